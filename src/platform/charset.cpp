@@ -1,0 +1,64 @@
+#include "platform/charset.h"
+
+#include <array>
+
+namespace platform {
+namespace {
+
+// Windows-1252 bytes 0x80..0x9F; the undefined ones keep their C1 value.
+constexpr std::array<char16_t, 32> kHigh = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+char encodeOne(char16_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return static_cast<char>(c);
+    for (std::size_t i = 0; i < kHigh.size(); ++i) {
+        if (kHigh[i] == c)
+            return static_cast<char>(0x80 + i);
+    }
+    return '?';
+}
+
+} // namespace
+
+QByteArray toAnsi(const QString& text)
+{
+    QByteArray out;
+    out.resize(text.size());
+    char* dst = out.data();
+    // A surrogate pair is one character that the set cannot hold: one '?'.
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+            QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            ++i;
+            dst[n++] = '?';
+            continue;
+        }
+        dst[n++] = encodeOne(c);
+    }
+    out.truncate(n);
+    return out;
+}
+
+QString fromAnsi(const char* data, qsizetype size)
+{
+    QString out(size, Qt::Uninitialized);
+    QChar* dst = out.data();
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto b = static_cast<unsigned char>(data[i]);
+        dst[i] = (b >= 0x80 && b < 0xA0) ? QChar(kHigh[b - 0x80]) : QChar(b);
+    }
+    return out;
+}
+
+QString fromAnsi(const QByteArray& bytes)
+{
+    return fromAnsi(bytes.constData(), bytes.size());
+}
+
+} // namespace platform

@@ -1,0 +1,34 @@
+#include "platform/settings.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace platform {
+
+QString settingsFilePath()
+{
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/Dunmere/Quorvalis.conf");
+}
+
+QString readSetting(const SettingsKey& key)
+{
+    const QSettings store(settingsFilePath(), QSettings::IniFormat);
+    const QString value = store.value(QString::fromLatin1(key.name)).toString();
+    return value.isEmpty() ? QString::fromLatin1(key.defaultValue) : value;
+}
+
+QString portalDomain()
+{
+    return readSetting(kPortalDomain);
+}
+
+QString homePageUrl()
+{
+    return readSetting(kHomePageUrl);
+}
+
+} // namespace platform

@@ -1,0 +1,32 @@
+#include "records/io_error.h"
+
+namespace records {
+
+QString ioErrorText(int code)
+{
+    switch (code) {
+    case 2:
+        return QStringLiteral("File not found");
+    case 3:
+        return QStringLiteral("Invalid filename");
+    case 4:
+        return QStringLiteral("Too many open files");
+    case 5:
+        return QStringLiteral("File access denied");
+    case 100:
+        return QStringLiteral("Read beyond end of file");
+    case 101:
+        return QStringLiteral("Disk full");
+    case 106:
+        return QStringLiteral("Invalid numeric input");
+    default:
+        return QStringLiteral("I/O error %1").arg(code);
+    }
+}
+
+QString IoError::text() const
+{
+    return ioErrorText(m_code);
+}
+
+} // namespace records

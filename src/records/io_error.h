@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+namespace records {
+
+// The runtime's I/O error: raised by a failing operation on an existing record file.
+// Nothing in the record code catches it; the event handler that called ends there and
+// the default error report shows text().
+class IoError : public std::exception {
+public:
+    explicit IoError(int code) : m_code(code) {}
+    int code() const { return m_code; }
+    QString text() const;
+    const char* what() const noexcept override { return "I/O error"; }
+
+private:
+    int m_code;
+};
+
+// The text of an I/O error code: 2 "File not found", 3 "Invalid filename",
+// 4 "Too many open files", 5 "File access denied", 100 "Read beyond end of file",
+// 101 "Disk full", 106 "Invalid numeric input", otherwise "I/O error %d".
+QString ioErrorText(int code);
+
+} // namespace records
