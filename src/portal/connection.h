@@ -46,6 +46,16 @@ public:
     const QString& portalDomain() const { return m_domain; }
 
 private:
+    void onLoginPage();
+    void onStandardFormPage();
+    void onExpressPage();
+    void onSendReply();
+    void onMailboxPage();
+    void unlock();
+    void mailboxOn();
+    void showConnectedTexts();
+    void showSendOkTexts();
+
     ConnectionView& m_view;
     Browser& m_browser;
     QString m_domain;

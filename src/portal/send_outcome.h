@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace portal {
+
+enum class SendOutcome {
+    Ok,     // the reply holds "+" and the number
+    Failed, // no marker, number and message both given
+    None,   // no marker and a text empty: nothing to record
+};
+
+// Judges the reply to a send from its text and the number and message as they are now.
+SendOutcome judgeSend(const QString& pageText, const QString& number, const QString& message);
+
+} // namespace portal
