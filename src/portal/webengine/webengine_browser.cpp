@@ -1,0 +1,82 @@
+#include "portal/webengine/webengine_browser.h"
+
+#include <QPointer>
+#include <QWebEngineHttpRequest>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+
+namespace portal {
+
+WebEngineBrowser::WebEngineBrowser(QObject* parent)
+    : Browser(parent), m_profile(new QWebEngineProfile(this)),
+      m_page(new QWebEnginePage(m_profile, this))
+{
+    connect(m_page, &QWebEnginePage::loadingChanged, this, &WebEngineBrowser::onLoadingChanged);
+}
+
+WebEngineBrowser::~WebEngineBrowser()
+{
+    // The page must go before the profile it was made on.
+    delete m_page;
+    m_page = nullptr;
+}
+
+void WebEngineBrowser::post(const QString& url, const QByteArray& body)
+{
+    QWebEngineHttpRequest request(QUrl(url), QWebEngineHttpRequest::Post);
+    request.setHeader(QByteArrayLiteral("Content-Type"),
+                      QByteArrayLiteral("application/x-www-form-urlencoded"));
+    request.setPostData(body);
+    ++m_requestSerial;
+    m_page->load(request);
+}
+
+void WebEngineBrowser::load(const QString& url)
+{
+    ++m_requestSerial;
+    m_page->load(QUrl(url));
+}
+
+QString WebEngineBrowser::pageText() const
+{
+    return m_text;
+}
+
+QString WebEngineBrowser::locationUrl() const
+{
+    return m_location;
+}
+
+void WebEngineBrowser::onLoadingChanged(const QWebEngineLoadingInfo& info)
+{
+    switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        m_startedSerial = m_requestSerial;
+        return;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+        return;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        break;
+    }
+    if (m_startedSerial != m_requestSerial)
+        return;
+    const quint64 serial = m_requestSerial;
+    QPointer<WebEngineBrowser> self(this);
+    m_page->toPlainText([self, serial](const QString& text) {
+        if (!self || !self->m_page || serial != self->m_requestSerial)
+            return;
+        QString crlf = text;
+        crlf.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        crlf.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        crlf.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        self->m_text = crlf;
+        self->m_location = self->m_page->url().toString();
+        emit self->documentComplete();
+    });
+}
+
+void prepareWebEngineEnvironment() {}
+
+} // namespace portal

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "portal/browser.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+class QWebEnginePage;
+class QWebEngineProfile;
+class QWebEngineLoadingInfo;
+
+namespace portal {
+
+// Sets what Chromium must know before the first page exists: flags for a closed
+// network (no background fetches, no first-run or update traffic) and the proxy
+// from the environment (http_proxy), so a stand-in portal can serve every portal
+// host. Call it in main() before the QApplication is created.
+void prepareWebEngineEnvironment();
+
+// The embedded browser on Qt WebEngine: one hidden page on an off-the-record
+// profile (cookies and cache in memory only), kept for the object's whole life.
+// Creating it is cheap enough to do early, while the user still types a password.
+//
+// Frames and completion: WebEngine reports main-frame loads only, so there is one
+// documentComplete() per top-level load that succeeded or failed (an HTTP error
+// or a network failure is a completion with the error page's text). A load that
+// was superseded by a newer request or stopped is not a completion. The signal
+// is emitted only after the page text has been fetched, so pageText() and
+// locationUrl() answer synchronously inside its handlers.
+//
+// A form post answered by 301, 302 or 303 continues as a GET without a body, as
+// a browser's own form submission does; the body (which may hold a password)
+// goes to the posted address only.
+class WebEngineBrowser : public Browser {
+    Q_OBJECT
+public:
+    explicit WebEngineBrowser(QObject* parent = nullptr);
+    ~WebEngineBrowser() override;
+
+    void post(const QString& url, const QByteArray& body) override;
+    void load(const QString& url) override;
+
+    // The top-level page's text, every line break as CR LF.
+    QString pageText() const override;
+    QString locationUrl() const override;
+
+private:
+    void onLoadingChanged(const QWebEngineLoadingInfo& info);
+
+    QWebEngineProfile* m_profile = nullptr;
+    QWebEnginePage* m_page = nullptr;
+    QString m_text;
+    QString m_location;
+    // Every request we issue gets a new serial; a load that started for an older
+    // one, or text that arrives after a newer one was issued, is stale.
+    quint64 m_requestSerial = 0;
+    quint64 m_startedSerial = 0;
+};
+
+} // namespace portal
