@@ -1,5 +1,7 @@
 #include "records/io_error.h"
 
+#include <cerrno>
+
 namespace records {
 
 QString ioErrorText(int code)
@@ -21,6 +23,34 @@ QString ioErrorText(int code)
         return QStringLiteral("Invalid numeric input");
     default:
         return QStringLiteral("I/O error %1").arg(code);
+    }
+}
+
+int ioErrorCodeFromErrno(int error)
+{
+    switch (error) {
+    case ENOENT:
+        return kIoErrorFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+        return kIoErrorInvalidFilename;
+    case EMFILE:
+    case ENFILE:
+        return kIoErrorTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+        return kIoErrorAccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return kIoErrorDiskFull;
+    case EBADF:
+        return kIoErrorFileNotOpen;
+    default:
+        return kIoErrorSystemBase + error;
     }
 }
 

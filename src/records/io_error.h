@@ -25,4 +25,20 @@ private:
 // 101 "Disk full", 106 "Invalid numeric input", otherwise "I/O error %d".
 QString ioErrorText(int code);
 
+inline constexpr int kIoErrorFileNotFound = 2;
+inline constexpr int kIoErrorInvalidFilename = 3;
+inline constexpr int kIoErrorTooManyOpenFiles = 4;
+inline constexpr int kIoErrorAccessDenied = 5;
+inline constexpr int kIoErrorReadBeyondEnd = 100;
+inline constexpr int kIoErrorDiskFull = 101;
+inline constexpr int kIoErrorFileNotOpen = 103;
+// A system error without a runtime code of its own: this base plus the errno value, so
+// the report ("I/O error 1005" for EIO) never collides with the codes above.
+inline constexpr int kIoErrorSystemBase = 1000;
+
+// The code for a failed system call: ENOENT 2; ENOTDIR, ENAMETOOLONG, ELOOP 3;
+// EMFILE, ENFILE 4; EACCES, EPERM, EROFS, ETXTBSY 5; ENOSPC, EDQUOT, EFBIG 101;
+// EBADF 103; anything else kIoErrorSystemBase + errno.
+int ioErrorCodeFromErrno(int error);
+
 } // namespace records

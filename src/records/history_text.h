@@ -1,0 +1,26 @@
+#pragma once
+
+#include "records/history_record.h"
+
+#include <QString>
+
+namespace records {
+
+// The line between records: 46 underscores.
+QString historySeparator();
+
+// "No.<n>Phonenum: <PhoneNum>  Sendtime: <SendTime>  Send <Status>"
+QString historyRecordLine(int number, const HistoryRecord& record);
+
+// "Content: <Content>", cut to 109 characters.
+QString historyContentLine(const HistoryRecord& record);
+
+// Adds the three lines of one record (record line, content line, separator), each after a
+// line break, to a text that already holds the leading separator.
+void appendHistoryLines(QString& text, int number, const HistoryRecord& record);
+
+// The whole viewer text of every record of "rec.dat": the separator, then three lines per
+// record. Raises IoError like ReadHistoryRecords; text then holds what was read before.
+void buildHistoryText(QString& text);
+
+} // namespace records
