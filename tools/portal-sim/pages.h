@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+namespace sim {
+
+// The portal's pages, as windows-1252 HTML. Values that came from a request are
+// put in as the very bytes that arrived (HTML-escaped), so the browser shows them
+// in the same single-byte set the client encoded them in.
+//
+// Markers the client looks for appear only where the portal means them: "go
+// ahead" on landing pages, "type your message." on the send form, "message the
+// world" on the express page, and "+" only before a number that was sent (and in
+// mailbox listings).
+namespace pages {
+
+QByteArray signIn(bool failed, bool expired);
+QByteArray contactsLanding();
+QByteArray expressPage();
+QByteArray sendForm();
+QByteArray sent(const QByteArray& number);
+QByteArray refused(const QByteArray& reason);
+QByteArray registration();
+QByteArray notFound();
+QByteArray serverError();
+QByteArray huge();
+
+struct MailItem {
+    QByteArray party; // number, without "+"
+    QByteArray text;
+    QByteArray status;
+};
+
+// Plain text of a mailbox page: a six-line header, the items (each: party line,
+// text line, status line, a line of one blank, two empty lines), a seven-line
+// footer.
+QByteArray mailbox(bool outbox, const QByteArray& email, const QList<MailItem>& items);
+
+} // namespace pages
+} // namespace sim

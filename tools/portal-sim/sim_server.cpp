@@ -1,0 +1,166 @@
+#include "sim_server.h"
+
+#include <QHostAddress>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrlQuery>
+
+namespace sim {
+
+namespace {
+
+// Per-connection parser, kept on the socket itself so it dies with it.
+constexpr char kParserProperty[] = "qvParser";
+constexpr char kBusyProperty[] = "qvBusy";
+
+bool isControl(const HttpRequest& request)
+{
+    const QString host = request.url.host();
+    const bool loopback =
+        host == QStringLiteral("127.0.0.1") || host == QStringLiteral("localhost");
+    return loopback && request.url.path().startsWith(QStringLiteral("/__sim/"));
+}
+
+HttpResponse text(int status, const QByteArray& body, const QByteArray& type = "text/plain")
+{
+    HttpResponse response;
+    response.status = status;
+    response.headers.emplaceBack("Content-Type", type);
+    response.body = body;
+    return response;
+}
+
+} // namespace
+
+SimServer::SimServer(SimConfig config, QObject* parent)
+    : QObject(parent), m_config(std::move(config)), m_portal(m_config), m_log(m_config.logPath),
+      m_server(new QTcpServer(this))
+{
+    connect(m_server, &QTcpServer::newConnection, this, &SimServer::onNewConnection);
+}
+
+bool SimServer::listen()
+{
+    if (!m_server->listen(QHostAddress::LocalHost, m_port != 0 ? m_port : m_config.port))
+        return false;
+    m_port = m_server->serverPort();
+    return true;
+}
+
+void SimServer::onNewConnection()
+{
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        socket->setParent(this);
+        auto* parser = new RequestParser;
+        socket->setProperty(kParserProperty, QVariant::fromValue(static_cast<void*>(parser)));
+        connect(socket, &QObject::destroyed, this, [parser] { delete parser; });
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+}
+
+void SimServer::onReadyRead(QTcpSocket* socket)
+{
+    auto* parser = static_cast<RequestParser*>(socket->property(kParserProperty).value<void*>());
+    parser->feed(socket->readAll());
+    // One request at a time per connection: a delayed answer holds the rest back.
+    if (socket->property(kBusyProperty).toBool())
+        return;
+    HttpRequest request;
+    switch (parser->next(request)) {
+    case RequestParser::State::NeedMore:
+        return;
+    case RequestParser::State::Bad:
+        socket->write(text(400, "bad request\n").serialize(true));
+        socket->disconnectFromHost();
+        return;
+    case RequestParser::State::Ready:
+        break;
+    }
+    if (isControl(request)) {
+        socket->write(control(request).serialize(request.wantsClose()));
+        if (request.wantsClose())
+            socket->disconnectFromHost();
+        else
+            QTimer::singleShot(0, socket, [this, socket] { onReadyRead(socket); });
+        return;
+    }
+    if (m_config.faults.delayMs != 0) {
+        socket->setProperty(kBusyProperty, true);
+        QTimer::singleShot(qMax(0, m_config.faults.delayMs), socket, [this, socket, request] {
+            socket->setProperty(kBusyProperty, false);
+            answer(socket, request);
+        });
+        return;
+    }
+    answer(socket, request);
+}
+
+void SimServer::answer(QTcpSocket* socket, const HttpRequest& request)
+{
+    switch (takeFault(m_config.faults)) {
+    case FaultAction::Drop:
+        m_log.append(request, "fault-drop");
+        socket->abort();
+        socket->deleteLater();
+        return;
+    case FaultAction::Garbage:
+        m_log.append(request, "fault-garbage");
+        socket->write(QByteArray("\x01\x02 this is not HTTP \xff\xfe\r\n\r\n", 26));
+        socket->disconnectFromHost();
+        return;
+    case FaultAction::Error500:
+        m_log.append(request, "fault-500");
+        socket->write(text(500, pages::serverError(), "text/html").serialize(request.wantsClose()));
+        break;
+    case FaultAction::None: {
+        QByteArray note;
+        const HttpResponse response = m_portal.handle(request, note);
+        m_log.append(request, note);
+        socket->write(response.serialize(request.wantsClose()));
+        break;
+    }
+    }
+    if (request.wantsClose())
+        socket->disconnectFromHost();
+    else
+        QTimer::singleShot(0, socket, [this, socket] { onReadyRead(socket); });
+}
+
+HttpResponse SimServer::control(const HttpRequest& request)
+{
+    const QString path = request.url.path();
+    const QUrlQuery query(request.url);
+    if (path == QStringLiteral("/__sim/log"))
+        return text(200, m_log.lines(), "application/x-ndjson");
+    if (path == QStringLiteral("/__sim/reset")) {
+        m_log.clear();
+        m_portal.reset();
+        m_config.faults = Faults{};
+        return text(200, "reset\n");
+    }
+    if (path == QStringLiteral("/__sim/fault")) {
+        QString error;
+        if (!applyFaultQuery(query, m_config.faults, error))
+            return text(400, error.toUtf8() + '\n');
+        if (query.hasQueryItem(QStringLiteral("gone"))) {
+            // Answer first, then stop listening.
+            const int ms = query.queryItemValue(QStringLiteral("gone")).toInt();
+            QTimer::singleShot(0, this, [this, ms] { goAway(ms); });
+        }
+        return text(200, "ok\n");
+    }
+    return text(404, "unknown control\n");
+}
+
+void SimServer::goAway(int ms)
+{
+    m_server->close();
+    for (QTcpSocket* socket : findChildren<QTcpSocket*>())
+        socket->abort();
+    if (ms > 0)
+        QTimer::singleShot(ms, this, [this] { listen(); });
+}
+
+} // namespace sim
