@@ -1,0 +1,135 @@
+#pragma once
+
+#include "portal/browser.h"
+#include "portal/connection_view.h"
+#include "records/io_error.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace portal::testing {
+
+// One log shared by the browser and the view, so a test sees the order of everything
+// the connection did.
+using CallLog = QStringList;
+
+inline QString itemName(MailboxKind item)
+{
+    return item == MailboxKind::Inbox ? QStringLiteral("inbox") : QStringLiteral("outbox");
+}
+
+// A browser whose next page the test sets; complete() announces it as a real load would.
+class ScriptedBrowser : public Browser {
+public:
+    explicit ScriptedBrowser(CallLog& log) : m_log(log) {}
+
+    void post(const QString& url, const QByteArray& body) override
+    {
+        m_log << QStringLiteral("post ") + url + QLatin1Char(' ') + QString::fromLatin1(body);
+    }
+    void load(const QString& url) override { m_log << QStringLiteral("load ") + url; }
+    QString pageText() const override { return text; }
+    QString locationUrl() const override { return location; }
+
+    void complete(const QString& pageText, const QString& pageLocation = QString())
+    {
+        text = pageText;
+        location = pageLocation;
+        emit documentComplete();
+    }
+
+    QString text;
+    QString location;
+
+private:
+    CallLog& m_log;
+};
+
+// Records every call of the connection; the number and message texts, the login dialog's
+// effect, a hook run inside the message box and a history failure are the test's to set.
+class RecordingView : public ConnectionView {
+public:
+    explicit RecordingView(CallLog& log) : m_log(log) {}
+
+    void unlock() override { m_log << QStringLiteral("unlock"); }
+    void lockInput() override { m_log << QStringLiteral("lock"); }
+    void setSendButtonEnabled(bool enabled) override
+    {
+        m_log << QStringLiteral("send-button %1").arg(enabled ? 1 : 0);
+    }
+    void startTimer() override { m_log << QStringLiteral("start-timer"); }
+    void stopBlinking() override { m_log << QStringLiteral("stop-blinking"); }
+    void setMailboxItemEnabled(MailboxKind item, bool enabled) override
+    {
+        m_log << QStringLiteral("%1 %2").arg(itemName(item)).arg(enabled ? 1 : 0);
+    }
+    void setStatus(const QString& panel0, const QString& panel1) override
+    {
+        m_log << panel0 + QStringLiteral(" | ") + panel1;
+    }
+    void showMessage(const QString& text) override
+    {
+        m_log << QStringLiteral("message ") + text;
+        if (onMessage)
+            onMessage();
+    }
+    void showLoginDialog() override
+    {
+        m_log << QStringLiteral("login-dialog");
+        if (onLoginDialog)
+            onLoginDialog();
+    }
+    QString numberText() const override { return number; }
+    QString messageText() const override
+    {
+        ++messageReads;
+        return message;
+    }
+    void appendHistory(const QString& num, const QString& msg, const QString& status) override
+    {
+        if (historyError)
+            throw records::IoError(*historyError);
+        m_log << QStringLiteral("history %1|%2|%3").arg(num, msg, status);
+    }
+    void setMemoText(const QString& text) override { m_log << QStringLiteral("memo ") + text; }
+    QStringList memoDisplayLines(const QString& text) override
+    {
+        QStringList lines = text.split(QStringLiteral("\r\n"));
+        // The empty line after a final break is not counted.
+        if (lines.last().isEmpty())
+            lines.removeLast();
+        if (wrapWidth <= 0)
+            return lines;
+        QStringList wrapped;
+        for (const QString& line : lines) {
+            if (line.isEmpty())
+                wrapped << line;
+            for (qsizetype at = 0; at < line.size(); at += wrapWidth)
+                wrapped << line.mid(at, wrapWidth);
+        }
+        return wrapped;
+    }
+    void setMemoLines(const QStringList& lines) override
+    {
+        memoLines = lines;
+        m_log << QStringLiteral("memo-lines %1").arg(lines.size());
+    }
+    void openMemoArea() override { m_log << QStringLiteral("open-memo"); }
+
+    QString number;
+    QString message;
+    mutable int messageReads = 0;
+    std::optional<int> historyError;
+    std::function<void()> onMessage;
+    std::function<void()> onLoginDialog;
+    qsizetype wrapWidth = 0;
+    QStringList memoLines;
+
+private:
+    CallLog& m_log;
+};
+
+} // namespace portal::testing
