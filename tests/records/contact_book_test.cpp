@@ -1,0 +1,192 @@
+#include "records_fixture.h"
+
+#include "records/contact_book.h"
+
+using namespace records;
+using records_test::contactBytes;
+using records_test::ioErrorOf;
+
+namespace {
+
+class ContactBookTest : public records_test::RecordsTest {
+protected:
+    void TearDown() override
+    {
+        ContactFile.release();
+        RecordsTest::TearDown();
+    }
+
+    QStringList loadNames()
+    {
+        QStringList names;
+        LoadContactNames([&](const QString& name) { names << name; });
+        return names;
+    }
+
+    const QByteArray threeContacts = contactBytes("Alice", "+4411") + contactBytes("Bob", "+4422") +
+                                     contactBytes("Carol Longname", "+4433");
+};
+
+TEST_F(ContactBookTest, LoadingListsNamesInFileOrderAndFillsOnlyTheNameHalves)
+{
+    writeFile("ctinfo.dat", threeContacts);
+    ContactTable[1].Phone.assign(QStringLiteral("kept"));
+    EXPECT_EQ(loadNames(), (QStringList{QStringLiteral("Alice"), QStringLiteral("Bob"),
+                                        QStringLiteral("Carol Longname")}));
+    EXPECT_EQ(ContactTableName(1), QStringLiteral("Bob"));
+    EXPECT_EQ(ContactTablePhone(1), QStringLiteral("kept"));
+
+    QStringList pickerNames;
+    LoadContactPhones([&](const QString& name) { pickerNames << name; });
+    EXPECT_EQ(pickerNames.size(), 3);
+    EXPECT_EQ(ContactTablePhone(1), QStringLiteral("+4422"));
+    EXPECT_EQ(ContactTableName(2), QStringLiteral("Carol Longname"));
+}
+
+TEST_F(ContactBookTest, OverwriteKeepsSizeAndTheOtherRecords)
+{
+    writeFile("ctinfo.dat", threeContacts);
+    loadNames();
+    SaveContact(1, QStringLiteral("Bobby"), QStringLiteral("+4499"));
+
+    const QByteArray bytes = readFile("ctinfo.dat");
+    ASSERT_EQ(bytes.size(), threeContacts.size());
+    EXPECT_EQ(bytes.left(42), threeContacts.left(42));
+    EXPECT_EQ(bytes.mid(84), threeContacts.mid(84));
+    // Only length bytes and characters are written: the Name tail keeps "Longname"'s rest
+    // from the last record loading read into the buffer.
+    EXPECT_EQ(bytes.mid(42, 15), QByteArray("\x05"
+                                            "Bobby Longname"));
+    EXPECT_EQ(bytes.mid(63, 6), QByteArray("\x05+4499"));
+}
+
+TEST_F(ContactBookTest, AppendGrowsByOneRecord)
+{
+    struct Case {
+        QString name;
+        QString phone;
+        QByteArray nameField;
+        QByteArray phoneField;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("Dave"), QStringLiteral("+4444"),
+         "\x04"
+         "Dave",
+         "\x05+4444"},
+        {QString(30, QLatin1Char('N')), QStringLiteral("1"), "\x14" + QByteArray(20, 'N'),
+         "\x01"
+         "1"},
+        {QString(), QString(), QByteArray(1, '\0'), QByteArray(1, '\0')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        writeFile("ctinfo.dat", threeContacts);
+        ContactBuffer = {};
+        loadNames();
+        SaveContact(-1, c.name, c.phone);
+        const QByteArray bytes = readFile("ctinfo.dat");
+        ASSERT_EQ(bytes.size(), threeContacts.size() + 42);
+        EXPECT_EQ(bytes.left(126), threeContacts);
+        EXPECT_EQ(bytes.mid(126, c.nameField.size()), c.nameField);
+        EXPECT_EQ(bytes.mid(147, c.phoneField.size()), c.phoneField);
+    }
+}
+
+TEST_F(ContactBookTest, EmptyFileListsNothingAndTheSaveIsRecordZero)
+{
+    writeFile("ctinfo.dat", {});
+    EXPECT_TRUE(loadNames().isEmpty());
+    SaveContact(-1, QStringLiteral("Eve"), QStringLiteral("+4455"));
+    EXPECT_EQ(readFile("ctinfo.dat"), contactBytes("Eve", "+4455"));
+}
+
+TEST_F(ContactBookTest, MissingFileIsCreatedForTheSaveOnly)
+{
+    EXPECT_TRUE(loadNames().isEmpty());
+    EXPECT_FALSE(fileExists("ctinfo.dat"));
+    SaveContact(-1, QStringLiteral("Eve"), QStringLiteral("+4455"));
+    EXPECT_EQ(readFile("ctinfo.dat"), contactBytes("Eve", "+4455"));
+}
+
+TEST_F(ContactBookTest, ReadOnlyFileIsAccessDeniedAndStaysUntouched)
+{
+    writeFile("ctinfo.dat", threeContacts);
+    records_test::makeReadOnly("ctinfo.dat");
+    std::optional<int> loadCode;
+    std::optional<int> saveCode;
+    QStringList names;
+    {
+        records_test::Unprivileged nobody;
+        if (!nobody.active())
+            GTEST_SKIP() << "cannot drop privileges";
+        loadCode = ioErrorOf([&] { names = loadNames(); });
+        saveCode =
+            ioErrorOf([] { SaveContact(-1, QStringLiteral("Eve"), QStringLiteral("+4455")); });
+    }
+    EXPECT_EQ(loadCode, kIoErrorAccessDenied);
+    EXPECT_TRUE(names.isEmpty());
+    EXPECT_FALSE(ContactFile.isOpen());
+    EXPECT_EQ(saveCode, kIoErrorAccessDenied);
+    EXPECT_EQ(readFile("ctinfo.dat"), threeContacts);
+}
+
+TEST_F(ContactBookTest, PartialLastRecordFailsLoadingAndRefusesAnAppend)
+{
+    const QByteArray bytes = contactBytes("Alice", "+4411") + QByteArray(1, '\x03');
+    ASSERT_EQ(bytes.size(), 43);
+    writeFile("ctinfo.dat", bytes);
+    QStringList names;
+    EXPECT_EQ(ioErrorOf([&] { LoadContactNames([&](const QString& name) { names << name; }); }),
+              kIoErrorReadBeyondEnd);
+    EXPECT_EQ(names, QStringList{QStringLiteral("Alice")});
+
+    // No record is written at a position that is not a record boundary.
+    EXPECT_EQ(ioErrorOf([] { SaveContact(-1, QStringLiteral("Eve"), QStringLiteral("1")); }),
+              kIoErrorReadBeyondEnd);
+    EXPECT_EQ(readFile("ctinfo.dat"), bytes);
+
+    // Overwriting a whole record still works.
+    SaveContact(0, QStringLiteral("Ann"), QStringLiteral("+4411"));
+    EXPECT_EQ(readFile("ctinfo.dat").left(4), QByteArray("\x03"
+                                                         "Ann"));
+    EXPECT_EQ(readFile("ctinfo.dat").size(), 43);
+}
+
+TEST_F(ContactBookTest, MoreRecordsThanTheTableHoldsAreAllListedInRange)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 150; ++i)
+        bytes += contactBytes("n" + QByteArray::number(i), "p" + QByteArray::number(i));
+    writeFile("ctinfo.dat", bytes);
+
+    const QStringList names = loadNames();
+    ASSERT_EQ(names.size(), 150);
+    EXPECT_EQ(names.back(), QStringLiteral("n149"));
+    ASSERT_GE(ContactTable.size(), 150u);
+    EXPECT_EQ(ContactTableName(149), QStringLiteral("n149"));
+    EXPECT_EQ(ContactTablePhone(149), QString());
+
+    LoadContactPhones([](const QString&) {});
+    EXPECT_EQ(ContactTablePhone(120), QStringLiteral("p120"));
+    EXPECT_EQ(ContactTablePhone(150), QString());
+    EXPECT_EQ(ContactTablePhone(-1), QString());
+}
+
+TEST_F(ContactBookTest, LengthByteBeyondTwentyIsReadAsTwenty)
+{
+    QByteArray bytes = contactBytes("ABCDEFGHIJKLMNOPQRST", "1");
+    bytes[0] = static_cast<char>(0xC8);
+    writeFile("ctinfo.dat", bytes);
+    EXPECT_EQ(loadNames(), QStringList{QStringLiteral("ABCDEFGHIJKLMNOPQRST")});
+}
+
+TEST_F(ContactBookTest, CharactersAreStoredAsSingleBytes)
+{
+    writeFile("ctinfo.dat", {});
+    loadNames();
+    SaveContact(-1, QStringLiteral("Jos\u00e9 \u20ac"), QStringLiteral("\u4e2d1"));
+    EXPECT_EQ(readFile("ctinfo.dat").left(7).toHex(' '), QByteArray("06 4a 6f 73 e9 20 80"));
+    EXPECT_EQ(readFile("ctinfo.dat").mid(21, 3).toHex(' '), QByteArray("02 3f 31"));
+}
+
+} // namespace
