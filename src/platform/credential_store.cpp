@@ -1,0 +1,131 @@
+#include "platform/credential_store.h"
+
+#include "platform/data_protection.h"
+#include "platform/private_files.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QVariant>
+
+#include <sodium.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+const QString kUserValue = QStringLiteral("User");
+const QString kPasswordValue = QStringLiteral("pws");
+
+// Opening for reading and writing is the honest test: permission bits alone say nothing
+// for a privileged user, and a folder standing where the file belongs fails here too.
+bool canReadAndWrite(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+void wipe(QByteArray& bytes)
+{
+    if (!bytes.isEmpty())
+        sodium_memzero(bytes.data(), static_cast<size_t>(bytes.size()));
+}
+
+} // namespace
+
+CredentialStore::CredentialStore(QString settingsPath) : m_path(std::move(settingsPath)) {}
+
+CredentialStore::~CredentialStore() = default;
+
+bool CredentialStore::open()
+{
+    close();
+    if (!QFile::exists(m_path) && !QFileInfo(m_path).isSymLink() && !createPrivateFile(m_path))
+        return false;
+    if (!canReadAndWrite(m_path))
+        return false;
+    auto settings = std::make_unique<QSettings>(m_path, QSettings::IniFormat);
+    if (settings->status() != QSettings::NoError)
+        return false;
+    m_settings = std::move(settings);
+    return true;
+}
+
+void CredentialStore::close()
+{
+    m_settings.reset();
+}
+
+QString CredentialStore::user() const
+{
+    return m_settings ? m_settings->value(kUserValue).toString() : QString();
+}
+
+QString CredentialStore::password() const
+{
+    if (!m_settings)
+        return {};
+    const QVariant value = m_settings->value(kPasswordValue);
+    switch (value.typeId()) {
+    case QMetaType::QByteArray: {
+        QByteArray plain = unprotectData(value.toByteArray()).value_or(QByteArray());
+        const QString password = QString::fromUtf8(plain);
+        wipe(plain);
+        return password;
+    }
+    case QMetaType::QStringList:
+        // An unquoted text with commas reads back as a list; it was one text.
+        return value.toStringList().join(QLatin1Char(','));
+    default:
+        return value.toString();
+    }
+}
+
+bool CredentialStore::storeUser(const QString& user)
+{
+    if (!m_settings)
+        return false;
+    m_settings->setValue(kUserValue, user);
+    return commit();
+}
+
+bool CredentialStore::storePassword(const QString& password)
+{
+    if (!m_settings)
+        return false;
+    QByteArray plain = password.toUtf8();
+    const std::optional<QByteArray> sealed = protectData(plain);
+    wipe(plain);
+    if (!sealed)
+        return false;
+    m_settings->setValue(kPasswordValue, *sealed);
+    return commit();
+}
+
+bool CredentialStore::forgetPassword()
+{
+    if (!m_settings)
+        return false;
+    m_settings->setValue(kPasswordValue, QString());
+    return commit();
+}
+
+bool CredentialStore::commit()
+{
+    m_settings->sync();
+    if (m_settings->status() != QSettings::NoError)
+        return false;
+    // The settings writer may replace the file; keep it private to its owner.
+    QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/settings.h"
+
+#include <QString>
+
+#include <memory>
+
+class QSettings;
+
+namespace platform {
+
+// The remembered log-in: "User" (the e-mail address offered at the next log-in) and "pws"
+// (the remembered password, kept only in protected form) at the top level of the
+// settings file. A text-typed "pws" is taken as the password as it stands; a raw-bytes one
+// that cannot be opened means nothing is remembered. Credentials never leave this class
+// except through its return values.
+class CredentialStore {
+public:
+    explicit CredentialStore(QString settingsPath = settingsFilePath());
+    ~CredentialStore();
+    CredentialStore(const CredentialStore&) = delete;
+    CredentialStore& operator=(const CredentialStore&) = delete;
+
+    // Opens the key, making an empty settings file (0600, folders 0700) when there is
+    // none. False when the file exists but cannot be read and written.
+    bool open();
+    bool isOpen() const { return m_settings != nullptr; }
+    void close();
+
+    // Empty when missing or when the key is not open.
+    QString user() const;
+    QString password() const;
+
+    // Each false when the key is not open or the value could not be written. A password
+    // that cannot be protected is not written at all.
+    bool storeUser(const QString& user);
+    bool storePassword(const QString& password);
+    // "pws" as an empty text value: nothing remembered.
+    bool forgetPassword();
+
+private:
+    bool commit();
+
+    QString m_path;
+    std::unique_ptr<QSettings> m_settings;
+};
+
+} // namespace platform

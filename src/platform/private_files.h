@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// Files that hold secrets or settings of one user: made so that only that user can read
+// them. Existing files and folders are left as their owner set them.
+
+// Makes every missing folder of path with mode 0700; true when path is a folder after.
+bool makePrivateFolders(const QString& path);
+
+// Creates an empty file with mode 0600 (its folders as above). False when the file could
+// not be made, also when something already stands at path.
+bool createPrivateFile(const QString& path);
+
+} // namespace platform

@@ -1,0 +1,152 @@
+#include "key_dir_fixture.h"
+
+#include "platform/credential_store.h"
+#include "platform/data_protection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <sys/stat.h>
+
+using platform::CredentialStore;
+
+namespace {
+
+int modeOf(const QString& path)
+{
+    struct stat info {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+    return static_cast<int>(info.st_mode & 07777);
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+} // namespace
+
+class CredentialStoreTest : public PrivateHomeTest {
+protected:
+    QString path() const { return platform::settingsFilePath(); }
+};
+
+TEST_F(CredentialStoreTest, AMissingKeyIsMadeEmptyAndPrivate)
+{
+    EXPECT_EQ(path(), home() + QStringLiteral("/config/Dunmere/Quorvalis.conf"));
+    CredentialStore store;
+    ASSERT_TRUE(store.open());
+    EXPECT_TRUE(QFileInfo(path()).isFile());
+    EXPECT_EQ(modeOf(path()), 0600);
+    EXPECT_EQ(modeOf(QFileInfo(path()).absolutePath()), 0700);
+    EXPECT_EQ(store.user(), QString());
+    EXPECT_EQ(store.password(), QString());
+}
+
+TEST_F(CredentialStoreTest, ARememberedPasswordIsStoredProtectedAndReadBack)
+{
+    const QString password = QStringLiteral("s3cret, with comma & =");
+    {
+        CredentialStore store;
+        ASSERT_TRUE(store.open());
+        ASSERT_TRUE(store.storeUser(QStringLiteral("ann@example.net")));
+        ASSERT_TRUE(store.storePassword(password));
+    }
+    const QByteArray onDisk = fileBytes(path());
+    EXPECT_TRUE(onDisk.contains("@ByteArray(QVP1")) << onDisk.toStdString();
+    EXPECT_FALSE(onDisk.contains("s3cret"));
+    EXPECT_EQ(modeOf(path()), 0600);
+
+    CredentialStore again;
+    ASSERT_TRUE(again.open());
+    EXPECT_EQ(again.user(), QStringLiteral("ann@example.net"));
+    EXPECT_EQ(again.password(), password);
+
+    // Forgetting writes an empty text value and keeps the address.
+    ASSERT_TRUE(again.forgetPassword());
+    CredentialStore third;
+    ASSERT_TRUE(third.open());
+    EXPECT_EQ(third.password(), QString());
+    EXPECT_EQ(third.user(), QStringLiteral("ann@example.net"));
+    const QSettings raw(path(), QSettings::IniFormat);
+    EXPECT_EQ(raw.value(QStringLiteral("pws")).typeId(), QMetaType::QString);
+    EXPECT_TRUE(raw.contains(QStringLiteral("pws")));
+}
+
+TEST_F(CredentialStoreTest, StoredValuesAreReadAsTheirTypeSays)
+{
+    const auto otherKeySealed = [] {
+        // Sealed under a key that is then replaced: as if another account stored it.
+        const QByteArray sealed = *platform::protectData("elsewhere");
+        QFile::remove(platform::userKeyFilePath());
+        return sealed;
+    }();
+    ASSERT_TRUE(platform::protectData("make a new key").has_value());
+
+    struct Case {
+        const char* line;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"pws=plain text", QStringLiteral("plain text")},
+        {"pws=\"a, b\"", QStringLiteral("a, b")},
+        {"pws=", QString()},
+        {"", QString()},
+        {"pws=@ByteArray()", QString()},
+        {"pws=@ByteArray(QVP1garbage)", QString()},
+    };
+    for (const Case& c : cases) {
+        writeFile(path(), QByteArray("[General]\nUser=bob\n") + c.line + '\n');
+        CredentialStore store;
+        ASSERT_TRUE(store.open()) << c.line;
+        EXPECT_EQ(store.password(), c.expected) << c.line;
+        EXPECT_EQ(store.user(), QStringLiteral("bob")) << c.line;
+    }
+
+    {
+        QSettings raw(path(), QSettings::IniFormat);
+        raw.setValue(QStringLiteral("pws"), otherKeySealed);
+    }
+    CredentialStore store;
+    ASSERT_TRUE(store.open());
+    EXPECT_EQ(store.password(), QString());
+}
+
+TEST_F(CredentialStoreTest, AKeyThatCannotBeOpenedStoresNothing)
+{
+    // A folder standing where the settings file belongs: it exists but cannot be used,
+    // whoever runs the test.
+    ASSERT_TRUE(QDir().mkpath(path()));
+    CredentialStore store;
+    EXPECT_FALSE(store.open());
+    EXPECT_FALSE(store.isOpen());
+    EXPECT_EQ(store.user(), QString());
+    EXPECT_EQ(store.password(), QString());
+    EXPECT_FALSE(store.storeUser(QStringLiteral("x")));
+    EXPECT_FALSE(store.storePassword(QStringLiteral("x")));
+    EXPECT_FALSE(store.forgetPassword());
+    EXPECT_TRUE(QFileInfo(path()).isDir());
+}
+
+TEST_F(CredentialStoreTest, WithoutAUsableDataKeyThePasswordIsNeverWrittenInClear)
+{
+    writeFile(path(), "[General]\npws=old\n");
+    ASSERT_TRUE(QDir().mkpath(platform::userKeyFilePath()));
+    CredentialStore store;
+    ASSERT_TRUE(store.open());
+    EXPECT_FALSE(store.storePassword(QStringLiteral("fresh secret")));
+    EXPECT_FALSE(fileBytes(path()).contains("fresh"));
+    EXPECT_EQ(store.password(), QStringLiteral("old"));
+}
