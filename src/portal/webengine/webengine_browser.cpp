@@ -1,5 +1,7 @@
 #include "portal/webengine/webengine_browser.h"
 
+#include <QCoreApplication>
+#include <QNetworkProxyFactory>
 #include <QPointer>
 #include <QWebEngineHttpRequest>
 #include <QWebEngineLoadingInfo>
@@ -77,6 +79,28 @@ void WebEngineBrowser::onLoadingChanged(const QWebEngineLoadingInfo& info)
     });
 }
 
-void prepareWebEngineEnvironment() {}
+void prepareWebEngineEnvironment()
+{
+    // A closed network: no traffic of Chromium's own beside the pages we ask for.
+    static const char* const kFlags[] = {
+        "--disable-background-networking",
+        "--disable-component-update",
+        "--disable-domain-reliability",
+        "--disable-sync",
+        "--no-first-run",
+        "--no-pings",
+        "--disable-breakpad",
+    };
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    for (const char* flag : kFlags) {
+        if (!flags.contains(flag))
+            flags += (flags.isEmpty() ? "" : " ") + QByteArray(flag);
+    }
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    // WebEngine takes Qt's system proxy configuration (http_proxy on Linux) when the
+    // first page is made; a stand-in portal is reached that way.
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
 
 } // namespace portal

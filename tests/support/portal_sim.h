@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// One request as the simulator logged it. `body` and field values are the exact
+// bytes that arrived.
+struct SimRequest {
+    QString method;
+    QString url; // absolute
+    QString host;
+    QString path;
+    QString query;
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> fields; // form-decoded, in order
+    QString note; // the simulator's word for what it did ("login-ok", "sent", ...)
+
+    QByteArray field(const QByteArray& name) const;
+};
+
+// The portal simulator as a child process, for tests. Started on a free loopback
+// port with the given arguments (accounts, faults, ...), stopped in the destructor.
+class PortalSim {
+public:
+    explicit PortalSim(const QStringList& arguments = {});
+    ~PortalSim();
+    PortalSim(const PortalSim&) = delete;
+    PortalSim& operator=(const PortalSim&) = delete;
+
+    bool isRunning() const { return m_port != 0; }
+    quint16 port() const { return m_port; }
+    // "http://127.0.0.1:<port>", for http_proxy.
+    QString proxyUrl() const;
+    QString logPath() const;
+
+    // Every portal request so far, oldest first.
+    QList<SimRequest> requests() const;
+    // A control request: setFault(QStringLiteral("drop=1&delay=200")); "clear=1"
+    // switches all off; "gone=<ms>" stops answering (for ms, or for good with 0).
+    bool setFault(const QString& query) const;
+    // Log, sessions, outboxes and faults back to the start.
+    bool reset() const;
+    // GET of a control path (e.g. "/__sim/log"); the body, or an empty array.
+    QByteArray control(const QString& pathAndQuery) const;
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    quint16 m_port = 0;
+};
