@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+
+class QMenu;
+
+namespace app {
+
+// A bitmap drawn the way the menu draws its pictures: every pixel of the colour of its
+// bottom-left pixel is see-through.
+QPixmap withBottomLeftTransparent(const QPixmap& picture);
+
+// The bitmap of a popup item, by the item's name (bbbb1 ... aaaa1); null when it has none.
+QPixmap itemBitmap(const QString& itemName);
+
+// Gives every action of `menu` whose objectName has a bitmap that bitmap as its icon.
+void attachItemBitmaps(QMenu& menu);
+
+// The banner picture at the foot of the popup's bar (27 x 27), see-through already applied.
+QPixmap loadPopupBitmap();
+
+// The about box's dish aerial (32 x 32).
+QPixmap aerialPicture();
+
+} // namespace app

@@ -1,0 +1,78 @@
+#include "app/popup_menu.h"
+
+#include "app/popup_banner.h"
+#include "app/popup_item_face.h"
+#include "app/popup_menu_style.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <qdrawutil.h>
+
+namespace app {
+
+DrawnPopupMenu::DrawnPopupMenu(QWidget* parent) : QMenu(parent)
+{
+    // The widget keeps only a guarded pointer to its style; as a child the style lives
+    // exactly as long as the menu.
+    auto* style = new PopupMenuStyle;
+    style->setParent(this);
+    setStyle(style);
+}
+
+void DrawnPopupMenu::setPopupBitmap(const QPixmap& picture)
+{
+    m_popupBitmap = picture;
+}
+
+QPoint DrawnPopupMenu::itemOrigin() const
+{
+    for (QAction* action : actions()) {
+        const QRect item = actionGeometry(action);
+        if (!item.isEmpty())
+            return item.topLeft();
+    }
+    return {PopupMenuStyle::kFrameWidth, PopupMenuStyle::kFrameWidth};
+}
+
+int DrawnPopupMenu::measureItems() const
+{
+    // The first item restarts the total, so every showing gets the same height.
+    int total = 0;
+    for (QAction* action : actions())
+        total += actionGeometry(action).height();
+    return total;
+}
+
+void DrawnPopupMenu::showEvent(QShowEvent* event)
+{
+    QMenu::showEvent(event);
+    m_menuHeight = measureItems();
+    m_bar = paintBar(m_menuHeight, m_popupBitmap, logicalDpiY());
+}
+
+void DrawnPopupMenu::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.setClipRegion(event->region());
+    const QPalette& colours = palette();
+    painter.fillRect(rect(), colours.color(QPalette::Window));
+    qDrawWinPanel(&painter, rect(), colours, false);
+
+    for (QAction* action : actions()) {
+        const QRect item = actionGeometry(action);
+        if (item.isEmpty() || !event->region().intersects(item))
+            continue;
+        ItemFace face;
+        face.caption = action->text();
+        face.bitmap = action->icon();
+        face.enabled = action->isEnabled();
+        face.selected = action == activeAction();
+        face.separator = action->isSeparator();
+        drawItemFace(painter, item.adjusted(kItemExtraWidth, 0, 0, 0), face, colours);
+    }
+
+    if (!m_bar.isNull())
+        painter.drawImage(itemOrigin(), m_bar);
+}
+
+} // namespace app

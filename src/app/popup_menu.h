@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QImage>
+#include <QMenu>
+#include <QPixmap>
+
+namespace app {
+
+// The popup menu that carries every command, drawn by the program: each item is a
+// standard face moved 31 pixels right, and the freed strip holds a blue-to-green bar with
+// the product name written upward and a small picture at its foot.
+class DrawnPopupMenu : public QMenu {
+    Q_OBJECT
+public:
+    explicit DrawnPopupMenu(QWidget* parent = nullptr);
+
+    // The picture at the foot of the bar (the window's PopupBitmap), see-through applied.
+    void setPopupBitmap(const QPixmap& picture);
+
+    // The height T of the items' area at the latest showing; 0 before the first.
+    int menuHeight() const { return m_menuHeight; }
+
+    // Top-left corner of the items' area in the menu's own coordinates: the origin of
+    // the bar and of T.
+    QPoint itemOrigin() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int measureItems() const;
+
+    QPixmap m_popupBitmap;
+    int m_menuHeight = 0;
+    // The bar of the current showing. The original painted it once per showing and left
+    // it alone on later redraws; Qt repaints whole regions, so it is rendered once here
+    // at each showing and copied back on every paint, which shows the same pixels.
+    QImage m_bar;
+};
+
+} // namespace app

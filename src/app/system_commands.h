@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/system_menu.h"
+
+#include <QObject>
+
+#include <vector>
+
+class QMenu;
+class QWidget;
+
+namespace platform {
+class SystemMenuSurface;
+}
+
+namespace app {
+
+// The main window's system menu: Move, Minimize, Close and a copy of every popup item but
+// the first. Minimize and maximize hide the window instead; a copied entry runs its popup
+// item (nothing while that item is disabled); the rest gets the platform's own handling.
+// Owned by the window.
+class SystemCommands : public QObject {
+    Q_OBJECT
+public:
+    // Mirrors the popup's items as they are now; `popup` must live as long as the window.
+    SystemCommands(QWidget& window, QMenu& popup);
+
+    const std::vector<platform::SystemMenuEntry>& entries() const { return m_entries; }
+
+    // Delivers a system command as the menu would.
+    void dispatch(unsigned command);
+
+private:
+    bool handle(unsigned command);
+
+    QWidget& m_window;
+    QMenu& m_popup;
+    std::vector<platform::SystemMenuEntry> m_entries;
+    platform::SystemMenuSurface* m_surface;
+};
+
+} // namespace app
