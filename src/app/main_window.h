@@ -1,0 +1,147 @@
+#pragma once
+
+#include "portal/connection.h"
+#include "portal/connection_view.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class QTimer;
+class QToolButton;
+
+namespace portal {
+class Browser;
+}
+
+namespace app {
+
+class DrawnPopupMenu;
+class SystemCommands;
+class TrayIcon;
+
+// The main window: a slim strip, always on top and without a task-bar button, holding
+// the number box, the message field and the Send button above a two-panel status bar.
+// It owns the popup menu that carries every command, the blink timer, the notification
+// icon and the connection to the portal, and does the whole start-up when it is made
+// (the login dialog first). It runs modal dialogs from its constructor, so make it where
+// a message loop may run. Closing it removes the icon and reports closed().
+class TForm1 : public QWidget, public portal::ConnectionView {
+    Q_OBJECT
+public:
+    // `browser` must outlive the window; every portal request goes through it.
+    explicit TForm1(portal::Browser& browser, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    QWidget* WebBrowser1;
+    QPlainTextEdit* Memo1;
+    QFrame* CoolBar1;
+    QFrame* Panel1;
+    QToolButton* SpeedButton1;
+    QLabel* Image1;
+    QLineEdit* Edit2;
+    QComboBox* ComboBox1;
+    QStatusBar* StatusBar1;
+    QPushButton* BitBtn1;
+    DrawnPopupMenu* PopupMenu1;
+    QTimer* Timer1;
+
+    QAction* bbbb1;
+    QAction* eeee1;
+    QAction* N1;
+    QAction* N2;
+    QAction* Messagereceived1;
+    QAction* N3;
+    QAction* TrackurMessage1;
+    QAction* dddd1;
+    QAction* cccc1;
+    QAction* aaaa1;
+
+    // The blink phase of Image1: true means the next tick shows it.
+    bool ShowImageNext = false;
+    // The popup menu's banner picture.
+    QPixmap PopupBitmap;
+
+    portal::Connection& connection() { return m_connection; }
+    TrayIcon* trayIcon() const { return m_trayIcon; }
+    SystemCommands* systemCommands() const { return m_systemCommands; }
+    // The text of status panel 0 or 1.
+    QString statusPanelText(int panel) const;
+
+    // The popup commands (also reached through the system menu and the tray).
+    void bbbb1Click();
+    void eeee1Click();
+    void N1Click();
+    void N2Click();
+    void Messagereceived1Click();
+    void N3Click();
+    void TrackurMessage1Click();
+    void dddd1Click();
+    void cccc1Click();
+    void aaaa1Click();
+
+    // portal::ConnectionView
+    void unlock() override;
+    void lockInput() override;
+    void setSendButtonEnabled(bool enabled) override;
+    void startTimer() override;
+    void stopBlinking() override;
+    void setMailboxItemEnabled(portal::MailboxKind item, bool enabled) override;
+    void setStatus(const QString& panel0, const QString& panel1) override;
+    void showMessage(const QString& text) override;
+    void showLoginDialog() override;
+    QString numberText() const override;
+    QString messageText() const override;
+    void appendHistory(const QString& number, const QString& message,
+                       const QString& status) override;
+    void setMemoText(const QString& text) override;
+    QStringList memoDisplayLines(const QString& text) override;
+    void setMemoLines(const QStringList& lines) override;
+    void openMemoArea() override;
+
+signals:
+    // The window has been closed (Exit, the system menu's Close, Alt+F4): the program ends.
+    void closed();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void createControls();
+    void createPopupMenu();
+    void FormCreate();
+    void FormActivate();
+    void FormClose();
+    void FormDestroy();
+    void Timer1Timer();
+    void Edit2MouseMove();
+    void Image1MouseDown(const QPoint& pressInImage);
+    void SpeedButton1Click();
+    void BitBtn1Click();
+    void WebBrowser1DocumentComplete();
+
+    // The outer height, title bar and border included where the platform tells them.
+    void setOuterHeight(int height);
+    // Width in pixels that Memo1 gives a line of text.
+    int memoWritingWidth() const;
+
+    portal::Browser& m_browser;
+    portal::Connection m_connection;
+    TrayIcon* m_trayIcon = nullptr;
+    SystemCommands* m_systemCommands = nullptr;
+    QLabel* m_statusPanel0 = nullptr;
+    QLabel* m_statusPanel1 = nullptr;
+};
+
+} // namespace app

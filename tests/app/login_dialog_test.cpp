@@ -1,0 +1,267 @@
+#include "shell_support.h"
+
+#include "app/dialogs/login_dialog.h"
+#include "platform/credential_store.h"
+#include "platform/data_protection.h"
+#include "platform/key_dir_fixture.h"
+#include "platform/settings.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using app::TForm7;
+
+namespace {
+
+const QString kWarning = QStringLiteral("You must input the username and password!");
+const QString kRegistryError = QStringLiteral("Registry operate error");
+
+QByteArray settingsBytes()
+{
+    QFile file(platform::settingsFilePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void remember(const QString& user, const QString& password)
+{
+    platform::CredentialStore store;
+    ASSERT_TRUE(store.open());
+    ASSERT_TRUE(store.storeUser(user));
+    ASSERT_TRUE(store.storePassword(password));
+}
+
+} // namespace
+
+class LoginDialogTest : public PrivateHomeTest {
+protected:
+    Recorder recorder;
+};
+
+TEST_F(LoginDialogTest, OpensWithTheRememberedLogInMaskedAndTheFocusOnThePassword)
+{
+    remember(QStringLiteral("ann@example.net"), QStringLiteral("hush"));
+    TForm7 dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Username and Password!"));
+    EXPECT_EQ(dialog.size(), QSize(264, 198));
+    EXPECT_EQ(dialog.Edit1->text(), QStringLiteral("ann@example.net"));
+    EXPECT_EQ(dialog.Edit2->text(), QStringLiteral("hush"));
+    EXPECT_EQ(dialog.Edit2->displayText(), QStringLiteral("$$$$"));
+    EXPECT_TRUE(dialog.CheckBox1->isChecked());
+    EXPECT_EQ(dialog.focusWidget(), dialog.Edit2);
+    EXPECT_TRUE(dialog.Button2->isDefault());
+    EXPECT_EQ(dialog.Button1->text(), QStringLiteral("Cancle"));
+    EXPECT_TRUE(recorder.messages.isEmpty());
+
+    // Focus order: password, e-mail, Cancle, OK, check box.
+    EXPECT_EQ(dialog.Edit2->nextInFocusChain(), dialog.Edit1);
+    EXPECT_EQ(dialog.Edit1->nextInFocusChain(), dialog.Button1);
+    EXPECT_EQ(dialog.Button1->nextInFocusChain(), dialog.Button2);
+    EXPECT_EQ(dialog.Button2->nextInFocusChain(), dialog.CheckBox1);
+}
+
+TEST_F(LoginDialogTest, AMissingKeyIsMadeQuietlyAndPrivate)
+{
+    TForm7 dialog;
+    EXPECT_TRUE(recorder.messages.isEmpty());
+    EXPECT_TRUE(QFileInfo(platform::settingsFilePath()).isFile());
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(platform::settingsFilePath()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_TRUE(dialog.Edit1->text().isEmpty());
+    EXPECT_FALSE(dialog.CheckBox1->isChecked());
+}
+
+TEST_F(LoginDialogTest, OkUntickedForgetsThePasswordButKeepsTheAddress)
+{
+    remember(QStringLiteral("ann@example.net"), QStringLiteral("hush"));
+    {
+        TForm7 dialog;
+        dialog.show();
+        dialog.CheckBox1->setChecked(false);
+        QTest::mouseClick(dialog.Button2, Qt::LeftButton);
+        EXPECT_TRUE(dialog.isHidden());
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(portal::LoginEmail, QStringLiteral("ann@example.net"));
+    EXPECT_EQ(portal::LoginPassword, QStringLiteral("hush"));
+    EXPECT_TRUE(recorder.messages.isEmpty());
+    EXPECT_FALSE(settingsBytes().contains("QVP1"));
+
+    TForm7 next;
+    EXPECT_EQ(next.Edit1->text(), QStringLiteral("ann@example.net"));
+    EXPECT_TRUE(next.Edit2->text().isEmpty());
+    EXPECT_FALSE(next.CheckBox1->isChecked());
+}
+
+TEST_F(LoginDialogTest, OkTickedStoresTheTypedLogInProtected)
+{
+    // A password kept as text (as an older setup may have left it) is offered as it is...
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(platform::settingsFilePath()).absolutePath()));
+    {
+        QFile file(platform::settingsFilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[General]\npws=old text\n");
+    }
+    {
+        TForm7 dialog;
+        EXPECT_EQ(dialog.Edit2->text(), QStringLiteral("old text"));
+        EXPECT_TRUE(dialog.CheckBox1->isChecked());
+        dialog.show();
+        dialog.Edit1->setFocus();
+        QTest::keyClicks(dialog.Edit1, QStringLiteral("bob@example.net"));
+        QTest::mouseClick(dialog.Button2, Qt::LeftButton);
+    }
+    // ...and the next OK with the box ticked replaces it with the protected form.
+    const QByteArray stored = settingsBytes();
+    EXPECT_TRUE(stored.contains("@ByteArray(QVP1"));
+    EXPECT_FALSE(stored.contains("old text"));
+    TForm7 next;
+    EXPECT_EQ(next.Edit1->text(), QStringLiteral("bob@example.net"));
+    EXPECT_EQ(next.Edit2->text(), QStringLiteral("old text"));
+    EXPECT_TRUE(recorder.messages.isEmpty());
+}
+
+TEST_F(LoginDialogTest, EveryCloseWithAnEmptyCredentialWarnsOnceAndCloses)
+{
+    struct Case {
+        const char* name;
+        const char* email;
+        const char* password;
+        std::function<void(TForm7&)> close;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"OK, e-mail empty", "", "pw",
+         [](TForm7& d) { QTest::mouseClick(d.Button2, Qt::LeftButton); }, true},
+        {"OK, password empty", "a@b", "",
+         [](TForm7& d) { QTest::mouseClick(d.Button2, Qt::LeftButton); }, true},
+        {"Cancle", "a@b", "pw", [](TForm7& d) { QTest::mouseClick(d.Button1, Qt::LeftButton); },
+         false},
+        {"title bar", "a@b", "pw", [](TForm7& d) { d.close(); }, false},
+    };
+    for (const Case& c : cases) {
+        recorder.messages.clear();
+        portal::LoginEmail.clear();
+        portal::LoginPassword.clear();
+        const QByteArray before = settingsBytes();
+        TForm7 dialog;
+        dialog.show();
+        dialog.Edit1->setText(QString::fromLatin1(c.email));
+        dialog.Edit2->setText(QString::fromLatin1(c.password));
+        c.close(dialog);
+
+        EXPECT_TRUE(dialog.isHidden()) << c.name;
+        EXPECT_EQ(recorder.messages, QStringList{kWarning}) << c.name;
+        EXPECT_EQ(dialog.result(), c.accepted ? QDialog::Accepted : QDialog::Rejected) << c.name;
+        if (c.accepted) {
+            EXPECT_EQ(portal::LoginEmail, QString::fromLatin1(c.email)) << c.name;
+            EXPECT_EQ(portal::LoginPassword, QString::fromLatin1(c.password)) << c.name;
+        } else {
+            // Nothing is taken and nothing is stored.
+            EXPECT_TRUE(portal::LoginEmail.isEmpty()) << c.name;
+            EXPECT_TRUE(portal::LoginPassword.isEmpty()) << c.name;
+            EXPECT_EQ(settingsBytes(), before) << c.name;
+        }
+    }
+}
+
+TEST_F(LoginDialogTest, CancelKeepsEarlierCredentialsWithoutWarning)
+{
+    portal::LoginEmail = QStringLiteral("ann@example.net");
+    portal::LoginPassword = QStringLiteral("hush");
+    TForm7 dialog;
+    dialog.show();
+    dialog.Edit1->setText(QStringLiteral("other@example.net"));
+    QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+    EXPECT_EQ(portal::LoginEmail, QStringLiteral("ann@example.net"));
+    EXPECT_EQ(portal::LoginPassword, QStringLiteral("hush"));
+    EXPECT_TRUE(recorder.messages.isEmpty());
+}
+
+TEST_F(LoginDialogTest, EnterInEitherBoxIsOkAndEscDoesNothing)
+{
+    for (const bool inEmailBox : {false, true}) {
+        portal::LoginEmail.clear();
+        TForm7 dialog;
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QLineEdit* box = inEmailBox ? dialog.Edit1 : dialog.Edit2;
+        box->setFocus();
+        dialog.Edit1->setText(QStringLiteral("a@b"));
+        dialog.Edit2->setText(QStringLiteral("pw"));
+
+        QTest::keyClick(box, Qt::Key_Escape);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(portal::LoginEmail.isEmpty());
+
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_TRUE(dialog.isHidden());
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(portal::LoginEmail, QStringLiteral("a@b"));
+    }
+    EXPECT_TRUE(recorder.messages.isEmpty());
+}
+
+TEST_F(LoginDialogTest, TheLinkOpensTheSignUpPageOnAnyButtonAndTheDialogStays)
+{
+    const QString home = QStringLiteral("http://www.") + platform::portalDomain();
+    TForm7 dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(dialog.Label4->text(), home);
+
+    QTest::mouseMove(dialog.Label4, QPoint(5, 5));
+    EXPECT_EQ(dialog.Label4->cursor().shape(), Qt::PointingHandCursor);
+
+    for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+        QTest::mousePress(dialog.Label4, button, {}, QPoint(5, 5));
+    EXPECT_EQ(recorder.urls, QStringList(3, home + QStringLiteral("/registration/")));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(recorder.messages.isEmpty());
+}
+
+TEST_F(LoginDialogTest, AKeyThatCannotBeUsedIsReportedAtOpeningAndAtOk)
+{
+    // A folder where the settings file belongs: it exists, but no one can open it as a key.
+    ASSERT_TRUE(QDir().mkpath(platform::settingsFilePath()));
+    TForm7 dialog;
+    EXPECT_EQ(recorder.messages, QStringList{kRegistryError});
+    EXPECT_TRUE(dialog.Edit1->text().isEmpty());
+    EXPECT_TRUE(dialog.Edit2->text().isEmpty());
+    EXPECT_FALSE(dialog.CheckBox1->isChecked());
+
+    dialog.show();
+    dialog.Edit1->setText(QStringLiteral("a@b"));
+    dialog.Edit2->setText(QStringLiteral("pw"));
+    dialog.CheckBox1->setChecked(true);
+    QTest::mouseClick(dialog.Button2, Qt::LeftButton);
+    EXPECT_EQ(recorder.messages, QStringList(2, kRegistryError));
+    EXPECT_EQ(portal::LoginEmail, QStringLiteral("a@b"));
+    EXPECT_EQ(portal::LoginPassword, QStringLiteral("pw"));
+    EXPECT_TRUE(dialog.isHidden());
+}
+
+TEST_F(LoginDialogTest, APasswordThatCannotBeProtectedIsNotStoredAndIsReported)
+{
+    ASSERT_TRUE(QDir().mkpath(platform::userKeyFilePath()));
+    TForm7 dialog;
+    dialog.show();
+    dialog.Edit1->setText(QStringLiteral("a@b"));
+    dialog.Edit2->setText(QStringLiteral("plain secret"));
+    dialog.CheckBox1->setChecked(true);
+    QTest::mouseClick(dialog.Button2, Qt::LeftButton);
+    EXPECT_EQ(recorder.messages, QStringList{kRegistryError});
+    EXPECT_FALSE(settingsBytes().contains("plain secret"));
+    EXPECT_EQ(portal::LoginPassword, QStringLiteral("plain secret"));
+}

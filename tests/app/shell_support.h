@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/ui/message_box.h"
+#include "platform/ui/url_opener.h"
+#include "portal/browser.h"
+#include "portal/credentials.h"
+
+#include <QApplication>
+#include <QList>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+// A browser that only notes what it was asked to do; completions are made by the test.
+class RecordingBrowser : public portal::Browser {
+public:
+    struct Request {
+        QString url;
+        QByteArray body;
+        bool post;
+    };
+
+    void post(const QString& url, const QByteArray& body) override
+    {
+        requests.append({url, body, true});
+    }
+    void load(const QString& url) override { requests.append({url, {}, false}); }
+    QString pageText() const override { return m_text; }
+    QString locationUrl() const override { return m_location; }
+
+    void complete(const QString& text, const QString& location)
+    {
+        m_text = text;
+        m_location = location;
+        emit documentComplete();
+    }
+
+    QList<Request> requests;
+
+private:
+    QString m_text;
+    QString m_location;
+};
+
+// Message boxes and opened addresses are noted instead of shown; credentials start empty.
+class Recorder {
+public:
+    Recorder()
+    {
+        platform::setMessageHook(
+            [this](platform::MessageKind, const QString& text) { messages << text; });
+        platform::setUrlOpenerHook([this](const QString& url) { urls << url; });
+        portal::LoginEmail.clear();
+        portal::LoginPassword.clear();
+    }
+    ~Recorder()
+    {
+        platform::setMessageHook({});
+        platform::setUrlOpenerHook({});
+        portal::LoginEmail.clear();
+        portal::LoginPassword.clear();
+    }
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
+
+    QStringList messages;
+    QStringList urls;
+};
+
+// Runs `act` on the next modal window of type Modal as soon as it is open (from inside
+// its own event loop), as a person at the screen would.
+template <class Modal> void whenModalOpens(std::function<void(Modal&)> act)
+{
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+        if (auto* modal = qobject_cast<Modal*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            act(*modal);
+        }
+    });
+    poll->start();
+}
