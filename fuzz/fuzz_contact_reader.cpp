@@ -1,0 +1,60 @@
+// Arbitrary bytes as "ctinfo.dat": the editor's and the picker's loading.
+
+#include "fuzz_support.h"
+#include "records/contact_book.h"
+#include "records/contact_record.h"
+#include "records/io_error.h"
+
+#include <optional>
+
+namespace {
+
+// Runs one loading; the number of names listed and the error code it raised, if any.
+template <class Load> std::pair<int, std::optional<int>> load(Load loadNames)
+{
+    int names = 0;
+    std::optional<int> error;
+    try {
+        loadNames([&](const QString& name) {
+            fuzz::check(name.size() <= 20, "a name is at most 20 characters");
+            ++names;
+        });
+    } catch (const records::IoError& e) {
+        error = e.code();
+    }
+    records::ContactFile.release();
+    return {names, error};
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const bool entered = (fuzz::enterScratchDirectory(), true);
+    (void)entered;
+    fuzz::writeWholeFile(records::kContactFileName, data, size);
+
+    const auto whole = static_cast<int>(size / records::kContactRecordSize);
+    const bool partial = size % records::kContactRecordSize != 0;
+
+    records::ContactBuffer = {};
+    records::ContactTable.assign(records::kContactTableInitialSize, {});
+
+    const auto [editorNames, editorError] = load(records::LoadContactNames);
+    const auto [pickerNames, pickerError] = load(records::LoadContactPhones);
+    for (const auto& [names, error] :
+         {std::pair{editorNames, editorError}, std::pair{pickerNames, pickerError}}) {
+        fuzz::check(names == whole, "one name per whole record");
+        fuzz::check(partial ? error == records::kIoErrorReadBeyondEnd : !error,
+                    "only a partial last record fails, with code 100");
+    }
+    // Every record listed has its table entry, and reading any entry stays in range.
+    fuzz::check(records::ContactTable.size() >= static_cast<std::size_t>(whole),
+                "the table holds every record");
+    for (int i = -1; i <= whole + 1; ++i) {
+        fuzz::check(records::ContactTableName(i).size() <= 20 &&
+                        records::ContactTablePhone(i).size() <= 20,
+                    "table halves within their capacity");
+    }
+    return 0;
+}
