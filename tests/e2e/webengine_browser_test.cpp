@@ -1,6 +1,7 @@
 #include "portal/webengine/webengine_browser.h"
 #include "support/portal_sim.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -79,6 +80,172 @@ TEST_F(WebEngineBrowserTest, StandardLogInLandsOnContactsWithTheExactBodyAtSessi
         EXPECT_TRUE(requests[i].body.isEmpty());
         EXPECT_FALSE(requests[i].url.contains(QStringLiteral("ret")));
     }
+}
+
+TEST_F(WebEngineBrowserTest, LogInsLandWhereTheAccountSays)
+{
+    struct Case {
+        const char* body;
+        const char* location;
+        bool goAhead;
+    };
+    const Case cases[] = {
+        {"username=exp%40mail.test&password=xpw", "http://www.portal.test/sms/xsms.asp", true},
+        {"username=std%40mail.test&password=wrong", "http://www.portal.test/session.asp", false},
+        {"username=&password=", "http://www.portal.test/session.asp", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        portal::WebEngineBrowser fresh;
+        QSignalSpy done(&fresh, &portal::Browser::documentComplete);
+        fresh.post(QStringLiteral("http://www.portal.test/session.asp"), c.body);
+        ASSERT_TRUE(done.wait(20000));
+        EXPECT_EQ(fresh.locationUrl(), QString::fromLatin1(c.location));
+        EXPECT_EQ(fresh.pageText().contains(QStringLiteral("go ahead")), c.goAhead);
+        // The page really loaded: the portal's own heading is there.
+        EXPECT_TRUE(fresh.pageText().contains(QStringLiteral("SMS Portal")));
+    }
+}
+
+TEST_F(WebEngineBrowserTest, SessionHoldsAcrossServersAndSendRepliesCarryTheNumber)
+{
+    logInStandard();
+    browser->post(QStringLiteral("http://www3.portal.test/sms/ssms.asp"), "smsToNumbers=123");
+    ASSERT_TRUE(waitComplete());
+    EXPECT_TRUE(browser->pageText().contains(QStringLiteral("type your message.")));
+
+    browser->post(QStringLiteral("http://www3.portal.test/sms/ssms.asp"),
+                  "smsSig=0&smsToNumbers=555%20123&smsMessage=a%26b%3Dc%2Bd%25e%20f");
+    ASSERT_TRUE(waitComplete());
+    EXPECT_TRUE(browser->pageText().contains(QStringLiteral("+555 123")));
+
+    browser->post(QStringLiteral("http://www3.portal.test/sms/ssms.asp"),
+                  "smsSig=0&smsToNumbers=0000&smsMessage=x");
+    ASSERT_TRUE(waitComplete());
+    EXPECT_FALSE(browser->pageText().contains(QStringLiteral("+")));
+
+    const QList<SimRequest> requests = g_sim->requests();
+    ASSERT_FALSE(requests.isEmpty());
+    const SimRequest& sent = requests[requests.size() - 2];
+    EXPECT_EQ(sent.note, QStringLiteral("sent"));
+    EXPECT_EQ(sent.body,
+              QByteArray("smsSig=0&smsToNumbers=555%20123&smsMessage=a%26b%3Dc%2Bd%25e%20f"));
+    EXPECT_EQ(sent.field("smsMessage"), QByteArray("a&b=c+d%e f"));
+}
+
+// The mailbox page's text: six header lines, the messages with their blank and
+// single-blank lines, seven footer lines; every break CR LF.
+TEST_F(WebEngineBrowserTest, MailboxTextHasHeaderMessagesAndFooterLines)
+{
+    logInStandard();
+    browser->load(QStringLiteral("http://www3.portal.test/sms/inbox.asp"));
+    ASSERT_TRUE(waitComplete());
+    const QString text = browser->pageText();
+    EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[^\r]\n|\r[^\n]"))));
+
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    const QStringList expected = {
+        QStringLiteral("SMS Portal"),
+        QStringLiteral("Inbox"),
+        QStringLiteral("Account: std@mail.test"),
+        QStringLiteral("2 message(s)"),
+        QStringLiteral("Newest last"),
+        QStringLiteral("=============================="),
+        QStringLiteral("From +15550100"),
+        QStringLiteral("Welcome to the portal. Your account is ready."),
+        QStringLiteral("Status: Unread"),
+        QStringLiteral(" "),
+        QString(),
+        QString(),
+        QStringLiteral("From +15550101"),
+        QStringLiteral("Reminder: your monthly bundle renews on the first."),
+        QStringLiteral("Status: Unread"),
+        QStringLiteral(" "),
+        QString(),
+        QString(),
+        QStringLiteral("=============================="),
+        QStringLiteral("End of messages"),
+        QStringLiteral("Mailbox holds up to 50 messages"),
+        QStringLiteral("Help"),
+        QStringLiteral("Privacy"),
+        QStringLiteral("Terms"),
+        QStringLiteral("SMS Portal 2024"),
+    };
+    EXPECT_EQ(lines, expected) << text.toStdString();
+}
+
+TEST_F(WebEngineBrowserTest, AccountPagesWithoutSessionLandOnAPageWithoutMarkers)
+{
+    for (const char* url : {"http://www3.portal.test/sms/inbox.asp",
+                            "http://www.portal.test/members/smsmode.asp?mode=xpress"}) {
+        SCOPED_TRACE(url);
+        browser->load(QString::fromLatin1(url));
+        ASSERT_TRUE(waitComplete());
+        const QString text = browser->pageText();
+        EXPECT_TRUE(text.contains(QStringLiteral("Please sign in")));
+        for (const char* marker : {"go ahead", "type your message.", "message the world", "+"})
+            EXPECT_FALSE(text.contains(QString::fromLatin1(marker))) << marker;
+    }
+}
+
+// Failed loads are completions too, with the server's or Chromium's error text.
+TEST_F(WebEngineBrowserTest, FailedLoadsCompleteWithTheErrorPageText)
+{
+    ASSERT_TRUE(g_sim->setFault(QStringLiteral("error500=1")));
+    browser->load(QStringLiteral("http://www.portal.test/registration/"));
+    ASSERT_TRUE(waitComplete());
+    EXPECT_TRUE(browser->pageText().contains(QStringLiteral("Internal server error")));
+
+    // Every answer faulted: Chromium retries a reused connection once by itself.
+    // Garbage is taken for a download and stopped; the text must not be the
+    // previous page's (it holds "go ahead"), or a failure would pass for success.
+    logInStandard();
+    for (const char* fault : {"drop=-1", "garbage=-1"}) {
+        SCOPED_TRACE(fault);
+        ASSERT_TRUE(g_sim->setFault(QString::fromLatin1(fault)));
+        browser->load(QStringLiteral("http://www.portal.test/registration/"));
+        ASSERT_TRUE(waitComplete());
+        EXPECT_FALSE(browser->pageText().contains(QStringLiteral("Create your free account")));
+        EXPECT_FALSE(browser->pageText().contains(QStringLiteral("go ahead")));
+        ASSERT_TRUE(g_sim->setFault(QStringLiteral("clear=1")));
+    }
+
+    browser->load(QStringLiteral("http://www.portal.test/registration/"));
+    ASSERT_TRUE(waitComplete());
+    EXPECT_TRUE(browser->pageText().contains(QStringLiteral("Create your free account")));
+}
+
+// A request made before the previous one completed replaces it: one completion,
+// for the newer page.
+TEST_F(WebEngineBrowserTest, ANewerRequestSupersedesAPendingOne)
+{
+    ASSERT_TRUE(g_sim->setFault(QStringLiteral("delay=400")));
+    browser->load(QStringLiteral("http://www.portal.test/registration/"));
+    QTest::qWait(100);
+    browser->load(QStringLiteral("http://www.portal.test/login.asp"));
+    ASSERT_TRUE(waitComplete());
+    QTest::qWait(1000);
+    EXPECT_EQ(spy->size(), 1);
+    EXPECT_EQ(browser->locationUrl(), QStringLiteral("http://www.portal.test/login.asp"));
+    EXPECT_TRUE(browser->pageText().contains(QStringLiteral("No account yet")));
+}
+
+TEST_F(WebEngineBrowserTest, DestroyingTheBrowserWithALoadUnderWayIsSafe)
+{
+    ASSERT_TRUE(g_sim->setFault(QStringLiteral("delay=300")));
+    browser->load(QStringLiteral("http://www.portal.test/registration/"));
+    QTest::qWait(100);
+    spy.reset();
+    browser.reset();
+    QTest::qWait(800);
+
+    // A new browser still works in the same process afterwards.
+    ASSERT_TRUE(g_sim->setFault(QStringLiteral("clear=1")));
+    portal::WebEngineBrowser again;
+    QSignalSpy done(&again, &portal::Browser::documentComplete);
+    again.load(QStringLiteral("http://www.portal.test/registration/"));
+    ASSERT_TRUE(done.wait(20000));
+    EXPECT_TRUE(again.pageText().contains(QStringLiteral("Create your free account")));
 }
 
 } // namespace

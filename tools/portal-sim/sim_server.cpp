@@ -157,8 +157,10 @@ HttpResponse SimServer::control(const HttpRequest& request)
 void SimServer::goAway(int ms)
 {
     m_server->close();
-    for (QTcpSocket* socket : findChildren<QTcpSocket*>())
+    for (QTcpSocket* socket : findChildren<QTcpSocket*>()) {
+        socket->flush(); // the control request's own answer goes out first
         socket->abort();
+    }
     if (ms > 0)
         QTimer::singleShot(ms, this, [this] { listen(); });
 }

@@ -54,24 +54,27 @@ void WebEngineBrowser::onLoadingChanged(const QWebEngineLoadingInfo& info)
 {
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
-        m_startedSerial = m_requestSerial;
         return;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
+        // Aborted without a newer request (an answer Chromium would only download,
+        // say): the old document is still shown, and its text must not pass for
+        // the answer, so the completion carries the error's name instead.
+        m_text = info.errorString();
+        m_location = info.url().toString();
+        emit documentComplete();
         return;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
     case QWebEngineLoadingInfo::LoadFailedStatus:
         break;
     }
-    if (m_startedSerial != m_requestSerial)
-        return;
     const quint64 serial = m_requestSerial;
     QPointer<WebEngineBrowser> self(this);
     m_page->toPlainText([self, serial](const QString& text) {
         if (!self || !self->m_page || serial != self->m_requestSerial)
             return;
+        // The mailbox view splits lines at CR LF only; Chromium breaks lines with LF.
         QString crlf = text;
         crlf.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        crlf.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         crlf.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
         self->m_text = crlf;
         self->m_location = self->m_page->url().toString();

@@ -24,8 +24,11 @@ void prepareWebEngineEnvironment();
 //
 // Frames and completion: WebEngine reports main-frame loads only, so there is one
 // documentComplete() per top-level load that succeeded or failed (an HTTP error
-// or a network failure is a completion with the error page's text). A load that
-// was superseded by a newer request or stopped is not a completion. The signal
+// or a network failure is a completion with the error page's text; a load that
+// Chromium stops by itself, e.g. an answer it would only download, completes with
+// the error's name as its text, never with the previous page's). A load that
+// superseded by a newer request before it finished is not a completion of its own
+// (Chromium reports one finish for the whole run of loading). The signal
 // is emitted only after the page text has been fetched, so pageText() and
 // locationUrl() answer synchronously inside its handlers.
 //
@@ -52,10 +55,9 @@ private:
     QWebEnginePage* m_page = nullptr;
     QString m_text;
     QString m_location;
-    // Every request we issue gets a new serial; a load that started for an older
-    // one, or text that arrives after a newer one was issued, is stale.
+    // Every request we issue gets a new serial: text that arrives after a newer
+    // request was issued belongs to a page that is no longer wanted.
     quint64 m_requestSerial = 0;
-    quint64 m_startedSerial = 0;
 };
 
 } // namespace portal
