@@ -17,7 +17,8 @@ QPixmap itemBitmap(const QString& itemName);
 // Gives every action of `menu` whose objectName has a bitmap that bitmap as its icon.
 void attachItemBitmaps(QMenu& menu);
 
-// The banner picture at the foot of the popup's bar (27 x 27), see-through already applied.
+// The banner picture at the foot of the popup's bar ("POPUPIMAGE", 27 x 27, 256 colours),
+// its bottom-left colour (black) see-through.
 QPixmap loadPopupBitmap();
 
 // The about box's dish aerial (32 x 32).

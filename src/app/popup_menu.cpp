@@ -1,5 +1,6 @@
 #include "app/popup_menu.h"
 
+#include "app/artwork.h"
 #include "app/popup_banner.h"
 #include "app/popup_item_face.h"
 #include "app/popup_menu_style.h"
@@ -21,7 +22,7 @@ DrawnPopupMenu::DrawnPopupMenu(QWidget* parent) : QMenu(parent)
 
 void DrawnPopupMenu::setPopupBitmap(const QPixmap& picture)
 {
-    m_popupBitmap = picture;
+    m_popupBitmap = withBottomLeftTransparent(picture);
 }
 
 QPoint DrawnPopupMenu::itemOrigin() const

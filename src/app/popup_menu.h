@@ -14,7 +14,8 @@ class DrawnPopupMenu : public QMenu {
 public:
     explicit DrawnPopupMenu(QWidget* parent = nullptr);
 
-    // The picture at the foot of the bar (the window's PopupBitmap), see-through applied.
+    // The picture at the foot of the bar (the window's PopupBitmap); the colour of its
+    // bottom-left pixel is see-through.
     void setPopupBitmap(const QPixmap& picture);
 
     // The height T of the items' area at the latest showing; 0 before the first.

@@ -1,0 +1,122 @@
+#include "app/dialogs/about_box.h"
+#include "app/dialogs/link_label.h"
+#include "app/help.h"
+#include "platform/settings.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/url_opener.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+const QString kHome = QStringLiteral("http://home.quorvalis.test/start?x=1&y=<b>2</b>");
+
+// Records message boxes and opened pages in one sequence, so their order shows.
+class AboutHelpTest : public ::testing::Test {
+protected:
+    AboutHelpTest()
+    {
+        QDir().mkpath(QFileInfo(platform::settingsFilePath()).path());
+        QSettings store(platform::settingsFilePath(), QSettings::IniFormat);
+        store.setValue(QStringLiteral("HomePageURL"), kHome);
+        store.sync();
+        platform::setMessageHook([this](platform::MessageKind, const QString& text) {
+            events << QStringLiteral("message:") + text;
+        });
+        platform::setUrlOpenerHook(
+            [this](const QString& url) { events << QStringLiteral("open:") + url; });
+    }
+
+    ~AboutHelpTest() override
+    {
+        platform::setMessageHook({});
+        platform::setUrlOpenerHook({});
+    }
+
+    // Opens the about box and runs `inside` on it while it is open.
+    QPointer<app::TOKRightDlg> openAbout(const std::function<void(app::TOKRightDlg&)>& inside)
+    {
+        QPointer<app::TOKRightDlg> seen;
+        QTimer::singleShot(0, [&] {
+            seen = qobject_cast<app::TOKRightDlg*>(QApplication::activeModalWidget());
+            if (!seen) {
+                ADD_FAILURE() << "no about box open";
+                if (QWidget* other = QApplication::activeModalWidget())
+                    other->close();
+                return;
+            }
+            inside(*seen);
+        });
+        app::showAboutBox(nullptr);
+        return seen;
+    }
+
+    QStringList events;
+};
+
+TEST_F(AboutHelpTest, HelpShowsTheMessageBeforeOpeningTheHomePage)
+{
+    app::showHelp();
+    EXPECT_EQ(events, (QStringList{QStringLiteral("message:Do you think you need a help?\r"
+                                                  "The webpages will be open soon\r"
+                                                  "to give you a deep help!"),
+                                   QStringLiteral("open:") + kHome}));
+}
+
+TEST_F(AboutHelpTest, AboutBoxShowsTheHomePageAndItsLinkOpensItWithAnyButton)
+{
+    const auto box = openAbout([this](app::TOKRightDlg& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("About Quorvalis!"));
+        EXPECT_EQ(dialog.size(), QSize(296, 170));
+        EXPECT_EQ(dialog.Label2->text(), QStringLiteral("Version: 1.0001"));
+        // Shown as plain text, whatever the setting holds.
+        EXPECT_EQ(dialog.Label6->text(), kHome);
+        EXPECT_EQ(dialog.Label6->textFormat(), Qt::PlainText);
+        EXPECT_EQ(dialog.Label6->toolTip(), QStringLiteral("Open the Web!"));
+        EXPECT_EQ(dialog.Label6->cursor().shape(), Qt::PointingHandCursor);
+        EXPECT_EQ(dialog.Image2->pixmap().size(), QSize(32, 32));
+
+        for (const auto button : {Qt::RightButton, Qt::LeftButton, Qt::MiddleButton})
+            QTest::mousePress(dialog.Label6, button, {}, QPoint(3, 3));
+        EXPECT_EQ(events, QStringList(3, QStringLiteral("open:") + kHome));
+        EXPECT_TRUE(dialog.isVisible());
+
+        // No cancel button: Esc leaves the box open; Enter presses OK.
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        EXPECT_TRUE(dialog.isVisible());
+        QTest::keyClick(&dialog, Qt::Key_Return);
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    EXPECT_TRUE(box.isNull()) << "the box outlived its use";
+}
+
+TEST_F(AboutHelpTest, TwoOpeningsAreTwoSeparateBoxes)
+{
+    QString firstName;
+    const auto first = openAbout([&](app::TOKRightDlg& dialog) {
+        dialog.setObjectName(QStringLiteral("changed while open"));
+        dialog.OKBtn->click();
+    });
+    EXPECT_TRUE(first.isNull());
+
+    const auto second = openAbout([&](app::TOKRightDlg& dialog) {
+        EXPECT_EQ(dialog.objectName(), QStringLiteral("OKRightDlg"));
+        EXPECT_TRUE(dialog.OKBtn->isDefault());
+        dialog.close(); // the title bar's close button
+    });
+    EXPECT_TRUE(second.isNull());
+    EXPECT_TRUE(events.isEmpty());
+}
+
+} // namespace

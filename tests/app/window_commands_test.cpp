@@ -1,0 +1,113 @@
+#include "app/popup_menu.h"
+#include "app/tray_icon.h"
+#include "app/window_commands.h"
+
+#include "popup_fixture.h"
+
+#include <QCursor>
+#include <QLineEdit>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class WindowCommandsTest : public ::testing::Test {
+protected:
+    WindowCommandsTest() : popup(new app::DrawnPopupMenu(&window)), items(*popup)
+    {
+        window.setGeometry(194, 155, 546, 44);
+        window.show();
+        QCursor::setPos(250, 200);
+    }
+
+    ~WindowCommandsTest() override { popup->hide(); }
+
+    app::TrayIcon& makeTray()
+    {
+        QPixmap picture(16, 16);
+        picture.fill(Qt::darkBlue);
+        return *new app::TrayIcon(QIcon(picture), window, *popup);
+    }
+
+    QWidget window;
+    app::DrawnPopupMenu* popup;
+    PopupItems items;
+};
+
+TEST_F(WindowCommandsTest, TrayDoubleClickTogglesTheWindow)
+{
+    app::TrayIcon& tray = makeTray();
+    EXPECT_EQ(tray.toolTip(), QStringLiteral("Quorvalis!"));
+
+    emit tray.activated(QSystemTrayIcon::DoubleClick);
+    EXPECT_FALSE(window.isVisible());
+    emit tray.activated(QSystemTrayIcon::DoubleClick);
+    EXPECT_TRUE(window.isVisible());
+    QTRY_VERIFY(window.isActiveWindow());
+    EXPECT_FALSE(popup->isVisible());
+}
+
+TEST_F(WindowCommandsTest, TrayContextOpensThePopupAtTheCursorAndNothingElseReacts)
+{
+    app::TrayIcon& tray = makeTray();
+    for (const auto reason :
+         {QSystemTrayIcon::Trigger, QSystemTrayIcon::MiddleClick, QSystemTrayIcon::Unknown}) {
+        emit tray.activated(reason);
+        EXPECT_FALSE(popup->isVisible()) << reason;
+        EXPECT_TRUE(window.isVisible()) << reason;
+    }
+
+    window.hide();
+    emit tray.activated(QSystemTrayIcon::Context);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->pos(), QPoint(250, 200));
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(items.totalRuns(), 0);
+}
+
+TEST_F(WindowCommandsTest, TrayIconGoesAwayWhenTheWindowCloses)
+{
+    app::TrayIcon& tray = makeTray();
+    tray.show();
+    EXPECT_TRUE(tray.isVisible());
+    window.close();
+    EXPECT_FALSE(tray.isVisible());
+}
+
+TEST_F(WindowCommandsTest, ImagePressOpensThePopupBelowAndRightOfThePress)
+{
+    app::imagePressed(*popup, window, QPoint(3, 4));
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->pos(), window.frameGeometry().topLeft() + QPoint(13, 29));
+}
+
+TEST_F(WindowCommandsTest, KeyOnTheWindowItselfOpensThePopupAtTheCursor)
+{
+    auto* edit = new QLineEdit(&window);
+    edit->show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    // A key that a control leaves alone travels on to the window; that is no key on the
+    // window itself.
+    edit->setFocus();
+    app::keyPressedOnWindow(window, *popup);
+    EXPECT_FALSE(popup->isVisible());
+
+    window.setFocus();
+    app::keyPressedOnWindow(window, *popup);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->pos(), QPoint(250, 200));
+}
+
+TEST_F(WindowCommandsTest, ShowTheWindowShowsAndActivates)
+{
+    window.hide();
+    app::showTheWindow(window);
+    EXPECT_TRUE(window.isVisible());
+    QTRY_VERIFY(window.isActiveWindow());
+}
+
+} // namespace
