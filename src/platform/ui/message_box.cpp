@@ -12,6 +12,20 @@ MessageHook& hook()
     return h;
 }
 
+// Messages break their lines with a lone carriage return, which the native box honours
+// and Qt's does not: shown as line feeds, so the lines stay apart on screen.
+QString displayText(const QString& text)
+{
+    QString shown = text;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pairedWithLineFeed = (i > 0 && text[i - 1] == QLatin1Char('\n')) ||
+                                        (i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'));
+        if (text[i] == QLatin1Char('\r') && !pairedWithLineFeed)
+            shown[i] = QLatin1Char('\n');
+    }
+    return shown;
+}
+
 void show(MessageKind kind, const QString& text)
 {
     if (hook()) {
@@ -19,7 +33,7 @@ void show(MessageKind kind, const QString& text)
         return;
     }
     QMessageBox box(kind == MessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
-                    QStringLiteral("Quorvalis!"), text, QMessageBox::Ok);
+                    QStringLiteral("Quorvalis!"), displayText(text), QMessageBox::Ok);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();
 }
