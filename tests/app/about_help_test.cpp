@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
@@ -72,6 +73,24 @@ TEST_F(AboutHelpTest, HelpShowsTheMessageBeforeOpeningTheHomePage)
                                                   "The webpages will be open soon\r"
                                                   "to give you a deep help!"),
                                    QStringLiteral("open:") + kHome}));
+}
+
+TEST_F(AboutHelpTest, HelpMessageShowsItsThreeLinesInTheRealBox)
+{
+    platform::setMessageHook({});
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            EXPECT_TRUE(events.isEmpty()) << "the page opened before the message was dismissed";
+            box->accept();
+        }
+    });
+    app::showHelp();
+    EXPECT_EQ(shown, QStringLiteral("Do you think you need a help?\n"
+                                    "The webpages will be open soon\n"
+                                    "to give you a deep help!"));
+    EXPECT_EQ(events, QStringList{QStringLiteral("open:") + kHome});
 }
 
 TEST_F(AboutHelpTest, AboutBoxShowsTheHomePageAndItsLinkOpensItWithAnyButton)
