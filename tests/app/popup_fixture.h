@@ -8,13 +8,13 @@
 #include <map>
 
 // The ten popup items of the main window, with their names, captions and start states.
-struct PopupItemSpec {
+struct PopupItemDef {
     const char* name;
     const char* caption;
     bool enabled;
 };
 
-inline constexpr std::array<PopupItemSpec, 10> kPopupItems{{
+inline constexpr std::array<PopupItemDef, 10> kPopupItems{{
     {"bbbb1", "Show the Window", true},
     {"eeee1", "Connect", true},
     {"N1", "Config", true},
@@ -32,11 +32,11 @@ class PopupItems {
 public:
     explicit PopupItems(QMenu& menu)
     {
-        for (const PopupItemSpec& spec : kPopupItems) {
-            QAction* action = menu.addAction(QString::fromLatin1(spec.caption));
-            const QString name = QString::fromLatin1(spec.name);
+        for (const PopupItemDef& item : kPopupItems) {
+            QAction* action = menu.addAction(QString::fromLatin1(item.caption));
+            const QString name = QString::fromLatin1(item.name);
             action->setObjectName(name);
-            action->setEnabled(spec.enabled);
+            action->setEnabled(item.enabled);
             m_runs[name] = 0;
             QObject::connect(action, &QAction::triggered, action, [this, name] { ++m_runs[name]; });
         }

@@ -14,8 +14,8 @@ namespace {
 QStringList popupCaptions()
 {
     QStringList captions;
-    for (const PopupItemSpec& spec : kPopupItems)
-        captions << QString::fromLatin1(spec.caption);
+    for (const PopupItemDef& item : kPopupItems)
+        captions << QString::fromLatin1(item.caption);
     return captions;
 }
 
