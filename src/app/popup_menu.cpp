@@ -7,17 +7,38 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QVariantAnimation>
 #include <qdrawutil.h>
+
+#include <algorithm>
 
 namespace app {
 
-DrawnPopupMenu::DrawnPopupMenu(QWidget* parent) : QMenu(parent)
+namespace {
+constexpr int kUnrollMilliseconds = 150;
+}
+
+DrawnPopupMenu::DrawnPopupMenu(QWidget* parent)
+    : QMenu(parent), m_unroll(new QVariantAnimation(this))
 {
     // The widget keeps only a guarded pointer to its style; as a child the style lives
     // exactly as long as the menu.
     auto* style = new PopupMenuStyle;
     style->setParent(this);
     setStyle(style);
+
+    m_unroll->setDuration(kUnrollMilliseconds);
+    connect(m_unroll, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { revealUpTo(value.toInt()); });
+    connect(m_unroll, &QVariantAnimation::finished, this, [this] { clearMask(); });
+}
+
+void DrawnPopupMenu::revealUpTo(int width)
+{
+    if (width >= this->width())
+        clearMask();
+    else
+        setMask(QRegion(0, 0, std::max(width, 1), height()));
 }
 
 void DrawnPopupMenu::setPopupBitmap(const QPixmap& picture)
@@ -49,6 +70,18 @@ void DrawnPopupMenu::showEvent(QShowEvent* event)
     QMenu::showEvent(event);
     m_menuHeight = measureItems();
     m_bar = paintBar(m_menuHeight, m_popupBitmap, logicalDpiY());
+
+    m_unroll->stop();
+    m_unroll->setStartValue(1);
+    m_unroll->setEndValue(width());
+    m_unroll->start();
+}
+
+void DrawnPopupMenu::hideEvent(QHideEvent* event)
+{
+    m_unroll->stop();
+    clearMask();
+    QMenu::hideEvent(event);
 }
 
 void DrawnPopupMenu::paintEvent(QPaintEvent* event)

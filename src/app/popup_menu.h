@@ -4,6 +4,8 @@
 #include <QMenu>
 #include <QPixmap>
 
+class QVariantAnimation;
+
 namespace app {
 
 // The popup menu that carries every command, drawn by the program: each item is a
@@ -27,10 +29,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     int measureItems() const;
+    void revealUpTo(int width);
 
     QPixmap m_popupBitmap;
     int m_menuHeight = 0;
@@ -38,6 +42,8 @@ private:
     // it alone on later redraws; Qt repaints whole regions, so it is rendered once here
     // at each showing and copied back on every paint, which shows the same pixels.
     QImage m_bar;
+    // Unrolls the menu from left to right as it opens.
+    QVariantAnimation* m_unroll;
 };
 
 } // namespace app

@@ -213,4 +213,19 @@ TEST(PopupArtwork, EveryItemHasItsBitmapAndTheBannerPictureIsTheRightSize)
     EXPECT_EQ(app::aerialPicture().size(), QSize(32, 32));
 }
 
+TEST_F(PopupMenuTest, OpensUnrollingFromLeftToRight)
+{
+    menu.popup(QPoint(40, 30));
+    const QRect opening = menu.mask().boundingRect();
+    EXPECT_EQ(opening.left(), 0);
+    EXPECT_LT(opening.width(), menu.width() / 2);
+    EXPECT_EQ(opening.height(), menu.height());
+    QTRY_VERIFY(menu.mask().isEmpty());
+
+    // Each showing unrolls again.
+    menu.hide();
+    menu.popup(QPoint(40, 30));
+    EXPECT_LT(menu.mask().boundingRect().width(), menu.width() / 2);
+}
+
 } // namespace
