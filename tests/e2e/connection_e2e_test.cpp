@@ -2,7 +2,7 @@
 #include "portal/connection_fakes.h"
 #include "portal/credentials.h"
 #include "portal/webengine/webengine_browser.h"
-#include "records/history_file.h"
+#include "support/history_view.h"
 #include "support/portal_sim.h"
 
 #include <QDir>
@@ -30,17 +30,6 @@ const QString kSendOk =
     QStringLiteral("Status: Send OK! | Instruction: You may send another message now!");
 const QString kGaveUp = QStringLiteral("Status: Connect failed! | Instruction: Check the email and "
                                        "password, then Connect again!");
-
-// The recording view, writing the send history into the real rec.dat.
-class HistoryView : public RecordingView {
-public:
-    using RecordingView::RecordingView;
-    void appendHistory(const QString& num, const QString& msg, const QString& status) override
-    {
-        RecordingView::appendHistory(num, msg, status);
-        records::AppendHistoryRecord(num, msg, status);
-    }
-};
 
 class ConnectionE2eTest : public ::testing::Test {
 protected:
