@@ -1,0 +1,583 @@
+"""A desktop of its own for driving the built program as a person would.
+
+Starts an X server (Xvfb), a session D-Bus with the accessibility bus, a tray host
+(trayer) and the portal simulator, then the program in a fresh working directory with a
+fresh settings location. It types and clicks with xdotool, reads texts from the screen
+through accessibility (AT-SPI), and keeps screenshots. Every wait is bounded; everything
+started here is stopped in close(), also after a failure.
+
+Credentials and message texts are never printed: failures name what was awaited.
+"""
+
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+# A generous bound for a loaded two-core machine; waits poll and end early.
+DEFAULT_TIMEOUT = 60.0
+POLL = 0.2
+
+REQUIRED_TOOLS = ("Xvfb", "xdotool", "trayer", "import", "convert", "xwininfo", "dbus-daemon")
+
+
+class GuiError(AssertionError):
+    pass
+
+
+def missing_tools():
+    return [tool for tool in REQUIRED_TOOLS if shutil.which(tool) is None]
+
+
+def wait_for(what, probe, timeout=DEFAULT_TIMEOUT):
+    """Polls probe() until it gives a true value, which is returned; fails after timeout."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise GuiError("timed out waiting for " + what)
+        time.sleep(POLL)
+
+
+# ---------------------------------------------------------------------------------------
+# Record files, read as their bytes say (short strings: a length byte, then characters).
+
+def _short_string(data, offset, capacity):
+    length = min(data[offset], capacity)
+    return data[offset + 1:offset + 1 + length].decode("cp1252")
+
+
+def history_records(path):
+    """The whole 150-byte records of rec.dat as dicts."""
+    with open(path, "rb") as f:
+        data = f.read()
+    records = []
+    for start in range(0, len(data) - len(data) % 150, 150):
+        r = data[start:start + 150]
+        records.append({
+            "time": _short_string(r, 0, 20),
+            "phone": _short_string(r, 21, 20),
+            "content": _short_string(r, 42, 100),
+            "status": _short_string(r, 143, 6),
+        })
+    return records
+
+
+def contact_records(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    return [{"name": _short_string(data, s, 20), "phone": _short_string(data, s + 21, 20)}
+            for s in range(0, len(data) - len(data) % 42, 42)]
+
+
+# ---------------------------------------------------------------------------------------
+
+class Desktop:
+    """Xvfb + session bus + tray host + simulator, and the program on top of them."""
+
+    WIDTH, HEIGHT = 1024, 768
+
+    def __init__(self, binary, simulator, artifacts, sim_args, domain="portal.test"):
+        self.binary = binary
+        self.simulator = simulator
+        self.artifacts = artifacts
+        self.domain = domain
+        self.sim_args = sim_args
+        self.root = tempfile.mkdtemp(prefix="qv-gui-")
+        self.work = os.path.join(self.root, "work")
+        self.config = os.path.join(self.root, "config")
+        self.data = os.path.join(self.root, "data")
+        for d in (self.work, self.config, self.data, artifacts):
+            os.makedirs(d, exist_ok=True)
+        for old in os.listdir(artifacts):
+            if old.endswith(".png"):
+                os.remove(os.path.join(artifacts, old))
+        self.sim_log = os.path.join(self.root, "portal-requests.jsonl")
+        self.shot_count = 0
+        self.procs = []  # (name, Popen), each the leader of its own process group
+        self.app = None
+        self.env = None
+        self.atspi = None
+
+    # -- processes ----------------------------------------------------------------------
+
+    def _spawn(self, name, argv, **kwargs):
+        log = open(os.path.join(self.root, name + ".log"), "wb")
+        proc = subprocess.Popen(argv, stdout=kwargs.pop("stdout", log), stderr=log,
+                                stdin=subprocess.DEVNULL, start_new_session=True, **kwargs)
+        log.close()
+        self.procs.append((name, proc))
+        return proc
+
+    def start(self):
+        base = dict(os.environ)
+        # The program must use the X server, not the offscreen platform of the other tests.
+        base.pop("QT_QPA_PLATFORM", None)
+        for var in ("WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS",
+                    "http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
+                    "ALL_PROXY"):
+            base.pop(var, None)
+
+        read_fd, write_fd = os.pipe()
+        self._spawn("xvfb", ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
+                             "%dx%dx24" % (self.WIDTH, self.HEIGHT), "-nolisten", "tcp",
+                             "-noreset"], pass_fds=(write_fd,))
+        os.close(write_fd)
+        display = self._read_line(read_fd, "the X server's display number", 30)
+        os.close(read_fd)
+        base["DISPLAY"] = ":" + display
+
+        read_fd, write_fd = os.pipe()
+        self._spawn("dbus", ["dbus-daemon", "--session", "--nofork",
+                             "--print-address=%d" % write_fd], pass_fds=(write_fd,), env=base)
+        os.close(write_fd)
+        base["DBUS_SESSION_BUS_ADDRESS"] = self._read_line(read_fd, "the session bus", 30)
+        os.close(read_fd)
+        self.env = base
+        # AT-SPI in this process reads both from its environment when it first connects.
+        os.environ["DISPLAY"] = base["DISPLAY"]
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = base["DBUS_SESSION_BUS_ADDRESS"]
+
+        self._spawn("trayer", ["trayer", "--edge", "top", "--align", "right", "--widthtype",
+                               "pixel", "--width", "120", "--height", "32",
+                               "--SetDockType", "false", "--transparent", "false"], env=base)
+        self.tray_window = wait_for("the tray host's window",
+                                    lambda: self._tray_host_window(), 30)
+
+        sim = self._spawn("portal-sim", [self.simulator, "--port", "0", "--domain", self.domain,
+                                         "--log", self.sim_log] + self.sim_args,
+                          stdout=subprocess.PIPE, env=base)
+        line = self._read_line(sim.stdout.fileno(), "the simulator to listen", 30)
+        match = re.match(r"listening on (\d+)", line)
+        if not match:
+            raise GuiError("the simulator did not start")
+        self.proxy = "http://127.0.0.1:" + match.group(1)
+
+        import gi
+        gi.require_version("Atspi", "2.0")
+        from gi.repository import Atspi  # after the environment above is in place
+        Atspi.init()
+        self.atspi = Atspi
+
+    def _read_line(self, fd, what, timeout):
+        """The first line written to `fd` by a child, within `timeout` seconds."""
+        os.set_blocking(fd, False)
+        deadline = time.monotonic() + timeout
+        data = b""
+        while b"\n" not in data:
+            try:
+                data += os.read(fd, 4096)
+            except BlockingIOError:
+                pass
+            if b"\n" in data:
+                break
+            if time.monotonic() > deadline:
+                raise GuiError("timed out waiting for " + what)
+            time.sleep(0.05)
+        return data.split(b"\n", 1)[0].decode().strip()
+
+    def write_settings(self, extra=""):
+        folder = os.path.join(self.config, "Dunmere")
+        os.makedirs(folder, exist_ok=True)
+        path = os.path.join(folder, "Quorvalis.conf")
+        with open(path, "w") as f:
+            f.write("[General]\nPortalDomain=%s\nHomePageURL=http://www.%s/\n%s"
+                    % (self.domain, self.domain, extra))
+        os.chmod(path, 0o600)
+        return path
+
+    def settings_path(self):
+        return os.path.join(self.config, "Dunmere", "Quorvalis.conf")
+
+    def start_app(self):
+        env = dict(self.env)
+        env.update({
+            "XDG_CONFIG_HOME": self.config,
+            "XDG_DATA_HOME": self.data,
+            "http_proxy": self.proxy,
+            "HTTP_PROXY": self.proxy,
+            "no_proxy": "localhost,127.0.0.1",
+            "NO_PROXY": "localhost,127.0.0.1",
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+            "QT_ACCESSIBILITY": "1",
+            "QTWEBENGINE_DISABLE_SANDBOX": "1",
+        })
+        self.app = self._spawn("quorvalis-%d" % len(self.procs), [self.binary], cwd=self.work,
+                               env=env)
+        return self.app
+
+    def wait_app_exit(self, timeout=30):
+        try:
+            return self.app.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise GuiError("the program did not end")
+
+    def close(self):
+        for name, proc in reversed(self.procs):
+            if proc.poll() is None:
+                try:
+                    os.killpg(proc.pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+        for name, proc in reversed(self.procs):
+            try:
+                proc.wait(10)
+            except subprocess.TimeoutExpired:
+                try:
+                    os.killpg(proc.pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+                proc.wait(5)
+            # Children that outlived their leader (browser helpers) share its group.
+            try:
+                os.killpg(proc.pid, signal.SIGKILL)
+            except (ProcessLookupError, PermissionError):
+                pass
+            if proc.stdout:
+                proc.stdout.close()
+        self.procs.clear()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    # -- X: windows, keys, mouse, screenshots -------------------------------------------
+
+    def x(self, *args, check=True):
+        result = subprocess.run(list(args), env=self.env, capture_output=True, text=True,
+                                timeout=30)
+        if check and result.returncode != 0:
+            raise GuiError("%s failed: %s" % (args[0], result.stderr.strip()[:200]))
+        return result.stdout
+
+    def windows(self, title, visible=True):
+        args = ["xdotool", "search"] + (["--onlyvisible"] if visible else []) + \
+               ["--name", "^" + re.escape(title) + "$"]
+        out = self.x(*args, check=False)
+        return [int(w) for w in out.split()]
+
+    def wait_window(self, title, timeout=DEFAULT_TIMEOUT):
+        return wait_for('the window "%s"' % title, lambda: (self.windows(title) or [None])[0],
+                        timeout)
+
+    def wait_no_window(self, title, timeout=DEFAULT_TIMEOUT):
+        wait_for('the window "%s" to go' % title, lambda: not self.windows(title), timeout)
+
+    def geometry(self, window):
+        out = self.x("xdotool", "getwindowgeometry", "--shell", str(window))
+        values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def main_window(self, visible=True):
+        """The strip: the one "Quorvalis!" window 546 pixels wide (message boxes share the
+        caption)."""
+        for w in self.windows("Quorvalis!", visible):
+            try:
+                if self.geometry(w)[2] == 546:
+                    return w
+            except GuiError:
+                pass
+        return None
+
+    def key(self, *keys):
+        self.x("xdotool", "key", "--delay", "80", *keys)
+
+    def type(self, text):
+        self.x("xdotool", "type", "--delay", "40", text)
+
+    def focus(self, window):
+        self.x("xdotool", "windowfocus", "--sync", str(window))
+
+    def move(self, x, y):
+        self.x("xdotool", "mousemove", "--sync", str(int(x)), str(int(y)))
+
+    def click(self, x, y, button=1, repeat=1):
+        self.move(x, y)
+        self.x("xdotool", "click", "--repeat", str(repeat), "--delay", "120", str(button))
+
+    def click_in(self, window, left, top, button=1):
+        wx, wy, _, _ = self.geometry(window)
+        self.click(wx + left, wy + top, button)
+
+    def screenshot(self, name, window=None):
+        self.shot_count += 1
+        path = os.path.join(self.artifacts, "%02d-%s.png" % (self.shot_count, name))
+        self.x("import", "-window", str(window) if window else "root", path, check=False)
+        return path
+
+    def crop(self, source, target, x, y, w, h):
+        self.x("convert", source, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage",
+               "-strip", target)
+
+    # -- the tray ------------------------------------------------------------------------
+
+    def _tray_host_window(self):
+        for w in (self.x("xdotool", "search", "--onlyvisible", "--class", "trayer",
+                         check=False).split()):
+            return int(w)
+        for w in (self.x("xdotool", "search", "--onlyvisible", "--name", "^panel$",
+                         check=False).split()):
+            return int(w)
+        return None
+
+    def tray_icons(self):
+        """Windows docked in the tray host (the notification icons), as (x, y, w, h)."""
+        out = self.x("xwininfo", "-children", "-id", str(self.tray_window), check=False)
+        icons = []
+        children = [int(m, 16) for m in re.findall(r"^\s+(0x[0-9a-f]+)", out, re.M)]
+        for child in children:
+            info = self.x("xwininfo", "-id", str(child), check=False)
+            if "IsViewable" not in info:
+                continue
+            grand = self.x("xwininfo", "-children", "-id", str(child), check=False)
+            if not re.search(r"^\s+0x[0-9a-f]+", grand, re.M):
+                continue  # the host's own empty frames hold nothing
+            ax = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+            ay = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+            w = int(re.search(r"Width:\s+(\d+)", info).group(1))
+            h = int(re.search(r"Height:\s+(\d+)", info).group(1))
+            if w > 1 and h > 1:
+                icons.append((ax, ay, w, h))
+        return icons
+
+    def tray_icon(self, timeout=DEFAULT_TIMEOUT):
+        icons = wait_for("the notification icon", self.tray_icons, timeout)
+        x, y, w, h = icons[0]
+        return x + w // 2, y + h // 2
+
+    # -- menus ----------------------------------------------------------------------------
+
+    POPUP_ITEMS = ("Show the Window", "Connect", "Config", "Select Contact", "Message received",
+                   "Message have sent", "Track ur Messages", "Help", "About Quorvalis!", "Exit")
+
+    def open_menu(self, exclude=()):
+        """The program's open popup: a visible window of its own that is neither the strip,
+        a notification icon nor one of `exclude`; as (x, y, w, h)."""
+        main = self.main_window()
+
+        def probe():
+            out = self.x("xdotool", "search", "--onlyvisible", "--pid", str(self.app.pid),
+                         check=False)
+            for w in (int(v) for v in out.split()):
+                if w == main or w in exclude:
+                    continue
+                try:
+                    g = self.geometry(w)
+                except GuiError:
+                    continue
+                if g[3] >= 10 * 19 and g[2] < 400:
+                    return g
+            return None
+
+        return wait_for("the popup menu to open", probe, 20)
+
+    def choose_from_popup(self, caption, opener):
+        """Opens the popup menu with `opener` (a click) and clicks the item `caption`.
+
+        The menu's ten items are equally high and fill it between equal margins."""
+        opener()
+        x, y, w, h = self.open_menu()
+        item_height = 19
+        margin = (h - item_height * len(self.POPUP_ITEMS)) // 2
+        index = self.POPUP_ITEMS.index(caption)
+        self.click(x + w // 2, y + margin + index * item_height + item_height // 2)
+
+    def tray_menu(self, caption):
+        self.choose_from_popup(caption, lambda: self.click(*self.tray_icon(), button=3))
+
+    def system_menu(self, index):
+        """Alt+Space on the focused strip, then the entry at `index` by the keyboard."""
+        self.focus(self.main_window())
+        self.key("alt+space")
+        self.open_menu_any()
+        self.key(*(["Down"] * (index + 1)), "Return")
+
+    def open_menu_any(self):
+        main = self.main_window()
+
+        def probe():
+            out = self.x("xdotool", "search", "--onlyvisible", "--pid", str(self.app.pid),
+                         check=False)
+            for w in (int(v) for v in out.split()):
+                if w != main and self.geometry(w)[3] > 100:
+                    return w
+            return None
+
+        return wait_for("a menu to open", probe, 20)
+
+    # -- accessibility ---------------------------------------------------------------------
+
+    def app_accessible(self, timeout=DEFAULT_TIMEOUT):
+        Atspi = self.atspi
+
+        def probe():
+            desktop = Atspi.get_desktop(0)
+            for i in range(desktop.get_child_count()):
+                child = desktop.get_child_at_index(i)
+                if child is None:
+                    continue
+                try:
+                    if child.get_process_id() == self.app.pid:
+                        return child
+                except Exception:
+                    continue
+            return None
+
+        return wait_for("the program on the accessibility bus", probe, timeout)
+
+    def nodes(self, root=None):
+        """Every accessible below the program (or `root`), depth first, read afresh."""
+        start = root or self.app_accessible()
+        try:
+            start.clear_cache()
+        except Exception:
+            pass
+        out = []
+        stack = [start]
+        while stack:
+            node = stack.pop()
+            out.append(node)
+            try:
+                count = node.get_child_count()
+            except Exception:
+                continue
+            kids = []
+            for i in range(count):
+                try:
+                    kid = node.get_child_at_index(i)
+                except Exception:
+                    kid = None
+                if kid is not None:
+                    kids.append(kid)
+            stack.extend(reversed(kids))
+        return out
+
+    @staticmethod
+    def name(node):
+        try:
+            return node.get_name() or ""
+        except Exception:
+            return ""
+
+    @staticmethod
+    def role(node):
+        try:
+            return node.get_role_name() or ""
+        except Exception:
+            return ""
+
+    @staticmethod
+    def text(node):
+        try:
+            count = node.get_character_count()
+            return node.get_text(0, count) or ""
+        except Exception:
+            return ""
+
+    def states(self, node):
+        try:
+            states = node.get_state_set()
+            return {s.value_nick for s in states.get_states()}
+        except Exception:
+            return set()
+
+    def extents(self, node):
+        rect = node.get_extents(self.atspi.CoordType.SCREEN)
+        return rect.x, rect.y, rect.width, rect.height
+
+    def click_node(self, node, button=1):
+        x, y, w, h = self.extents(node)
+        if w <= 0 or h <= 0:
+            raise GuiError("the control has no place on the screen")
+        self.click(x + w // 2, y + h // 2, button)
+
+    def find(self, predicate, root=None):
+        for node in self.nodes(root):
+            if predicate(node):
+                return node
+        return None
+
+    def wait_node(self, what, predicate, timeout=DEFAULT_TIMEOUT, root=None):
+        return wait_for(what, lambda: self.find(predicate, root), timeout)
+
+    def window_node(self, title, timeout=DEFAULT_TIMEOUT):
+        """A top-level window of the program by its caption."""
+        def probe():
+            app = self.app_accessible()
+            try:
+                app.clear_cache()
+                count = app.get_child_count()
+            except Exception:
+                return None
+            for i in range(count):
+                try:
+                    child = app.get_child_at_index(i)
+                except Exception:
+                    continue
+                if child is not None and self.name(child) == title:
+                    return child
+            return None
+
+        return wait_for('"%s" on the accessibility bus' % title, probe, timeout)
+
+    def status(self, panel=0):
+        prefix = "Status: " if panel == 0 else "Instruction: "
+        node = self.find(lambda n: self.role(n) == "label" and self.name(n).startswith(prefix))
+        return self.name(node) if node else None
+
+    def wait_status(self, expected, timeout=DEFAULT_TIMEOUT):
+        seen = []
+
+        def probe():
+            current = self.status()
+            if current and (not seen or seen[-1] != current):
+                seen.append(current)
+            return current == expected
+
+        try:
+            wait_for('"%s"' % expected, probe, timeout)
+        except GuiError:
+            raise GuiError('timed out waiting for "%s"; the status went %s'
+                           % (expected, " -> ".join(seen) or "unread"))
+
+    def button(self, caption, root=None):
+        plain = caption.replace("&", "")
+        return self.wait_node('the button "%s"' % plain,
+                              lambda n: self.role(n) in ("push button", "toggle button",
+                                                         "button")
+                              and self.name(n).replace("&", "") == plain, root=root)
+
+    def menu_item(self, caption, timeout=DEFAULT_TIMEOUT):
+        """An item of an open menu: showing on the screen."""
+        return self.wait_node('the menu item "%s"' % caption,
+                              lambda n: self.role(n) in ("menu item", "check menu item")
+                              and self.name(n).replace("&", "") == caption
+                              and "showing" in self.states(n), timeout)
+
+    # -- what arrived at the portal ------------------------------------------------------
+
+    def requests(self):
+        if not os.path.exists(self.sim_log):
+            return []
+        out = []
+        with open(self.sim_log, "rb") as f:
+            for line in f:
+                try:
+                    out.append(json.loads(line))
+                except ValueError:
+                    pass  # a line being written
+        return out
+
+    @staticmethod
+    def field(request, name):
+        for key, value in request.get("fields", []):
+            if key == name:
+                return value
+        return None
+
+    def wait_request(self, what, predicate, timeout=DEFAULT_TIMEOUT):
+        return wait_for(what, lambda: next((r for r in self.requests() if predicate(r)), None),
+                        timeout)

@@ -1,0 +1,399 @@
+#!/usr/bin/python3
+"""User sessions with the real program in a real X server, driven by keys, clicks and the
+notification icon, judged by what the screen, the portal and the record files show.
+
+    gui_session.py SCENARIO --binary PATH --simulator PATH --artifacts DIR
+
+Exit status: 0 passed, 1 failed, 77 skipped (a tool of the desktop is missing).
+"""
+
+import argparse
+import os
+import re
+import sys
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from gui_harness import (Desktop, GuiError, contact_records, history_records,  # noqa: E402
+                         missing_tools, wait_for)
+
+# Made-up accounts of the simulator; they exist nowhere else.
+STANDARD = ("ada@portal.test", "s3cret&=+% pw", 3, "standard")
+EXPRESS = ("xena@portal.test", "xpress-77", 5, "express")
+PICKER = ("pia@portal.test", "pick-42", 2, "standard")
+
+SKIP = 77
+
+
+def account_arg(account):
+    email, password, server, family = account
+    return ["--account", "%s:%s:%d:%s" % (email, password, server, family)]
+
+
+def expect(condition, what):
+    if not condition:
+        raise GuiError(what)
+
+
+# Texts that stay out of every report: the credentials and the messages typed.
+HIDDEN = set()
+
+
+def hide(*texts):
+    HIDDEN.update(t for t in texts if t)
+    return texts[0] if len(texts) == 1 else texts
+
+
+def redacted(value):
+    text = repr(value)
+    for secret in sorted(HIDDEN, key=len, reverse=True):
+        text = text.replace(repr(secret)[1:-1], "<hidden>")
+    return text
+
+
+def expect_equal(actual, expected, what):
+    if actual != expected:
+        raise GuiError("%s: got %s, expected %s" % (what, redacted(actual), redacted(expected)))
+
+
+def new_records_file(desktop, name):
+    open(os.path.join(desktop.work, name), "wb").close()
+    return os.path.join(desktop.work, name)
+
+
+def log_in_by_typing(d, email, password, remember):
+    """The login dialog opens with the focus in the password box."""
+    dialog = d.wait_window("Username and Password!", 120)
+    node = d.window_node("Username and Password!")
+    box = d.find(lambda n: d.role(n) == "password text", node)
+    expect(box is not None and "focused" in d.states(box), "the dialog opens in the password box")
+    d.focus(dialog)
+    d.type(password)
+    d.key("Tab")
+    d.type(email)
+    if remember:
+        d.click_node(d.find(lambda n: d.role(n) == "check box", node))
+        wait_for("the box to be ticked", lambda: "checked" in d.states(
+            d.find(lambda n: d.role(n) == "check box", node)), 10)
+    d.screenshot("login-filled")
+    d.key("Return")
+    d.wait_no_window("Username and Password!", 30)
+
+
+def number_box(d):
+    strip = d.window_node("Quorvalis!")
+    # The number box is the strip's first one-line text box left of the message field.
+    boxes = [n for n in d.nodes(strip) if d.role(n) == "text"
+             and d.extents(n)[3] < 30 and "showing" in d.states(n)]
+    return min(boxes, key=lambda n: d.extents(n)[0])
+
+
+def message_box(d):
+    strip = d.window_node("Quorvalis!")
+    combo = d.find(lambda n: d.role(n) == "combo box", strip)
+    return d.find(lambda n: d.role(n) == "text", combo)
+
+
+def type_into(d, node, text):
+    d.click_node(node)
+    d.key("ctrl+a", "BackSpace")
+    d.type(text)
+    wait_for("the typed text to show", lambda: d.text(node) == text, 20)
+
+
+def send(d, number, message):
+    hide(message)
+    type_into(d, number_box(d), number)
+    type_into(d, message_box(d), message)
+    d.click_node(d.button("Send !"))
+
+
+def sends(d):
+    return [r for r in d.requests() if r.get("note") in ("sent", "send-refused")]
+
+
+# ---------------------------------------------------------------------------------------
+
+def first_start_and_remembered(d):
+    """First start with no remembered log-in: the dialog, a send, a refused number, Exit
+    from the tray; then a second start that offers the remembered password."""
+    email, password = STANDARD[0], STANDARD[1]
+    hide(email, password)
+    d.sim_args += account_arg(STANDARD)
+    d.start()
+    settings = d.write_settings()
+    rec = new_records_file(d, "rec.dat")
+    d.start_app()
+
+    log_in_by_typing(d, email, password, remember=True)
+    d.wait_status("Status: Connected!", 120)
+    logins = [r for r in d.requests() if r.get("path") == "/session.asp"]
+    expect(logins and logins[0]["note"] == "login-ok", "the typed log-in is accepted")
+    expect_equal(d.field(logins[0], "password"), password, "the password as it arrived")
+    strip = d.main_window()
+    d.screenshot("connected")
+    d.screenshot("strip", strip)
+
+    # The placeholder goes as soon as the mouse passes over the number box.
+    box = number_box(d)
+    expect_equal(d.text(box), "Enter number here", "the number box at start")
+    x, y, w, h = d.extents(box)
+    d.move(x + 5, y + h // 2)
+    d.move(x + w // 2, y + h // 2)
+    wait_for("the placeholder to clear", lambda: d.text(box) == "", 10)
+
+    send(d, "5551234", "Lunch at noon?")
+    d.wait_status("Status: Send OK!", 90)
+    d.screenshot("sent")
+    records = history_records(rec)
+    expect_equal([(r["phone"], r["content"], r["status"]) for r in records],
+                 [("5551234", "Lunch at noon?", "ok")], "rec.dat after the send")
+    expect(records[0]["time"], "the record carries its send time")
+    sent = sends(d)
+    expect_equal([(s["host"], s["path"], d.field(s, "smsToNumbers"), d.field(s, "smsMessage"))
+                  for s in sent],
+                 [("www3.portal.test", "/sms/ssms.asp", "5551234", "Lunch at noon?")],
+                 "what reached the portal")
+
+    # The portal refuses 0000: a "failed" record, and the strip stays in its sending state.
+    send(d, "0000", "Are you there?")
+    wait_for("the failed record", lambda: len(history_records(rec)) == 2, 60)
+    expect_equal([(r["phone"], r["status"]) for r in history_records(rec)],
+                 [("5551234", "ok"), ("0000", "failed")], "rec.dat after the refusal")
+    expect_equal(d.status(), "Status: Sending.......", "the status after a refusal")
+    d.screenshot("refused")
+
+    # Exit from the tray's menu ends the program and takes the icon along.
+    d.tray_menu("Exit")
+    expect_equal(d.wait_app_exit(), 0, "the exit status")
+    wait_for("the notification icon to go", lambda: not d.tray_icons(), 10)
+    d.screenshot("exited")
+
+    # The password is remembered, and never in clear.
+    with open(settings, "rb") as f:
+        stored = f.read()
+    # Qt quotes the value when its bytes hold a separator.
+    expect(re.search(rb'^pws="?@ByteArray\(', stored, re.M) is not None, "the password is kept as protected bytes, not as "
+           + redacted([line.split(b"=")[0] + b"=" + line.split(b"=", 1)[-1][:12]
+                       for line in stored.splitlines()]))
+    expect(password.encode() not in stored, "the password is not kept in clear")
+
+    # Second start: the password box filled, the box ticked; Enter connects.
+    d.start_app()
+    d.wait_window("Username and Password!", 120)
+    node = d.window_node("Username and Password!")
+    ticked = d.find(lambda n: d.role(n) == "check box", node)
+    expect("checked" in d.states(ticked), "the remember box is ticked")
+    pw_box = d.find(lambda n: d.role(n) == "password text", node)
+    # Accessibility does not give a password box's text away: the log-in below shows what
+    # it held.
+    expect("focused" in d.states(pw_box), "the password box has the focus")
+    d.screenshot("remembered")
+    d.focus(d.wait_window("Username and Password!"))
+    d.key("Return")
+    d.wait_status("Status: Connected!", 120)
+    logins = [r for r in d.requests() if r.get("path") == "/session.asp"]
+    expect_equal(len(logins), 2, "log-ins so far")
+    expect_equal((d.field(logins[1], "username"), d.field(logins[1], "password"),
+                  logins[1]["note"]), (email, password, "login-ok"),
+                 "the second log-in used the remembered credentials")
+    d.screenshot("reconnected")
+
+
+def express_inbox_then_send(d):
+    """An express-family account: connected on the landing page; the inbox from the popup
+    menu; then a send on the express page."""
+    email, password = EXPRESS[0], EXPRESS[1]
+    hide(email, password)
+    d.sim_args += account_arg(EXPRESS) + ["--inbox-message", "Meet at the station at six."]
+    d.start()
+    d.write_settings()
+    rec = new_records_file(d, "rec.dat")
+    d.start_app()
+
+    log_in_by_typing(d, email, password, remember=False)
+    d.wait_status("Status: Connected!", 120)
+    expect(not any(r.get("path") == "/sms/ssms.asp" for r in d.requests()),
+           "an express account never asks for the standard form")
+    d.screenshot("connected")
+
+    before = len(d.requests())
+    opener = (lambda: d.click(*d.tray_icon(), button=3))
+    opener()
+    menu = d.open_menu()
+    time.sleep(0.5)  # let the unrolling finish before the picture
+    shot = d.screenshot("popup-open")
+    d.crop(shot, os.path.join(d.artifacts, "popup-menu.png"), menu[0], menu[1], menu[2],
+           menu[3])
+    d.key("Escape")
+    wait_for("the popup to close", lambda: not _popup_open(d), 10)
+
+    d.choose_from_popup("Message received", opener)
+    strip = d.window_node("Quorvalis!")
+
+    def memo_text():
+        memo = max((n for n in d.nodes(strip) if d.role(n) == "text"),
+                   key=lambda n: d.extents(n)[3])
+        return d.text(memo)
+
+    wait_for("the inbox in the memo", lambda: "Meet at the station at six." in memo_text(), 90)
+    d.wait_status("Status: Connected!", 90)
+    expect_equal(d.geometry(d.main_window())[3] > 100, True, "the memo area is open")
+    loads = [(r["method"], r["host"], r["path"]) for r in d.requests()[before:]]
+    expect_equal(loads[:2], [("GET", "www5.portal.test", "/sms/inbox.asp"),
+                             ("GET", "www5.portal.test", "/members/smsmode.asp")],
+                 "the inbox load, then the switch to the express page")
+    d.screenshot("inbox")
+
+    send(d, "5550001", "On my way")
+    d.wait_status("Status: Send OK!", 90)
+    expect_equal([(r["phone"], r["content"], r["status"]) for r in history_records(rec)],
+                 [("5550001", "On my way", "ok")], "rec.dat after the express send")
+    expect_equal([(s["host"], s["path"]) for s in sends(d)],
+                 [("www5.portal.test", "/sms/xsms.asp")], "the express send")
+    d.screenshot("sent")
+
+    d.click_node(d.button("&Close"))
+    wait_for("the compact strip", lambda: d.geometry(d.main_window())[3] < 60, 20)
+    d.screenshot("closed-memo")
+
+
+def _popup_open(d):
+    main = d.main_window()
+    out = d.x("xdotool", "search", "--onlyvisible", "--pid", str(d.app.pid), check=False)
+    return any(int(w) != main and d.geometry(int(w))[3] >= 190 for w in out.split())
+
+
+def contacts_history_and_tray(d):
+    """A contact added in "Config", picked with "Select Contact" and sent to; the history
+    viewer; minimize to the tray and back by a double click; Exit from the system menu."""
+    email, password = PICKER[0], PICKER[1]
+    hide(email, password)
+    d.sim_args += account_arg(PICKER)
+    d.start()
+    d.write_settings()
+    rec = new_records_file(d, "rec.dat")
+    book = new_records_file(d, "ctinfo.dat")
+    d.start_app()
+    log_in_by_typing(d, email, password, remember=False)
+    d.wait_status("Status: Connected!", 120)
+
+    # Config: a new contact appended to the empty book.
+    d.tray_menu("Config")
+    editor = d.wait_window("Configure it!")
+    node = d.window_node("Configure it!")
+    fields = sorted((n for n in d.nodes(node) if d.role(n) == "text" and d.extents(n)[2] > 100),
+                    key=lambda n: d.extents(n)[1])
+    d.focus(editor)
+    type_into(d, fields[0], "Grace")
+    type_into(d, fields[1], "+15557770")
+    d.screenshot("config")
+    d.click_node(d.button("&Ok", node))
+    d.wait_no_window("Configure it!", 20)
+    expect_equal(contact_records(book), [{"name": "Grace", "phone": "+15557770"}],
+                 "ctinfo.dat after Config")
+
+    # Select Contact: the first change of the list picks; the strip shows the number.
+    d.tray_menu("Select Contact")
+    picker = d.wait_window("Select contact person!")
+    d.screenshot("picker")
+    d.focus(picker)
+    d.key("Down")
+    d.wait_no_window("Select contact person!", 20)
+    d.click_in(d.main_window(), 300, 35)  # back to the strip, as a person would
+    box = number_box(d)
+    wait_for("the picked number in the number box", lambda: d.text(box) == "+15557770", 20)
+
+    type_into(d, message_box(d), hide("Call me back"))
+    d.click_node(d.button("Send !"))
+    d.wait_status("Status: Send OK!", 90)
+    expect_equal([(d.field(s, "smsToNumbers"), s["note"]) for s in sends(d)],
+                 [("+15557770", "sent")], "the send to the picked contact")
+    expect_equal([(r["phone"], r["status"]) for r in history_records(rec)],
+                 [("+15557770", "ok")], "rec.dat after the send")
+
+    # The history viewer lists the record.
+    d.tray_menu("Message have sent")
+    d.wait_window("History archive")
+    viewer = d.window_node("History archive")
+    memo = wait_for("the history text",
+                    lambda: d.find(lambda n: d.role(n) == "text" and "No.1" in d.text(n),
+                                   viewer), 20)
+    lines = d.text(memo).replace("\r", "").split("\n")
+    expect_equal(lines[0], "_" * 46, "the separator line")
+    expect(lines[1].startswith("No.1Phonenum: +15557770  Sendtime: ")
+           and lines[1].endswith("  Send ok"), "the record line reads " + repr(lines[1][:80]))
+    expect_equal(lines[2], "Content: Call me back", "the content line")
+    d.screenshot("history")
+    d.click_node(d.button("&Close", viewer))
+    d.wait_no_window("History archive", 20)
+
+    # Minimize through the system menu hides the strip; a double click on the icon brings
+    # it back.
+    strip = d.main_window()
+    d.system_menu(1)  # Move, Minimize, ...
+    wait_for("the strip to hide", lambda: d.main_window() is None, 20)
+    expect(d.tray_icons(), "the icon stays while the strip is hidden")
+    d.screenshot("hidden")
+    x, y = d.tray_icon()
+    d.click(x, y, repeat=2)
+    wait_for("the strip to show again", lambda: d.main_window() == strip, 20)
+    d.screenshot("restored")
+
+    # Exit from the system menu (its last entry) ends the program and removes the icon.
+    d.system_menu(11)
+    expect_equal(d.wait_app_exit(), 0, "the exit status")
+    wait_for("the notification icon to go", lambda: not d.tray_icons(), 10)
+    d.screenshot("exited")
+
+
+SCENARIOS = {
+    "first_start_and_remembered": first_start_and_remembered,
+    "express_inbox_then_send": express_inbox_then_send,
+    "contacts_history_and_tray": contacts_history_and_tray,
+}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("scenario", choices=sorted(SCENARIOS))
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--simulator", required=True)
+    parser.add_argument("--artifacts", required=True)
+    args = parser.parse_args()
+
+    missing = missing_tools()
+    try:
+        import gi
+        gi.require_version("Atspi", "2.0")
+    except (ImportError, ValueError):
+        missing.append("python3-gi with gir1.2-atspi-2.0")
+    if missing:
+        print("skipped: missing " + ", ".join(missing) + " (scripts/install-deps)")
+        return SKIP
+
+    desktop = Desktop(args.binary, args.simulator, args.artifacts, [])
+    started = time.monotonic()
+    try:
+        SCENARIOS[args.scenario](desktop)
+    except Exception as error:  # every failure ends in a screenshot and a clean desktop
+        try:
+            desktop.screenshot("failure")
+        except Exception:
+            pass
+        if isinstance(error, GuiError):
+            print("FAILED: %s" % error)
+        else:
+            traceback.print_exc()
+        print("screenshots: " + args.artifacts)
+        return 1
+    finally:
+        desktop.close()
+    print("passed in %.0f s; screenshots: %s" % (time.monotonic() - started, args.artifacts))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
