@@ -1,0 +1,297 @@
+// The connection against a misbehaving portal: slow, dropped, 500, garbage, huge pages,
+// log-ins refused again and again, and the portal gone in the middle of a send. The
+// real browser, the real state machine and the real rec.dat in a scratch directory.
+
+#include "portal/connection.h"
+#include "portal/credentials.h"
+#include "portal/webengine/webengine_browser.h"
+#include "support/history_view.h"
+#include "support/portal_sim.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace portal;
+using namespace portal::testing;
+
+namespace {
+
+// Chromium takes its proxy once per process: one simulator serves every test here.
+PortalSim* g_sim = nullptr;
+
+const QString kConnected =
+    QStringLiteral("Status: Connected! | Instruction: Push the button to send....");
+const QString kSendOk =
+    QStringLiteral("Status: Send OK! | Instruction: You may send another message now!");
+const QString kSending =
+    QStringLiteral("Status: Sending....... | Instruction: Have a rest until it is ok.......");
+const QString kGaveUp = QStringLiteral("Status: Connect failed! | Instruction: Check the email and "
+                                       "password, then Connect again!");
+
+// Two records another run left behind; every test checks they survive byte for byte.
+QByteArray earlierRecords()
+{
+    QByteArray bytes;
+    for (const char* status : {"ok", "failed"}) {
+        QByteArray record(150, '\0');
+        const QByteArray time = "12/15/2000 3:04:05 P";
+        const QByteArray phone = "5550000";
+        const QByteArray content = "kept from before";
+        record[0] = char(time.size());
+        record.replace(1, time.size(), time);
+        record[21] = char(phone.size());
+        record.replace(22, phone.size(), phone);
+        record[42] = char(content.size());
+        record.replace(43, content.size(), content);
+        record[143] = char(qstrlen(status));
+        record.replace(144, int(qstrlen(status)), status);
+        bytes += record;
+    }
+    return bytes;
+}
+
+class FaultPortalTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        g_sim = new PortalSim(
+            {QStringLiteral("--account"), QStringLiteral("std@mail.test:spw:3:standard"),
+             QStringLiteral("--account"), QStringLiteral("exp@mail.test:xpw:5:express")});
+        ASSERT_TRUE(g_sim->isRunning());
+        qputenv("http_proxy", g_sim->proxyUrl().toLatin1());
+        prepareWebEngineEnvironment();
+    }
+    static void TearDownTestSuite()
+    {
+        delete g_sim;
+        g_sim = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(g_sim->reset());
+        ASSERT_TRUE(m_dir.isValid());
+        m_oldDir = QDir::currentPath();
+        QDir::setCurrent(m_dir.path());
+        QFile history(QStringLiteral("rec.dat"));
+        ASSERT_TRUE(history.open(QIODevice::WriteOnly));
+        ASSERT_EQ(history.write(earlierRecords()), 300);
+        history.close();
+        QObject::connect(&browser, &Browser::documentComplete, [this] {
+            ticksAtCompletion << ticks;
+            connection.WebBrowser1DocumentComplete();
+        });
+        // The event loop must keep turning while the portal misbehaves.
+        QObject::connect(&heartbeat, &QTimer::timeout, [this] { ++ticks; });
+        heartbeat.start(20);
+    }
+    void TearDown() override
+    {
+        heartbeat.stop();
+        // Nothing that was in the history before may be altered or lost.
+        const QByteArray after = historyBytes();
+        EXPECT_EQ(after.left(300), earlierRecords());
+        EXPECT_EQ(after.size() % 150, 0);
+        g_sim->setFault(QStringLiteral("clear=1"));
+        QDir::setCurrent(m_oldDir);
+        LoginEmail.clear();
+        LoginPassword.clear();
+    }
+
+    static QByteArray historyBytes()
+    {
+        QFile file(QStringLiteral("rec.dat"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // The Status field of every record written by this test, in file order.
+    static QStringList newStatuses()
+    {
+        const QByteArray bytes = historyBytes();
+        QStringList statuses;
+        for (qsizetype at = 300; at + 150 <= bytes.size(); at += 150)
+            statuses << QString::fromLatin1(bytes.mid(at + 144, bytes[at + 143]));
+        return statuses;
+    }
+
+    bool waitForLog(const QString& entry, qsizetype times = 1, int timeoutMs = 60000)
+    {
+        return QTest::qWaitFor([&] { return log.count(entry) >= times; }, timeoutMs);
+    }
+    bool ready(int mode, int stage) const
+    {
+        return connection.PortalMode == mode && connection.PortalStage == stage;
+    }
+    qsizetype requestsTo(const QString& path) const
+    {
+        qsizetype n = 0;
+        for (const SimRequest& request : g_sim->requests())
+            n += request.path == path ? 1 : 0;
+        return n;
+    }
+
+    void connectAs(const char* email, const char* password, int mode, int stage)
+    {
+        LoginEmail = QString::fromLatin1(email);
+        LoginPassword = QString::fromLatin1(password);
+        connection.eeee1Click();
+        ASSERT_TRUE(waitForLog(kConnected, log.count(kConnected) + 1));
+        ASSERT_TRUE(ready(mode, stage));
+    }
+    void send(const QString& number, const QString& message)
+    {
+        view.number = number;
+        view.message = message;
+        ticksAtSend = ticks;
+        connection.SpeedButton1Click();
+    }
+
+    // A send whose reply is a failed load (an error page): judged like any page without
+    // the marker, so one "failed" record, and the window stays in its sending state.
+    void expectFailedSendThenRecovery(const QString& fault)
+    {
+        connectAs("exp@mail.test", "xpw", 2, 2);
+        ASSERT_TRUE(g_sim->setFault(fault));
+        send(QStringLiteral("5551111"), QStringLiteral("into the void"));
+        ASSERT_TRUE(waitForLog(QStringLiteral("history 5551111|into the void|failed")));
+        EXPECT_TRUE(ready(2, 2));
+        EXPECT_EQ(log.last(), QStringLiteral("history 5551111|into the void|failed"));
+        EXPECT_EQ(log.count(kSendOk), 0);
+        EXPECT_EQ(newStatuses(), QStringList{QStringLiteral("failed")});
+        EXPECT_GT(ticks, ticksAtSend);
+
+        // Connect is the way out once the portal behaves again.
+        ASSERT_TRUE(g_sim->setFault(QStringLiteral("clear=1")));
+        connectAs("exp@mail.test", "xpw", 2, 2);
+        send(QStringLiteral("5552222"), QStringLiteral("after the fault"));
+        ASSERT_TRUE(waitForLog(kSendOk));
+        EXPECT_EQ(newStatuses(), (QStringList{QStringLiteral("failed"), QStringLiteral("ok")}));
+    }
+
+    CallLog log;
+    WebEngineBrowser browser;
+    HistoryView view{log};
+    Connection connection{view, browser, QStringLiteral("portal.test")};
+    QTimer heartbeat;
+    int ticks = 0;
+    int ticksAtSend = 0;
+    QList<int> ticksAtCompletion;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_oldDir;
+};
+
+TEST_F(FaultPortalTest, SlowReplyKeepsTheWindowSendingAndTheLoopTurningUntilItArrives)
+{
+    connectAs("std@mail.test", "spw", 1, 3);
+    ASSERT_TRUE(g_sim->setFault(QStringLiteral("delay=1500")));
+    const qsizetype completionsBefore = ticksAtCompletion.size();
+    send(QStringLiteral("5551234"), QStringLiteral("slowly"));
+    EXPECT_EQ(log.last(), QStringLiteral("inbox 0"));
+    EXPECT_TRUE(log.contains(kSending));
+
+    ASSERT_TRUE(waitForLog(kSendOk));
+    // The timer fired while the reply was outstanding, not only after it came.
+    ASSERT_GT(ticksAtCompletion.size(), completionsBefore);
+    EXPECT_GT(ticksAtCompletion.at(completionsBefore) - ticksAtSend, 10);
+    EXPECT_TRUE(ready(1, 3));
+    EXPECT_EQ(newStatuses(), QStringList{QStringLiteral("ok")});
+}
+
+TEST_F(FaultPortalTest, DroppedConnectionsMakeAFailedRecordAndConnectRecovers)
+{
+    expectFailedSendThenRecovery(QStringLiteral("drop=-1"));
+}
+
+TEST_F(FaultPortalTest, ServerErrorAnswerMakesAFailedRecordAndConnectRecovers)
+{
+    expectFailedSendThenRecovery(QStringLiteral("error500=-1"));
+}
+
+TEST_F(FaultPortalTest, GarbageAnswerMakesAFailedRecordAndConnectRecovers)
+{
+    expectFailedSendThenRecovery(QStringLiteral("garbage=-1"));
+}
+
+TEST_F(FaultPortalTest, PortalGoneMidSendMakesAFailedRecordAndConnectRecoversWhenItIsBack)
+{
+    connectAs("exp@mail.test", "xpw", 2, 2);
+    // The simulator stops listening and drops what is open, then comes back after 3 s.
+    ASSERT_TRUE(g_sim->setFault(QStringLiteral("gone=3000")));
+    QTest::qWait(200);
+    send(QStringLiteral("5551111"), QStringLiteral("nobody listens"));
+    ASSERT_TRUE(waitForLog(QStringLiteral("history 5551111|nobody listens|failed")));
+    EXPECT_TRUE(ready(2, 2));
+    EXPECT_EQ(newStatuses(), QStringList{QStringLiteral("failed")});
+
+    ASSERT_TRUE(QTest::qWaitFor([] { return g_sim->reset(); }, 20000));
+    connectAs("exp@mail.test", "xpw", 2, 2);
+    send(QStringLiteral("5552222"), QStringLiteral("it is back"));
+    ASSERT_TRUE(waitForLog(kSendOk));
+    EXPECT_EQ(newStatuses(), (QStringList{QStringLiteral("failed"), QStringLiteral("ok")}));
+}
+
+TEST_F(FaultPortalTest, ServerErrorOnEveryLogInStopsAtTheBoundAndStopsBlinking)
+{
+    ASSERT_TRUE(g_sim->setFault(QStringLiteral("error500=-1")));
+    LoginEmail = QStringLiteral("exp@mail.test");
+    LoginPassword = QStringLiteral("xpw");
+    connection.eeee1Click();
+    ASSERT_TRUE(waitForLog(kGaveUp));
+    const qsizetype gaveUpAt = log.indexOf(kGaveUp);
+    EXPECT_EQ(log.at(gaveUpAt - 1), QStringLiteral("stop-blinking"));
+    EXPECT_EQ(log.indexOf(QStringLiteral("unlock")), -1);
+    // Nothing more goes out once given up, while the loop goes on turning.
+    const int ticksAtGivingUp = ticks;
+    QTest::qWait(1000);
+    EXPECT_GT(ticks, ticksAtGivingUp);
+    EXPECT_EQ(requestsTo(QStringLiteral("/session.asp")), 1 + Connection::kMaxLoginRetries);
+    EXPECT_TRUE(ready(0, 1));
+    EXPECT_TRUE(newStatuses().isEmpty());
+}
+
+TEST_F(FaultPortalTest, ServerErrorOnOneLogInIsPostedAgainAndConnects)
+{
+    ASSERT_TRUE(g_sim->setFault(QStringLiteral("error500=1")));
+    connectAs("std@mail.test", "spw", 1, 3);
+    EXPECT_EQ(requestsTo(QStringLiteral("/session.asp")), 2);
+    EXPECT_EQ(log.count(QStringLiteral(
+                  "Status: Connect failed! | Instruction: Try connect again please! : )")),
+              1);
+}
+
+TEST_F(FaultPortalTest, HugeMailboxPageIsCleanedAndTheConnectionGoesOn)
+{
+    connectAs("exp@mail.test", "xpw", 2, 2);
+    ASSERT_TRUE(g_sim->setFault(QStringLiteral("huge=/sms/inbox.asp")));
+    connection.openMailbox(MailboxKind::Inbox);
+    ASSERT_TRUE(waitForLog(kConnected, 2, 120000));
+    EXPECT_TRUE(ready(2, 2));
+    // About 10 MB of text less the six leading and seven trailing lines.
+    EXPECT_GT(view.memoLines.size(), 100000);
+    EXPECT_TRUE(view.memoLines.first().startsWith(QStringLiteral("Lorem ipsum")));
+
+    send(QStringLiteral("5553333"), QStringLiteral("after the huge page"));
+    ASSERT_TRUE(waitForLog(kSendOk));
+    EXPECT_EQ(newStatuses(), QStringList{QStringLiteral("ok")});
+}
+
+TEST_F(FaultPortalTest, HugeReplyToASendIsJudgedAndRecordedOnce)
+{
+    connectAs("exp@mail.test", "xpw", 2, 2);
+    ASSERT_TRUE(g_sim->setFault(QStringLiteral("huge=/sms/xsms.asp")));
+    send(QStringLiteral("5554444"), QStringLiteral("a big answer"));
+    ASSERT_TRUE(waitForLog(QStringLiteral("history 5554444|a big answer|failed"), 1, 120000));
+    QTest::qWait(500);
+    EXPECT_EQ(newStatuses(), QStringList{QStringLiteral("failed")});
+    EXPECT_TRUE(ready(2, 2));
+}
+
+} // namespace
