@@ -65,6 +65,16 @@ void paint(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
     widget->setPalette(look);
 }
 
+// A caption colour for the enabled look only: a disabled button keeps the platform's
+// greyed text, so a locked Send button does not look ready.
+void paintCaption(QWidget* widget, const QColor& colour)
+{
+    QPalette look = widget->palette();
+    look.setColor(QPalette::Active, QPalette::ButtonText, colour);
+    look.setColor(QPalette::Inactive, QPalette::ButtonText, colour);
+    widget->setPalette(look);
+}
+
 template <class Widget> Widget* named(Widget* widget, const char* name)
 {
     widget->setObjectName(QLatin1String(name));
@@ -138,7 +148,7 @@ void TForm1::createControls()
     SpeedButton1->setAutoRaise(true);
     SpeedButton1->setCursor(Qt::PointingHandCursor);
     SpeedButton1->setFont(sansSerif(11));
-    paint(SpeedButton1, QPalette::ButtonText, kNavy);
+    paintCaption(SpeedButton1, kNavy);
     SpeedButton1->setEnabled(false);
     connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
 
@@ -178,7 +188,7 @@ void TForm1::createControls()
     small.setStyleHint(QFont::Serif);
     small.setPixelSize(8);
     BitBtn1->setFont(small);
-    paint(BitBtn1, QPalette::ButtonText, Qt::blue);
+    paintCaption(BitBtn1, Qt::blue);
     BitBtn1->hide();
     connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
 

@@ -312,6 +312,18 @@ class Desktop:
         self.x("convert", source, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage",
                "-strip", target)
 
+    def colours(self, x, y, w, h):
+        """The colours of a screen rectangle as it is painted now: [(count, (r, g, b))]."""
+        fd, path = tempfile.mkstemp(suffix=".png", dir=self.root)
+        os.close(fd)
+        self.x("import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x, y), path)
+        out = self.x("convert", path, "-format", "%c", "histogram:info:-")
+        os.remove(path)
+        found = []
+        for m in re.finditer(r"^\s*(\d+):\s*\(\s*([\d.]+),\s*([\d.]+),\s*([\d.]+)", out, re.M):
+            found.append((int(m.group(1)), tuple(int(float(v)) for v in m.group(2, 3, 4))))
+        return found
+
     # -- the tray ------------------------------------------------------------------------
 
     def _tray_host_window(self):

@@ -110,6 +110,14 @@ def send(d, number, message):
     d.click_node(d.button("Send !"))
 
 
+def send_caption_is_navy(d):
+    """Whether the Send button's caption is painted in its navy (the enabled look) rather
+    than greyed: some pixel dark and blue, which neither the sky-blue strip nor grey text
+    has."""
+    x, y, w, h = d.extents(d.button("Send !"))
+    return any(r < 60 and g < 60 and b >= 90 for _, (r, g, b) in d.colours(x, y, w, h))
+
+
 def sends(d):
     return [r for r in d.requests() if r.get("note") in ("sent", "send-refused")]
 
@@ -135,6 +143,7 @@ def first_start_and_remembered(d):
     strip = d.main_window()
     d.screenshot("connected")
     d.screenshot("strip", strip)
+    expect(send_caption_is_navy(d), "the ready Send button shows its navy caption")
 
     # The placeholder goes as soon as the mouse passes over the number box.
     box = number_box(d)
@@ -163,6 +172,9 @@ def first_start_and_remembered(d):
     expect_equal([(r["phone"], r["status"]) for r in history_records(rec)],
                  [("5551234", "ok"), ("0000", "failed")], "rec.dat after the refusal")
     expect_equal(d.status(), "Status: Sending.......", "the status after a refusal")
+    # Locked while it waits: the Send button must look disabled, not ready.
+    expect("enabled" not in d.states(d.button("Send !")), "the Send button is disabled")
+    expect(not send_caption_is_navy(d), "the disabled Send button is drawn greyed")
     d.screenshot("refused")
 
     # Exit from the tray's menu ends the program and takes the icon along.
