@@ -3,8 +3,18 @@
 
 #include <QApplication>
 
+namespace {
+
+// Nothing is logged by default: a run leaves no trace of what was sent or to whom.
+// QV_VERBOSE=1 lets Qt's own diagnostics through while developing.
+void discardMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsEmpty("QV_VERBOSE"))
+        qInstallMessageHandler(discardMessages);
     portal::prepareWebEngineEnvironment();
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Quorvalis!"));
