@@ -535,6 +535,34 @@ class Desktop:
 
         return wait_for('"%s" on the accessibility bus' % title, probe, timeout)
 
+    def message_box(self, timeout=DEFAULT_TIMEOUT):
+        """The text of the open message box (caption "Quorvalis!", one OK button)."""
+        def probe():
+            app = self.app_accessible()
+            app.clear_cache()
+            for i in range(app.get_child_count()):
+                child = app.get_child_at_index(i)
+                if child is None or self.name(child) != "Quorvalis!" \
+                        or self.role(child) not in ("dialog", "alert"):
+                    continue
+                texts = [self.name(n) for n in self.nodes(child)
+                         if self.role(n) == "label" and self.name(n)]
+                if texts:
+                    return texts[0]
+            return None
+
+        return wait_for("a message box", probe, timeout)
+
+    def dismiss_message_box(self, timeout=DEFAULT_TIMEOUT):
+        """Presses OK (Enter) on the message box and waits until it has gone."""
+        box = wait_for("the message box window", lambda: next(
+            (w for w in self.windows("Quorvalis!") if self.geometry(w)[2] != 546), None),
+            timeout)
+        self.focus(box)
+        self.key("Return")
+        wait_for("the message box to close", lambda: box not in self.windows("Quorvalis!"),
+                 timeout)
+
     def status(self, panel=0):
         prefix = "Status: " if panel == 0 else "Instruction: "
         node = self.find(lambda n: self.role(n) == "label" and self.name(n).startswith(prefix))

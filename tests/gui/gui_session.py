@@ -267,6 +267,12 @@ def express_inbox_then_send(d):
                  [("www5.portal.test", "/sms/xsms.asp")], "the express send")
     d.screenshot("sent")
 
+    # The outbox lists the message just sent; the connection goes on afterwards.
+    d.choose_from_popup("Track ur Messages", opener)
+    wait_for("the outbox in the memo", lambda: "5550001" in memo_text(), 90)
+    d.wait_status("Status: Connected!", 90)
+    d.screenshot("outbox")
+
     d.click_node(d.button("&Close"))
     wait_for("the compact strip", lambda: d.geometry(d.main_window())[3] < 60, 20)
     d.screenshot("closed-memo")
@@ -361,10 +367,70 @@ def contacts_history_and_tray(d):
     d.screenshot("exited")
 
 
+def cancel_then_connect_from_tray(d):
+    """The login dialog cancelled: the warnings, the strip hides itself to the tray; later
+    Connect from the tray asks again and connects. The about box on the way."""
+    email, password = STANDARD[0], STANDARD[1]
+    hide(email, password)
+    d.sim_args += account_arg(STANDARD)
+    d.start()
+    d.write_settings()
+    d.start_app()
+
+    d.wait_window("Username and Password!", 120)
+    node = d.window_node("Username and Password!")
+    d.click_node(d.button("Cancle", node))
+    expect_equal(d.message_box(), "You must input the username and password!",
+                 "the warning on closing without credentials")
+    d.dismiss_message_box()
+    expect_equal(d.message_box(), '"Quorvalis!" will minimize!', "the start-up notice")
+    d.screenshot("will-minimize")
+    d.dismiss_message_box()
+    d.tray_icon()
+    wait_for("the strip to hide itself", lambda: d.main_window() is None, 30)
+    expect(not any(r.get("path") == "/session.asp" for r in d.requests()),
+           "no log-in goes out without credentials")
+    d.screenshot("hidden-at-start")
+
+    # A single click on the icon does nothing; only a double click shows the strip.
+    x, y = d.tray_icon()
+    d.click(x, y)
+    time.sleep(1.5)
+    expect(d.main_window() is None, "a single click leaves the strip hidden")
+    d.click(x, y, repeat=2)
+    wait_for("the strip to show", lambda: d.main_window() is not None, 20)
+    expect_equal(d.status(), "Status: Disconnected", "the status without credentials")
+    expect_equal(d.status(1), "Instruction: Enter the email and password and connect!",
+                 "the instruction without credentials")
+
+    # About: the box, and OK closes it.
+    d.tray_menu("About Quorvalis!")
+    d.wait_window("About Quorvalis!")
+    about = d.window_node("About Quorvalis!")
+    expect(d.find(lambda n: d.name(n) == "Version: 1.0001", about) is not None,
+           "the about box gives the version")
+    d.screenshot("about")
+    d.focus(d.wait_window("About Quorvalis!"))
+    d.key("Return")
+    d.wait_no_window("About Quorvalis!", 20)
+
+    # Connect asks for the credentials again, then logs in.
+    d.tray_menu("Connect")
+    log_in_by_typing(d, email, password, remember=False)
+    d.wait_status("Status: Connected!", 120)
+    logins = [r for r in d.requests() if r.get("path") == "/session.asp"]
+    expect(len(logins) == 1 and logins[0]["note"] == "login-ok"
+           and d.field(logins[0], "username") == email
+           and d.field(logins[0], "password") == password,
+           "one log-in with the typed credentials")
+    d.screenshot("connected")
+
+
 SCENARIOS = {
     "first_start_and_remembered": first_start_and_remembered,
     "express_inbox_then_send": express_inbox_then_send,
     "contacts_history_and_tray": contacts_history_and_tray,
+    "cancel_then_connect_from_tray": cancel_then_connect_from_tray,
 }
 
 
@@ -386,7 +452,8 @@ def main():
         print("skipped: missing " + ", ".join(missing) + " (scripts/install-deps)")
         return SKIP
 
-    desktop = Desktop(args.binary, args.simulator, args.artifacts, [])
+    desktop = Desktop(os.path.abspath(args.binary), os.path.abspath(args.simulator),
+                      os.path.abspath(args.artifacts), [])
     started = time.monotonic()
     try:
         SCENARIOS[args.scenario](desktop)
