@@ -7,6 +7,7 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 
 namespace portal {
 
@@ -14,6 +15,19 @@ WebEngineBrowser::WebEngineBrowser(QObject* parent)
     : Browser(parent), m_profile(new QWebEngineProfile(this)),
       m_page(new QWebEnginePage(m_profile, this))
 {
+    // The page is never seen: only its text and address are read. Whatever only draws
+    // costs memory and time for nothing. Scripts stay on, as the portal's pages may need them.
+    m_profile->setSpellCheckEnabled(false);
+    m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    QWebEngineSettings* settings = m_page->settings();
+    settings->setAttribute(QWebEngineSettings::AutoLoadImages, false);
+    settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+    settings->setAttribute(QWebEngineSettings::WebGLEnabled, false);
+    settings->setAttribute(QWebEngineSettings::Accelerated2dCanvasEnabled, false);
+    settings->setAttribute(QWebEngineSettings::ScrollAnimatorEnabled, false);
+    settings->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
     connect(m_page, &QWebEnginePage::loadingChanged, this, &WebEngineBrowser::onLoadingChanged);
 }
 
@@ -93,6 +107,9 @@ void prepareWebEngineEnvironment()
         "--no-first-run",
         "--no-pings",
         "--disable-breakpad",
+        // One hidden page that is never drawn: no GPU work, and never a second renderer.
+        "--disable-gpu",
+        "--renderer-process-limit=1",
     };
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     for (const char* flag : kFlags) {
