@@ -144,6 +144,10 @@ def first_start_and_remembered(d):
     d.screenshot("connected")
     d.screenshot("strip", strip)
     expect(send_caption_is_navy(d), "the ready Send button shows its navy caption")
+    # Always on top, and a utility window that task bars leave out.
+    props = d.x("xprop", "-id", str(strip), "_NET_WM_STATE", "_NET_WM_WINDOW_TYPE")
+    expect("_NET_WM_STATE_ABOVE" in props and "_NET_WM_WINDOW_TYPE_UTILITY" in props,
+           "the strip stays on top without a task-bar button: " + props.strip())
 
     # The placeholder goes as soon as the mouse passes over the number box.
     box = number_box(d)
