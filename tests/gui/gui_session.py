@@ -302,6 +302,15 @@ def contacts_history_and_tray(d):
     log_in_by_typing(d, email, password, remember=False)
     d.wait_status("Status: Connected!", 120)
 
+    # Resting the mouse on the icon shows its tip.
+    x, y = d.tray_icon()
+    d.move(x - 3, y)
+    d.move(x, y)
+    d.wait_node("the icon's tip", lambda n: d.role(n) == "tool tip"
+                and d.name(n) == "Quorvalis!" and "showing" in d.states(n), 20)
+    d.screenshot("tip")
+    d.move(500, 600)
+
     # Config: a new contact appended to the empty book.
     d.tray_menu("Config")
     editor = d.wait_window("Configure it!")
