@@ -96,7 +96,7 @@ class Desktop:
         for d in (self.work, self.config, self.data, artifacts):
             os.makedirs(d, exist_ok=True)
         for old in os.listdir(artifacts):
-            if old.endswith(".png"):
+            if old.endswith(".png"):  # pictures of an earlier run
                 os.remove(os.path.join(artifacts, old))
         self.sim_log = os.path.join(self.root, "portal-requests.jsonl")
         self.shot_count = 0
@@ -306,6 +306,12 @@ class Desktop:
         self.shot_count += 1
         path = os.path.join(self.artifacts, "%02d-%s.png" % (self.shot_count, name))
         self.x("import", "-window", str(window) if window else "root", path, check=False)
+        return path
+
+    def picture(self, name, window):
+        """One window's picture under a fixed name (kept for the README)."""
+        path = os.path.join(self.artifacts, name)
+        self.x("import", "-window", str(window), "-strip", path)
         return path
 
     def crop(self, source, target, x, y, w, h):

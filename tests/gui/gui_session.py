@@ -142,7 +142,7 @@ def first_start_and_remembered(d):
     expect_equal(d.field(logins[0], "password"), password, "the password as it arrived")
     strip = d.main_window()
     d.screenshot("connected")
-    d.screenshot("strip", strip)
+    d.picture("strip.png", strip)
     expect(send_caption_is_navy(d), "the ready Send button shows its navy caption")
     # Always on top, and a utility window that task bars leave out.
     props = d.x("xprop", "-id", str(strip), "_NET_WM_STATE", "_NET_WM_WINDOW_TYPE")
