@@ -395,10 +395,11 @@ class Desktop:
     def choose_from_popup(self, caption, opener):
         """Opens the popup menu with `opener` (a click) and clicks the item `caption`.
 
-        The menu's ten items are equally high and fill it between equal margins."""
+        The menu's ten items are equally high and fill it between equal margins of a few
+        pixels."""
         opener()
         x, y, w, h = self.open_menu()
-        item_height = 19
+        item_height = h // len(self.POPUP_ITEMS)
         margin = (h - item_height * len(self.POPUP_ITEMS)) // 2
         index = self.POPUP_ITEMS.index(caption)
         self.click(x + w // 2, y + margin + index * item_height + item_height // 2)

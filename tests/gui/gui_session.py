@@ -195,6 +195,9 @@ def first_start_and_remembered(d):
            + redacted([line.split(b"=")[0] + b"=" + line.split(b"=", 1)[-1][:12]
                        for line in stored.splitlines()]))
     expect(password.encode() not in stored, "the password is not kept in clear")
+    key = os.path.join(d.data, "Quorvalis", "user.key")
+    expect(os.path.isfile(key) and os.stat(key).st_mode & 0o077 == 0,
+           "the protecting key is the user's alone")
 
     # Second start: the password box filled, the box ticked; Enter connects.
     d.start_app()
