@@ -99,6 +99,7 @@ class Desktop:
             if old.endswith(".png"):  # pictures of an earlier run
                 os.remove(os.path.join(artifacts, old))
         self.sim_log = os.path.join(self.root, "portal-requests.jsonl")
+        self.opened_log = os.path.join(self.root, "opened-urls")
         self.shot_count = 0
         self.procs = []  # (name, Popen), each the leader of its own process group
         self.app = None
@@ -116,6 +117,13 @@ class Desktop:
         return proc
 
     def start(self):
+        # Helpers that the bus starts on demand outlive their parent; as their subreaper
+        # this process can reap them instead of leaving zombies behind.
+        try:
+            import ctypes
+            ctypes.CDLL(None, use_errno=True).prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
+        except (OSError, AttributeError):
+            pass
         base = dict(os.environ)
         # The program must use the X server, not the offscreen platform of the other tests.
         base.pop("QT_QPA_PLATFORM", None)
@@ -195,8 +203,25 @@ class Desktop:
     def settings_path(self):
         return os.path.join(self.config, "Dunmere", "Quorvalis.conf")
 
+    def _fake_browser(self):
+        """A stand-in for the user's web browser that notes each address it is asked to
+        open (the program finds it through $BROWSER like any desktop would)."""
+        script = os.path.join(self.root, "browser")
+        with open(script, "w") as f:
+            f.write("#!/bin/sh\nprintf '%%s\\n' \"$*\" >> '%s'\n" % self.opened_log)
+        os.chmod(script, 0o755)
+        return script
+
+    def opened_urls(self):
+        if not os.path.exists(self.opened_log):
+            return []
+        with open(self.opened_log) as f:
+            return f.read().split()
+
     def start_app(self):
         env = dict(self.env)
+        env["BROWSER"] = self._fake_browser()
+        env["DEFAULT_BROWSER"] = env["BROWSER"]
         env.update({
             "XDG_CONFIG_HOME": self.config,
             "XDG_DATA_HOME": self.data,
@@ -242,7 +267,19 @@ class Desktop:
             if proc.stdout:
                 proc.stdout.close()
         self.procs.clear()
+        self._reap_orphans()
         shutil.rmtree(self.root, ignore_errors=True)
+
+    @staticmethod
+    def _reap_orphans():
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline:
+            try:
+                pid, _ = os.waitpid(-1, os.WNOHANG)
+            except ChildProcessError:
+                return  # no children left
+            if pid == 0:
+                time.sleep(0.1)  # some still running: their group was signalled above
 
     # -- X: windows, keys, mouse, screenshots -------------------------------------------
 

@@ -10,6 +10,7 @@ Exit status: 0 passed, 1 failed, 77 skipped (a tool of the desktop is missing).
 import argparse
 import os
 import re
+import signal
 import sys
 import time
 import traceback
@@ -385,7 +386,8 @@ def contacts_history_and_tray(d):
 
 def cancel_then_connect_from_tray(d):
     """The login dialog cancelled: the warnings, the strip hides itself to the tray; later
-    Connect from the tray asks again and connects. The about box on the way."""
+    Connect from the tray asks again and connects. On the way: the sign-up link, the
+    about box and Help."""
     email, password = STANDARD[0], STANDARD[1]
     hide(email, password)
     d.sim_args += account_arg(STANDARD)
@@ -395,6 +397,14 @@ def cancel_then_connect_from_tray(d):
 
     d.wait_window("Username and Password!", 120)
     node = d.window_node("Username and Password!")
+    # The link opens the portal's sign-up page in the user's browser; the dialog stays.
+    link = d.find(lambda n: d.role(n) == "label" and d.name(n) == "http://www.portal.test",
+                  node)
+    expect(link is not None, "the dialog shows the portal's address")
+    d.click_node(link)
+    wait_for("the sign-up page to open",
+             lambda: d.opened_urls() == ["http://www.portal.test/registration/"], 30)
+    expect(d.windows("Username and Password!"), "the dialog stays open")
     d.click_node(d.button("Cancle", node))
     expect_equal(d.message_box(), "You must input the username and password!",
                  "the warning on closing without credentials")
@@ -429,6 +439,18 @@ def cancel_then_connect_from_tray(d):
     d.focus(d.wait_window("About Quorvalis!"))
     d.key("Return")
     d.wait_no_window("About Quorvalis!", 20)
+
+    # Help: the three-line message first, the home page only after it is dismissed.
+    d.tray_menu("Help")
+    expect_equal(d.message_box().split("\n"),
+                 ["Do you think you need a help?", "The webpages will be open soon",
+                  "to give you a deep help!"], "the help message's lines")
+    d.screenshot("help")
+    time.sleep(1)
+    expect_equal(len(d.opened_urls()), 1, "pages opened while the help message shows")
+    d.dismiss_message_box()
+    wait_for("the home page to open",
+             lambda: d.opened_urls()[1:] == ["http://www.portal.test/"], 30)
 
     # Connect asks for the credentials again, then logs in.
     d.tray_menu("Connect")
@@ -468,6 +490,8 @@ def main():
         print("skipped: missing " + ", ".join(missing) + " (scripts/install-deps)")
         return SKIP
 
+    # A stop from outside (ctest's time-out, Ctrl-C) still tears the desktop down.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     desktop = Desktop(os.path.abspath(args.binary), os.path.abspath(args.simulator),
                       os.path.abspath(args.artifacts), [])
     started = time.monotonic()
