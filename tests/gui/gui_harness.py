@@ -33,12 +33,19 @@ def missing_tools():
     return [tool for tool in REQUIRED_TOOLS if shutil.which(tool) is None]
 
 
+# QV_GUI_TRACE=1 prints how long each wait took (what was awaited, never a text typed).
+TRACE = os.environ.get("QV_GUI_TRACE") == "1"
+
+
 def wait_for(what, probe, timeout=DEFAULT_TIMEOUT):
     """Polls probe() until it gives a true value, which is returned; fails after timeout."""
-    deadline = time.monotonic() + timeout
+    start = time.monotonic()
+    deadline = start + timeout
     while True:
         value = probe()
         if value:
+            if TRACE:
+                print("%6.1f s  %s" % (time.monotonic() - start, what), flush=True)
             return value
         if time.monotonic() > deadline:
             raise GuiError("timed out waiting for " + what)
@@ -328,8 +335,17 @@ class Desktop:
     def focus(self, window):
         self.x("xdotool", "windowfocus", "--sync", str(window))
 
+    def pointer(self):
+        out = self.x("xdotool", "getmouselocation", "--shell")
+        values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return int(values["X"]), int(values["Y"])
+
     def move(self, x, y):
-        self.x("xdotool", "mousemove", "--sync", str(int(x)), str(int(y)))
+        # Not "mousemove --sync": that one waits for a motion that never comes when the
+        # pointer is already there.
+        target = (int(x), int(y))
+        self.x("xdotool", "mousemove", str(target[0]), str(target[1]))
+        wait_for("the pointer to arrive", lambda: self.pointer() == target, 10)
 
     def click(self, x, y, button=1, repeat=1):
         self.move(x, y)
