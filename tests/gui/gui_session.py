@@ -315,6 +315,18 @@ def contacts_history_and_tray(d):
     d.screenshot("tip")
     d.move(500, 600)
 
+    # A press on the strip's small icon opens the popup at the strip's corner + the point
+    # pressed within the icon + (10, 25).
+    strip_node = d.window_node("Quorvalis!")
+    image = d.find(lambda n: d.role(n) == "image" and "showing" in d.states(n), strip_node)
+    ix, iy, _, _ = d.extents(image)
+    sx, sy, _, _ = d.geometry(d.main_window())
+    d.click(ix + 3, iy + 4, button=3)
+    menu = d.open_menu()
+    expect_equal((menu[0], menu[1]), (sx + 3 + 10, sy + 4 + 25), "where the popup opens")
+    d.key("Escape")
+    wait_for("the popup to close", lambda: not _popup_open(d), 10)
+
     # Config: a new contact appended to the empty book.
     d.tray_menu("Config")
     editor = d.wait_window("Configure it!")
