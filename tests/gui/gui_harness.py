@@ -207,9 +207,6 @@ class Desktop:
         os.chmod(path, 0o600)
         return path
 
-    def settings_path(self):
-        return os.path.join(self.config, "Dunmere", "Quorvalis.conf")
-
     def _fake_browser(self):
         """A stand-in for the user's web browser that notes each address it is asked to
         open (the program finds it through $BROWSER like any desktop would)."""
@@ -424,26 +421,30 @@ class Desktop:
     POPUP_ITEMS = ("Show the Window", "Connect", "Config", "Select Contact", "Message received",
                    "Message have sent", "Track ur Messages", "Help", "About Quorvalis!", "Exit")
 
-    def open_menu(self, exclude=()):
-        """The program's open popup: a visible window of its own that is neither the strip,
-        a notification icon nor one of `exclude`; as (x, y, w, h)."""
+    def _open_popup(self, min_height=10 * 19):
+        """A menu of the program's own on the screen: a visible window captioned like the
+        program that is not the strip and is tall enough for the menu's entries."""
         main = self.main_window()
+        out = self.x("xdotool", "search", "--onlyvisible", "--pid", str(self.app.pid),
+                     "--name", "^Quorvalis!$", check=False)
+        for w in (int(v) for v in out.split()):
+            if w == main:
+                continue
+            try:
+                g = self.geometry(w)
+            except GuiError:
+                continue
+            if g[3] >= min_height and g[2] < 400:
+                return g
+        return None
 
-        def probe():
-            out = self.x("xdotool", "search", "--onlyvisible", "--pid", str(self.app.pid),
-                         check=False)
-            for w in (int(v) for v in out.split()):
-                if w == main or w in exclude:
-                    continue
-                try:
-                    g = self.geometry(w)
-                except GuiError:
-                    continue
-                if g[3] >= 10 * 19 and g[2] < 400:
-                    return g
-            return None
+    def popup_is_open(self):
+        return self._open_popup() is not None
 
-        return wait_for("the popup menu to open", probe, 20)
+    def open_menu(self):
+        """The program's open popup menu (a visible window of its own, neither the strip nor
+        a notification icon, tall enough for the ten items), as (x, y, w, h)."""
+        return wait_for("the popup menu to open", self._open_popup, 20)
 
     def choose_from_popup(self, caption, opener):
         """Opens the popup menu with `opener` (a click) and clicks the item `caption`.
@@ -468,17 +469,7 @@ class Desktop:
         self.key(*(["Down"] * (index + 1)), "Return")
 
     def open_menu_any(self):
-        main = self.main_window()
-
-        def probe():
-            out = self.x("xdotool", "search", "--onlyvisible", "--pid", str(self.app.pid),
-                         check=False)
-            for w in (int(v) for v in out.split()):
-                if w != main and self.geometry(w)[3] > 100:
-                    return w
-            return None
-
-        return wait_for("a menu to open", probe, 20)
+        return wait_for("a menu to open", lambda: self._open_popup(100), 20)
 
     # -- accessibility ---------------------------------------------------------------------
 
@@ -650,13 +641,6 @@ class Desktop:
                                                          "button")
                               and self.name(n).replace("&", "") == plain, root=root)
 
-    def menu_item(self, caption, timeout=DEFAULT_TIMEOUT):
-        """An item of an open menu: showing on the screen."""
-        return self.wait_node('the menu item "%s"' % caption,
-                              lambda n: self.role(n) in ("menu item", "check menu item")
-                              and self.name(n).replace("&", "") == caption
-                              and "showing" in self.states(n), timeout)
-
     # -- what arrived at the portal ------------------------------------------------------
 
     def requests(self):
@@ -677,7 +661,3 @@ class Desktop:
             if key == name:
                 return value
         return None
-
-    def wait_request(self, what, predicate, timeout=DEFAULT_TIMEOUT):
-        return wait_for(what, lambda: next((r for r in self.requests() if predicate(r)), None),
-                        timeout)

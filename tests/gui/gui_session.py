@@ -248,7 +248,7 @@ def express_inbox_then_send(d):
     d.crop(shot, os.path.join(d.artifacts, "popup-menu.png"), menu[0], menu[1], menu[2],
            menu[3])
     d.key("Escape")
-    wait_for("the popup to close", lambda: not _popup_open(d), 10)
+    wait_for("the popup to close", lambda: not d.popup_is_open(), 10)
 
     d.choose_from_popup("Message received", opener)
     strip = d.window_node("Quorvalis!")
@@ -286,12 +286,6 @@ def express_inbox_then_send(d):
     d.screenshot("closed-memo")
 
 
-def _popup_open(d):
-    main = d.main_window()
-    out = d.x("xdotool", "search", "--onlyvisible", "--pid", str(d.app.pid), check=False)
-    return any(int(w) != main and d.geometry(int(w))[3] >= 190 for w in out.split())
-
-
 def contacts_history_and_tray(d):
     """A contact added in "Config", picked with "Select Contact" and sent to; the history
     viewer; minimize to the tray and back by a double click; Exit from the system menu."""
@@ -325,7 +319,7 @@ def contacts_history_and_tray(d):
     menu = d.open_menu()
     expect_equal((menu[0], menu[1]), (sx + 3 + 10, sy + 4 + 25), "where the popup opens")
     d.key("Escape")
-    wait_for("the popup to close", lambda: not _popup_open(d), 10)
+    wait_for("the popup to close", lambda: not d.popup_is_open(), 10)
 
     # Config: a new contact appended to the empty book.
     d.tray_menu("Config")
