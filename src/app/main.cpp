@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "platform/ui/font_substitutes.h"
 #include "portal/webengine/webengine_browser.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Quorvalis!"));
     QApplication::setQuitOnLastWindowClosed(false);
+    platform::installFontSubstitutes();
 
     // The page is made before the login dialog shows, so it is ready when the log-in goes.
     portal::WebEngineBrowser browser;
