@@ -5,11 +5,13 @@
 #include "portal/connection.h"
 #include "portal/credentials.h"
 #include "portal/webengine/webengine_browser.h"
+#include "records/dialogs/report_io_errors.h"
 #include "support/history_view.h"
 #include "support/portal_sim.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -80,13 +82,15 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         m_oldDir = QDir::currentPath();
         QDir::setCurrent(m_dir.path());
-        QFile history(QStringLiteral("rec.dat"));
-        ASSERT_TRUE(history.open(QIODevice::WriteOnly));
-        ASSERT_EQ(history.write(earlierRecords()), 300);
-        history.close();
+        writeHistory(earlierRecords());
+        // As in the main window: an I/O error ends the handler and is reported.
         QObject::connect(&browser, &Browser::documentComplete, [this] {
             ticksAtCompletion << ticks;
-            connection.WebBrowser1DocumentComplete();
+            records::reportingIoErrors([this] { connection.WebBrowser1DocumentComplete(); });
+        });
+        platform::setMessageHook([this](platform::MessageKind kind, const QString& text) {
+            if (kind == platform::MessageKind::Error)
+                errorReports << text;
         });
         // The event loop must keep turning while the portal misbehaves.
         QObject::connect(&heartbeat, &QTimer::timeout, [this] { ++ticks; });
@@ -95,6 +99,7 @@ protected:
     void TearDown() override
     {
         heartbeat.stop();
+        platform::setMessageHook({});
         // Nothing that was in the history before may be altered or lost.
         const QByteArray after = historyBytes();
         EXPECT_EQ(after.left(300), earlierRecords());
@@ -105,8 +110,18 @@ protected:
         LoginPassword.clear();
     }
 
+    static void writeHistory(const QByteArray& bytes)
+    {
+        QFile::remove(QStringLiteral("rec.dat"));
+        QFile history(QStringLiteral("rec.dat"));
+        ASSERT_TRUE(history.open(QIODevice::WriteOnly));
+        ASSERT_EQ(history.write(bytes), bytes.size());
+    }
     static QByteArray historyBytes()
     {
+        // Never read a device standing in for the file: /dev/full reads without end.
+        if (!QFileInfo(QStringLiteral("rec.dat")).isFile())
+            return {};
         QFile file(QStringLiteral("rec.dat"));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
@@ -182,6 +197,7 @@ protected:
     int ticks = 0;
     int ticksAtSend = 0;
     QList<int> ticksAtCompletion;
+    QStringList errorReports;
 
 private:
     QTemporaryDir m_dir;
@@ -292,6 +308,33 @@ TEST_F(FaultPortalTest, HugeReplyToASendIsJudgedAndRecordedOnce)
     QTest::qWait(500);
     EXPECT_EQ(newStatuses(), QStringList{QStringLiteral("failed")});
     EXPECT_TRUE(ready(2, 2));
+}
+
+TEST_F(FaultPortalTest, FullDiskAtTheRecordIsReportedAndEndsTheOutcomeThere)
+{
+    connectAs("std@mail.test", "spw", 1, 3);
+    const QByteArray before = historyBytes();
+    ASSERT_TRUE(QFile::remove(QStringLiteral("rec.dat")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), QStringLiteral("rec.dat")));
+    const qsizetype postsBefore = requestsTo(QStringLiteral("/sms/ssms.asp"));
+
+    send(QStringLiteral("5551234"), QStringLiteral("no room"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !errorReports.isEmpty(); }, 60000));
+    EXPECT_EQ(errorReports, QStringList{QStringLiteral("Disk full.")});
+    // The step ended at the record: no priming request, the window stays sending.
+    QTest::qWait(1000);
+    EXPECT_EQ(requestsTo(QStringLiteral("/sms/ssms.asp")), postsBefore + 1);
+    EXPECT_TRUE(ready(1, 3));
+    EXPECT_EQ(log.count(kSendOk), 0);
+    EXPECT_GT(ticks, ticksAtSend);
+
+    // Room again: Connect leads out and the next send is recorded after the old records.
+    writeHistory(before);
+    connectAs("std@mail.test", "spw", 1, 3);
+    send(QStringLiteral("5551234"), QStringLiteral("room again"));
+    ASSERT_TRUE(waitForLog(kSendOk));
+    EXPECT_EQ(newStatuses(), QStringList{QStringLiteral("ok")});
+    EXPECT_EQ(errorReports.size(), 1);
 }
 
 } // namespace
