@@ -108,6 +108,7 @@ void Connection::onLoginPage()
 {
     if (PageText.contains(kGoAhead) && PortalStage == 1) {
         m_refusalsInRow = 0;
+        m_gaveUp = false;
         const std::optional<Landing> landing = recognizeLanding(m_browser.locationUrl(), m_domain);
         if (!landing)
             return;
@@ -130,6 +131,7 @@ void Connection::onLoginPage()
         // A portal that keeps refusing would otherwise be asked again for ever, the
         // credentials going out with every page.
         if (m_refusalsInRow >= kMaxLoginRetries) {
+            m_gaveUp = true;
             m_view.stopBlinking();
             m_view.setStatus(
                 QStringLiteral("Status: Connect failed!"),
@@ -216,10 +218,13 @@ void Connection::onMailboxPage()
 
 void Connection::eeee1Click()
 {
-    if (LoginEmail.isEmpty() || LoginPassword.isEmpty())
+    // After the portal refused the same credentials until we gave up, asking again with
+    // them would only be refused again: the user gets the dialog to correct them.
+    if (LoginEmail.isEmpty() || LoginPassword.isEmpty() || m_gaveUp)
         m_view.showLoginDialog();
     m_view.startTimer();
     m_refusalsInRow = 0;
+    m_gaveUp = false;
     postLogin();
     m_view.setStatus(
         QStringLiteral("Status: Connecting....."),

@@ -60,6 +60,8 @@ private:
     Browser& m_browser;
     QString m_domain;
     int m_refusalsInRow = 0;
+    // The refusal bound was reached: the next Connect asks for the credentials again.
+    bool m_gaveUp = false;
 };
 
 } // namespace portal

@@ -339,12 +339,17 @@ TEST_F(ConnectionTest, RefusedLogInsAreRepostedOnlyUpToTheBound)
         EXPECT_EQ(state(), QStringLiteral("0/1/1"));
     }
 
-    // Connect starts the count afresh.
+    // Connect starts the count afresh, and first asks for the credentials again: the
+    // ones the portal kept refusing would only be refused once more.
     connection.eeee1Click();
-    takeLog();
+    EXPECT_EQ(takeLog().value(0), QStringLiteral("login-dialog"));
     for (int i = 0; i < Connection::kMaxLoginRetries; ++i)
         browser.complete(QStringLiteral("refused"));
     EXPECT_EQ(takeLog().count(kLoginPost), Connection::kMaxLoginRetries);
+
+    // A Connect before the bound keeps the credentials as they are.
+    connection.eeee1Click();
+    EXPECT_FALSE(takeLog().contains(QStringLiteral("login-dialog")));
 
     // So does an accepted log-in: the refusals before it no longer count.
     connection.eeee1Click();
