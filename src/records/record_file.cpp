@@ -86,6 +86,15 @@ void RecordFile::readAt(std::int64_t pos, void* data, int count) const
 void RecordFile::writeAt(std::int64_t pos, const void* data, int count) const
 {
     const int handle = fd();
+    const std::int64_t sizeBefore = size();
+    // A write that fails part-way is taken back as far as it grew the file: a torn
+    // record would otherwise stay behind and read as a record of its own.
+    const auto fail = [&](int code) {
+        struct stat st {};
+        if (::fstat(handle, &st) == 0 && st.st_size > sizeBefore)
+            (void)::ftruncate(handle, static_cast<off_t>(sizeBefore));
+        throw IoError(code);
+    };
     const auto* src = static_cast<const char*>(data);
     int done = 0;
     while (done < count) {
@@ -94,9 +103,9 @@ void RecordFile::writeAt(std::int64_t pos, const void* data, int count) const
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            throw IoError(ioErrorCodeFromErrno(errno));
+            fail(ioErrorCodeFromErrno(errno));
         if (n == 0)
-            throw IoError(kIoErrorDiskFull);
+            fail(kIoErrorDiskFull);
         done += static_cast<int>(n);
     }
 }

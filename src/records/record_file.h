@@ -8,7 +8,7 @@ namespace records {
 
 // One record file of the working directory, opened by its bare relative name for reading
 // and writing. Every failing operation raises IoError with the runtime's code; the file is
-// never created here unless asked, and never truncated.
+// never created here unless asked, and never cut below the size it had before a write.
 class RecordFile {
 public:
     explicit RecordFile(const char* name) : m_name(name) {}
@@ -35,7 +35,8 @@ public:
 
     // Reads exactly count bytes at pos; fewer raises 100 ("Read beyond end of file").
     void readAt(std::int64_t pos, void* data, int count) const;
-    // Writes exactly count bytes at pos; a short write raises 101 ("Disk full").
+    // Writes exactly count bytes at pos; a short write raises 101 ("Disk full"). What a
+    // failed write added beyond the old end is removed again; earlier bytes stay as they were.
     void writeAt(std::int64_t pos, const void* data, int count) const;
 
     // Releases the handle and reports what the system says about the data written through

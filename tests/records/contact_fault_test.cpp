@@ -68,7 +68,7 @@ TEST_F(ContactFaultTest, FullDeviceIsDiskFull)
     EXPECT_EQ(loadThenSave(-1), kIoErrorDiskFull);
 }
 
-TEST_F(ContactFaultTest, WriteCutShortIsDiskFullAndKeepsEarlierRecords)
+TEST_F(ContactFaultTest, WriteCutShortIsDiskFullAndLeavesTheFileAsItWas)
 {
     writeFile("ctinfo.dat", twoContacts);
     std::optional<int> code;
@@ -80,7 +80,7 @@ TEST_F(ContactFaultTest, WriteCutShortIsDiskFullAndKeepsEarlierRecords)
     }
 
     EXPECT_EQ(code, kIoErrorDiskFull);
-    EXPECT_EQ(readFile("ctinfo.dat").left(84), twoContacts);
+    EXPECT_EQ(readFile("ctinfo.dat"), twoContacts);
 }
 
 TEST_F(ContactFaultTest, OverwriteOnAFullDiskStillSucceedsInPlace)

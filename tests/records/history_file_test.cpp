@@ -230,7 +230,7 @@ TEST_F(HistoryFileTest, FullDeviceIsDiskFull)
               kIoErrorDiskFull);
 }
 
-TEST_F(HistoryFileTest, WriteCutShortByTheSizeLimitIsDiskFullAndKeepsEarlierRecords)
+TEST_F(HistoryFileTest, WriteCutShortIsDiskFullAndLeavesTheFileAsItWas)
 {
     const QByteArray old =
         historyBytes("t1", "111", "one", "ok") + historyBytes("t2", "222", "two", "failed");
@@ -250,7 +250,10 @@ TEST_F(HistoryFileTest, WriteCutShortByTheSizeLimitIsDiskFullAndKeepsEarlierReco
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_EQ(code, kIoErrorDiskFull);
-    EXPECT_EQ(readFile("rec.dat").left(300), old);
+    // The torn part is taken back: no half record for the next append to leave behind.
+    EXPECT_EQ(readFile("rec.dat"), old);
+    AppendHistoryRecord(QStringLiteral("4"), QStringLiteral("four"), QStringLiteral("ok"));
+    EXPECT_EQ(readFile("rec.dat").size(), 450);
 }
 
 TEST_F(HistoryFileTest, AppendThatWouldPassTwoGibibytesIsRefusedUntouched)
