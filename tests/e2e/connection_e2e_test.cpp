@@ -2,8 +2,7 @@
 #include "portal/connection_fakes.h"
 #include "portal/credentials.h"
 #include "portal/webengine/webengine_browser.h"
-#include "support/history_view.h"
-#include "support/portal_sim.h"
+#include "support/sim_connection_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,63 +19,15 @@ using namespace portal::testing;
 
 namespace {
 
-// Chromium takes its proxy once per process, so one simulator serves every test
-// here.
-PortalSim* g_sim = nullptr;
-
-const QString kConnected =
-    QStringLiteral("Status: Connected! | Instruction: Push the button to send....");
-const QString kSendOk =
-    QStringLiteral("Status: Send OK! | Instruction: You may send another message now!");
-const QString kGaveUp = QStringLiteral("Status: Connect failed! | Instruction: Check the email and "
-                                       "password, then Connect again!");
-
-class ConnectionE2eTest : public ::testing::Test {
+class ConnectionE2eTest : public SimConnectionTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        g_sim = new PortalSim(
-            {QStringLiteral("--account"), QStringLiteral("std@mail.test:s e&c+ret%:3:standard"),
-             QStringLiteral("--account"), QStringLiteral("exp@mail.test:xpw:5:express")});
-        ASSERT_TRUE(g_sim->isRunning());
-        qputenv("http_proxy", g_sim->proxyUrl().toLatin1());
-        prepareWebEngineEnvironment();
-    }
-    static void TearDownTestSuite()
-    {
-        delete g_sim;
-        g_sim = nullptr;
-    }
-
     void SetUp() override
     {
-        ASSERT_TRUE(g_sim->reset());
-        ASSERT_TRUE(m_dir.isValid());
-        m_oldDir = QDir::currentPath();
-        QDir::setCurrent(m_dir.path());
+        SimConnectionTest::SetUp();
         QFile history(QStringLiteral("rec.dat"));
         ASSERT_TRUE(history.open(QIODevice::WriteOnly));
         QObject::connect(&browser, &Browser::documentComplete,
                          [this] { connection.WebBrowser1DocumentComplete(); });
-    }
-    void TearDown() override
-    {
-        QDir::setCurrent(m_oldDir);
-        LoginEmail.clear();
-        LoginPassword.clear();
-    }
-
-    bool waitFor(const std::function<bool()>& done, int timeoutMs = 30000)
-    {
-        return QTest::qWaitFor(done, timeoutMs);
-    }
-    bool waitForLog(const QString& entry, qsizetype times = 1)
-    {
-        return waitFor([&] { return log.count(entry) >= times; });
-    }
-    bool ready(int mode, int stage)
-    {
-        return connection.PortalMode == mode && connection.PortalStage == stage;
     }
 
     void send(const QString& number, const QString& message)
@@ -98,25 +49,6 @@ protected:
             statuses << QString::fromLatin1(bytes.mid(at + 144, bytes[at + 143]));
         return statuses;
     }
-
-    QList<SimRequest> requestsTo(const QString& path) const
-    {
-        QList<SimRequest> found;
-        for (const SimRequest& request : g_sim->requests()) {
-            if (request.path == path)
-                found << request;
-        }
-        return found;
-    }
-
-    CallLog log;
-    WebEngineBrowser browser;
-    HistoryView view{log};
-    Connection connection{view, browser, QStringLiteral("portal.test")};
-
-private:
-    QTemporaryDir m_dir;
-    QString m_oldDir;
 };
 
 TEST_F(ConnectionE2eTest, StandardFamilySendsRecordsAndContinuesOnTheExpressPage)
@@ -206,7 +138,7 @@ TEST_F(ConnectionE2eTest, ExpressFamilySendsAndShowsTheOutbox)
 
 TEST_F(ConnectionE2eTest, RefusedLogInsStopAfterTheBound)
 {
-    ASSERT_TRUE(g_sim->setFault(QStringLiteral("refuseLogins=100")));
+    ASSERT_TRUE(sim().setFault(QStringLiteral("refuseLogins=100")));
     LoginEmail = QStringLiteral("exp@mail.test");
     LoginPassword = QStringLiteral("xpw");
     connection.eeee1Click();
@@ -216,7 +148,7 @@ TEST_F(ConnectionE2eTest, RefusedLogInsStopAfterTheBound)
     EXPECT_EQ(requestsTo(QStringLiteral("/session.asp")).size(), 1 + Connection::kMaxLoginRetries);
     EXPECT_EQ(log.count(kGaveUp), 1);
 
-    ASSERT_TRUE(g_sim->setFault(QStringLiteral("clear=1")));
+    ASSERT_TRUE(sim().setFault(QStringLiteral("clear=1")));
     connection.eeee1Click();
     ASSERT_TRUE(waitForLog(kConnected));
     EXPECT_TRUE(ready(2, 2));

@@ -6,8 +6,7 @@
 #include "portal/credentials.h"
 #include "portal/webengine/webengine_browser.h"
 #include "records/dialogs/report_io_errors.h"
-#include "support/history_view.h"
-#include "support/portal_sim.h"
+#include "support/sim_connection_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,17 +24,8 @@ using namespace portal::testing;
 
 namespace {
 
-// Chromium takes its proxy once per process: one simulator serves every test here.
-PortalSim* g_sim = nullptr;
-
-const QString kConnected =
-    QStringLiteral("Status: Connected! | Instruction: Push the button to send....");
-const QString kSendOk =
-    QStringLiteral("Status: Send OK! | Instruction: You may send another message now!");
 const QString kSending =
     QStringLiteral("Status: Sending....... | Instruction: Have a rest until it is ok.......");
-const QString kGaveUp = QStringLiteral("Status: Connect failed! | Instruction: Check the email and "
-                                       "password, then Connect again!");
 
 // Two records another run left behind; every test checks they survive byte for byte.
 QByteArray earlierRecords()
@@ -59,29 +49,11 @@ QByteArray earlierRecords()
     return bytes;
 }
 
-class FaultPortalTest : public ::testing::Test {
+class FaultPortalTest : public SimConnectionTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        g_sim = new PortalSim(
-            {QStringLiteral("--account"), QStringLiteral("std@mail.test:spw:3:standard"),
-             QStringLiteral("--account"), QStringLiteral("exp@mail.test:xpw:5:express")});
-        ASSERT_TRUE(g_sim->isRunning());
-        qputenv("http_proxy", g_sim->proxyUrl().toLatin1());
-        prepareWebEngineEnvironment();
-    }
-    static void TearDownTestSuite()
-    {
-        delete g_sim;
-        g_sim = nullptr;
-    }
-
     void SetUp() override
     {
-        ASSERT_TRUE(g_sim->reset());
-        ASSERT_TRUE(m_dir.isValid());
-        m_oldDir = QDir::currentPath();
-        QDir::setCurrent(m_dir.path());
+        SimConnectionTest::SetUp();
         writeHistory(earlierRecords());
         // As in the main window: an I/O error ends the handler and is reported.
         QObject::connect(&browser, &Browser::documentComplete, [this] {
@@ -104,10 +76,8 @@ protected:
         const QByteArray after = historyBytes();
         EXPECT_EQ(after.left(300), earlierRecords());
         EXPECT_EQ(after.size() % 150, 0);
-        g_sim->setFault(QStringLiteral("clear=1"));
-        QDir::setCurrent(m_oldDir);
-        LoginEmail.clear();
-        LoginPassword.clear();
+        sim().setFault(QStringLiteral("clear=1"));
+        SimConnectionTest::TearDown();
     }
 
     static void writeHistory(const QByteArray& bytes)
@@ -135,22 +105,6 @@ protected:
         return statuses;
     }
 
-    bool waitForLog(const QString& entry, qsizetype times = 1, int timeoutMs = 60000)
-    {
-        return QTest::qWaitFor([&] { return log.count(entry) >= times; }, timeoutMs);
-    }
-    bool ready(int mode, int stage) const
-    {
-        return connection.PortalMode == mode && connection.PortalStage == stage;
-    }
-    qsizetype requestsTo(const QString& path) const
-    {
-        qsizetype n = 0;
-        for (const SimRequest& request : g_sim->requests())
-            n += request.path == path ? 1 : 0;
-        return n;
-    }
-
     void connectAs(const char* email, const char* password, int mode, int stage)
     {
         LoginEmail = QString::fromLatin1(email);
@@ -172,7 +126,7 @@ protected:
     void expectFailedSendThenRecovery(const QString& fault)
     {
         connectAs("exp@mail.test", "xpw", 2, 2);
-        ASSERT_TRUE(g_sim->setFault(fault));
+        ASSERT_TRUE(sim().setFault(fault));
         send(QStringLiteral("5551111"), QStringLiteral("into the void"));
         ASSERT_TRUE(waitForLog(QStringLiteral("history 5551111|into the void|failed")));
         EXPECT_TRUE(ready(2, 2));
@@ -182,32 +136,24 @@ protected:
         EXPECT_GT(ticks, ticksAtSend);
 
         // Connect is the way out once the portal behaves again.
-        ASSERT_TRUE(g_sim->setFault(QStringLiteral("clear=1")));
+        ASSERT_TRUE(sim().setFault(QStringLiteral("clear=1")));
         connectAs("exp@mail.test", "xpw", 2, 2);
         send(QStringLiteral("5552222"), QStringLiteral("after the fault"));
         ASSERT_TRUE(waitForLog(kSendOk));
         EXPECT_EQ(newStatuses(), (QStringList{QStringLiteral("failed"), QStringLiteral("ok")}));
     }
 
-    CallLog log;
-    WebEngineBrowser browser;
-    HistoryView view{log};
-    Connection connection{view, browser, QStringLiteral("portal.test")};
     QTimer heartbeat;
     int ticks = 0;
     int ticksAtSend = 0;
     QList<int> ticksAtCompletion;
     QStringList errorReports;
-
-private:
-    QTemporaryDir m_dir;
-    QString m_oldDir;
 };
 
 TEST_F(FaultPortalTest, SlowReplyKeepsTheWindowSendingAndTheLoopTurningUntilItArrives)
 {
-    connectAs("std@mail.test", "spw", 1, 3);
-    ASSERT_TRUE(g_sim->setFault(QStringLiteral("delay=1500")));
+    connectAs("std@mail.test", "s e&c+ret%", 1, 3);
+    ASSERT_TRUE(sim().setFault(QStringLiteral("delay=1500")));
     const qsizetype completionsBefore = ticksAtCompletion.size();
     send(QStringLiteral("5551234"), QStringLiteral("slowly"));
     EXPECT_EQ(log.last(), QStringLiteral("inbox 0"));
@@ -240,14 +186,14 @@ TEST_F(FaultPortalTest, PortalGoneMidSendMakesAFailedRecordAndConnectRecoversWhe
 {
     connectAs("exp@mail.test", "xpw", 2, 2);
     // The simulator stops listening and drops what is open, then comes back after 3 s.
-    ASSERT_TRUE(g_sim->setFault(QStringLiteral("gone=3000")));
+    ASSERT_TRUE(sim().setFault(QStringLiteral("gone=3000")));
     QTest::qWait(200);
     send(QStringLiteral("5551111"), QStringLiteral("nobody listens"));
     ASSERT_TRUE(waitForLog(QStringLiteral("history 5551111|nobody listens|failed")));
     EXPECT_TRUE(ready(2, 2));
     EXPECT_EQ(newStatuses(), QStringList{QStringLiteral("failed")});
 
-    ASSERT_TRUE(QTest::qWaitFor([] { return g_sim->reset(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return sim().reset(); }, 20000));
     connectAs("exp@mail.test", "xpw", 2, 2);
     send(QStringLiteral("5552222"), QStringLiteral("it is back"));
     ASSERT_TRUE(waitForLog(kSendOk));
@@ -256,7 +202,7 @@ TEST_F(FaultPortalTest, PortalGoneMidSendMakesAFailedRecordAndConnectRecoversWhe
 
 TEST_F(FaultPortalTest, ServerErrorOnEveryLogInStopsAtTheBoundAndStopsBlinking)
 {
-    ASSERT_TRUE(g_sim->setFault(QStringLiteral("error500=-1")));
+    ASSERT_TRUE(sim().setFault(QStringLiteral("error500=-1")));
     LoginEmail = QStringLiteral("exp@mail.test");
     LoginPassword = QStringLiteral("xpw");
     connection.eeee1Click();
@@ -268,16 +214,16 @@ TEST_F(FaultPortalTest, ServerErrorOnEveryLogInStopsAtTheBoundAndStopsBlinking)
     const int ticksAtGivingUp = ticks;
     QTest::qWait(1000);
     EXPECT_GT(ticks, ticksAtGivingUp);
-    EXPECT_EQ(requestsTo(QStringLiteral("/session.asp")), 1 + Connection::kMaxLoginRetries);
+    EXPECT_EQ(requestsTo(QStringLiteral("/session.asp")).size(), 1 + Connection::kMaxLoginRetries);
     EXPECT_TRUE(ready(0, 1));
     EXPECT_TRUE(newStatuses().isEmpty());
 }
 
 TEST_F(FaultPortalTest, ServerErrorOnOneLogInIsPostedAgainAndConnects)
 {
-    ASSERT_TRUE(g_sim->setFault(QStringLiteral("error500=1")));
-    connectAs("std@mail.test", "spw", 1, 3);
-    EXPECT_EQ(requestsTo(QStringLiteral("/session.asp")), 2);
+    ASSERT_TRUE(sim().setFault(QStringLiteral("error500=1")));
+    connectAs("std@mail.test", "s e&c+ret%", 1, 3);
+    EXPECT_EQ(requestsTo(QStringLiteral("/session.asp")).size(), 2);
     EXPECT_EQ(log.count(QStringLiteral(
                   "Status: Connect failed! | Instruction: Try connect again please! : )")),
               1);
@@ -286,7 +232,7 @@ TEST_F(FaultPortalTest, ServerErrorOnOneLogInIsPostedAgainAndConnects)
 TEST_F(FaultPortalTest, HugeMailboxPageIsCleanedAndTheConnectionGoesOn)
 {
     connectAs("exp@mail.test", "xpw", 2, 2);
-    ASSERT_TRUE(g_sim->setFault(QStringLiteral("huge=/sms/inbox.asp")));
+    ASSERT_TRUE(sim().setFault(QStringLiteral("huge=/sms/inbox.asp")));
     connection.openMailbox(MailboxKind::Inbox);
     ASSERT_TRUE(waitForLog(kConnected, 2, 120000));
     EXPECT_TRUE(ready(2, 2));
@@ -302,7 +248,7 @@ TEST_F(FaultPortalTest, HugeMailboxPageIsCleanedAndTheConnectionGoesOn)
 TEST_F(FaultPortalTest, HugeReplyToASendIsJudgedAndRecordedOnce)
 {
     connectAs("exp@mail.test", "xpw", 2, 2);
-    ASSERT_TRUE(g_sim->setFault(QStringLiteral("huge=/sms/xsms.asp")));
+    ASSERT_TRUE(sim().setFault(QStringLiteral("huge=/sms/xsms.asp")));
     send(QStringLiteral("5554444"), QStringLiteral("a big answer"));
     ASSERT_TRUE(waitForLog(QStringLiteral("history 5554444|a big answer|failed"), 1, 120000));
     QTest::qWait(500);
@@ -312,25 +258,25 @@ TEST_F(FaultPortalTest, HugeReplyToASendIsJudgedAndRecordedOnce)
 
 TEST_F(FaultPortalTest, FullDiskAtTheRecordIsReportedAndEndsTheOutcomeThere)
 {
-    connectAs("std@mail.test", "spw", 1, 3);
+    connectAs("std@mail.test", "s e&c+ret%", 1, 3);
     const QByteArray before = historyBytes();
     ASSERT_TRUE(QFile::remove(QStringLiteral("rec.dat")));
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), QStringLiteral("rec.dat")));
-    const qsizetype postsBefore = requestsTo(QStringLiteral("/sms/ssms.asp"));
+    const qsizetype postsBefore = requestsTo(QStringLiteral("/sms/ssms.asp")).size();
 
     send(QStringLiteral("5551234"), QStringLiteral("no room"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !errorReports.isEmpty(); }, 60000));
     EXPECT_EQ(errorReports, QStringList{QStringLiteral("Disk full.")});
     // The step ended at the record: no priming request, the window stays sending.
     QTest::qWait(1000);
-    EXPECT_EQ(requestsTo(QStringLiteral("/sms/ssms.asp")), postsBefore + 1);
+    EXPECT_EQ(requestsTo(QStringLiteral("/sms/ssms.asp")).size(), postsBefore + 1);
     EXPECT_TRUE(ready(1, 3));
     EXPECT_EQ(log.count(kSendOk), 0);
     EXPECT_GT(ticks, ticksAtSend);
 
     // Room again: Connect leads out and the next send is recorded after the old records.
     writeHistory(before);
-    connectAs("std@mail.test", "spw", 1, 3);
+    connectAs("std@mail.test", "s e&c+ret%", 1, 3);
     send(QStringLiteral("5551234"), QStringLiteral("room again"));
     ASSERT_TRUE(waitForLog(kSendOk));
     EXPECT_EQ(newStatuses(), QStringList{QStringLiteral("ok")});

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "portal/connection.h"
+#include "portal/credentials.h"
+#include "portal/webengine/webengine_browser.h"
+#include "support/history_view.h"
+#include "support/portal_sim.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace portal::testing {
+
+inline const QString kConnected =
+    QStringLiteral("Status: Connected! | Instruction: Push the button to send....");
+inline const QString kSendOk =
+    QStringLiteral("Status: Send OK! | Instruction: You may send another message now!");
+inline const QString kGaveUp = QStringLiteral("Status: Connect failed! | Instruction: Check the "
+                                              "email and password, then Connect again!");
+
+// The real browser and state machine against the simulator, each test in a scratch
+// working directory where HistoryView writes the real rec.dat. Chromium takes its proxy
+// once per process, so one simulator serves every test of a program.
+class SimConnectionTest : public ::testing::Test {
+protected:
+    static inline const QString kStandardEmail = QStringLiteral("std@mail.test");
+    static inline const QString kStandardPassword = QStringLiteral("s e&c+ret%");
+    static inline const QString kExpressEmail = QStringLiteral("exp@mail.test");
+    static inline const QString kExpressPassword = QStringLiteral("xpw");
+
+    static void SetUpTestSuite()
+    {
+        s_sim = std::make_unique<PortalSim>(QStringList{
+            QStringLiteral("--account"),
+            kStandardEmail + QStringLiteral(":") + kStandardPassword +
+                QStringLiteral(":3:standard"),
+            QStringLiteral("--account"),
+            kExpressEmail + QStringLiteral(":") + kExpressPassword + QStringLiteral(":5:express")});
+        ASSERT_TRUE(s_sim->isRunning());
+        qputenv("http_proxy", s_sim->proxyUrl().toLatin1());
+        prepareWebEngineEnvironment();
+    }
+    static void TearDownTestSuite() { s_sim.reset(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim().reset());
+        ASSERT_TRUE(m_dir.isValid());
+        m_oldDir = QDir::currentPath();
+        QDir::setCurrent(m_dir.path());
+    }
+    void TearDown() override
+    {
+        QDir::setCurrent(m_oldDir);
+        LoginEmail.clear();
+        LoginPassword.clear();
+    }
+
+    static PortalSim& sim() { return *s_sim; }
+
+    bool waitForLog(const QString& entry, qsizetype times = 1, int timeoutMs = 60000)
+    {
+        return QTest::qWaitFor([&] { return log.count(entry) >= times; }, timeoutMs);
+    }
+    bool ready(int mode, int stage) const
+    {
+        return connection.PortalMode == mode && connection.PortalStage == stage;
+    }
+    static QList<SimRequest> requestsTo(const QString& path)
+    {
+        QList<SimRequest> found;
+        for (const SimRequest& request : sim().requests()) {
+            if (request.path == path)
+                found << request;
+        }
+        return found;
+    }
+
+    CallLog log;
+    WebEngineBrowser browser;
+    HistoryView view{log};
+    Connection connection{view, browser, QStringLiteral("portal.test")};
+
+private:
+    static inline std::unique_ptr<PortalSim> s_sim;
+    QTemporaryDir m_dir;
+    QString m_oldDir;
+};
+
+} // namespace portal::testing
