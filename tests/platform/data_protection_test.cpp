@@ -12,24 +12,6 @@ using platform::protectData;
 using platform::unprotectData;
 using platform::userKeyFilePath;
 
-namespace {
-
-int modeOf(const QString& path)
-{
-    struct stat info {};
-    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
-    return static_cast<int>(info.st_mode & 07777);
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return file.readAll();
-}
-
-} // namespace
-
 using DataProtection = PrivateHomeTest;
 
 TEST_F(DataProtection, RoundTripUnderAFreshPrivateKey)
@@ -49,7 +31,7 @@ TEST_F(DataProtection, RoundTripUnderAFreshPrivateKey)
     EXPECT_NE(protectData(secret), sealed);
     EXPECT_EQ(unprotectData(*protectData(QByteArray())), QByteArray());
 
-    EXPECT_EQ(readAll(userKeyFilePath()).size(), 32);
+    EXPECT_EQ(fileBytes(userKeyFilePath()).size(), 32);
     EXPECT_EQ(modeOf(userKeyFilePath()), 0600);
     EXPECT_EQ(modeOf(QFileInfo(userKeyFilePath()).absolutePath()), 0700);
 }
@@ -86,7 +68,7 @@ TEST_F(DataProtection, WithoutAUsableKeyNothingIsProtectedOrOpenedAndNoKeyIsRepl
 {
     const auto sealed = protectData("secret");
     ASSERT_TRUE(sealed.has_value());
-    const QByteArray key = readAll(userKeyFilePath());
+    const QByteArray key = fileBytes(userKeyFilePath());
 
     // A key of the wrong size is no key; it is kept, not overwritten.
     QFile file(userKeyFilePath());
@@ -95,7 +77,7 @@ TEST_F(DataProtection, WithoutAUsableKeyNothingIsProtectedOrOpenedAndNoKeyIsRepl
     file.close();
     EXPECT_FALSE(protectData("secret").has_value());
     EXPECT_FALSE(unprotectData(*sealed).has_value());
-    EXPECT_EQ(readAll(userKeyFilePath()), key + "x");
+    EXPECT_EQ(fileBytes(userKeyFilePath()), key + "x");
 
     // Something that cannot be read as a file stands where the key belongs.
     ASSERT_TRUE(QFile::remove(userKeyFilePath()));

@@ -1,9 +1,27 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+// The permission bits of a file or folder.
+inline int modeOf(const QString& path)
+{
+    struct stat info {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+    return static_cast<int>(info.st_mode & 07777);
+}
+
+inline QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
 
 // Gives each test its own data and settings folders, so key files never carry over.
 class PrivateHomeTest : public ::testing::Test {
