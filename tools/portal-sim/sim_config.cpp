@@ -5,9 +5,9 @@
 
 namespace sim {
 
-bool parseAccount(const QByteArray& spec, Account& out)
+bool parseAccount(const QByteArray& entry, Account& out)
 {
-    const QList<QByteArray> parts = spec.split(':');
+    const QList<QByteArray> parts = entry.split(':');
     if (parts.size() < 4)
         return false;
     bool serverOk = false;
@@ -33,9 +33,9 @@ bool parseCommandLine(const QStringList& arguments, SimConfig& out, QString& err
                                     QStringLiteral("name"), QStringLiteral("portal.test"));
     const QCommandLineOption account(QStringLiteral("account"),
                                      QStringLiteral("email:password:server:standard|express"),
-                                     QStringLiteral("spec"));
+                                     QStringLiteral("entry"));
     const QCommandLineOption accounts(QStringLiteral("accounts"),
-                                      QStringLiteral("File with one account spec a line."),
+                                      QStringLiteral("File with one account entry a line."),
                                       QStringLiteral("file"));
     const QCommandLineOption refuse(QStringLiteral("refuse-number"),
                                     QStringLiteral("A number the portal refuses."),
@@ -67,7 +67,7 @@ bool parseCommandLine(const QStringList& arguments, SimConfig& out, QString& err
     out.domain = parser.value(domain);
     out.logPath = parser.value(log);
 
-    QList<QByteArray> specs;
+    QList<QByteArray> entries;
     if (parser.isSet(accounts)) {
         QFile file(parser.value(accounts));
         if (!file.open(QIODevice::ReadOnly)) {
@@ -77,16 +77,16 @@ bool parseCommandLine(const QStringList& arguments, SimConfig& out, QString& err
         for (const QByteArray& line : file.readAll().split('\n')) {
             const QByteArray trimmed = line.trimmed();
             if (!trimmed.isEmpty() && !trimmed.startsWith('#'))
-                specs.append(trimmed);
+                entries.append(trimmed);
         }
     }
-    for (const QString& spec : parser.values(account))
-        specs.append(spec.toUtf8());
-    for (const QByteArray& spec : specs) {
+    for (const QString& entry : parser.values(account))
+        entries.append(entry.toUtf8());
+    for (const QByteArray& entry : entries) {
         Account parsed;
-        if (!parseAccount(spec, parsed)) {
-            // The spec holds a password: say which entry, not what it says.
-            error = QStringLiteral("bad account entry number %1").arg(specs.indexOf(spec) + 1);
+        if (!parseAccount(entry, parsed)) {
+            // The entry holds a password: say which entry, not what it says.
+            error = QStringLiteral("bad account entry number %1").arg(entries.indexOf(entry) + 1);
             return false;
         }
         out.accounts.append(parsed);

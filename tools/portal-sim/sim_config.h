@@ -26,7 +26,7 @@ struct SimConfig {
 };
 
 // "email:password:server:family"; the password may hold ':' itself.
-bool parseAccount(const QByteArray& spec, Account& out);
+bool parseAccount(const QByteArray& entry, Account& out);
 
 // Parses the command line into `out`; false with `error` set on a bad argument.
 bool parseCommandLine(const QStringList& arguments, SimConfig& out, QString& error);
