@@ -53,8 +53,8 @@ protected:
 
 TEST_F(ConnectionE2eTest, StandardFamilySendsRecordsAndContinuesOnTheExpressPage)
 {
-    LoginEmail = QStringLiteral("std@mail.test");
-    LoginPassword = QStringLiteral("s e&c+ret%");
+    LoginEmail = kStandardEmail;
+    LoginPassword = kStandardPassword;
     connection.eeee1Click();
     ASSERT_TRUE(waitForLog(kConnected));
     EXPECT_TRUE(ready(1, 3));
@@ -102,8 +102,8 @@ TEST_F(ConnectionE2eTest, StandardFamilySendsRecordsAndContinuesOnTheExpressPage
 
 TEST_F(ConnectionE2eTest, ExpressFamilySendsAndShowsTheOutbox)
 {
-    LoginEmail = QStringLiteral("exp@mail.test");
-    LoginPassword = QStringLiteral("xpw");
+    LoginEmail = kExpressEmail;
+    LoginPassword = kExpressPassword;
     connection.eeee1Click();
     ASSERT_TRUE(waitForLog(kConnected));
     EXPECT_TRUE(ready(2, 2));
@@ -139,8 +139,8 @@ TEST_F(ConnectionE2eTest, ExpressFamilySendsAndShowsTheOutbox)
 TEST_F(ConnectionE2eTest, RefusedLogInsStopAfterTheBound)
 {
     ASSERT_TRUE(sim().setFault(QStringLiteral("refuseLogins=100")));
-    LoginEmail = QStringLiteral("exp@mail.test");
-    LoginPassword = QStringLiteral("xpw");
+    LoginEmail = kExpressEmail;
+    LoginPassword = kExpressPassword;
     connection.eeee1Click();
     ASSERT_TRUE(waitForLog(kGaveUp));
     // Nothing more goes out after giving up.

@@ -105,10 +105,10 @@ protected:
         return statuses;
     }
 
-    void connectAs(const char* email, const char* password, int mode, int stage)
+    void connectAs(const QString& email, const QString& password, int mode, int stage)
     {
-        LoginEmail = QString::fromLatin1(email);
-        LoginPassword = QString::fromLatin1(password);
+        LoginEmail = email;
+        LoginPassword = password;
         connection.eeee1Click();
         ASSERT_TRUE(waitForLog(kConnected, log.count(kConnected) + 1));
         ASSERT_TRUE(ready(mode, stage));
@@ -125,7 +125,7 @@ protected:
     // the marker, so one "failed" record, and the window stays in its sending state.
     void expectFailedSendThenRecovery(const QString& fault)
     {
-        connectAs("exp@mail.test", "xpw", 2, 2);
+        connectAs(kExpressEmail, kExpressPassword, 2, 2);
         ASSERT_TRUE(sim().setFault(fault));
         send(QStringLiteral("5551111"), QStringLiteral("into the void"));
         ASSERT_TRUE(waitForLog(QStringLiteral("history 5551111|into the void|failed")));
@@ -137,7 +137,7 @@ protected:
 
         // Connect is the way out once the portal behaves again.
         ASSERT_TRUE(sim().setFault(QStringLiteral("clear=1")));
-        connectAs("exp@mail.test", "xpw", 2, 2);
+        connectAs(kExpressEmail, kExpressPassword, 2, 2);
         send(QStringLiteral("5552222"), QStringLiteral("after the fault"));
         ASSERT_TRUE(waitForLog(kSendOk));
         EXPECT_EQ(newStatuses(), (QStringList{QStringLiteral("failed"), QStringLiteral("ok")}));
@@ -152,7 +152,7 @@ protected:
 
 TEST_F(FaultPortalTest, SlowReplyKeepsTheWindowSendingAndTheLoopTurningUntilItArrives)
 {
-    connectAs("std@mail.test", "s e&c+ret%", 1, 3);
+    connectAs(kStandardEmail, kStandardPassword, 1, 3);
     ASSERT_TRUE(sim().setFault(QStringLiteral("delay=1500")));
     const qsizetype completionsBefore = ticksAtCompletion.size();
     send(QStringLiteral("5551234"), QStringLiteral("slowly"));
@@ -184,7 +184,7 @@ TEST_F(FaultPortalTest, GarbageAnswerMakesAFailedRecordAndConnectRecovers)
 
 TEST_F(FaultPortalTest, PortalGoneMidSendMakesAFailedRecordAndConnectRecoversWhenItIsBack)
 {
-    connectAs("exp@mail.test", "xpw", 2, 2);
+    connectAs(kExpressEmail, kExpressPassword, 2, 2);
     // The simulator stops listening and drops what is open, then comes back after 3 s.
     ASSERT_TRUE(sim().setFault(QStringLiteral("gone=3000")));
     QTest::qWait(200);
@@ -194,7 +194,7 @@ TEST_F(FaultPortalTest, PortalGoneMidSendMakesAFailedRecordAndConnectRecoversWhe
     EXPECT_EQ(newStatuses(), QStringList{QStringLiteral("failed")});
 
     ASSERT_TRUE(QTest::qWaitFor([] { return sim().reset(); }, 20000));
-    connectAs("exp@mail.test", "xpw", 2, 2);
+    connectAs(kExpressEmail, kExpressPassword, 2, 2);
     send(QStringLiteral("5552222"), QStringLiteral("it is back"));
     ASSERT_TRUE(waitForLog(kSendOk));
     EXPECT_EQ(newStatuses(), (QStringList{QStringLiteral("failed"), QStringLiteral("ok")}));
@@ -203,8 +203,8 @@ TEST_F(FaultPortalTest, PortalGoneMidSendMakesAFailedRecordAndConnectRecoversWhe
 TEST_F(FaultPortalTest, ServerErrorOnEveryLogInStopsAtTheBoundAndStopsBlinking)
 {
     ASSERT_TRUE(sim().setFault(QStringLiteral("error500=-1")));
-    LoginEmail = QStringLiteral("exp@mail.test");
-    LoginPassword = QStringLiteral("xpw");
+    LoginEmail = kExpressEmail;
+    LoginPassword = kExpressPassword;
     connection.eeee1Click();
     ASSERT_TRUE(waitForLog(kGaveUp));
     const qsizetype gaveUpAt = log.indexOf(kGaveUp);
@@ -222,7 +222,7 @@ TEST_F(FaultPortalTest, ServerErrorOnEveryLogInStopsAtTheBoundAndStopsBlinking)
 TEST_F(FaultPortalTest, ServerErrorOnOneLogInIsPostedAgainAndConnects)
 {
     ASSERT_TRUE(sim().setFault(QStringLiteral("error500=1")));
-    connectAs("std@mail.test", "s e&c+ret%", 1, 3);
+    connectAs(kStandardEmail, kStandardPassword, 1, 3);
     EXPECT_EQ(requestsTo(QStringLiteral("/session.asp")).size(), 2);
     EXPECT_EQ(log.count(QStringLiteral(
                   "Status: Connect failed! | Instruction: Try connect again please! : )")),
@@ -231,7 +231,7 @@ TEST_F(FaultPortalTest, ServerErrorOnOneLogInIsPostedAgainAndConnects)
 
 TEST_F(FaultPortalTest, HugeMailboxPageIsCleanedAndTheConnectionGoesOn)
 {
-    connectAs("exp@mail.test", "xpw", 2, 2);
+    connectAs(kExpressEmail, kExpressPassword, 2, 2);
     ASSERT_TRUE(sim().setFault(QStringLiteral("huge=/sms/inbox.asp")));
     connection.openMailbox(MailboxKind::Inbox);
     ASSERT_TRUE(waitForLog(kConnected, 2, 120000));
@@ -247,7 +247,7 @@ TEST_F(FaultPortalTest, HugeMailboxPageIsCleanedAndTheConnectionGoesOn)
 
 TEST_F(FaultPortalTest, HugeReplyToASendIsJudgedAndRecordedOnce)
 {
-    connectAs("exp@mail.test", "xpw", 2, 2);
+    connectAs(kExpressEmail, kExpressPassword, 2, 2);
     ASSERT_TRUE(sim().setFault(QStringLiteral("huge=/sms/xsms.asp")));
     send(QStringLiteral("5554444"), QStringLiteral("a big answer"));
     ASSERT_TRUE(waitForLog(QStringLiteral("history 5554444|a big answer|failed"), 1, 120000));
@@ -258,7 +258,7 @@ TEST_F(FaultPortalTest, HugeReplyToASendIsJudgedAndRecordedOnce)
 
 TEST_F(FaultPortalTest, FullDiskAtTheRecordIsReportedAndEndsTheOutcomeThere)
 {
-    connectAs("std@mail.test", "s e&c+ret%", 1, 3);
+    connectAs(kStandardEmail, kStandardPassword, 1, 3);
     const QByteArray before = historyBytes();
     ASSERT_TRUE(QFile::remove(QStringLiteral("rec.dat")));
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), QStringLiteral("rec.dat")));
@@ -276,7 +276,7 @@ TEST_F(FaultPortalTest, FullDiskAtTheRecordIsReportedAndEndsTheOutcomeThere)
 
     // Room again: Connect leads out and the next send is recorded after the old records.
     writeHistory(before);
-    connectAs("std@mail.test", "s e&c+ret%", 1, 3);
+    connectAs(kStandardEmail, kStandardPassword, 1, 3);
     send(QStringLiteral("5551234"), QStringLiteral("room again"));
     ASSERT_TRUE(waitForLog(kSendOk));
     EXPECT_EQ(newStatuses(), QStringList{QStringLiteral("ok")});
