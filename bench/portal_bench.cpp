@@ -10,7 +10,7 @@
 #include "portal/requests.h"
 #include "portal/webengine/webengine_browser.h"
 #include "records/history_file.h"
-#include "support/history_view.h"
+#include "support/file_history.h"
 #include "support/portal_sim.h"
 
 #include <QApplication>
@@ -36,7 +36,8 @@
 namespace {
 
 using portal::testing::CallLog;
-using portal::testing::HistoryView;
+using portal::testing::FileHistory;
+using portal::testing::RecordingView;
 
 PortalSim* g_sim = nullptr;
 
@@ -71,20 +72,21 @@ qint64 historySize()
 struct ProgramSide {
     CallLog log;
     portal::WebEngineBrowser browser;
-    HistoryView view{log};
-    portal::Connection connection{view, browser, kDomain};
+    RecordingView view{log};
+    FileHistory history{log};
+    portal::Connection connection{view, browser, history, kDomain};
 
     ProgramSide()
     {
         QObject::connect(&browser, &portal::Browser::documentComplete,
-                         [this] { connection.WebBrowser1DocumentComplete(); });
+                         [this] { connection.pageLoaded(); });
     }
     void connectAndWait()
     {
         portal::LoginEmail = QStringLiteral("std@mail.test");
         portal::LoginPassword = QStringLiteral("spw");
         const qsizetype before = log.count(kConnected);
-        connection.eeee1Click();
+        connection.connect();
         spinUntil([&] { return log.count(kConnected) > before; });
     }
 };
@@ -176,9 +178,9 @@ void BM_SendToRecord_WebEngine(benchmark::State& state)
     for (auto _ : state) {
         const qint64 before = historySize();
         const qsizetype okBefore = program.log.count(kSendOk);
-        program.view.number = kNumber;
-        program.view.message = kMessage;
-        program.connection.SpeedButton1Click();
+        program.view.numberText = kNumber;
+        program.view.messageText = kMessage;
+        program.connection.send();
         spinUntil([&] { return historySize() > before; });
         state.PauseTiming();
         // The standard family brings the send form up again before the next send.

@@ -12,13 +12,12 @@
 #include "app/window_commands.h"
 #include "platform/settings.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/text_box_lines.h"
 #include "portal/browser.h"
 #include "portal/credentials.h"
 #include "records/dialogs/contact_editor.h"
 #include "records/dialogs/contact_picker.h"
 #include "records/dialogs/history_viewer.h"
-#include "records/dialogs/report_io_errors.h"
-#include "records/history_file.h"
 #include "records/picked_number.h"
 
 #include <QAction>
@@ -33,7 +32,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
-#include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
 
@@ -87,7 +85,7 @@ TForm1::TForm1(portal::Browser& browser, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_browser(browser), m_connection(*this, browser, platform::portalDomain())
+      m_browser(browser), m_connection(*this, browser, m_history, platform::portalDomain())
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Quorvalis!"));
@@ -230,14 +228,13 @@ void TForm1::createPopupMenu()
 
 void TForm1::FormCreate()
 {
-    m_connection.PortalMode = 0;
-
     {
         TForm7 login(this);
         login.exec();
     }
 
-    if (portal::LoginEmail.isEmpty() || portal::LoginPassword.isEmpty()) {
+    const bool haveCredentials = !portal::LoginEmail.isEmpty() && !portal::LoginPassword.isEmpty();
+    if (!haveCredentials) {
         platform::showMessage(QStringLiteral("\"Quorvalis!\" will minimize!"));
         HideOnStart = 1;
     }
@@ -251,24 +248,12 @@ void TForm1::FormCreate()
     m_trayIcon = new TrayIcon(programIcon(), *this, *PopupMenu1);
     m_trayIcon->show();
 
-    m_connection.PortalStage = 1;
-    m_connection.ConnectCount = 1;
-
     ComboBox1->addItem(QStringLiteral("How are you doing?"));
     ComboBox1->addItem(QStringLiteral("Are you at home?"));
     ComboBox1->setCurrentIndex(-1);
     ComboBox1->setEditText(QString());
 
-    if (!portal::LoginEmail.isEmpty() && !portal::LoginPassword.isEmpty()) {
-        m_connection.postLogin();
-        setStatus(QStringLiteral("Status: Connecting......"),
-                  QStringLiteral("Instruction: Enter the number and content and wait until "
-                                 "connected!"));
-    } else {
-        setStatus(QStringLiteral("Status: Disconnected"),
-                  QStringLiteral("Instruction: Enter the email and password and connect!"));
-    }
-
+    m_connection.start(haveCredentials);
     Edit2->setText(kPlaceholder);
 }
 
@@ -309,7 +294,7 @@ void TForm1::Edit2MouseMove()
 
 void TForm1::SpeedButton1Click()
 {
-    records::reportingIoErrors([this] { m_connection.SpeedButton1Click(); });
+    m_connection.send();
 }
 
 void TForm1::BitBtn1Click()
@@ -320,7 +305,7 @@ void TForm1::BitBtn1Click()
 
 void TForm1::WebBrowser1DocumentComplete()
 {
-    records::reportingIoErrors([this] { m_connection.WebBrowser1DocumentComplete(); });
+    m_connection.pageLoaded();
 }
 
 void TForm1::bbbb1Click()
@@ -330,42 +315,36 @@ void TForm1::bbbb1Click()
 
 void TForm1::eeee1Click()
 {
-    records::reportingIoErrors([this] { m_connection.eeee1Click(); });
+    m_connection.connect();
 }
 
 void TForm1::N1Click()
 {
-    records::reportingIoErrors([this] {
-        records::TForm2 editor(this);
-        editor.exec();
-    });
+    records::TForm2 editor(this);
+    editor.exec();
 }
 
 void TForm1::N2Click()
 {
     // Modeless and made anew each time; the window keeps every picker until it goes.
-    records::reportingIoErrors([this] {
-        auto* picker = new records::TForm4(this);
-        picker->show();
-    });
+    auto* picker = new records::TForm4(this);
+    picker->show();
 }
 
 void TForm1::Messagereceived1Click()
 {
-    records::reportingIoErrors([this] { m_connection.openMailbox(portal::MailboxKind::Inbox); });
+    m_connection.openMailbox(portal::MailboxKind::Inbox);
 }
 
 void TForm1::N3Click()
 {
-    records::reportingIoErrors([this] {
-        records::TForm6 viewer(this);
-        viewer.exec();
-    });
+    records::TForm6 viewer(this);
+    viewer.exec();
 }
 
 void TForm1::TrackurMessage1Click()
 {
-    records::reportingIoErrors([this] { m_connection.openMailbox(portal::MailboxKind::Outbox); });
+    m_connection.openMailbox(portal::MailboxKind::Outbox);
 }
 
 void TForm1::dddd1Click()
@@ -438,7 +417,7 @@ void TForm1::setOuterHeight(int outerHeight)
     setFixedSize(kClientWidth, outerHeight - decoration);
 }
 
-void TForm1::unlock()
+void TForm1::openInput()
 {
     Edit2->setEnabled(true);
     ComboBox1->setEnabled(true);
@@ -447,38 +426,39 @@ void TForm1::unlock()
     SpeedButton1->setEnabled(true);
 }
 
-void TForm1::lockInput()
+void TForm1::closeInput()
 {
     SpeedButton1->setEnabled(false);
     Edit2->setEnabled(false);
     ComboBox1->setEnabled(false);
 }
 
-void TForm1::setSendButtonEnabled(bool enabled)
+void TForm1::closeSend()
 {
-    SpeedButton1->setEnabled(enabled);
+    SpeedButton1->setEnabled(false);
 }
 
-void TForm1::startTimer()
+void TForm1::startWorkingSign()
 {
     Timer1->start();
 }
 
-void TForm1::stopBlinking()
+void TForm1::stopWorkingSign()
 {
     Timer1->stop();
     Image1->setVisible(true);
 }
 
-void TForm1::setMailboxItemEnabled(portal::MailboxKind item, bool enabled)
+void TForm1::setMailboxAvailable(portal::MailboxKind kind, bool available)
 {
-    (item == portal::MailboxKind::Inbox ? Messagereceived1 : TrackurMessage1)->setEnabled(enabled);
+    (kind == portal::MailboxKind::Inbox ? Messagereceived1 : TrackurMessage1)
+        ->setEnabled(available);
 }
 
-void TForm1::setStatus(const QString& panel0, const QString& panel1)
+void TForm1::setStatus(const QString& status, const QString& instruction)
 {
-    m_statusPanel0->setText(panel0);
-    m_statusPanel1->setText(panel1);
+    m_statusPanel0->setText(status);
+    m_statusPanel1->setText(instruction);
 }
 
 void TForm1::showMessage(const QString& text)
@@ -486,30 +466,41 @@ void TForm1::showMessage(const QString& text)
     platform::showMessage(text);
 }
 
-void TForm1::showLoginDialog()
+void TForm1::showIoError(const QString& text)
+{
+    platform::showErrorReport(text);
+}
+
+void TForm1::askForCredentials()
 {
     TForm7 login(this);
     login.exec();
 }
 
-QString TForm1::numberText() const
+QString TForm1::number() const
 {
     return Edit2->text();
 }
 
-QString TForm1::messageText() const
+QString TForm1::message() const
 {
     return ComboBox1->currentText();
 }
 
-void TForm1::appendHistory(const QString& number, const QString& message, const QString& status)
+void TForm1::openMailboxArea()
 {
-    records::AppendHistoryRecord(number, message, status);
+    setOuterHeight(198);
+    BitBtn1->show();
 }
 
-void TForm1::setMemoText(const QString& text)
+void TForm1::showMailboxText(const QString& text)
 {
     Memo1->setPlainText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+}
+
+void TForm1::showMailboxLines(const QStringList& lines)
+{
+    Memo1->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
 int TForm1::memoWritingWidth() const
@@ -518,48 +509,9 @@ int TForm1::memoWritingWidth() const
     return Memo1->contentsRect().width() - Memo1->verticalScrollBar()->sizeHint().width() - margins;
 }
 
-QStringList TForm1::memoDisplayLines(const QString& text)
+QStringList TForm1::mailboxDisplayLines(const QString& text) const
 {
-    setMemoText(text);
-
-    QStringList pieces = text.split(QLatin1String("\r\n"));
-    if (pieces.last().isEmpty()) // what follows a final break is not a line
-        pieces.removeLast();
-
-    const int width = memoWritingWidth();
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    QStringList lines;
-    for (const QString& piece : pieces) {
-        if (piece.isEmpty()) {
-            lines.append(QString());
-            continue;
-        }
-        // Lone CR and LF stay in the line; they are measured as blanks.
-        QString measured = piece;
-        measured.replace(QLatin1Char('\r'), QLatin1Char(' '))
-            .replace(QLatin1Char('\n'), QLatin1Char(' '));
-        QTextLayout layout(measured, Memo1->font());
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            lines.append(piece.mid(line.textStart(), line.textLength()));
-        }
-        layout.endLayout();
-    }
-    return lines;
-}
-
-void TForm1::setMemoLines(const QStringList& lines)
-{
-    Memo1->setPlainText(lines.join(QLatin1Char('\n')));
-}
-
-void TForm1::openMemoArea()
-{
-    setOuterHeight(198);
-    BitBtn1->show();
+    return platform::textBoxLines(text, Memo1->font(), memoWritingWidth());
 }
 
 } // namespace app

@@ -2,6 +2,7 @@
 
 #include "portal/connection.h"
 #include "portal/connection_view.h"
+#include "records/history_sink.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -88,23 +89,22 @@ public:
     void aaaa1Click();
 
     // portal::ConnectionView
-    void unlock() override;
-    void lockInput() override;
-    void setSendButtonEnabled(bool enabled) override;
-    void startTimer() override;
-    void stopBlinking() override;
-    void setMailboxItemEnabled(portal::MailboxKind item, bool enabled) override;
-    void setStatus(const QString& panel0, const QString& panel1) override;
+    void openInput() override;
+    void closeInput() override;
+    void closeSend() override;
+    void startWorkingSign() override;
+    void stopWorkingSign() override;
+    void setMailboxAvailable(portal::MailboxKind kind, bool available) override;
+    void setStatus(const QString& status, const QString& instruction) override;
     void showMessage(const QString& text) override;
-    void showLoginDialog() override;
-    QString numberText() const override;
-    QString messageText() const override;
-    void appendHistory(const QString& number, const QString& message,
-                       const QString& status) override;
-    void setMemoText(const QString& text) override;
-    QStringList memoDisplayLines(const QString& text) override;
-    void setMemoLines(const QStringList& lines) override;
-    void openMemoArea() override;
+    void showIoError(const QString& text) override;
+    void askForCredentials() override;
+    QString number() const override;
+    QString message() const override;
+    void openMailboxArea() override;
+    void showMailboxText(const QString& text) override;
+    void showMailboxLines(const QStringList& lines) override;
+    QStringList mailboxDisplayLines(const QString& text) const override;
 
 signals:
     // The window has been closed (Exit, the system menu's Close, Alt+F4): the program ends.
@@ -137,6 +137,7 @@ private:
     int memoWritingWidth() const;
 
     portal::Browser& m_browser;
+    records::HistoryFileSink m_history;
     portal::Connection m_connection;
     TrayIcon* m_trayIcon = nullptr;
     SystemCommands* m_systemCommands = nullptr;

@@ -7,6 +7,8 @@
 #include "portal/mailbox_cleaning.h"
 #include "portal/requests.h"
 #include "portal/send_outcome.h"
+#include "records/history_sink.h"
+#include "records/io_error.h"
 
 #include <utility>
 
@@ -24,9 +26,21 @@ const QString kExpressPageMarker = QStringLiteral("message the world");
 
 } // namespace
 
-Connection::Connection(ConnectionView& view, Browser& browser, QString portalDomain)
-    : m_view(view), m_browser(browser), m_domain(std::move(portalDomain))
+Connection::Connection(ConnectionView& view, Browser& browser, records::HistorySink& history,
+                       QString portalDomain)
+    : m_view(view), m_browser(browser), m_history(history), m_domain(std::move(portalDomain))
 {
+}
+
+// Every public operation runs inside this: an I/O error ends the step where it was raised
+// and is shown, and the connection goes on from the state it had reached.
+template <class Step> void Connection::reportingIoErrors(Step&& step)
+{
+    try {
+        std::forward<Step>(step)();
+    } catch (const records::IoError& error) {
+        m_view.showIoError(error.text());
+    }
 }
 
 QString Connection::accountUrl(const char* path) const
@@ -39,7 +53,7 @@ QString Connection::baseUrl(const char* path) const
     return portalUrl(m_domain, QString(), path);
 }
 
-void Connection::Navigate(const QString& url, const QByteArray& body)
+void Connection::request(const QString& url, const QByteArray& body)
 {
     if (body.isEmpty())
         m_browser.load(url);
@@ -49,18 +63,13 @@ void Connection::Navigate(const QString& url, const QByteArray& body)
 
 void Connection::postLogin()
 {
-    Navigate(baseUrl(kLoginPath), loginBody(LoginEmail, LoginPassword));
-}
-
-void Connection::unlock()
-{
-    m_view.unlock();
+    request(baseUrl(kLoginPath), loginBody(LoginEmail, LoginPassword));
 }
 
 void Connection::mailboxOn()
 {
-    m_view.setMailboxItemEnabled(MailboxKind::Inbox, true);
-    m_view.setMailboxItemEnabled(MailboxKind::Outbox, true);
+    m_view.setMailboxAvailable(MailboxKind::Inbox, true);
+    m_view.setMailboxAvailable(MailboxKind::Outbox, true);
 }
 
 void Connection::showConnectedTexts()
@@ -75,28 +84,52 @@ void Connection::showSendOkTexts()
                      QStringLiteral("Instruction: You may send another message now!"));
 }
 
-void Connection::WebBrowser1DocumentComplete()
+void Connection::start(bool haveCredentials)
+{
+    reportingIoErrors([&] {
+        PortalMode = Mode::LogIn;
+        PortalStage = Stage::LoggingIn;
+        ConnectCount = 1;
+        if (haveCredentials) {
+            postLogin();
+            m_view.setStatus(QStringLiteral("Status: Connecting......"),
+                             QStringLiteral("Instruction: Enter the number and content and wait "
+                                            "until connected!"));
+        } else {
+            m_view.setStatus(QStringLiteral("Status: Disconnected"),
+                             QStringLiteral("Instruction: Enter the email and password and "
+                                            "connect!"));
+        }
+    });
+}
+
+void Connection::pageLoaded()
+{
+    reportingIoErrors([this] { readPage(); });
+}
+
+void Connection::readPage()
 {
     // The page text as the single-byte controls of the window hold it.
     PageText = platform::fromAnsi(platform::toAnsi(m_browser.pageText()));
 
     switch (PortalMode) {
-    case 0:
+    case Mode::LogIn:
         onLoginPage();
         break;
-    case 1:
-        if (PortalStage == 2)
+    case Mode::Standard:
+        if (PortalStage == Stage::StandardFormAsked)
             onStandardFormPage();
-        else if (PortalStage == 3)
+        else if (PortalStage == Stage::StandardReady)
             onSendReply();
         break;
-    case 2:
-        if (PortalStage == 1)
+    case Mode::Express:
+        if (PortalStage == Stage::ExpressPageAsked)
             onExpressPage();
-        else if (PortalStage == 2)
+        else if (PortalStage == Stage::ExpressReady)
             onSendReply();
         break;
-    case 3:
+    case Mode::Mailbox:
         onMailboxPage();
         break;
     default:
@@ -106,7 +139,7 @@ void Connection::WebBrowser1DocumentComplete()
 
 void Connection::onLoginPage()
 {
-    if (PageText.contains(kGoAhead) && PortalStage == 1) {
+    if (PageText.contains(kGoAhead) && PortalStage == Stage::LoggingIn) {
         m_refusalsInRow = 0;
         m_gaveUp = false;
         const std::optional<Landing> landing = recognizeLanding(m_browser.locationUrl(), m_domain);
@@ -114,14 +147,14 @@ void Connection::onLoginPage()
             return;
         ServerSuffix = landing->serverSuffix;
         PortalMode = landing->portalMode;
-        if (PortalMode == 1) {
-            Navigate(accountUrl(kStandardSendPath), primingBody());
-            PortalStage = 2;
-        } else if (PortalMode == 2) {
-            unlock();
+        if (PortalMode == Mode::Standard) {
+            request(accountUrl(kStandardSendPath), primingBody());
+            PortalStage = Stage::StandardFormAsked;
+        } else if (PortalMode == Mode::Express) {
+            m_view.openInput();
             showConnectedTexts();
             ++ConnectCount;
-            PortalStage = 2;
+            PortalStage = Stage::ExpressReady;
             mailboxOn();
         }
         return;
@@ -132,7 +165,7 @@ void Connection::onLoginPage()
         // credentials going out with every page.
         if (m_refusalsInRow >= kMaxLoginRetries) {
             m_gaveUp = true;
-            m_view.stopBlinking();
+            m_view.stopWorkingSign();
             m_view.setStatus(
                 QStringLiteral("Status: Connect failed!"),
                 QStringLiteral("Instruction: Check the email and password, then Connect again!"));
@@ -147,7 +180,7 @@ void Connection::onLoginPage()
 
     m_view.showMessage(QStringLiteral("Connect failed for the network problem") +
                        QStringLiteral("\n\r") + QStringLiteral(" or error username and password"));
-    m_view.showLoginDialog();
+    m_view.askForCredentials();
 }
 
 void Connection::onStandardFormPage()
@@ -158,7 +191,7 @@ void Connection::onStandardFormPage()
     }
     // Both tests see the count as it was before it is raised, so only one fires.
     const int countBefore = ConnectCount;
-    unlock();
+    m_view.openInput();
     if (countBefore > 1) {
         mailboxOn();
         showSendOkTexts();
@@ -168,40 +201,40 @@ void Connection::onStandardFormPage()
         ConnectCount = 2;
         mailboxOn();
     }
-    PortalStage = 3;
+    PortalStage = Stage::StandardReady;
 }
 
 void Connection::onExpressPage()
 {
     if (!PageText.contains(kExpressPageMarker))
         return;
-    unlock();
+    m_view.openInput();
     mailboxOn();
     showConnectedTexts();
     ++ConnectCount;
-    PortalStage = 2;
+    PortalStage = Stage::ExpressReady;
 }
 
 void Connection::onSendReply()
 {
     const int mode = PortalMode;
-    const QString number = m_view.numberText();
-    const QString message = m_view.messageText();
+    const QString number = m_view.number();
+    const QString message = m_view.message();
     switch (judgeSend(PageText, number, message)) {
     case SendOutcome::Ok:
         // An I/O error from the history ends the step here: nothing below happens.
-        m_view.appendHistory(number, message, QStringLiteral("ok"));
-        if (mode == 1) {
-            Navigate(accountUrl(kStandardSendPath), primingBody());
-            PortalStage = 2;
+        m_history.append(number, message, QStringLiteral("ok"));
+        if (mode == Mode::Standard) {
+            request(accountUrl(kStandardSendPath), primingBody());
+            PortalStage = Stage::StandardFormAsked;
         } else {
-            unlock();
+            m_view.openInput();
             mailboxOn();
             showSendOkTexts();
         }
         break;
     case SendOutcome::Failed:
-        m_view.appendHistory(number, message, QStringLiteral("failed"));
+        m_history.append(number, message, QStringLiteral("failed"));
         break;
     case SendOutcome::None:
         break;
@@ -210,62 +243,73 @@ void Connection::onSendReply()
 
 void Connection::onMailboxPage()
 {
-    m_view.setMemoLines(cleanMailboxLines(m_view.memoDisplayLines(PageText)));
-    PortalMode = 2;
+    m_view.showMailboxLines(cleanMailboxLines(m_view.mailboxDisplayLines(PageText)));
+    // After a mailbox view the account goes on in the express family, whichever it used.
+    PortalMode = Mode::Express;
     m_browser.load(accountUrl(kExpressSwitchPath));
-    PortalStage = 1;
+    PortalStage = Stage::ExpressPageAsked;
 }
 
-void Connection::eeee1Click()
+void Connection::connect()
 {
-    // After the portal refused the same credentials until we gave up, asking again with
-    // them would only be refused again: the user gets the dialog to correct them.
-    if (LoginEmail.isEmpty() || LoginPassword.isEmpty() || m_gaveUp)
-        m_view.showLoginDialog();
-    m_view.startTimer();
-    m_refusalsInRow = 0;
-    m_gaveUp = false;
-    postLogin();
-    m_view.setStatus(
-        QStringLiteral("Status: Connecting....."),
-        QStringLiteral("Instruction: Enter the number and content and wait until connected!"));
-    PortalMode = 0;
-    PortalStage = 1;
-    ConnectCount = 1;
+    reportingIoErrors([this] {
+        // After the portal refused the same credentials until we gave up, asking again
+        // with them would only be refused again: the user gets to correct them first.
+        if (LoginEmail.isEmpty() || LoginPassword.isEmpty() || m_gaveUp)
+            m_view.askForCredentials();
+        m_view.startWorkingSign();
+        m_refusalsInRow = 0;
+        m_gaveUp = false;
+        postLogin();
+        m_view.setStatus(QStringLiteral("Status: Connecting....."),
+                         QStringLiteral("Instruction: Enter the number and content and wait "
+                                        "until connected!"));
+        PortalMode = Mode::LogIn;
+        PortalStage = Stage::LoggingIn;
+        ConnectCount = 1;
+    });
 }
 
-void Connection::SpeedButton1Click()
+void Connection::send()
 {
-    const QString message = m_view.messageText();
-    m_view.lockInput();
-    const QByteArray body = sendBody(m_view.numberText(), message);
-    if (PortalMode == 1)
-        Navigate(accountUrl(kStandardSendPath), body);
-    else if (PortalMode == 2)
-        Navigate(accountUrl(kExpressSendPath), body);
-    m_view.startTimer();
-    m_view.setStatus(QStringLiteral("Status: Sending......."),
-                     QStringLiteral("Instruction: Have a rest until it is ok......."));
-    m_view.setMailboxItemEnabled(MailboxKind::Outbox, false);
-    m_view.setMailboxItemEnabled(MailboxKind::Inbox, false);
+    reportingIoErrors([this] {
+        const QString message = m_view.message();
+        m_view.closeInput();
+        const QByteArray body = sendBody(m_view.number(), message);
+        // Outside both families (a Connect while ready) nothing is posted; the log-in
+        // that is under way opens the input again.
+        if (PortalMode == Mode::Standard)
+            request(accountUrl(kStandardSendPath), body);
+        else if (PortalMode == Mode::Express)
+            request(accountUrl(kExpressSendPath), body);
+        m_view.startWorkingSign();
+        m_view.setStatus(QStringLiteral("Status: Sending......."),
+                         QStringLiteral("Instruction: Have a rest until it is ok......."));
+        m_view.setMailboxAvailable(MailboxKind::Outbox, false);
+        m_view.setMailboxAvailable(MailboxKind::Inbox, false);
+    });
 }
 
 void Connection::openMailbox(MailboxKind kind)
 {
-    const bool inbox = kind == MailboxKind::Inbox;
-    m_view.setSendButtonEnabled(false);
-    m_view.setMailboxItemEnabled(inbox ? MailboxKind::Outbox : MailboxKind::Inbox, false);
-    if (inbox) {
-        m_view.setStatus(QStringLiteral("Status: Gettng!"),
-                         QStringLiteral("Instruction: Wait until you can see the messages...."));
-    } else {
-        m_view.setStatus(QStringLiteral("Status: Tracking!"),
-                         QStringLiteral("Instruction: Wait until you see the messages status...."));
-    }
-    m_view.setMemoText(QStringLiteral("Connecting, Please wait..."));
-    m_browser.load(accountUrl(inbox ? kInboxPath : kOutboxPath));
-    m_view.openMemoArea();
-    PortalMode = 3;
+    reportingIoErrors([this, kind] {
+        const bool inbox = kind == MailboxKind::Inbox;
+        m_view.closeSend();
+        m_view.setMailboxAvailable(inbox ? MailboxKind::Outbox : MailboxKind::Inbox, false);
+        if (inbox) {
+            m_view.setStatus(
+                QStringLiteral("Status: Gettng!"),
+                QStringLiteral("Instruction: Wait until you can see the messages...."));
+        } else {
+            m_view.setStatus(
+                QStringLiteral("Status: Tracking!"),
+                QStringLiteral("Instruction: Wait until you see the messages status...."));
+        }
+        m_view.showMailboxText(QStringLiteral("Connecting, Please wait..."));
+        m_browser.load(accountUrl(inbox ? kInboxPath : kOutboxPath));
+        m_view.openMailboxArea();
+        PortalMode = Mode::Mailbox;
+    });
 }
 
 } // namespace portal

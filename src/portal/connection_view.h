@@ -6,52 +6,50 @@
 namespace portal {
 
 enum class MailboxKind {
-    Inbox,  // "Message received", Messagereceived1
-    Outbox, // "Track ur Messages", TrackurMessage1
+    Inbox,  // the messages received
+    Outbox, // the state of the messages sent
 };
 
-// What the connection state machine needs of the main window. The real window
-// implements it; tests use a recording fake. Every call is synchronous.
+// What the connection shows and asks of whoever presents it: the main window, a test's
+// recording fake, or a front end without widgets. It names what the connection needs,
+// not the controls that do it. Every call is synchronous.
 class ConnectionView {
 public:
     virtual ~ConnectionView() = default;
 
-    // Unlock: Edit2 and ComboBox1 enabled, Timer1 stopped, Image1 visible,
-    // SpeedButton1 enabled, in this order.
-    virtual void unlock() = 0;
-    // Send lock: SpeedButton1, Edit2 and ComboBox1 disabled, in this order.
-    virtual void lockInput() = 0;
-    virtual void setSendButtonEnabled(bool enabled) = 0;
-    // Timer1 started: Image1 blinks.
-    virtual void startTimer() = 0;
-    // Timer1 stopped and Image1 visible; nothing is enabled.
-    virtual void stopBlinking() = 0;
-    virtual void setMailboxItemEnabled(MailboxKind item, bool enabled) = 0;
-    // Both status panels: panel 0 "Status: ...", panel 1 "Instruction: ...".
-    virtual void setStatus(const QString& panel0, const QString& panel1) = 0;
+    // Ready for the next message: the number and the message open, the working sign
+    // stopped (and left showing), then Send open, in this order.
+    virtual void openInput() = 0;
+    // Closed while a message goes out: Send, the number and the message, in this order.
+    virtual void closeInput() = 0;
+    // Send closed while a mailbox page is fetched; nothing else changes.
+    virtual void closeSend() = 0;
+    // The working sign runs (a log-in or a send is under way).
+    virtual void startWorkingSign() = 0;
+    // The working sign stops and stays showing; nothing is opened.
+    virtual void stopWorkingSign() = 0;
+    virtual void setMailboxAvailable(MailboxKind kind, bool available) = 0;
+    // The two progress texts: one beginning "Status: ", one beginning "Instruction: ".
+    virtual void setStatus(const QString& status, const QString& instruction) = 0;
 
-    // Modal; returns when the user has dismissed it. Completions may be handled meanwhile.
+    // Modal: returns when the user has dismissed it. Completions may be handled meanwhile.
     virtual void showMessage(const QString& text) = 0;
-    // The login dialog, modal, destroyed when it closes; it leaves LoginEmail/LoginPassword.
-    virtual void showLoginDialog() = 0;
+    // A failed file operation, in the default error report; the program goes on.
+    virtual void showIoError(const QString& text) = 0;
+    // Asks for the credentials (modal); the answer is left in LoginEmail/LoginPassword.
+    virtual void askForCredentials() = 0;
 
-    // Edit2 and ComboBox1 texts as they are now.
-    virtual QString numberText() const = 0;
-    virtual QString messageText() const = 0;
+    // The number and the message as they are now.
+    virtual QString number() const = 0;
+    virtual QString message() const = 0;
 
-    // One record of the send history; may raise records::IoError, which ends the
-    // caller's handling there.
-    virtual void appendHistory(const QString& number, const QString& message,
-                               const QString& status) = 0;
-
-    // The memo area of the mailbox views.
-    virtual void setMemoText(const QString& text) = 0;
-    // WantReturns off, the text put into Memo1, and its display lines read back: the
-    // text broken at CR LF and wrapped at the memo's width and font.
-    virtual QStringList memoDisplayLines(const QString& text) = 0;
-    virtual void setMemoLines(const QStringList& lines) = 0;
-    // Outer height 198 and "&Close" shown.
-    virtual void openMemoArea() = 0;
+    // The mailbox area: opened, given a text as it stands, or the lines to show.
+    virtual void openMailboxArea() = 0;
+    virtual void showMailboxText(const QString& text) = 0;
+    virtual void showMailboxLines(const QStringList& lines) = 0;
+    // How the mailbox area breaks a text into its display lines (at CR LF, and long lines
+    // wherever it wraps them); the cleaning of a mailbox page counts those lines.
+    virtual QStringList mailboxDisplayLines(const QString& text) const = 0;
 };
 
 } // namespace portal

@@ -26,15 +26,14 @@ protected:
         SimConnectionTest::SetUp();
         QFile history(QStringLiteral("rec.dat"));
         ASSERT_TRUE(history.open(QIODevice::WriteOnly));
-        QObject::connect(&browser, &Browser::documentComplete,
-                         [this] { connection.WebBrowser1DocumentComplete(); });
+        QObject::connect(&browser, &Browser::documentComplete, [this] { connection.pageLoaded(); });
     }
 
     void send(const QString& number, const QString& message)
     {
-        view.number = number;
-        view.message = message;
-        connection.SpeedButton1Click();
+        view.numberText = number;
+        view.messageText = message;
+        connection.send();
     }
 
     // The Status field of every record in rec.dat, in file order.
@@ -55,7 +54,7 @@ TEST_F(ConnectionE2eTest, StandardFamilySendsRecordsAndContinuesOnTheExpressPage
 {
     LoginEmail = kStandardEmail;
     LoginPassword = kStandardPassword;
-    connection.eeee1Click();
+    connection.connect();
     ASSERT_TRUE(waitForLog(kConnected));
     EXPECT_TRUE(ready(1, 3));
     EXPECT_EQ(connection.ServerSuffix, QStringLiteral("3"));
@@ -81,7 +80,7 @@ TEST_F(ConnectionE2eTest, StandardFamilySendsRecordsAndContinuesOnTheExpressPage
 
     // Connect leads out of the sending state; then the inbox, after which the
     // account goes on with the express page.
-    connection.eeee1Click();
+    connection.connect();
     ASSERT_TRUE(waitForLog(kConnected, 2));
     connection.openMailbox(MailboxKind::Inbox);
     ASSERT_TRUE(waitForLog(kConnected, 3));
@@ -104,7 +103,7 @@ TEST_F(ConnectionE2eTest, ExpressFamilySendsAndShowsTheOutbox)
 {
     LoginEmail = kExpressEmail;
     LoginPassword = kExpressPassword;
-    connection.eeee1Click();
+    connection.connect();
     ASSERT_TRUE(waitForLog(kConnected));
     EXPECT_TRUE(ready(2, 2));
     EXPECT_EQ(connection.ServerSuffix, QStringLiteral("5"));
@@ -118,7 +117,7 @@ TEST_F(ConnectionE2eTest, ExpressFamilySendsAndShowsTheOutbox)
     ASSERT_TRUE(waitForLog(QStringLiteral("history 0000|refused|failed")));
     EXPECT_EQ(recordedStatuses(), (QStringList{"ok", "ok", "failed"}));
 
-    connection.eeee1Click();
+    connection.connect();
     ASSERT_TRUE(waitForLog(kConnected, 2));
     connection.openMailbox(MailboxKind::Outbox);
     ASSERT_TRUE(waitForLog(kConnected, 3));
@@ -141,7 +140,7 @@ TEST_F(ConnectionE2eTest, RefusedLogInsStopAfterTheBound)
     ASSERT_TRUE(sim().setFault(QStringLiteral("refuseLogins=100")));
     LoginEmail = kExpressEmail;
     LoginPassword = kExpressPassword;
-    connection.eeee1Click();
+    connection.connect();
     ASSERT_TRUE(waitForLog(kGaveUp));
     // Nothing more goes out after giving up.
     QTest::qWait(1000);
@@ -149,7 +148,7 @@ TEST_F(ConnectionE2eTest, RefusedLogInsStopAfterTheBound)
     EXPECT_EQ(log.count(kGaveUp), 1);
 
     ASSERT_TRUE(sim().setFault(QStringLiteral("clear=1")));
-    connection.eeee1Click();
+    connection.connect();
     ASSERT_TRUE(waitForLog(kConnected));
     EXPECT_TRUE(ready(2, 2));
 }

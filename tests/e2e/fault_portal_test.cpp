@@ -2,10 +2,10 @@
 // log-ins refused again and again, and the portal gone in the middle of a send. The
 // real browser, the real state machine and the real rec.dat in a scratch directory.
 
+#include "platform/ui/message_box.h"
 #include "portal/connection.h"
 #include "portal/credentials.h"
 #include "portal/webengine/webengine_browser.h"
-#include "records/dialogs/report_io_errors.h"
 #include "support/sim_connection_fixture.h"
 
 #include <QDir>
@@ -55,11 +55,12 @@ protected:
     {
         SimConnectionTest::SetUp();
         writeHistory(earlierRecords());
-        // As in the main window: an I/O error ends the handler and is reported.
         QObject::connect(&browser, &Browser::documentComplete, [this] {
             ticksAtCompletion << ticks;
-            records::reportingIoErrors([this] { connection.WebBrowser1DocumentComplete(); });
+            connection.pageLoaded();
         });
+        // As in the main window: an I/O error goes to the default error report.
+        view.onIoError = [](const QString& text) { platform::showErrorReport(text); };
         platform::setMessageHook([this](platform::MessageKind kind, const QString& text) {
             if (kind == platform::MessageKind::Error)
                 errorReports << text;
@@ -109,16 +110,16 @@ protected:
     {
         LoginEmail = email;
         LoginPassword = password;
-        connection.eeee1Click();
+        connection.connect();
         ASSERT_TRUE(waitForLog(kConnected, log.count(kConnected) + 1));
         ASSERT_TRUE(ready(mode, stage));
     }
     void send(const QString& number, const QString& message)
     {
-        view.number = number;
-        view.message = message;
+        view.numberText = number;
+        view.messageText = message;
         ticksAtSend = ticks;
-        connection.SpeedButton1Click();
+        connection.send();
     }
 
     // A send whose reply is a failed load (an error page): judged like any page without
@@ -205,7 +206,7 @@ TEST_F(FaultPortalTest, ServerErrorOnEveryLogInStopsAtTheBoundAndStopsBlinking)
     ASSERT_TRUE(sim().setFault(QStringLiteral("error500=-1")));
     LoginEmail = kExpressEmail;
     LoginPassword = kExpressPassword;
-    connection.eeee1Click();
+    connection.connect();
     ASSERT_TRUE(waitForLog(kGaveUp));
     const qsizetype gaveUpAt = log.indexOf(kGaveUp);
     EXPECT_EQ(log.at(gaveUpAt - 1), QStringLiteral("stop-blinking"));

@@ -2,6 +2,7 @@
 
 #include "portal/browser.h"
 #include "portal/connection_view.h"
+#include "records/history_sink.h"
 #include "records/io_error.h"
 
 #include <QString>
@@ -49,20 +50,17 @@ private:
 };
 
 // Records every call of the connection; the number and message texts, the login dialog's
-// effect, a hook run inside the message box and a history failure are the test's to set.
+// effect and a hook run inside the message box are the test's to set.
 class RecordingView : public ConnectionView {
 public:
     explicit RecordingView(CallLog& log) : m_log(log) {}
 
-    void unlock() override { m_log << QStringLiteral("unlock"); }
-    void lockInput() override { m_log << QStringLiteral("lock"); }
-    void setSendButtonEnabled(bool enabled) override
-    {
-        m_log << QStringLiteral("send-button %1").arg(enabled ? 1 : 0);
-    }
-    void startTimer() override { m_log << QStringLiteral("start-timer"); }
-    void stopBlinking() override { m_log << QStringLiteral("stop-blinking"); }
-    void setMailboxItemEnabled(MailboxKind item, bool enabled) override
+    void openInput() override { m_log << QStringLiteral("unlock"); }
+    void closeInput() override { m_log << QStringLiteral("lock"); }
+    void closeSend() override { m_log << QStringLiteral("send-button 0"); }
+    void startWorkingSign() override { m_log << QStringLiteral("start-timer"); }
+    void stopWorkingSign() override { m_log << QStringLiteral("stop-blinking"); }
+    void setMailboxAvailable(MailboxKind item, bool enabled) override
     {
         m_log << QStringLiteral("%1 %2").arg(itemName(item)).arg(enabled ? 1 : 0);
     }
@@ -76,26 +74,27 @@ public:
         if (onMessage)
             onMessage();
     }
-    void showLoginDialog() override
+    // Kept apart from the log, so the calls before and after an error read as they were.
+    void showIoError(const QString& text) override
+    {
+        ioErrors << text;
+        if (onIoError)
+            onIoError(text);
+    }
+    void askForCredentials() override
     {
         m_log << QStringLiteral("login-dialog");
         if (onLoginDialog)
             onLoginDialog();
     }
-    QString numberText() const override { return number; }
-    QString messageText() const override
+    QString number() const override { return numberText; }
+    QString message() const override
     {
         ++messageReads;
-        return message;
+        return messageText;
     }
-    void appendHistory(const QString& num, const QString& msg, const QString& status) override
-    {
-        if (historyError)
-            throw records::IoError(*historyError);
-        m_log << QStringLiteral("history %1|%2|%3").arg(num, msg, status);
-    }
-    void setMemoText(const QString& text) override { m_log << QStringLiteral("memo ") + text; }
-    QStringList memoDisplayLines(const QString& text) override
+    void showMailboxText(const QString& text) override { m_log << QStringLiteral("memo ") + text; }
+    QStringList mailboxDisplayLines(const QString& text) const override
     {
         QStringList lines = text.split(QStringLiteral("\r\n"));
         // The empty line after a final break is not counted.
@@ -112,21 +111,41 @@ public:
         }
         return wrapped;
     }
-    void setMemoLines(const QStringList& lines) override
+    void showMailboxLines(const QStringList& lines) override
     {
         memoLines = lines;
         m_log << QStringLiteral("memo-lines %1").arg(lines.size());
     }
-    void openMemoArea() override { m_log << QStringLiteral("open-memo"); }
+    void openMailboxArea() override { m_log << QStringLiteral("open-memo"); }
 
-    QString number;
-    QString message;
+    QString numberText;
+    QString messageText;
     mutable int messageReads = 0;
-    std::optional<int> historyError;
     std::function<void()> onMessage;
     std::function<void()> onLoginDialog;
+    std::function<void(const QString&)> onIoError;
+    QStringList ioErrors;
     qsizetype wrapWidth = 0;
     QStringList memoLines;
+
+private:
+    CallLog& m_log;
+};
+
+// Records each history append in the shared log, or fails it with the I/O error the test
+// sets.
+class RecordingHistory : public records::HistorySink {
+public:
+    explicit RecordingHistory(CallLog& log) : m_log(log) {}
+
+    void append(const QString& num, const QString& msg, const QString& status) override
+    {
+        if (historyError)
+            throw records::IoError(*historyError);
+        m_log << QStringLiteral("history %1|%2|%3").arg(num, msg, status);
+    }
+
+    std::optional<int> historyError;
 
 private:
     CallLog& m_log;

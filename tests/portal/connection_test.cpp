@@ -64,12 +64,11 @@ class ConnectionTest : public ::testing::Test {
 protected:
     ConnectionTest()
     {
-        QObject::connect(&browser, &Browser::documentComplete,
-                         [this] { connection.WebBrowser1DocumentComplete(); });
+        QObject::connect(&browser, &Browser::documentComplete, [this] { connection.pageLoaded(); });
         LoginEmail = QStringLiteral("me@x.test");
         LoginPassword = QStringLiteral("secret");
-        view.number = QStringLiteral("5551234");
-        view.message = QStringLiteral("See you at 8");
+        view.numberText = QStringLiteral("5551234");
+        view.messageText = QStringLiteral("See you at 8");
     }
     ~ConnectionTest() override
     {
@@ -99,7 +98,8 @@ protected:
     CallLog log;
     ScriptedBrowser browser{log};
     RecordingView view{log};
-    Connection connection{view, browser, kDomain};
+    RecordingHistory history{log};
+    Connection connection{view, browser, history, kDomain};
 };
 
 TEST_F(ConnectionTest, EveryTransitionOnACompletedPage)
@@ -222,7 +222,7 @@ TEST_F(ConnectionTest, EighteenLandingAddressesSetServerAndFamily)
         for (const int mode : {1, 2}) {
             const QString location = mode == 1 ? contactsAt(suffix) : xsmsAt(suffix);
             SCOPED_TRACE(location.toStdString());
-            connection.eeee1Click();
+            connection.connect();
             connection.ServerSuffix = QStringLiteral("x");
             takeLog();
             browser.complete(QStringLiteral("go ahead"), location);
@@ -277,7 +277,7 @@ TEST_F(ConnectionTest, PageTextIsHeldInTheSingleByteSet)
 TEST_F(ConnectionTest, ConnectStartsALogInWithoutTouchingTheControls)
 {
     setState(2, 2, 4, QStringLiteral("6"));
-    connection.eeee1Click();
+    connection.connect();
     EXPECT_EQ(takeLog(), (QStringList{"start-timer", kLoginPost, kConnecting}));
     EXPECT_EQ(state(), QStringLiteral("0/1/1"));
     EXPECT_EQ(connection.ServerSuffix, QStringLiteral("6"));
@@ -287,7 +287,7 @@ TEST_F(ConnectionTest, ConnectWithAMissingCredentialAsksFirstAndPostsWhateverIsT
 {
     LoginPassword.clear();
     view.onLoginDialog = [] { LoginPassword = QStringLiteral("p w&"); };
-    connection.eeee1Click();
+    connection.connect();
     EXPECT_EQ(takeLog(), (QStringList{"login-dialog", "start-timer",
                                       "post http://www.portal.test/session.asp "
                                       "username=me%40x.test&password=p%20w%26",
@@ -298,7 +298,7 @@ TEST_F(ConnectionTest, ConnectWithAMissingCredentialAsksFirstAndPostsWhateverIsT
     LoginEmail.clear();
     LoginPassword.clear();
     view.onLoginDialog = nullptr;
-    connection.eeee1Click();
+    connection.connect();
     EXPECT_EQ(takeLog(), (QStringList{"login-dialog", "start-timer",
                                       "post http://www.portal.test/session.asp username=&password=",
                                       kConnecting}));
@@ -326,7 +326,7 @@ TEST_F(ConnectionTest, ConnectFailedMessageHasItsLineBreakInThatOrder)
 
 TEST_F(ConnectionTest, RefusedLogInsAreRepostedOnlyUpToTheBound)
 {
-    connection.eeee1Click();
+    connection.connect();
     takeLog();
     for (int i = 0; i < Connection::kMaxLoginRetries; ++i) {
         browser.complete(QStringLiteral("refused"));
@@ -341,18 +341,18 @@ TEST_F(ConnectionTest, RefusedLogInsAreRepostedOnlyUpToTheBound)
 
     // Connect starts the count afresh, and first asks for the credentials again: the
     // ones the portal kept refusing would only be refused once more.
-    connection.eeee1Click();
+    connection.connect();
     EXPECT_EQ(takeLog().value(0), QStringLiteral("login-dialog"));
     for (int i = 0; i < Connection::kMaxLoginRetries; ++i)
         browser.complete(QStringLiteral("refused"));
     EXPECT_EQ(takeLog().count(kLoginPost), Connection::kMaxLoginRetries);
 
     // A Connect before the bound keeps the credentials as they are.
-    connection.eeee1Click();
+    connection.connect();
     EXPECT_FALSE(takeLog().contains(QStringLiteral("login-dialog")));
 
     // So does an accepted log-in: the refusals before it no longer count.
-    connection.eeee1Click();
+    connection.connect();
     browser.complete(QStringLiteral("refused"));
     browser.complete(QStringLiteral("refused"));
     browser.complete(QStringLiteral("go ahead"), QStringLiteral("http://www.portal.test/odd"));
@@ -380,7 +380,7 @@ TEST_F(ConnectionTest, SendLocksPostsOnTheAccountHostAndShowsItIsSending)
         SCOPED_TRACE(c.mode);
         setState(c.mode, 2, 2);
         view.messageReads = 0;
-        connection.SpeedButton1Click();
+        connection.send();
         QStringList expected{"lock"};
         if (!c.request.isEmpty())
             expected << c.request;
@@ -415,8 +415,8 @@ TEST_F(ConnectionTest, SendOutcomeIsJudgedByPlusAndTheNumber)
             SCOPED_TRACE(std::string(c.name) + " in mode " + std::to_string(mode));
             const int ready = mode == 1 ? 3 : 2;
             setState(mode, ready);
-            view.number = c.number;
-            view.message = c.message;
+            view.numberText = c.number;
+            view.messageText = c.message;
             browser.complete(c.page);
             const QStringList calls = takeLog();
             const QString record = QString::fromLatin1(c.record);
@@ -438,7 +438,7 @@ TEST_F(ConnectionTest, SendOutcomeIsJudgedByPlusAndTheNumber)
 TEST_F(ConnectionTest, EveryCompletionWhileWaitingIsJudgedAgain)
 {
     setState(2, 2);
-    connection.SpeedButton1Click();
+    connection.send();
     takeLog();
     browser.complete(QStringLiteral("frame one"));
     browser.complete(QStringLiteral("frame two"));
@@ -453,30 +453,33 @@ TEST_F(ConnectionTest, EveryCompletionWhileWaitingIsJudgedAgain)
 
 TEST_F(ConnectionTest, HistoryErrorEndsTheOutcomeStep)
 {
-    view.historyError = 5;
+    history.historyError = 5;
     setState(1, 3);
-    EXPECT_THROW(browser.complete(QStringLiteral("+5551234")), records::IoError);
+    EXPECT_NO_THROW(browser.complete(QStringLiteral("+5551234")));
+    EXPECT_EQ(view.ioErrors, QStringList{records::ioErrorText(5)});
     EXPECT_EQ(takeLog(), QStringList{});
     EXPECT_EQ(state(), QStringLiteral("1/3/2"));
 
     setState(2, 2);
-    EXPECT_THROW(browser.complete(QStringLiteral("+5551234")), records::IoError);
+    EXPECT_NO_THROW(browser.complete(QStringLiteral("+5551234")));
+    EXPECT_EQ(view.ioErrors.size(), 2);
     EXPECT_EQ(takeLog(), QStringList{});
 
     // The next page is judged as usual once the file is writable again.
-    view.historyError.reset();
+    history.historyError.reset();
     browser.complete(QStringLiteral("+5551234"));
     EXPECT_EQ(takeLog().size(), 5);
+    EXPECT_EQ(view.ioErrors.size(), 2);
 }
 
 TEST_F(ConnectionTest, StandardFamilyFromLogInToSecondSend)
 {
-    connection.eeee1Click();
+    connection.connect();
     browser.complete(QStringLiteral("go ahead"), contactsAt(QStringLiteral("2")));
     browser.complete(QStringLiteral("type your message."));
     EXPECT_TRUE(log.contains(kConnected));
     EXPECT_EQ(state(), QStringLiteral("1/3/2"));
-    connection.SpeedButton1Click();
+    connection.send();
     browser.complete(QStringLiteral("ok +5551234"));
     EXPECT_EQ(state(), QStringLiteral("1/2/2"));
     takeLog();
@@ -487,11 +490,11 @@ TEST_F(ConnectionTest, StandardFamilyFromLogInToSecondSend)
 
 TEST_F(ConnectionTest, SendAfterConnectWhileReadyMakesNoRequestAndLogInUnlocks)
 {
-    connection.eeee1Click();
+    connection.connect();
     browser.complete(QStringLiteral("go ahead"), xsmsAt(QStringLiteral("4")));
-    connection.eeee1Click();
+    connection.connect();
     takeLog();
-    connection.SpeedButton1Click();
+    connection.send();
     EXPECT_EQ(takeLog(), (QStringList{"lock", "start-timer", kSending, "outbox 0", "inbox 0"}));
     EXPECT_EQ(state(), QStringLiteral("0/1/1"));
     browser.complete(QStringLiteral("go ahead"), xsmsAt(QStringLiteral("4")));
@@ -522,7 +525,7 @@ TEST_F(ConnectionTest, MailboxCommandsInTheirOrder)
 
 TEST_F(ConnectionTest, MailboxViewFromTheStandardFamilyContinuesOnTheExpressPage)
 {
-    connection.eeee1Click();
+    connection.connect();
     browser.complete(QStringLiteral("go ahead"), contactsAt(QStringLiteral("3")));
     browser.complete(QStringLiteral("type your message."));
     connection.openMailbox(MailboxKind::Outbox);
@@ -563,7 +566,7 @@ TEST_F(ConnectionTest, CompletionDuringAMessageBoxIsHandledAtOnce)
 
     // A landing that arrives while the connect-failed message is up moves the state;
     // the dialog that follows leaves it as it is.
-    connection.eeee1Click();
+    connection.connect();
     LoginPassword.clear();
     delivered = false;
     view.onMessage = [&] {

@@ -3,7 +3,7 @@
 #include "portal/connection.h"
 #include "portal/credentials.h"
 #include "portal/webengine/webengine_browser.h"
-#include "support/history_view.h"
+#include "support/file_history.h"
 #include "support/portal_sim.h"
 
 #include <QDir>
@@ -24,7 +24,7 @@ inline const QString kGaveUp = QStringLiteral("Status: Connect failed! | Instruc
                                               "email and password, then Connect again!");
 
 // The real browser and state machine against the simulator, each test in a scratch
-// working directory where HistoryView writes the real rec.dat. Chromium takes its proxy
+// working directory where FileHistory writes the real rec.dat. Chromium takes its proxy
 // once per process, so one simulator serves every test of a program.
 class SimConnectionTest : public ::testing::Test {
 protected:
@@ -83,8 +83,9 @@ protected:
 
     CallLog log;
     WebEngineBrowser browser;
-    HistoryView view{log};
-    Connection connection{view, browser, QStringLiteral("portal.test")};
+    RecordingView view{log};
+    FileHistory history{log};
+    Connection connection{view, browser, history, QStringLiteral("portal.test")};
 
 private:
     static inline std::unique_ptr<PortalSim> s_sim;
