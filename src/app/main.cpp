@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "cli/cli.h"
 #include "platform/ui/font_substitutes.h"
 #include "portal/webengine/webengine_browser.h"
 
@@ -16,6 +17,8 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QV_VERBOSE"))
         qInstallMessageHandler(discardMessages);
+    if (argc > 1)
+        return cli::run(argc, argv);
     portal::prepareWebEngineEnvironment();
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Quorvalis!"));

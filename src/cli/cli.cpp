@@ -1,0 +1,71 @@
+#include "cli/cli.h"
+
+#include "cli/command_line.h"
+#include "cli/console.h"
+#include "cli/contacts_command.h"
+#include "cli/exit_codes.h"
+#include "cli/history_command.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstring>
+#include <memory>
+
+namespace cli {
+namespace {
+
+const QString kDescription = QStringLiteral(
+    "Sends SMS through the operator's web portal. Without a command the window starts.\n\n"
+    "Commands:\n"
+    "  history               show or export the send history (rec.dat)\n"
+    "  contacts              list, add or import contacts (ctinfo.dat)\n\n"
+    "'COMMAND --help' tells more about each. Exit codes: 0 done, 1 something did not go "
+    "through, 2 wrong usage or input.");
+
+int dispatch(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(kDescription);
+    parser.addPositionalArgument(QStringLiteral("COMMAND"), QStringLiteral("history or contacts."));
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Shows the program's version."));
+    parser.addOption(version);
+    const QCommandLineOption help = addHelp(parser);
+    if (!parser.parse(arguments))
+        return usageError(QString(), parser.errorText());
+    if (parser.isSet(help)) {
+        out() << parser.helpText();
+        return kExitOk;
+    }
+    if (parser.isSet(version)) {
+        out() << programName() << ' ' << QCoreApplication::applicationVersion() << '\n';
+        return kExitOk;
+    }
+
+    QStringList rest = parser.positionalArguments();
+    if (rest.isEmpty())
+        return usageError(QString(), QStringLiteral("give a command: history or contacts"));
+    const QString command = rest.takeFirst();
+    rest.prepend(arguments.constFirst());
+    if (command == QLatin1String("history"))
+        return runHistory(rest);
+    if (command == QLatin1String("contacts"))
+        return runContacts(rest);
+    return usageError(QString(), QStringLiteral("unknown command '%1'").arg(command));
+}
+
+} // namespace
+
+int run(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quorvalis"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QV_VERSION));
+    const int code = dispatch(QCoreApplication::arguments());
+    flushConsole();
+    return code;
+}
+
+} // namespace cli

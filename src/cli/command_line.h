@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace cli {
+
+// Parses one command's arguments (the program's name first, then what follows the
+// command's words). --help prints the command's help and gives kExitOk; an unknown or
+// incomplete option gives a message, a hint and kExitUsage. Nothing when the command
+// should go on.
+std::optional<int> parseCommand(QCommandLineParser& parser, const QString& command,
+                                const QStringList& arguments);
+
+// -h, --help, added to the parser.
+QCommandLineOption addHelp(QCommandLineParser& parser);
+
+// A usage mistake the parser cannot see (a missing or extra argument): the message, the
+// hint to the command's help, and kExitUsage.
+int usageError(const QString& command, const QString& message);
+
+// The program's name as it was started (for messages and help).
+QString programName();
+
+} // namespace cli

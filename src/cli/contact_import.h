@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace cli {
+
+struct ContactEntry {
+    QString name;
+    QString number;
+};
+
+struct ContactSource {
+    QList<ContactEntry> entries;
+    // Empty when the text was read; otherwise why it is neither kind of file.
+    QString error;
+};
+
+// The entries of an address book: a vCard (FN and each TEL, one entry per number) when
+// the text starts with BEGIN:VCARD or the file is named *.vcf / *.vcard, otherwise CSV
+// whose header names a name column and a number column. Names and numbers are trimmed.
+ContactSource readContactSource(const QString& text, const QString& fileName);
+
+// One entry the plan does not add as given: skipped for a problem, or (with cut) cut.
+struct ContactReport {
+    QString who; // the name, or the number when there is no name
+    QString problem;
+};
+
+struct ContactPlan {
+    QList<ContactEntry> toAdd; // as they will be stored
+    QList<ContactReport> reports;
+    int duplicates = 0; // same name and number as a contact already there or added before
+    int skipped = 0;    // left out for a problem (each one reported)
+    int cut = 0;        // added with a name or number cut to its field (each one reported)
+};
+
+// Which entries to add to a contact book that already holds existing. An entry with an
+// empty name or number, or with characters the book's single-byte set cannot hold, is
+// skipped; one longer than its field (20) is skipped unless cut is true, when it is cut.
+// Texts are composed (NFC) before they are judged and stored.
+ContactPlan planContacts(const QList<ContactEntry>& existing, const QList<ContactEntry>& entries,
+                         bool cut);
+
+} // namespace cli

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QStringList>
+
+namespace cli {
+
+// quorvalis history [--search TEXT] [--since DATE] [--until DATE] [--csv]
+// arguments: the program's name, then what follows "history".
+int runHistory(const QStringList& arguments);
+
+} // namespace cli

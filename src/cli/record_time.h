@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <QTime>
+
+#include <optional>
+
+namespace cli {
+
+// The time of a history record read back from its text: the locale's short date, then,
+// unless it was midnight, a blank and the long time, all cut to 20 characters.
+struct RecordTime {
+    // Invalid when the text cannot be read as a date of this locale.
+    QDate date;
+    // None when only the date could be read: the cut took the part that settles the time
+    // (an AM/PM mark, say).
+    std::optional<QTime> time;
+};
+
+// today settles two-digit years: the latest year ending in those digits that is not after
+// next year, since a record is never written in the future.
+RecordTime parseRecordTime(const QString& text, const QLocale& locale, const QDate& today);
+
+// A --since/--until argument: an ISO 8601 date, an ISO date and time ("2026-12-16T14:05",
+// a blank instead of the T also accepted), or the date (and time) as the records write it.
+// A bare date means the start of that day for since, its end for until. None when the
+// argument is none of these.
+enum class BoundKind { Since, Until };
+std::optional<QDateTime> parseDateBound(const QString& argument, BoundKind kind,
+                                        const QLocale& locale, const QDate& today);
+
+// Whether a record's time lies within the bounds. A record whose date cannot be read is
+// always within them (it is shown, never dropped); one whose time was cut is judged by
+// its date alone.
+bool withinBounds(const RecordTime& time, const std::optional<QDateTime>& since,
+                  const std::optional<QDateTime>& until);
+
+} // namespace cli

@@ -1,0 +1,352 @@
+#include "cli_process.h"
+
+#include "platform/locale_time.h"
+#include "records/contact_book.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using cli_test::ProgramRun;
+
+namespace {
+
+const QList<QPair<QString, QString>> kUsLocale = {
+    {QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8")}};
+
+// Short-string bytes: length, the Windows-1252 text, zero bytes to the capacity.
+QByteArray field(const QByteArray& latin1, int capacity)
+{
+    QByteArray out(1, static_cast<char>(latin1.size()));
+    out += latin1;
+    out += QByteArray(capacity - latin1.size(), '\0');
+    return out;
+}
+
+QByteArray historyRecord(const QString& time, const char* phone, const char* message,
+                         const char* status)
+{
+    return field(time.toLatin1(), 20) + field(phone, 20) + field(message, 100) + field(status, 6);
+}
+
+class CliRecordsTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    QString dir() const { return m_dir.path(); }
+    QString path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+
+    void writeFile(const char* name, const QByteArray& bytes) const
+    {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    QByteArray readFile(const char* name) const
+    {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    ProgramRun run(const QStringList& arguments,
+                   const QList<QPair<QString, QString>>& env = kUsLocale)
+    {
+        return cli_test::runProgram(dir(), arguments, {}, env);
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// The moment as the program writes it in rec.dat under en_US.
+QString usTime(const QDateTime& moment)
+{
+    return platform::dateTimeText(moment, QLocale(QStringLiteral("en_US"))).left(20);
+}
+
+class HistoryCommandTest : public CliRecordsTest {
+protected:
+    void SetUp() override
+    {
+        CliRecordsTest::SetUp();
+        writeFile("rec.dat",
+                  historyRecord(t1, "5551234", "Dinner at 8, bring \"wine\"", "ok") +
+                      historyRecord(t2, "+4915550000", "line one\r\nline two", "failed") +
+                      historyRecord(QStringLiteral("garbled"), "5559999", "Wine, whenever", "ok") +
+                      historyRecord(t3, "5551234", "plain", "ok"));
+    }
+
+    const QString t1 = usTime(QDateTime(QDate(2026, 12, 14), QTime(9, 15, 2)));
+    const QString t2 = usTime(QDateTime(QDate(2026, 12, 15), QTime(15, 4, 5)));
+    const QString t3 = usTime(QDateTime(QDate(2026, 12, 16), QTime(0, 0)));
+};
+
+TEST_F(HistoryCommandTest, CsvQuotesCommasQuotesAndLineBreaks)
+{
+    const ProgramRun all = run({QStringLiteral("history"), QStringLiteral("--csv")});
+    EXPECT_EQ(all.code, 0) << all.err.toStdString();
+    EXPECT_EQ(all.out, QStringLiteral("time,number,message,status\r\n") + t1 +
+                           QStringLiteral(",5551234,\"Dinner at 8, bring \"\"wine\"\"\",ok\r\n") +
+                           t2 +
+                           QStringLiteral(",+4915550000,\"line one\r\nline two\",failed\r\n"
+                                          "garbled,5559999,\"Wine, whenever\",ok\r\n") +
+                           t3 + QStringLiteral(",5551234,plain,ok\r\n"));
+}
+
+TEST_F(HistoryCommandTest, SearchAndDatesFilterTheTableAndKeepUnreadableTimes)
+{
+    struct Case {
+        QStringList arguments;
+        QStringList numbers; // the rows shown, by number, in order
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--search"), QStringLiteral("WINE")}, {"5551234", "5559999"}},
+        {{QStringLiteral("--search"), QStringLiteral("+49")}, {"+4915550000"}},
+        {{QStringLiteral("--since"), QStringLiteral("2026-12-15")},
+         {"+4915550000", "5559999", "5551234"}},
+        {{QStringLiteral("--until"), QStringLiteral("2026-12-14")}, {"5551234", "5559999"}},
+        {{QStringLiteral("--since"), QStringLiteral("12/15/26"), QStringLiteral("--until"),
+          QStringLiteral("2026-12-15T15:04:05")},
+         {"+4915550000", "5559999"}},
+        {{QStringLiteral("--search"), QStringLiteral("nothing like it")}, {}},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun shown = run(QStringList{QStringLiteral("history")} << c.arguments);
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        ASSERT_EQ(shown.code, 0) << shown.err.toStdString();
+        QStringList lines = shown.out.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty());
+        const QString header = lines.takeFirst();
+        ASSERT_TRUE(header.startsWith(QStringLiteral("Time")));
+        const qsizetype numberColumn = header.indexOf(QStringLiteral("Number"));
+        const qsizetype statusColumn = header.indexOf(QStringLiteral("Status"));
+        QStringList numbers;
+        for (const QString& line : lines) {
+            // Aligned: every row has its number and status under the headings, and a
+            // message's line break does not break the row.
+            numbers << line.mid(numberColumn).section(u' ', 0, 0);
+            EXPECT_TRUE(line.mid(statusColumn) == QStringLiteral("ok") ||
+                        line.mid(statusColumn) == QStringLiteral("failed"))
+                << line.toStdString();
+        }
+        EXPECT_EQ(numbers, c.numbers);
+    }
+
+    const ProgramRun badDate =
+        run({QStringLiteral("history"), QStringLiteral("--since"), QStringLiteral("soon")});
+    EXPECT_EQ(badDate.code, 2);
+    EXPECT_TRUE(badDate.err.contains(QStringLiteral("'soon' is not a date")));
+}
+
+TEST_F(HistoryCommandTest, ATornFileShowsWhatWasReadAndFailsOtherFilesAreReported)
+{
+    writeFile("rec.dat", historyRecord(t1, "5551234", "first", "ok") +
+                             historyRecord(t2, "5551235", "second", "ok") + QByteArray(10, 'x'));
+    const ProgramRun torn = run({QStringLiteral("history"), QStringLiteral("--csv")});
+    EXPECT_EQ(torn.code, 1);
+    EXPECT_EQ(torn.out.count(QStringLiteral("\r\n")), 3);
+    EXPECT_TRUE(torn.err.contains(QStringLiteral("rec.dat: Read beyond end of file")));
+
+    ASSERT_TRUE(QFile::remove(path("rec.dat")));
+    const ProgramRun none = run({QStringLiteral("history")});
+    EXPECT_EQ(none.code, 0);
+    EXPECT_TRUE(none.out.isEmpty());
+    EXPECT_TRUE(none.err.contains(QStringLiteral("no rec.dat")));
+
+    ASSERT_TRUE(QDir(dir()).mkdir(QStringLiteral("rec.dat")));
+    const ProgramRun folder = run({QStringLiteral("history")});
+    EXPECT_EQ(folder.code, 1);
+    EXPECT_TRUE(folder.err.contains(QStringLiteral("rec.dat is not an ordinary file")));
+}
+
+// The bytes the contact editor leaves in ctinfo.dat when it saves these contacts one after
+// the other into a book that held `before`.
+QByteArray editorBytes(const QByteArray& before, const QList<QPair<QString, QString>>& contacts)
+{
+    QTemporaryDir scratch;
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(scratch.path());
+    {
+        QFile file(QStringLiteral("ctinfo.dat"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(before);
+    }
+    records::ContactBuffer = {};
+    records::LoadContactNames([](const QString&) {});
+    for (const auto& [name, number] : contacts)
+        records::SaveContact(-1, name, number);
+    QFile file(QStringLiteral("ctinfo.dat"));
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    QDir::setCurrent(old);
+    return bytes;
+}
+
+const char kPhoneExport[] = "BEGIN:VCARD\r\n"
+                            "VERSION:3.0\r\n"
+                            "PRODID:-//Apple Inc.//iPhone OS 17.1//EN\r\n"
+                            "N:Lee;Ann;;;\r\n"
+                            "FN:Ann Lee\r\n"
+                            "item1.TEL;type=CELL;type=VOICE;type=pref:+1 (555) 010-2233\r\n"
+                            "item1.X-ABLabel:_$!<Mobile>!$_\r\n"
+                            "TEL;type=HOME;type=VOICE:+1 555 010\r\n"
+                            " 4455\r\n"
+                            "EMAIL;type=INTERNET:ann@example.org\r\n"
+                            "END:VCARD\r\n"
+                            "BEGIN:VCARD\r\n"
+                            "VERSION:3.0\r\n"
+                            "N:Орлов;Дмитрий;;;\r\n"
+                            "FN:Дмитрий Орлов\r\n"
+                            "TEL;type=CELL:+7 495 555-01-01\r\n"
+                            "END:VCARD\r\n"
+                            "BEGIN:VCARD\r\n"
+                            "VERSION:4.0\r\n"
+                            "FN:José Álvarez\r\n"
+                            "TEL;VALUE=uri;TYPE=\"voice,cell\":tel:+34-91-555-0199\r\n"
+                            "TEL;VALUE=uri;TYPE=work:tel:+34-91-555-0100;ext=7\r\n"
+                            "END:VCARD\r\n"
+                            "BEGIN:VCARD\r\n"
+                            "VERSION:3.0\r\n"
+                            "FN:王小明\r\n"
+                            "TEL:+86 10 5555 0000\r\n"
+                            "END:VCARD\r\n";
+
+TEST_F(CliRecordsTest, VCardImportWritesAsTheEditorReportsWhatItCannotStoreAndSkipsDuplicates)
+{
+    // The last record has the longest texts: its tails stay in the buffer, as in the editor.
+    const QByteArray before = field("Old Friend Longname", 20) + field("+4400000000000001", 20);
+    writeFile("ctinfo.dat", before);
+    writeFile("phone.vcf", kPhoneExport);
+
+    const ProgramRun first =
+        run({QStringLiteral("contacts"), QStringLiteral("import"), QStringLiteral("phone.vcf")});
+    EXPECT_EQ(first.code, 1); // two contacts could not be stored
+    EXPECT_TRUE(first.err.contains(QStringLiteral("\"Дмитрий Орлов\": holds characters")));
+    EXPECT_TRUE(first.err.contains(QStringLiteral("\"王小明\"")));
+    EXPECT_EQ(first.out,
+              QStringLiteral("4 added, 0 duplicates skipped, 2 skipped with problems\n"));
+    const QByteArray expected =
+        editorBytes(before, {{QStringLiteral("Ann Lee"), QStringLiteral("+1 (555) 010-2233")},
+                             {QStringLiteral("Ann Lee"), QStringLiteral("+1 555 0104455")},
+                             {QStringLiteral("José Álvarez"), QStringLiteral("+34-91-555-0199")},
+                             {QStringLiteral("José Álvarez"), QStringLiteral("+34-91-555-0100")}});
+    EXPECT_EQ(readFile("ctinfo.dat"), expected);
+
+    const ProgramRun again =
+        run({QStringLiteral("contacts"), QStringLiteral("import"), QStringLiteral("phone.vcf")});
+    EXPECT_EQ(again.out,
+              QStringLiteral("0 added, 4 duplicates skipped, 2 skipped with problems\n"));
+    EXPECT_EQ(readFile("ctinfo.dat"), expected);
+
+    const ProgramRun listed = run({QStringLiteral("contacts"), QStringLiteral("list")});
+    EXPECT_EQ(listed.code, 0);
+    EXPECT_EQ(listed.out, QStringLiteral("Name                 Number\n"
+                                         "Old Friend Longname  +4400000000000001\n"
+                                         "Ann Lee              +1 (555) 010-2233\n"
+                                         "Ann Lee              +1 555 0104455\n"
+                                         "José Álvarez         +34-91-555-0199\n"
+                                         "José Álvarez         +34-91-555-0100\n"));
+}
+
+TEST_F(CliRecordsTest, CsvImportAddAndBadInputLeaveNoHalfWrittenRecord)
+{
+    writeFile("book.csv", "\xEF\xBB\xBF"
+                          "Full Name,Mobile Phone,Notes\r\n"
+                          "\"Gutenberg-Holz, Maximiliane\",+49 30 5550 1234,\"says \"\"hi\"\"\"\r\n"
+                          "Bo,+4411,\r\n");
+    const ProgramRun skipped =
+        run({QStringLiteral("contacts"), QStringLiteral("import"), QStringLiteral("book.csv")});
+    EXPECT_EQ(skipped.code, 1);
+    EXPECT_TRUE(skipped.err.contains(
+        QStringLiteral("\"Gutenberg-Holz, Maximiliane\": name has 27 characters")));
+    EXPECT_EQ(readFile("ctinfo.dat"), field("Bo", 20) + field("+4411", 20)); // made for it
+
+    const ProgramRun cut = run({QStringLiteral("contacts"), QStringLiteral("import"),
+                                QStringLiteral("--cut"), QStringLiteral("book.csv")});
+    EXPECT_EQ(cut.code, 0) << cut.err.toStdString();
+    EXPECT_EQ(cut.out,
+              QStringLiteral("1 added, 1 duplicate skipped, 0 skipped with problems, 1 cut\n"));
+    EXPECT_EQ(readFile("ctinfo.dat").mid(42, 21), field("Gutenberg-Holz, Maxi", 20));
+
+    const QByteArray book = readFile("ctinfo.dat");
+    struct Case {
+        QStringList arguments;
+        int code;
+        const char* message;
+    };
+    writeFile("broken.vcf", "BEGIN:VCARD\nVERSION:3.0\nFN:Half\nTEL:1\n");
+    writeFile("latin1.csv", "name,number\nJos\xE9,1\n");
+    const Case cases[] = {
+        {{QStringLiteral("import"), QStringLiteral("broken.vcf")},
+         2,
+         "broken.vcf: not a vCard: line 1: the card begun here is not closed"},
+        {{QStringLiteral("import"), QStringLiteral("latin1.csv")}, 2, "latin1.csv: not UTF-8 text"},
+        {{QStringLiteral("import"), QStringLiteral("missing.vcf")},
+         2,
+         "missing.vcf: cannot be read"},
+        {{QStringLiteral("add"), QStringLiteral("A name far too long to keep"),
+          QStringLiteral("1")},
+         1,
+         "\"A name far too long to keep\": name has 27 characters"},
+        {{QStringLiteral("add"), QStringLiteral("Bo")}, 2, "give a NAME and a NUMBER"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun refused = run(QStringList{QStringLiteral("contacts")} << c.arguments);
+        EXPECT_EQ(refused.code, c.code) << c.message;
+        EXPECT_TRUE(refused.err.contains(QString::fromUtf8(c.message)))
+            << refused.err.toStdString();
+        EXPECT_EQ(readFile("ctinfo.dat"), book) << c.message;
+    }
+
+    const ProgramRun added = run({QStringLiteral("contacts"), QStringLiteral("add"),
+                                  QStringLiteral("Cy"), QStringLiteral("+4412")});
+    EXPECT_EQ(added.code, 0);
+    EXPECT_EQ(readFile("ctinfo.dat"),
+              editorBytes(book, {{QStringLiteral("Cy"), QStringLiteral("+4412")}}));
+}
+
+TEST_F(CliRecordsTest, UsageMistakesExitWithTwoAndHelpAndVersionWithZero)
+{
+    struct Case {
+        QStringList arguments;
+        int code;
+        const char* inOut;
+        const char* inErr;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--version")}, 0, "quorvalis 1.0001\n", ""},
+        {{QStringLiteral("--help")}, 0, "contacts", ""},
+        {{QStringLiteral("history"), QStringLiteral("--help")},
+         0,
+         "quorvalis history [options]",
+         ""},
+        {{QStringLiteral("contacts"), QStringLiteral("import"), QStringLiteral("--help")},
+         0,
+         "--cut",
+         ""},
+        {{QStringLiteral("fly")}, 2, "", "unknown command 'fly'"},
+        {{QStringLiteral("--fly")}, 2, "", "Unknown option 'fly'"},
+        {{QStringLiteral("history"), QStringLiteral("--fly")},
+         2,
+         "",
+         "Try 'quorvalis history --help'"},
+        {{QStringLiteral("history"), QStringLiteral("--search")},
+         2,
+         "",
+         "Missing value after '--search'"},
+        {{QStringLiteral("contacts")}, 2, "", "give an action"},
+        {{QStringLiteral("contacts"), QStringLiteral("remove")}, 2, "", "unknown action 'remove'"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun result = run(c.arguments);
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        EXPECT_EQ(result.code, c.code);
+        EXPECT_TRUE(result.out.contains(QString::fromUtf8(c.inOut))) << result.out.toStdString();
+        EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.inErr))) << result.err.toStdString();
+    }
+    // Nothing was written by any of them.
+    EXPECT_FALSE(QFile::exists(path("ctinfo.dat")));
+}
+
+} // namespace

@@ -1,0 +1,289 @@
+#include "cli/contact_import.h"
+#include "cli/csv.h"
+#include "cli/history_query.h"
+#include "cli/record_time.h"
+#include "cli/vcard.h"
+#include "platform/locale_time.h"
+
+#include <gtest/gtest.h>
+
+using namespace cli;
+
+namespace {
+
+const QDate kToday(2026, 12, 16);
+
+TEST(CsvTest, FieldsAreQuotedOnlyWhenTheyMustBeAndReadBackWhole)
+{
+    struct Case {
+        QString field;
+        QString written;
+    };
+    const Case cases[] = {
+        {QStringLiteral("plain text"), QStringLiteral("plain text")},
+        {QStringLiteral(""), QStringLiteral("")},
+        {QStringLiteral("a,b"), QStringLiteral("\"a,b\"")},
+        {QStringLiteral("say \"hi\""), QStringLiteral("\"say \"\"hi\"\"\"")},
+        {QStringLiteral("two\r\nlines"), QStringLiteral("\"two\r\nlines\"")},
+        {QStringLiteral("lf\nonly"), QStringLiteral("\"lf\nonly\"")},
+        {QStringLiteral("+4915551234"), QStringLiteral("+4915551234")},
+    };
+    QStringList row;
+    for (const Case& c : cases) {
+        EXPECT_EQ(csvLine({c.field}), c.written + QStringLiteral("\r\n")) << c.field.toStdString();
+        row << c.field;
+    }
+    // Several such fields on one line and a second line come back as they were written.
+    const QStringList second{QStringLiteral("x"), QStringLiteral("y")};
+    const CsvTable table = parseCsv(csvLine(row) + csvLine(second));
+    EXPECT_TRUE(table.error.isEmpty());
+    ASSERT_EQ(table.rows.size(), 2);
+    EXPECT_EQ(table.rows.at(0), row);
+    EXPECT_EQ(table.rows.at(1), second);
+}
+
+TEST(CsvTest, ReadsSemicolonsLoneLineBreaksAndReportsAnOpenQuote)
+{
+    const QString text = QStringLiteral("Name;Phone\nAnn;\"+1;2\"\r\rBo;3");
+    const CsvTable table = parseCsv(text, csvSeparatorOf(QStringLiteral("Name;Phone")));
+    ASSERT_TRUE(table.error.isEmpty());
+    ASSERT_EQ(table.rows.size(), 3);
+    EXPECT_EQ(table.rows.at(1), (QStringList{QStringLiteral("Ann"), QStringLiteral("+1;2")}));
+    EXPECT_EQ(table.rows.at(2), (QStringList{QStringLiteral("Bo"), QStringLiteral("3")}));
+
+    const CsvTable open = parseCsv(QStringLiteral("name,number\nAnn,1\n\"Bob,\n2\n"));
+    EXPECT_EQ(open.error, QStringLiteral("line 3: a quoted field is not closed"));
+}
+
+// What the program writes, read back: for every locale and moment the date comes back,
+// and the time too unless the 20-character cut took what settles it.
+TEST(RecordTimeTest, ReadsBackWhatTheProgramWritesInManyLocales)
+{
+    const char* const locales[] = {"C",     "en_US", "en_GB", "de_DE", "fr_FR", "ja_JP",
+                                   "ko_KR", "zh_CN", "ru_RU", "ar_EG", "hi_IN", "pt_BR"};
+    const QDateTime moments[] = {
+        QDateTime(QDate(2026, 12, 15), QTime(15, 4, 5)),
+        QDateTime(QDate(2026, 1, 2), QTime(0, 0, 7)),
+        QDateTime(QDate(2026, 7, 30), QTime(12, 30, 0)),
+        QDateTime(QDate(2019, 11, 9), QTime(23, 59, 59)),
+        QDateTime(QDate(2026, 12, 16), QTime(0, 0, 0)), // midnight: the date alone
+    };
+    int cutTexts = 0;
+    for (const char* name : locales) {
+        const QLocale locale{QLatin1String(name)};
+        for (const QDateTime& moment : moments) {
+            const QString full = platform::dateTimeText(moment, locale);
+            const QString stored = full.left(20);
+            const RecordTime read = parseRecordTime(stored, locale, kToday);
+            SCOPED_TRACE(std::string(name) + " " + stored.toStdString());
+            EXPECT_EQ(read.date, moment.date());
+            if (stored == full) {
+                ASSERT_TRUE(read.time.has_value());
+                EXPECT_EQ(*read.time, moment.time());
+            } else {
+                ++cutTexts;
+                // What survives of a cut time is right as far as it goes.
+                if (read.time) {
+                    EXPECT_EQ(read.time->hour(), moment.time().hour());
+                }
+            }
+        }
+    }
+    // Some of these locales write more than 20 characters, so the cut is exercised.
+    EXPECT_GT(cutTexts, 0);
+}
+
+TEST(RecordTimeTest, CutMarksTwoDigitYearsAndTextThatIsNoDate)
+{
+    const QLocale us(QStringLiteral("en_US"));
+    struct Case {
+        const char* text;
+        QDate date;
+        std::optional<QTime> time;
+    };
+    const QString pm = us.pmText(); // "PM"
+    const Case cases[] = {
+        // The AM/PM mark lost whole: the hour cannot be settled.
+        {"12/15/26 10:04:05 ", QDate(2026, 12, 15), std::nullopt},
+        {"12/15/26 10:04:05 P", QDate(2026, 12, 15), QTime(22, 4, 5)},
+        {"12/15/26 10:04:05 A", QDate(2026, 12, 15), QTime(10, 4, 5)},
+        // Two-digit years are never put in the future beyond next year.
+        {"1/2/27", QDate(2027, 1, 2), QTime(0, 0)},
+        {"1/2/28", QDate(1928, 1, 2), QTime(0, 0)},
+        {"3/4/99 1:02:03 PM", QDate(1999, 3, 4), QTime(13, 2, 3)},
+        {"not a time", QDate(), std::nullopt},
+        {"", QDate(), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const RecordTime read = parseRecordTime(QString::fromUtf8(c.text), us, kToday);
+        EXPECT_EQ(read.date, c.date) << c.text;
+        EXPECT_EQ(read.time, c.time) << c.text;
+    }
+}
+
+TEST(HistoryQueryTest, SearchAndDateBoundsKeepOrderAndNeverDropUnreadableTimes)
+{
+    const QLocale us(QStringLiteral("en_US"));
+    const QList<HistoryEntry> entries = {
+        {QStringLiteral("12/14/26 9:15:02 AM"), QStringLiteral("5551234"),
+         QStringLiteral("Dinner at 8"), QStringLiteral("ok")},
+        {QStringLiteral("12/15/26 3:04:05 PM"), QStringLiteral("+4915550000"),
+         QStringLiteral("dinner moved"), QStringLiteral("failed")},
+        {QStringLiteral("garbled"), QStringLiteral("5559999"), QStringLiteral("who knows when"),
+         QStringLiteral("ok")},
+        {QStringLiteral("12/16/26"), QStringLiteral("5551234"), QStringLiteral("midnight"),
+         QStringLiteral("ok")},
+    };
+    const auto bound = [&](const char* text, BoundKind kind) {
+        return parseDateBound(QString::fromLatin1(text), kind, us, kToday);
+    };
+    const auto messages = [&](const HistoryFilter& filter) {
+        QStringList out;
+        for (const HistoryEntry& entry : filterHistory(entries, filter, us, kToday))
+            out << entry.message;
+        return out;
+    };
+
+    EXPECT_EQ(messages({QStringLiteral("DINNER"), {}, {}}),
+              (QStringList{"Dinner at 8", "dinner moved"}));
+    EXPECT_EQ(messages({QStringLiteral("1234"), {}, {}}), (QStringList{"Dinner at 8", "midnight"}));
+    EXPECT_EQ(messages({{}, bound("2026-12-15", BoundKind::Since), {}}),
+              (QStringList{"dinner moved", "who knows when", "midnight"}));
+    EXPECT_EQ(messages({{}, {}, bound("2026-12-15", BoundKind::Until)}),
+              (QStringList{"Dinner at 8", "dinner moved", "who knows when"}));
+    // A time bound, and the date as the records write it.
+    EXPECT_EQ(messages({{}, bound("2026-12-15T15:05", BoundKind::Since), {}}),
+              (QStringList{"who knows when", "midnight"}));
+    EXPECT_EQ(
+        messages({{}, bound("12/15/26", BoundKind::Since), bound("12/15/26", BoundKind::Until)}),
+        (QStringList{"dinner moved", "who knows when"}));
+
+    EXPECT_FALSE(bound("yesterday", BoundKind::Since));
+    EXPECT_FALSE(bound("2026-13-01", BoundKind::Until));
+}
+
+TEST(VCardTest, ReadsARealLookingExportWithFoldingGroupsAndSeveralNumbers)
+{
+    const QString text =
+        QStringLiteral("BEGIN:VCARD\r\n"
+                       "VERSION:3.0\r\n"
+                       "PRODID:-//Apple Inc.//iPhone OS 17.1//EN\r\n"
+                       "N:Lee;Ann;;;\r\n"
+                       "FN:Ann Lee\r\n"
+                       "ORG:Acme\\, Inc.;\r\n"
+                       "item1.TEL;type=CELL;type=VOICE;type=pref:+1 (555) 010-2233\r\n"
+                       "item1.X-ABLabel:_$!<Mobile>!$_\r\n"
+                       "TEL;type=HOME;type=VOICE:+1 555 010\r\n"
+                       " 4455\r\n"
+                       "NOTE:call after 6:00\\, not before\r\n"
+                       "END:VCARD\r\n"
+                       "\r\n"
+                       "BEGIN:VCARD\n"
+                       "VERSION:4.0\n"
+                       "FN;LANGUAGE=\"de:x\":Jörg Müller\\, Jr.\n"
+                       "TEL;VALUE=uri;TYPE=\"voice,cell\":tel:+49-30-555-0199;ext=12\n"
+                       "END:VCARD\n"
+                       "begin:vcard\n"
+                       "version:3.0\n"
+                       "fn:Nobody Home\n"
+                       "end:vcard\n");
+    const VCardBook book = parseVCards(text);
+    ASSERT_TRUE(book.error.isEmpty()) << book.error.toStdString();
+    ASSERT_EQ(book.cards.size(), 3);
+    EXPECT_EQ(book.cards.at(0).name, QStringLiteral("Ann Lee"));
+    EXPECT_EQ(book.cards.at(0).numbers,
+              (QStringList{QStringLiteral("+1 (555) 010-2233"), QStringLiteral("+1 555 0104455")}));
+    EXPECT_EQ(book.cards.at(1).name, QStringLiteral("Jörg Müller, Jr."));
+    EXPECT_EQ(book.cards.at(1).numbers, QStringList{QStringLiteral("+49-30-555-0199")});
+    EXPECT_EQ(book.cards.at(1).line, 14);
+    EXPECT_TRUE(book.cards.at(2).numbers.isEmpty());
+}
+
+TEST(VCardTest, TextThatIsNotAVCardSaysWhereAndKeepsNoCard)
+{
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"name,number\nAnn,1\n", "line 1: not a vCard property"},
+        {"BEGIN:VCARD\nVERSION:3.0\nFN:Ann\nTEL:1\n", "line 1: the card begun here is not closed"},
+        {"BEGIN:VCARD\nFN:A\nBEGIN:VCARD\nEND:VCARD\n",
+         "line 1: the card begun here is not closed"},
+        {"BEGIN:VCARD\nVERSION:2.1\nFN:A\nEND:VCARD\n",
+         "line 2: vCard version 2.1 is not read (3.0 and 4.0 are)"},
+        {"BEGIN:VCARD\nFN:A\nEND:VCARD\nFN:B\n", "line 4: expected BEGIN:VCARD"},
+        {"BEGIN:VCARD\nFN:A\nEND:VCALENDAR\n", "line 3: expected END:VCARD"},
+        {"\n\n", "line 1: no card"},
+    };
+    for (const Case& c : cases) {
+        const VCardBook book = parseVCards(QString::fromUtf8(c.text));
+        EXPECT_EQ(book.error, QString::fromUtf8(c.error)) << c.text;
+        EXPECT_TRUE(book.cards.isEmpty()) << c.text;
+    }
+}
+
+TEST(ContactImportTest, CsvNeedsAHeaderNamingBothColumns)
+{
+    const ContactSource csv = readContactSource(
+        QStringLiteral("Notes,Mobile Phone,Full Name\nfriend,+4411,\"Lee, Ann\"\n,,\nx,,Bo\n"),
+        QStringLiteral("book.csv"));
+    ASSERT_TRUE(csv.error.isEmpty());
+    ASSERT_EQ(csv.entries.size(), 2);
+    EXPECT_EQ(csv.entries.at(0).name, QStringLiteral("Lee, Ann"));
+    EXPECT_EQ(csv.entries.at(0).number, QStringLiteral("+4411"));
+    EXPECT_EQ(csv.entries.at(1).name, QStringLiteral("Bo"));
+    EXPECT_TRUE(csv.entries.at(1).number.isEmpty());
+
+    EXPECT_FALSE(readContactSource(QStringLiteral("first,last\nA,B\n"), QStringLiteral("b.csv"))
+                     .error.isEmpty());
+    // A file named as a vCard must be one.
+    EXPECT_TRUE(readContactSource(QStringLiteral("name,number\nA,1\n"), QStringLiteral("b.vcf"))
+                    .error.startsWith(QStringLiteral("not a vCard")));
+}
+
+TEST(ContactImportTest, PlanSkipsWhatCannotBeStoredAndCountsDuplicates)
+{
+    const QList<ContactEntry> existing = {{QStringLiteral("Ann Lee"), QStringLiteral("+4411")}};
+    const QString longName = QStringLiteral("Maximiliane Gutenberg-Holz"); // 26
+    const QList<ContactEntry> entries = {
+        {QStringLiteral("Ann Lee"), QStringLiteral("+4411")},         // already there
+        {QStringLiteral("Ann Lee"), QStringLiteral("+4412")},         // another number
+        {QStringLiteral("Ann Lee"), QStringLiteral("+4412")},         // twice in the import
+        {QStringLiteral("Дмитрий Орлов"), QStringLiteral("+7495")},   // not in the single-byte set
+        {QStringLiteral("Zoe\u0308 \u20AC"), QStringLiteral("+331")}, // composes; € is stored
+        {longName, QStringLiteral("+4413")},
+        {QStringLiteral("Bo"), QStringLiteral("+1234567890123456789012")},
+        {QString(), QStringLiteral("+4414")},
+        {QStringLiteral("Nobody Home"), QString()},
+    };
+
+    const ContactPlan plan = planContacts(existing, entries, false);
+    ASSERT_EQ(plan.toAdd.size(), 2);
+    EXPECT_EQ(plan.toAdd.at(0).number, QStringLiteral("+4412"));
+    EXPECT_EQ(plan.toAdd.at(1).name, QStringLiteral("Zo\u00EB \u20AC"));
+    EXPECT_EQ(plan.duplicates, 2);
+    EXPECT_EQ(plan.skipped, 5);
+    EXPECT_EQ(plan.cut, 0);
+    QStringList who;
+    for (const ContactReport& report : plan.reports)
+        who << report.who;
+    EXPECT_EQ(who, (QStringList{QStringLiteral("Дмитрий Орлов"), longName, QStringLiteral("Bo"),
+                                QStringLiteral("+4414"), QStringLiteral("Nobody Home")}));
+    EXPECT_TRUE(plan.reports.at(0).problem.contains(QStringLiteral("Д")));
+    EXPECT_TRUE(plan.reports.at(1).problem.contains(QStringLiteral("26 characters")));
+
+    // With cut the long ones go in cut to 20, and a cut that meets a contact already there
+    // is a duplicate.
+    const QList<ContactEntry> withCut = {
+        {longName, QStringLiteral("+4413")},
+        {longName + QStringLiteral("-Ost"), QStringLiteral("+4413")}};
+    const ContactPlan cutPlan = planContacts(existing, withCut, true);
+    ASSERT_EQ(cutPlan.toAdd.size(), 1);
+    EXPECT_EQ(cutPlan.toAdd.at(0).name, longName.left(20));
+    EXPECT_EQ(cutPlan.cut, 1);
+    EXPECT_EQ(cutPlan.duplicates, 1);
+    EXPECT_EQ(cutPlan.skipped, 0);
+}
+
+} // namespace

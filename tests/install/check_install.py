@@ -1,0 +1,139 @@
+#!/usr/bin/env python3
+"""Installs the built program into a temporary prefix and packs it as a .deb, then
+checks the installed files: the program runs, the desktop entry is valid and names the
+program and its icon, every icon size is a PNG of that size, the manual page reads, and
+the package holds the same files and depends on the browser engine it needs."""
+
+import argparse
+import gzip
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+
+ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
+
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAIL:", what)
+
+
+def run(command, **kwargs):
+    return subprocess.run(command, capture_output=True, text=True, **kwargs)
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    if head[:8] != b"\x89PNG\r\n\x1a\n" or head[12:16] != b"IHDR":
+        return None
+    return struct.unpack(">II", head[16:24])
+
+
+def installed_files(root):
+    files = set()
+    for folder, _, names in os.walk(root):
+        for name in names:
+            files.add(os.path.relpath(os.path.join(folder, name), root))
+    return files
+
+
+def expected_files(prefix_rel):
+    files = {
+        f"{prefix_rel}bin/quorvalis",
+        f"{prefix_rel}share/applications/quorvalis.desktop",
+        f"{prefix_rel}share/man/man1/quorvalis.1.gz",
+    }
+    for size in ICON_SIZES:
+        files.add(f"{prefix_rel}share/icons/hicolor/{size}x{size}/apps/quorvalis.png")
+    return files
+
+
+def check_prefix(prefix, version):
+    files = installed_files(prefix)
+    check(files == expected_files(""), f"installed files are exactly the expected ones: {sorted(files)}")
+
+    program = os.path.join(prefix, "bin/quorvalis")
+    check(os.access(program, os.X_OK), "bin/quorvalis is executable")
+    result = run([program, "--version"])
+    check(result.returncode == 0 and result.stdout == f"quorvalis {version}\n",
+          f"the installed program runs: {result.returncode} {result.stdout!r} {result.stderr!r}")
+
+    desktop = os.path.join(prefix, "share/applications/quorvalis.desktop")
+    validator = shutil.which("desktop-file-validate")
+    check(validator is not None, "desktop-file-validate is there (desktop-file-utils)")
+    if validator:
+        result = run([validator, desktop])
+        check(result.returncode == 0 and not result.stdout.strip(),
+              f"the desktop entry is valid: {result.stdout}{result.stderr}")
+    with open(desktop, encoding="utf-8") as f:
+        entry = f.read().splitlines()
+    check("Exec=quorvalis" in entry and "Icon=quorvalis" in entry,
+          "the desktop entry starts the program and names its icon")
+
+    for size in ICON_SIZES:
+        icon = os.path.join(prefix, f"share/icons/hicolor/{size}x{size}/apps/quorvalis.png")
+        check(png_size(icon) == (size, size), f"icon {size}x{size} is a PNG of that size")
+
+    with gzip.open(os.path.join(prefix, "share/man/man1/quorvalis.1.gz"), "rt") as f:
+        page = f.read()
+    check(page.startswith(".TH QUORVALIS 1"), "the manual page has its title line")
+    for command in ("history", "contacts import", "EXIT STATUS"):
+        check(command in page, f"the manual page covers {command}")
+
+
+def check_package(build, work, version):
+    out = os.path.join(work, "package")
+    result = run(["cpack", "-G", "DEB", "-B", out], cwd=build)
+    check(result.returncode == 0, f"cpack succeeds: {result.stdout[-2000:]}{result.stderr[-2000:]}")
+    debs = [name for name in os.listdir(out) if name.endswith(".deb")] if os.path.isdir(out) else []
+    check(len(debs) == 1, f"cpack made one .deb: {debs}")
+    if len(debs) != 1:
+        return
+    deb = os.path.join(out, debs[0])
+
+    unpacked = os.path.join(work, "unpacked")
+    result = run(["dpkg-deb", "-x", deb, unpacked])
+    check(result.returncode == 0, f"the .deb unpacks: {result.stderr}")
+    files = installed_files(unpacked)
+    check(files == expected_files("usr/"), f"the .deb holds the installed files under /usr: {sorted(files)}")
+
+    fields = {}
+    for field in ("Package", "Version", "Depends", "Architecture"):
+        fields[field] = run(["dpkg-deb", "-f", deb, field]).stdout.strip()
+    check(fields["Package"] == "quorvalis", f"package name: {fields['Package']}")
+    check(fields["Version"] == version, f"package version: {fields['Version']}")
+    depends = [d.strip().split(" ")[0] for d in fields["Depends"].split(",")]
+    for needed in ("libqt6webenginecore6", "libqt6webenginecore6-bin", "qt6-qpa-plugins", "libsodium23"):
+        check(needed in depends, f"the package depends on {needed}: {fields['Depends']}")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--version", required=True)
+    args = parser.parse_args()
+
+    with tempfile.TemporaryDirectory() as work:
+        prefix = os.path.join(work, "prefix")
+        result = run(["cmake", "--install", args.build, "--prefix", prefix])
+        check(result.returncode == 0, f"cmake --install succeeds: {result.stdout}{result.stderr}")
+        if result.returncode == 0:
+            check_prefix(prefix, args.version)
+        check_package(args.build, work, args.version)
+
+    if failures:
+        print(f"{len(failures)} check(s) failed")
+        return 1
+    print("installed files and package are as expected")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
