@@ -5,9 +5,12 @@
 #include "cli/contacts_command.h"
 #include "cli/exit_codes.h"
 #include "cli/history_command.h"
+#include "cli/send_command.h"
+#include "portal/webengine/webengine_browser.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cstring>
 #include <memory>
@@ -18,16 +21,18 @@ namespace {
 const QString kDescription = QStringLiteral(
     "Sends SMS through the operator's web portal. Without a command the window starts.\n\n"
     "Commands:\n"
+    "  send                  send a message to one or more numbers\n"
     "  history               show or export the send history (rec.dat)\n"
     "  contacts              list, add or import contacts (ctinfo.dat)\n\n"
     "'COMMAND --help' tells more about each. Exit codes: 0 done, 1 something did not go "
-    "through, 2 wrong usage or input.");
+    "through, 2 wrong usage or input, 3 the portal refused the log-in.");
 
 int dispatch(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(kDescription);
-    parser.addPositionalArgument(QStringLiteral("COMMAND"), QStringLiteral("history or contacts."));
+    parser.addPositionalArgument(QStringLiteral("COMMAND"),
+                                 QStringLiteral("send, history or contacts."));
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Shows the program's version."));
@@ -46,9 +51,11 @@ int dispatch(const QStringList& arguments)
 
     QStringList rest = parser.positionalArguments();
     if (rest.isEmpty())
-        return usageError(QString(), QStringLiteral("give a command: history or contacts"));
+        return usageError(QString(), QStringLiteral("give a command: send, history or contacts"));
     const QString command = rest.takeFirst();
     rest.prepend(arguments.constFirst());
+    if (command == QLatin1String("send"))
+        return runSend(rest);
     if (command == QLatin1String("history"))
         return runHistory(rest);
     if (command == QLatin1String("contacts"))
@@ -60,7 +67,17 @@ int dispatch(const QStringList& arguments)
 
 int run(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Only a send needs the browser, and with it a GUI application; it draws nothing and
+    // needs no display. The other commands stay a plain core application.
+    const bool sending = argc > 1 && std::strcmp(argv[1], "send") == 0;
+    std::unique_ptr<QCoreApplication> app;
+    if (sending) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        portal::prepareWebEngineEnvironment();
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("quorvalis"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QV_VERSION));
     const int code = dispatch(QCoreApplication::arguments());

@@ -349,4 +349,61 @@ TEST_F(CliRecordsTest, UsageMistakesExitWithTwoAndHelpAndVersionWithZero)
     EXPECT_FALSE(QFile::exists(path("ctinfo.dat")));
 }
 
+// Nothing reaches the portal, and no browser starts, when the input is wrong.
+TEST_F(CliRecordsTest, SendRefusesBadInputBeforeAnythingIsSent)
+{
+    struct Case {
+        QStringList arguments;
+        QByteArray input;
+        int code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--message"), QStringLiteral("hi")},
+         {},
+         2,
+         "give at least one --to NUMBER"},
+        {{QStringLiteral("--to"), QStringLiteral(" "), QStringLiteral("--message"),
+          QStringLiteral("hi")},
+         {},
+         2,
+         "a --to NUMBER is empty"},
+        {{QStringLiteral("5551234"), QStringLiteral("--message"), QStringLiteral("hi")},
+         {},
+         2,
+         "unexpected argument '5551234'"},
+        {{QStringLiteral("--to"), QStringLiteral("5551234"), QStringLiteral("--message"),
+          QStringLiteral("Привет, мир")},
+         {},
+         2,
+         "the message holds characters the portal cannot carry: П р и в е т м"},
+        {{QStringLiteral("--to"), QStringLiteral("5551234")}, "\n", 2, "the message is empty"},
+        {{QStringLiteral("--to"), QStringLiteral("5551234")},
+         "\xFF\xFE",
+         2,
+         "standard input is not UTF-8 text"},
+        // This test's settings remember no log-in.
+        {{QStringLiteral("--to"), QStringLiteral("5551234"), QStringLiteral("--message"),
+          QStringLiteral("Zoe\u0308 pays 5 \u20AC")},
+         {},
+         3,
+         "no e-mail address is remembered"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun result = cli_test::runProgram(
+            dir(), QStringList{QStringLiteral("send")} << c.arguments, c.input);
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(result.code, c.code);
+        EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.message))) << result.err.toStdString();
+    }
+
+    ASSERT_TRUE(QDir(dir()).mkdir(QStringLiteral("rec.dat")));
+    const ProgramRun folder = cli_test::runProgram(
+        dir(), {QStringLiteral("send"), QStringLiteral("--to"), QStringLiteral("1"),
+                QStringLiteral("--message"), QStringLiteral("hi")});
+    EXPECT_EQ(folder.code, 1);
+    EXPECT_TRUE(
+        folder.err.contains(QStringLiteral("rec.dat is not an ordinary file; nothing was sent")));
+}
+
 } // namespace

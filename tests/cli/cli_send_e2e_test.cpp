@@ -1,0 +1,169 @@
+#include "cli_process.h"
+
+#include "platform/credential_store.h"
+#include "platform/settings.h"
+#include "portal/connection.h"
+#include "support/portal_sim.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using cli_test::ProgramRun;
+
+namespace {
+
+const QString kEmail = QStringLiteral("cron@mail.test");
+const QString kPassword = QStringLiteral("p&ss word+%");
+const QString kExpressEmail = QStringLiteral("alert@mail.test");
+const QString kExpressPassword = QStringLiteral("xp");
+
+// The program as a script runs it: its own process, the remembered log-in in the settings
+// (the password protected, as the window stores it), the simulator as every portal host.
+class CliSendTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_sim = std::make_unique<PortalSim>(QStringList{
+            QStringLiteral("--account"), kEmail + u':' + kPassword + QStringLiteral(":4:standard"),
+            QStringLiteral("--account"),
+            kExpressEmail + u':' + kExpressPassword + QStringLiteral(":2:express")});
+    }
+    static void TearDownTestSuite() { s_sim.reset(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_sim->isRunning());
+        ASSERT_TRUE(s_sim->reset());
+        ASSERT_TRUE(m_dir.isValid());
+        platform::CredentialStore store;
+        ASSERT_TRUE(store.open());
+        ASSERT_TRUE(store.storeUser(kEmail));
+        ASSERT_TRUE(store.storePassword(kPassword));
+        store.close();
+        QSettings settings(platform::settingsFilePath(), QSettings::IniFormat);
+        settings.setValue(QLatin1String(platform::kPortalDomain.name),
+                          QStringLiteral("portal.test"));
+        settings.sync();
+        ASSERT_EQ(settings.status(), QSettings::NoError);
+    }
+
+    ProgramRun send(const QStringList& arguments, const QByteArray& input = {})
+    {
+        return cli_test::runProgram(m_dir.path(), QStringList{QStringLiteral("send")} << arguments,
+                                    input, {{QStringLiteral("http_proxy"), s_sim->proxyUrl()}});
+    }
+
+    void createHistory() const
+    {
+        QFile file(m_dir.filePath(QStringLiteral("rec.dat")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+    // Number, message and status of every record of rec.dat, in file order.
+    QStringList records() const
+    {
+        QFile file(m_dir.filePath(QStringLiteral("rec.dat")));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray bytes = file.readAll();
+        QStringList out;
+        for (qsizetype at = 0; at + 150 <= bytes.size(); at += 150) {
+            const auto text = [&](qsizetype offset) {
+                return QString::fromLatin1(bytes.mid(at + offset + 1, bytes[at + offset]));
+            };
+            out << text(21) + u'|' + text(42) + u'|' + text(143);
+        }
+        return out;
+    }
+
+    static QList<SimRequest> requestsNoted(const QString& note)
+    {
+        QList<SimRequest> found;
+        for (const SimRequest& request : s_sim->requests()) {
+            if (request.note == note)
+                found << request;
+        }
+        return found;
+    }
+
+    static inline std::unique_ptr<PortalSim> s_sim;
+    QTemporaryDir m_dir;
+};
+
+TEST_F(CliSendTest, SeveralNumbersInOneLogInRecordEachOutcomeInOrder)
+{
+    createHistory();
+    const QString message = QStringLiteral("Disk 93% full, see \"df\" & act");
+    const ProgramRun run =
+        send({QStringLiteral("--to"), QStringLiteral("5551234"), QStringLiteral("--to"),
+              QStringLiteral("0000"), QStringLiteral("--to"), QStringLiteral("+15559876"),
+              QStringLiteral("--message"), message});
+    EXPECT_EQ(run.code, 1) << run.err.toStdString();
+    EXPECT_EQ(run.err, QStringLiteral("1/3 5551234 ok\n2/3 0000 failed\n3/3 +15559876 ok\n"));
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_EQ(records(),
+              (QStringList{QStringLiteral("5551234|") + message + QStringLiteral("|ok"),
+                           QStringLiteral("0000|") + message + QStringLiteral("|failed"),
+                           QStringLiteral("+15559876|") + message + QStringLiteral("|ok")}));
+
+    // One log-in with the remembered, protected password; every send to the account's
+    // server with the message whole.
+    const QList<SimRequest> logins = requestsNoted(QStringLiteral("login-ok"));
+    ASSERT_EQ(logins.size(), 1);
+    EXPECT_EQ(logins.first().field("password"), kPassword.toUtf8());
+    QList<SimRequest> sends = requestsNoted(QStringLiteral("sent"));
+    sends << requestsNoted(QStringLiteral("send-refused"));
+    ASSERT_EQ(sends.size(), 3);
+    for (const SimRequest& request : sends) {
+        EXPECT_EQ(request.host, QStringLiteral("www4.portal.test"));
+        EXPECT_EQ(request.field("smsMessage"), message.toUtf8());
+    }
+}
+
+TEST_F(CliSendTest, PasswordAndMessageFromStandardInputOnTheExpressFamilyQuietly)
+{
+    // No rec.dat: nothing is recorded and nothing is made.
+    platform::CredentialStore store;
+    ASSERT_TRUE(store.open());
+    ASSERT_TRUE(store.storeUser(kExpressEmail));
+    ASSERT_TRUE(store.forgetPassword());
+    store.close();
+
+    const ProgramRun run =
+        send({QStringLiteral("--password-stdin"), QStringLiteral("--quiet"), QStringLiteral("--to"),
+              QStringLiteral("5551234"), QStringLiteral("--to"), QStringLiteral("5554321")},
+             kExpressPassword.toUtf8() + "\nCPU hot\non web-2\n");
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    const QList<SimRequest> sends = requestsNoted(QStringLiteral("sent"));
+    ASSERT_EQ(sends.size(), 2);
+    EXPECT_EQ(sends.at(1).host, QStringLiteral("www2.portal.test"));
+    EXPECT_EQ(sends.at(1).field("smsToNumbers"), "5554321");
+    EXPECT_EQ(sends.at(1).field("smsMessage"), "CPU hot\non web-2");
+    EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("rec.dat"))));
+}
+
+TEST_F(CliSendTest, ARefusedLogInEndsWithThreeAfterTheWindowsBoundAndRecordsNothing)
+{
+    createHistory();
+    const ProgramRun run =
+        send({QStringLiteral("--password-stdin"), QStringLiteral("--to"), QStringLiteral("5551234"),
+              QStringLiteral("--message"), QStringLiteral("hello")},
+             "not the password\n");
+    EXPECT_EQ(run.code, 3);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("the portal refused the log-in")));
+    EXPECT_FALSE(run.err.contains(QStringLiteral("not the password")));
+    EXPECT_TRUE(records().isEmpty());
+    // The first log-in and the re-posts the window allows, then no more.
+    EXPECT_EQ(requestsNoted(QStringLiteral("login-refused")).size(),
+              portal::Connection::kMaxLoginRetries + 1);
+    EXPECT_TRUE(requestsNoted(QStringLiteral("sent")).isEmpty());
+}
+
+} // namespace
