@@ -84,7 +84,8 @@ def check_prefix(prefix, version):
     with gzip.open(os.path.join(prefix, "share/man/man1/quorvalis.1.gz"), "rt") as f:
         page = f.read()
     check(page.startswith(".TH QUORVALIS 1"), "the manual page has its title line")
-    for command in ("send", "--password-stdin", "history", "contacts import", "EXIT STATUS"):
+    # Written as troff writes them: a hyphen is "\-".
+    for command in ("send", r"\-\-password\-stdin", "history", "contacts import", "EXIT STATUS"):
         check(command in page, f"the manual page covers {command}")
 
 
