@@ -1,6 +1,7 @@
 #include "platform/settings.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -12,6 +13,11 @@ QString settingsFilePath()
     if (base.isEmpty())
         base = QDir::homePath() + QStringLiteral("/.config");
     return base + QStringLiteral("/Dunmere/Quorvalis.conf");
+}
+
+QString portalContractFilePath()
+{
+    return QFileInfo(settingsFilePath()).absolutePath() + QStringLiteral("/portal.ini");
 }
 
 QString readSetting(const SettingsKey& key)

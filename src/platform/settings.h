@@ -18,6 +18,9 @@ inline constexpr SettingsKey kHomePageUrl{"HomePageURL", "http://quorvalis.examp
 // Full path of the settings file (honours XDG_CONFIG_HOME, so tests can move it).
 QString settingsFilePath();
 
+// The portal contract that may override the built-in one: portal.ini beside the settings.
+QString portalContractFilePath();
+
 // Value of a setting, or its default when the store or the value is missing.
 QString readSetting(const SettingsKey& key);
 

@@ -21,6 +21,8 @@ QByteArray reasonPhrase(int status)
         return "Not Found";
     case 411:
         return "Length Required";
+    case 405:
+        return "Method Not Allowed";
     case 500:
         return "Internal Server Error";
     default:
@@ -97,10 +99,13 @@ RequestParser::State RequestParser::next(HttpRequest& out)
     request.body = m_buffer.mid(headEnd + 4, length);
     m_buffer.remove(0, total);
 
-    if (request.target.startsWith("http://") || request.target.startsWith("https://")) {
+    if (request.method == "CONNECT") {
+        request.url = QUrl::fromEncoded("https://" + request.target + '/');
+    } else if (request.target.startsWith("http://") || request.target.startsWith("https://")) {
         request.url = QUrl::fromEncoded(request.target);
     } else {
-        request.url = QUrl::fromEncoded("http://" + request.header("Host") + request.target);
+        request.url =
+            QUrl::fromEncoded(m_originScheme + "://" + request.header("Host") + request.target);
     }
     if (!request.url.isValid())
         return State::Bad;

@@ -17,7 +17,8 @@ struct HttpRequest {
     QByteArray version;
     HeaderList headers;
     QByteArray body;
-    QUrl url; // absolute: from the target, or from Host + the target
+    QUrl url; // absolute: from the target, or from Host + the target; for CONNECT the
+              // tunnel's end as "https://host:port/"
 
     QByteArray header(const QByteArray& name) const; // first match, name case-insensitive
     bool wantsClose() const;
@@ -39,9 +40,12 @@ public:
     void feed(const QByteArray& bytes) { m_buffer += bytes; }
     // Ready: `out` holds the next request, its bytes are consumed.
     State next(HttpRequest& out);
+    // The scheme of requests in origin form: "https" inside a TLS tunnel.
+    void setOriginScheme(const QByteArray& scheme) { m_originScheme = scheme; }
 
 private:
     QByteArray m_buffer;
+    QByteArray m_originScheme = "http";
 };
 
 // Form decoding of an application/x-www-form-urlencoded body: '+' is a space,

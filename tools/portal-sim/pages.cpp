@@ -40,51 +40,69 @@ QByteArray line(const QByteArray& html)
     return "<div>" + html + "</div>\n";
 }
 
+QByteArray sendFields(const Layout& layout)
+{
+    return "<input name=\"" + esc(layout.numbersField) + "\"><textarea name=\"" +
+           esc(layout.messageField) + "\"></textarea><input type=\"submit\" value=\"Send\">";
+}
+
+// The portal's usual frame lines, cut or lengthened to `count`.
+QByteArray frame(QList<QByteArray> lines, int count, const QByteArray& filler)
+{
+    while (lines.size() < count)
+        lines.insert(lines.size() - 1, filler + ' ' + QByteArray::number(lines.size()));
+    lines.resize(count);
+    QByteArray out;
+    for (const QByteArray& html : lines)
+        out += line(html);
+    return out;
+}
+
 } // namespace
 
-QByteArray signIn(bool failed, bool expired)
+QByteArray signIn(const Layout& layout, bool failed, bool expired)
 {
     QByteArray body = line("<b>SMS Portal</b>");
     if (failed)
         body += line("Sign-in failed: unknown e-mail address or wrong password.");
     if (expired)
         body += line("Your session has ended. Please sign in again.");
-    body += "<form method=\"post\" action=\"/session.asp\">"
-            "<input name=\"username\"> <input name=\"password\" type=\"password\">"
-            "<input type=\"submit\" value=\"Sign in\"></form>\n";
-    body += line("No account yet? <a href=\"/registration/\">Sign up</a>");
+    body += "<form method=\"post\" action=\"" + esc(layout.loginPath) + "\"><input name=\"" +
+            esc(layout.userField) + "\"> <input name=\"" + esc(layout.passwordField) +
+            "\" type=\"password\"><input type=\"submit\" value=\"Sign in\"></form>\n";
+    body += line("No account yet? <a href=\"" + esc(layout.registrationPath) + "\">Sign up</a>");
     return page("Sign in", body);
 }
 
-QByteArray contactsLanding()
+QByteArray contactsLanding(const Layout& layout)
 {
-    return page("Contacts", line("<b>SMS Portal</b>") + line("You are signed in: go ahead.") +
+    return page("Contacts", line("<b>SMS Portal</b>") +
+                                line("You are signed in: " + esc(layout.loginAccepted) + ".") +
                                 line("Your contacts") + line("(no contacts yet)"));
 }
 
-QByteArray expressPage()
+QByteArray expressPage(const Layout& layout)
 {
     return page("Express SMS", line("<b>SMS Portal Express</b>") +
-                                   line("You are signed in: go ahead and message the world.") +
-                                   "<form method=\"post\" action=\"/sms/xsms.asp\">"
-                                   "<input name=\"smsToNumbers\"><textarea name=\"smsMessage\">"
-                                   "</textarea><input type=\"submit\" value=\"Send\"></form>\n");
+                                   line("You are signed in: " + esc(layout.loginAccepted) +
+                                        " and " + esc(layout.expressReady) + ".") +
+                                   "<form method=\"post\" action=\"" + esc(layout.expressSendPath) +
+                                   "\">" + sendFields(layout) + "</form>\n");
 }
 
-QByteArray sendForm()
+QByteArray sendForm(const Layout& layout)
 {
     return page("Send SMS", line("<b>SMS Portal</b>") +
-                                line("Number(s) chosen. Now type your message.") +
-                                "<form method=\"post\" action=\"/sms/ssms.asp\">"
-                                "<input type=\"hidden\" name=\"smsSig\" value=\"0\">"
-                                "<input name=\"smsToNumbers\"><textarea name=\"smsMessage\">"
-                                "</textarea><input type=\"submit\" value=\"Send\"></form>\n");
+                                line("Number(s) chosen. Now " + esc(layout.sendFormReady)) +
+                                "<form method=\"post\" action=\"" + esc(layout.standardSendPath) +
+                                "\">" + sendFields(layout) + "</form>\n");
 }
 
-QByteArray sent(const QByteArray& number)
+QByteArray sent(const Layout& layout, const QByteArray& number)
 {
     return page("Sent", line("<b>SMS Portal</b>") +
-                            line("Your message was sent to +" + esc(number)) + line("Thank you."));
+                            line("Your message was sent to " + esc(layout.sentPrefix + number)) +
+                            line("Thank you."));
 }
 
 QByteArray refused(const QByteArray& reason)
@@ -122,16 +140,14 @@ QByteArray huge()
     return page("Huge", body);
 }
 
-QByteArray mailbox(bool outbox, const QByteArray& email, const QList<MailItem>& items)
+QByteArray mailbox(const Layout& layout, bool outbox, const QByteArray& email,
+                   const QList<MailItem>& items)
 {
-    QByteArray body;
-    // Header: six lines.
-    body += line("<b>SMS Portal</b>");
-    body += line(outbox ? "Outbox" : "Inbox");
-    body += line("Account: " + esc(email));
-    body += line(QByteArray::number(items.size()) + " message(s)");
-    body += line("Newest last");
-    body += line("==============================");
+    QByteArray body =
+        frame({"<b>SMS Portal</b>", outbox ? "Outbox" : "Inbox", "Account: " + esc(email),
+               QByteArray::number(items.size()) + " message(s)", "Newest last",
+               "=============================="},
+              layout.headerLines, "Header");
     if (!items.isEmpty()) {
         // Preformatted, so the single-blank lines and the empty lines survive as text.
         QList<QByteArray> lines;
@@ -145,14 +161,11 @@ QByteArray mailbox(bool outbox, const QByteArray& email, const QList<MailItem>& 
         }
         body += "<pre>" + lines.join('\n') + "</pre>\n";
     }
-    // Footer: seven lines.
-    body += line("==============================");
-    body += line("End of messages");
-    body += line("Mailbox holds up to 50 messages");
-    body += line("<a href=\"/help/\">Help</a>");
-    body += line("<a href=\"/privacy/\">Privacy</a>");
-    body += line("<a href=\"/terms/\">Terms</a>");
-    body += line("SMS Portal 2024");
+    body += frame({"==============================", "End of messages",
+                   "Mailbox holds up to 50 messages", "<a href=\"/help/\">Help</a>",
+                   "<a href=\"/privacy/\">Privacy</a>", "<a href=\"/terms/\">Terms</a>",
+                   "SMS Portal 2024"},
+                  layout.footerLines, "Footer");
     return page(outbox ? "Outbox" : "Inbox", body);
 }
 

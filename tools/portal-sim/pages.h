@@ -1,5 +1,7 @@
 #pragma once
 
+#include "layout.h"
+
 #include <QByteArray>
 #include <QList>
 
@@ -9,17 +11,17 @@ namespace sim {
 // put in as the very bytes that arrived (HTML-escaped), so the browser shows them
 // in the same single-byte set the client encoded them in.
 //
-// Markers the client looks for appear only where the portal means them: "go
-// ahead" on landing pages, "type your message." on the send form, "message the
-// world" on the express page, and "+" only before a number that was sent (and in
-// mailbox listings).
+// Markers the client looks for (the layout's; by default) appear only where the
+// portal means them: "go ahead" on landing pages, "type your message." on the send
+// form, "message the world" on the express page, and "+" only before a number that
+// was sent (and in mailbox listings).
 namespace pages {
 
-QByteArray signIn(bool failed, bool expired);
-QByteArray contactsLanding();
-QByteArray expressPage();
-QByteArray sendForm();
-QByteArray sent(const QByteArray& number);
+QByteArray signIn(const Layout& layout, bool failed, bool expired);
+QByteArray contactsLanding(const Layout& layout);
+QByteArray expressPage(const Layout& layout);
+QByteArray sendForm(const Layout& layout);
+QByteArray sent(const Layout& layout, const QByteArray& number);
 QByteArray refused(const QByteArray& reason);
 QByteArray registration();
 QByteArray notFound();
@@ -32,10 +34,11 @@ struct MailItem {
     QByteArray status;
 };
 
-// Plain text of a mailbox page: a six-line header, the items (each: party line,
-// text line, status line, a line of one blank, two empty lines), a seven-line
-// footer.
-QByteArray mailbox(bool outbox, const QByteArray& email, const QList<MailItem>& items);
+// Plain text of a mailbox page: a header of the layout's lines (six by default), the
+// items (each: party line, text line, status line, a line of one blank, two empty
+// lines), a footer of the layout's lines (seven by default).
+QByteArray mailbox(const Layout& layout, bool outbox, const QByteArray& email,
+                   const QList<MailItem>& items);
 
 } // namespace pages
 } // namespace sim

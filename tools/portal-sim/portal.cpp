@@ -38,15 +38,21 @@ int Portal::serverOf(const QString& host) const
 {
     const QString suffix = QLatin1Char('.') + m_config.domain.toLower();
     const QString lower = host.toLower();
-    if (!lower.endsWith(suffix))
+    const QString prefix = QString::fromLatin1(m_config.layout.hostPrefix).toLower();
+    if (!lower.endsWith(suffix) || !lower.startsWith(prefix))
         return -1;
-    const QString label = lower.left(lower.size() - suffix.size());
-    if (label == QStringLiteral("www"))
+    const QString number = lower.mid(prefix.size(), lower.size() - suffix.size() - prefix.size());
+    if (number.isEmpty())
         return 0;
-    if (label.size() == 4 && label.startsWith(QStringLiteral("www")) &&
-        label[3] >= QLatin1Char('1') && label[3] <= QLatin1Char('8'))
-        return label[3].unicode() - '0';
-    return -1;
+    // Digits only and no leading zero: "www03" is not server 3.
+    for (const QChar digit : number) {
+        if (!digit.isDigit() || digit.unicode() > '9')
+            return -1;
+    }
+    const int server = number.toInt();
+    if (number.startsWith(QLatin1Char('0')) || server > m_config.layout.highestServer)
+        return -1;
+    return server;
 }
 
 void Portal::reset()
@@ -55,13 +61,14 @@ void Portal::reset()
     m_outboxes.clear();
 }
 
-HttpResponse Portal::redirect(int server, const QByteArray& path) const
+HttpResponse Portal::redirect(const HttpRequest& request, int server, const QByteArray& path) const
 {
     HttpResponse response;
     response.status = 302;
-    const QByteArray host = "www" + (server == 0 ? QByteArray() : QByteArray::number(server)) +
-                            '.' + m_config.domain.toUtf8();
-    response.headers.emplaceBack("Location", "http://" + host + path);
+    const QByteArray host = m_config.layout.hostPrefix +
+                            (server == 0 ? QByteArray() : QByteArray::number(server)) + '.' +
+                            m_config.domain.toUtf8();
+    response.headers.emplaceBack("Location", request.url.scheme().toLatin1() + "://" + host + path);
     response.headers.emplaceBack("Cache-Control", "no-store");
     response.headers.emplaceBack("Content-Type", "text/html");
     response.body = "<html><body>Moved</body></html>\n";
@@ -81,30 +88,37 @@ int Portal::sessionAccount(const HttpRequest& request) const
 
 HttpResponse Portal::handle(const HttpRequest& request, QByteArray& note)
 {
+    const Layout& layout = m_config.layout;
     const int server = serverOf(request.url.host());
     if (server < 0) {
         note = "unknown-host";
         return html(pages::notFound(), 404);
     }
     const QByteArray path = request.url.path(QUrl::FullyEncoded).toUtf8();
+    const QByteArray query = request.url.query(QUrl::FullyEncoded).toUtf8();
     const bool post = request.method == "POST";
 
     if (!m_config.faults.hugePath.isEmpty() && path == m_config.faults.hugePath) {
         note = "huge";
         return html(pages::huge());
     }
-    if (path == "/session.asp" && post && server == 0)
+    if (path == layout.loginPath && post && server == 0)
         return login(request, note);
-    if (path == "/session.asp" || path == "/login.asp")
-        return html(pages::signIn(false, request.url.query().contains(QStringLiteral("expired"))));
-    if (path == "/registration/" || path == "/registration")
+    if (path == layout.loginPath || path == "/login.asp")
+        return html(pages::signIn(layout, false, query.contains("expired")));
+    if (path == layout.registrationPath || path + '/' == layout.registrationPath)
         return html(pages::registration());
     if (path == "/" || path.isEmpty())
-        return html(pages::signIn(false, false));
+        return html(pages::signIn(layout, false, false));
 
-    const bool accountPage = path == "/members/contacts/contacts.asp" || path == "/sms/ssms.asp" ||
-                             path == "/sms/xsms.asp" || path == "/sms/inbox.asp" ||
-                             path == "/sms/outbox.asp" || path == "/members/smsmode.asp";
+    const qsizetype question = layout.expressSwitch.indexOf('?');
+    const QByteArray switchPath = layout.expressSwitch.left(question);
+    const QByteArray switchQuery =
+        question < 0 ? QByteArray() : layout.expressSwitch.mid(question + 1);
+    const bool sendPath = path == layout.standardSendPath || path == layout.expressSendPath;
+    const bool accountPage = sendPath || path == layout.standardLandingPath ||
+                             path == layout.expressLandingPath || path == layout.inboxPath ||
+                             path == layout.outboxPath || path == switchPath;
     if (!accountPage) {
         note = "not-found";
         return html(pages::notFound(), 404);
@@ -112,30 +126,30 @@ HttpResponse Portal::handle(const HttpRequest& request, QByteArray& note)
     const int account = sessionAccount(request);
     if (account < 0 || m_config.accounts[account].server != server) {
         note = account < 0 ? "no-session" : "wrong-server";
-        return redirect(0, "/login.asp?expired=1");
+        return redirect(request, 0, "/login.asp?expired=1");
     }
 
-    if (path == "/members/contacts/contacts.asp")
-        return html(pages::contactsLanding());
-    if (path == "/members/smsmode.asp") {
-        if (request.url.query() == QStringLiteral("mode=xpress"))
-            return redirect(server, "/sms/xsms.asp");
-        return redirect(server, "/members/contacts/contacts.asp");
+    if (path == switchPath) {
+        if (query == switchQuery)
+            return redirect(request, server, layout.expressLandingPath);
+        return redirect(request, server, layout.standardLandingPath);
     }
-    if (path == "/sms/inbox.asp" || path == "/sms/outbox.asp")
-        return mailbox(path == "/sms/outbox.asp", account);
-    if (post)
+    if (path == layout.inboxPath || path == layout.outboxPath)
+        return mailbox(path == layout.outboxPath, account);
+    if (post && sendPath)
         return send(request, account, note);
-    if (path == "/sms/xsms.asp")
-        return html(pages::expressPage());
-    return html(pages::sendForm());
+    if (path == layout.standardLandingPath)
+        return html(pages::contactsLanding(layout));
+    if (path == layout.expressLandingPath || path == layout.expressSendPath)
+        return html(pages::expressPage(layout));
+    return html(pages::sendForm(layout));
 }
 
 HttpResponse Portal::login(const HttpRequest& request, QByteArray& note)
 {
     const HeaderList fields = decodeForm(request.body);
-    const QByteArray email = field(fields, "username");
-    const QByteArray password = field(fields, "password");
+    const QByteArray email = field(fields, m_config.layout.userField);
+    const QByteArray password = field(fields, m_config.layout.passwordField);
     int found = -1;
     for (qsizetype i = 0; i < m_config.accounts.size(); ++i) {
         const Account& account = m_config.accounts[i];
@@ -147,11 +161,11 @@ HttpResponse Portal::login(const HttpRequest& request, QByteArray& note)
     }
     if (found < 0) {
         note = "login-refused";
-        return html(pages::signIn(true, false));
+        return html(pages::signIn(m_config.layout, true, false));
     }
     if (takeLoginRefusal(m_config.faults)) {
         note = "login-refused-fault";
-        return html(pages::signIn(true, false));
+        return html(pages::signIn(m_config.layout, true, false));
     }
     note = "login-ok";
     QByteArray token;
@@ -159,8 +173,9 @@ HttpResponse Portal::login(const HttpRequest& request, QByteArray& note)
         token += QByteArray::number(QRandomGenerator::global()->generate(), 16);
     m_sessions.insert(token, found);
     const Account& account = m_config.accounts[found];
-    HttpResponse response = redirect(
-        account.server, account.express ? "/sms/xsms.asp" : "/members/contacts/contacts.asp");
+    HttpResponse response = redirect(request, account.server,
+                                     account.express ? m_config.layout.expressLandingPath
+                                                     : m_config.layout.standardLandingPath);
     response.headers.emplaceBack("Set-Cookie", QByteArray(kCookieName) + '=' + token + "; Domain=" +
                                                    m_config.domain.toUtf8() + "; Path=/; HttpOnly");
     return response;
@@ -170,13 +185,15 @@ HttpResponse Portal::send(const HttpRequest& request, int account, QByteArray& n
 {
     const HeaderList fields = decodeForm(request.body);
     bool hasMessage = false;
-    const QByteArray number = field(fields, "smsToNumbers");
-    const QByteArray message = field(fields, "smsMessage", &hasMessage);
+    const Layout& layout = m_config.layout;
+    const QByteArray number = field(fields, layout.numbersField);
+    const QByteArray message = field(fields, layout.messageField, &hasMessage);
     if (!hasMessage) {
         // Choosing numbers first brings the standard form up.
         note = "form";
-        return html(request.url.path() == QStringLiteral("/sms/xsms.asp") ? pages::expressPage()
-                                                                          : pages::sendForm());
+        return html(request.url.path(QUrl::FullyEncoded).toUtf8() == layout.standardSendPath
+                        ? pages::sendForm(layout)
+                        : pages::expressPage(layout));
     }
     if (number.isEmpty()) {
         note = "send-refused";
@@ -188,7 +205,7 @@ HttpResponse Portal::send(const HttpRequest& request, int account, QByteArray& n
     }
     note = "sent";
     m_outboxes[account].append({number, message, "Delivered"});
-    return html(pages::sent(number));
+    return html(pages::sent(m_config.layout, number));
 }
 
 HttpResponse Portal::mailbox(bool outbox, int account)
@@ -201,7 +218,7 @@ HttpResponse Portal::mailbox(bool outbox, int account)
         for (const QByteArray& text : m_config.inboxMessages)
             items.append({"1555010" + QByteArray::number(sender++).right(1), text, "Unread"});
     }
-    return html(pages::mailbox(outbox, m_config.accounts[account].email, items));
+    return html(pages::mailbox(m_config.layout, outbox, m_config.accounts[account].email, items));
 }
 
 } // namespace sim

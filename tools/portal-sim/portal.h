@@ -20,14 +20,16 @@ public:
     // Sessions and outboxes back to the start.
     void reset();
 
-    // Server number of a portal host: 0 for www, 1..8 for www1..www8, -1 for others.
+    // Server number of a portal host: 0 for the prefix alone ("www"), n for the prefix
+    // and n ("www3") up to the highest server, -1 for others.
     int serverOf(const QString& host) const;
 
 private:
     HttpResponse login(const HttpRequest& request, QByteArray& note);
     HttpResponse send(const HttpRequest& request, int account, QByteArray& note);
     HttpResponse mailbox(bool outbox, int account);
-    HttpResponse redirect(int server, const QByteArray& path) const;
+    // To `path` on `server`, in the scheme the request came by.
+    HttpResponse redirect(const HttpRequest& request, int server, const QByteArray& path) const;
     int sessionAccount(const HttpRequest& request) const;
 
     SimConfig& m_config;

@@ -5,7 +5,7 @@
 
 namespace sim {
 
-bool parseAccount(const QByteArray& entry, Account& out)
+bool parseAccount(const QByteArray& entry, Account& out, int highestServer)
 {
     const QList<QByteArray> parts = entry.split(':');
     if (parts.size() < 4)
@@ -13,7 +13,8 @@ bool parseAccount(const QByteArray& entry, Account& out)
     bool serverOk = false;
     const int server = parts[parts.size() - 2].toInt(&serverOk);
     const QByteArray family = parts.last().trimmed();
-    if (!serverOk || server < 0 || server > 8 || (family != "standard" && family != "express"))
+    if (!serverOk || server < 0 || server > highestServer ||
+        (family != "standard" && family != "express"))
         return false;
     out.email = parts.first().trimmed();
     out.password = parts.mid(1, parts.size() - 3).join(':');
@@ -45,8 +46,16 @@ bool parseCommandLine(const QStringList& arguments, SimConfig& out, QString& err
                                    QStringLiteral("text"));
     const QCommandLineOption log(QStringLiteral("log"), QStringLiteral("JSON-lines request log."),
                                  QStringLiteral("file"));
-    parser.addOptions({port, domain, account, accounts, refuse, inbox, log});
+    const QCommandLineOption tlsCert(QStringLiteral("tls-cert"),
+                                     QStringLiteral("PEM certificate for https tunnels."),
+                                     QStringLiteral("file"));
+    const QCommandLineOption tlsKey(QStringLiteral("tls-key"),
+                                    QStringLiteral("PEM private key for https tunnels."),
+                                    QStringLiteral("file"));
+    parser.addOptions({port, domain, account, accounts, refuse, inbox, log, tlsCert, tlsKey});
     for (const auto& option : faultOptions())
+        parser.addOption(option);
+    for (const auto& option : layoutOptions())
         parser.addOption(option);
     if (!parser.parse(arguments)) {
         error = parser.errorText();
@@ -66,6 +75,14 @@ bool parseCommandLine(const QStringList& arguments, SimConfig& out, QString& err
     out.port = static_cast<quint16>(portValue);
     out.domain = parser.value(domain);
     out.logPath = parser.value(log);
+    out.tlsCertPath = parser.value(tlsCert);
+    out.tlsKeyPath = parser.value(tlsKey);
+    if (out.tlsCertPath.isEmpty() != out.tlsKeyPath.isEmpty()) {
+        error = QStringLiteral("--tls-cert and --tls-key go together");
+        return false;
+    }
+    if (!applyLayoutOptions(parser, out.layout, error))
+        return false;
 
     QList<QByteArray> entries;
     if (parser.isSet(accounts)) {
@@ -84,7 +101,7 @@ bool parseCommandLine(const QStringList& arguments, SimConfig& out, QString& err
         entries.append(entry.toUtf8());
     for (const QByteArray& entry : entries) {
         Account parsed;
-        if (!parseAccount(entry, parsed)) {
+        if (!parseAccount(entry, parsed, out.layout.highestServer)) {
             // The entry holds a password: say which entry, not what it says.
             error = QStringLiteral("bad account entry number %1").arg(entries.indexOf(entry) + 1);
             return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "faults.h"
+#include "layout.h"
 
 #include <QByteArray>
 #include <QList>
@@ -11,7 +12,7 @@ namespace sim {
 struct Account {
     QByteArray email;
     QByteArray password;
-    int server = 0; // 0 is the base host "www"
+    int server = 0; // 0 is the base host (the host prefix alone, "www")
     bool express = false;
 };
 
@@ -23,10 +24,16 @@ struct SimConfig {
     QList<QByteArray> inboxMessages;
     QString logPath;
     Faults faults;
+    Layout layout;
+    // With both set, CONNECT through the proxy face opens a TLS tunnel with this
+    // certificate and key (PEM); without them CONNECT is refused.
+    QString tlsCertPath;
+    QString tlsKeyPath;
 };
 
-// "email:password:server:family"; the password may hold ':' itself.
-bool parseAccount(const QByteArray& entry, Account& out);
+// "email:password:server:family"; the password may hold ':' itself. The server is
+// 0 (base host) to highestServer.
+bool parseAccount(const QByteArray& entry, Account& out, int highestServer = 8);
 
 // Parses the command line into `out`; false with `error` set on a bad argument.
 bool parseCommandLine(const QStringList& arguments, SimConfig& out, QString& error);

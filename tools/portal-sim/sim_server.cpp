@@ -1,7 +1,11 @@
 #include "sim_server.h"
 
+#include <QFile>
 #include <QHostAddress>
 #include <QPointer>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrlQuery>
@@ -22,6 +26,37 @@ bool isControl(const HttpRequest& request)
     return loopback && request.url.path().startsWith(QStringLiteral("/__sim/"));
 }
 
+// Accepts every connection as a QSslSocket, which speaks plain TCP until a tunnel
+// starts encryption on it.
+class TunnelListener : public QTcpServer {
+public:
+    using QTcpServer::QTcpServer;
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto* socket = new QSslSocket(this);
+        if (socket->setSocketDescriptor(descriptor))
+            addPendingConnection(socket);
+        else
+            delete socket;
+    }
+};
+
+bool readKey(const QString& path, QSslKey& out)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray pem = file.readAll();
+    for (const QSsl::KeyAlgorithm algorithm : {QSsl::Ec, QSsl::Rsa}) {
+        out = QSslKey(pem, algorithm);
+        if (!out.isNull())
+            return true;
+    }
+    return false;
+}
+
 HttpResponse text(int status, const QByteArray& body, const QByteArray& type = "text/plain")
 {
     HttpResponse response;
@@ -35,9 +70,31 @@ HttpResponse text(int status, const QByteArray& body, const QByteArray& type = "
 
 SimServer::SimServer(SimConfig config, QObject* parent)
     : QObject(parent), m_config(std::move(config)), m_portal(m_config), m_log(m_config.logPath),
-      m_server(new QTcpServer(this))
+      m_server(m_config.tlsCertPath.isEmpty() ? new QTcpServer(this) : new TunnelListener(this))
 {
     connect(m_server, &QTcpServer::newConnection, this, &SimServer::onNewConnection);
+}
+
+bool SimServer::loadTls(QString& error)
+{
+    if (m_config.tlsCertPath.isEmpty())
+        return true;
+    if (!QSslSocket::supportsSsl()) {
+        error = QStringLiteral("portal-sim: no TLS support in this Qt");
+        return false;
+    }
+    const QList<QSslCertificate> chain = QSslCertificate::fromPath(m_config.tlsCertPath);
+    QSslKey key;
+    if (chain.isEmpty() || !readKey(m_config.tlsKeyPath, key)) {
+        error = QStringLiteral("portal-sim: cannot read the TLS certificate or key");
+        return false;
+    }
+    m_tlsConfig = QSslConfiguration::defaultConfiguration();
+    m_tlsConfig.setLocalCertificateChain(chain);
+    m_tlsConfig.setPrivateKey(key);
+    m_tlsConfig.setPeerVerifyMode(QSslSocket::VerifyNone);
+    m_tls = true;
+    return true;
 }
 
 bool SimServer::listen()
@@ -77,6 +134,10 @@ void SimServer::onReadyRead(QTcpSocket* socket)
         return;
     case RequestParser::State::Ready:
         break;
+    }
+    if (request.method == "CONNECT") {
+        openTunnel(socket, request);
+        return;
     }
     if (isControl(request)) {
         socket->write(control(request).serialize(request.wantsClose()));
@@ -126,6 +187,25 @@ void SimServer::answer(QTcpSocket* socket, const HttpRequest& request)
         socket->disconnectFromHost();
     else
         QTimer::singleShot(0, socket, [this, socket] { onReadyRead(socket); });
+}
+
+void SimServer::openTunnel(QTcpSocket* socket, const HttpRequest& request)
+{
+    auto* tls = qobject_cast<QSslSocket*>(socket);
+    if (!m_tls || !tls || m_portal.serverOf(request.url.host()) < 0) {
+        m_log.append(request, "tunnel-refused");
+        socket->write(text(405, "no tunnel here\n").serialize(true));
+        socket->disconnectFromHost();
+        return;
+    }
+    m_log.append(request, "tunnel");
+    // The browser waits for this answer before it starts the handshake, so nothing of
+    // the handshake is in the parser yet.
+    socket->write("HTTP/1.1 200 Connection established\r\n\r\n");
+    auto* parser = static_cast<RequestParser*>(socket->property(kParserProperty).value<void*>());
+    parser->setOriginScheme("https");
+    tls->setSslConfiguration(m_tlsConfig);
+    tls->startServerEncryption();
 }
 
 HttpResponse SimServer::control(const HttpRequest& request)

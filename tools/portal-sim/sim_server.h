@@ -5,6 +5,7 @@
 #include "sim_config.h"
 
 #include <QObject>
+#include <QSslConfiguration>
 #include <QTcpServer>
 
 class QTcpSocket;
@@ -13,11 +14,16 @@ namespace sim {
 
 // The listening side: HTTP/1.1 connections on 127.0.0.1, the fault switches, and
 // the control requests under /__sim/ (loopback host only, never faulted or logged).
+// With a certificate, a CONNECT opens a TLS tunnel in which the portal answers as
+// https, as a proxy passes a browser through to an https site.
 class SimServer : public QObject {
     Q_OBJECT
 public:
     SimServer(SimConfig config, QObject* parent = nullptr);
 
+    // Reads the certificate and key when they are configured; false with `error` set
+    // when they cannot be used.
+    bool loadTls(QString& error);
     bool listen();
     quint16 port() const { return m_port; }
 
@@ -25,6 +31,7 @@ private:
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const HttpRequest& request);
+    void openTunnel(QTcpSocket* socket, const HttpRequest& request);
     HttpResponse control(const HttpRequest& request);
     void goAway(int ms);
 
@@ -33,6 +40,8 @@ private:
     RequestLog m_log;
     QTcpServer* m_server;
     quint16 m_port = 0;
+    bool m_tls = false;
+    QSslConfiguration m_tlsConfig;
 };
 
 } // namespace sim

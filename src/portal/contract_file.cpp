@@ -1,0 +1,234 @@
+#include "portal/contract_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <optional>
+
+namespace portal {
+
+namespace {
+
+enum class Kind {
+    Text,    // any value, empty included
+    Path,    // begins with "/"
+    Marker,  // not empty
+    Scheme,  // http or https
+    Servers, // "first-last" or "n", within 1-99
+    Count,   // a whole number, 0 or more
+};
+
+struct KeySpec {
+    const char* section;
+    const char* key;
+    Kind kind;
+    QString PortalContract::*text = nullptr;
+    int PortalContract::*number = nullptr;
+};
+
+// Every key a user may write, with where its value goes. Anything else is reported.
+const KeySpec kKeys[] = {
+    {"Portal", "Scheme", Kind::Scheme, &PortalContract::scheme},
+    {"Portal", "HostPrefix", Kind::Text, &PortalContract::hostPrefix},
+    {"Portal", "Servers", Kind::Servers},
+    {"Paths", "Login", Kind::Path, &PortalContract::loginPath},
+    {"Paths", "StandardSend", Kind::Path, &PortalContract::standardSendPath},
+    {"Paths", "ExpressSend", Kind::Path, &PortalContract::expressSendPath},
+    {"Paths", "Inbox", Kind::Path, &PortalContract::inboxPath},
+    {"Paths", "Outbox", Kind::Path, &PortalContract::outboxPath},
+    {"Paths", "ExpressSwitch", Kind::Path, &PortalContract::expressSwitchPath},
+    {"Paths", "StandardLanding", Kind::Path, &PortalContract::standardLandingPath},
+    {"Paths", "ExpressLanding", Kind::Path, &PortalContract::expressLandingPath},
+    {"Paths", "Registration", Kind::Path, &PortalContract::registrationPath},
+    {"Fields", "User", Kind::Text, &PortalContract::userField},
+    {"Fields", "Password", Kind::Text, &PortalContract::passwordField},
+    {"Fields", "Signature", Kind::Text, &PortalContract::signature},
+    {"Fields", "Numbers", Kind::Text, &PortalContract::numbersField},
+    {"Fields", "Message", Kind::Text, &PortalContract::messageField},
+    {"Fields", "PrimingNumber", Kind::Text, &PortalContract::primingNumber},
+    {"Markers", "LoginAccepted", Kind::Marker, &PortalContract::loginAccepted},
+    {"Markers", "SendFormReady", Kind::Marker, &PortalContract::sendFormReady},
+    {"Markers", "ExpressReady", Kind::Marker, &PortalContract::expressReady},
+    {"Markers", "SentPrefix", Kind::Marker, &PortalContract::sentPrefix},
+    {"Mailbox", "HeaderLines", Kind::Count, nullptr, &PortalContract::headerLines},
+    {"Mailbox", "FooterLines", Kind::Count, nullptr, &PortalContract::footerLines},
+};
+
+constexpr int kLowestServer = 1;
+constexpr int kHighestServer = 99;
+
+bool isKnownSection(const QString& name)
+{
+    for (const KeySpec& spec : kKeys) {
+        if (name == QLatin1String(spec.section))
+            return true;
+    }
+    return false;
+}
+
+const KeySpec* findKey(const QString& section, const QString& key)
+{
+    for (const KeySpec& spec : kKeys) {
+        if (section == QLatin1String(spec.section) && key == QLatin1String(spec.key))
+            return &spec;
+    }
+    return nullptr;
+}
+
+struct ServerRange {
+    int first;
+    int last;
+};
+
+std::optional<ServerRange> parseServers(const QString& value)
+{
+    static const QRegularExpression kRange(QStringLiteral("^(\\d{1,9})(?:\\s*-\\s*(\\d{1,9}))?$"));
+    const QRegularExpressionMatch match = kRange.match(value);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const int first = match.captured(1).toInt();
+    const int last = match.hasCaptured(2) ? match.captured(2).toInt() : first;
+    if (first < kLowestServer || last > kHighestServer || first > last)
+        return std::nullopt;
+    return ServerRange{first, last};
+}
+
+// Applies one value; the reason it cannot be used otherwise.
+QString apply(const KeySpec& spec, const QString& value, PortalContract& contract)
+{
+    switch (spec.kind) {
+    case Kind::Text:
+        contract.*spec.text = value;
+        return {};
+    case Kind::Path:
+        if (!value.startsWith(QLatin1Char('/')))
+            return QStringLiteral("a path must begin with \"/\"");
+        contract.*spec.text = value;
+        return {};
+    case Kind::Marker:
+        if (value.isEmpty())
+            return QStringLiteral("a marker must not be empty");
+        contract.*spec.text = value;
+        return {};
+    case Kind::Scheme: {
+        const QString scheme = value.toLower();
+        if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+            return QStringLiteral("the scheme must be http or https");
+        contract.*spec.text = scheme;
+        return {};
+    }
+    case Kind::Servers: {
+        const std::optional<ServerRange> range = parseServers(value);
+        if (!range)
+            return QStringLiteral("the servers must be a range within 1-99, such as 1-8");
+        contract.firstServer = range->first;
+        contract.lastServer = range->last;
+        return {};
+    }
+    case Kind::Count: {
+        bool ok = false;
+        const int count = value.toInt(&ok);
+        if (!ok || count < 0)
+            return QStringLiteral("the value must be a whole number, 0 or more");
+        contract.*spec.number = count;
+        return {};
+    }
+    }
+    return {};
+}
+
+QString unquoted(const QString& value)
+{
+    if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+        return value.mid(1, value.size() - 2);
+    return value;
+}
+
+QString sectionKey(const QString& section, const QString& key)
+{
+    return QLatin1Char('[') + section + QStringLiteral("] ") + key;
+}
+
+} // namespace
+
+ContractReading parseContract(const QByteArray& text)
+{
+    ContractReading reading;
+    QByteArray bytes = text;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+
+    QString section;
+    bool sectionKnown = false;
+    int lineNumber = 0;
+    for (const QByteArray& rawLine : bytes.split('\n')) {
+        ++lineNumber;
+        const QString line = QString::fromUtf8(rawLine).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) ||
+            line.startsWith(QLatin1Char('#')))
+            continue;
+
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            section = line.mid(1, line.size() - 2).trimmed();
+            sectionKnown = isKnownSection(section);
+            if (!sectionKnown) {
+                // Its keys would all be unknown too: one report for the section says it.
+                reading.problems.append({lineNumber, QLatin1Char('[') + section + QLatin1Char(']'),
+                                         QStringLiteral("unknown section")});
+            }
+            continue;
+        }
+
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals < 0) {
+            reading.problems.append(
+                {lineNumber, line, QStringLiteral("not a \"Key = Value\" line")});
+            continue;
+        }
+        if (!section.isEmpty() && !sectionKnown)
+            continue;
+        const QString key = line.left(equals).trimmed();
+        const QString value = unquoted(line.mid(equals + 1).trimmed());
+        const KeySpec* spec = findKey(section, key);
+        if (!spec) {
+            reading.problems.append({lineNumber, section.isEmpty() ? key : sectionKey(section, key),
+                                     section.isEmpty() ? QStringLiteral("key outside a section")
+                                                       : QStringLiteral("unknown key")});
+            continue;
+        }
+        const QString reason = apply(*spec, value, reading.contract);
+        if (!reason.isEmpty())
+            reading.problems.append({lineNumber, sectionKey(section, key), reason});
+    }
+    return reading;
+}
+
+ContractReading readContractFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly)) {
+        ContractReading reading;
+        reading.problems.append({0, QString(), QStringLiteral("the file cannot be read")});
+        return reading;
+    }
+    return parseContract(file.readAll());
+}
+
+QString describeProblems(const QString& path, const QList<ContractProblem>& problems)
+{
+    QString text = QStringLiteral("Some entries of %1 were not used; the built-in values stand "
+                                  "for them:")
+                       .arg(QDir::toNativeSeparators(path));
+    for (const ContractProblem& problem : problems) {
+        text += QLatin1Char('\n');
+        if (problem.line > 0)
+            text += QStringLiteral("line %1, %2: ").arg(problem.line).arg(problem.key);
+        text += problem.reason;
+    }
+    return text;
+}
+
+} // namespace portal

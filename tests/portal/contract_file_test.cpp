@@ -1,0 +1,255 @@
+#include "portal/contract_file.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace portal;
+
+namespace {
+
+// Every key of the file, a value unlike its built-in one, and where it must land.
+struct KeyCase {
+    const char* section;
+    const char* key;
+    const char* value;
+    std::function<QString(const PortalContract&)> read;
+};
+
+const KeyCase kEveryKey[] = {
+    {"Portal", "Scheme", "https", [](const PortalContract& c) { return c.scheme; }},
+    {"Portal", "HostPrefix", "sms", [](const PortalContract& c) { return c.hostPrefix; }},
+    {"Portal", "Servers", "10-12",
+     [](const PortalContract& c) {
+         return QStringLiteral("%1-%2").arg(c.firstServer).arg(c.lastServer);
+     }},
+    {"Paths", "Login", "/auth/in", [](const PortalContract& c) { return c.loginPath; }},
+    {"Paths", "StandardSend", "/s/std", [](const PortalContract& c) { return c.standardSendPath; }},
+    {"Paths", "ExpressSend", "/s/exp", [](const PortalContract& c) { return c.expressSendPath; }},
+    {"Paths", "Inbox", "/box/in", [](const PortalContract& c) { return c.inboxPath; }},
+    {"Paths", "Outbox", "/box/out", [](const PortalContract& c) { return c.outboxPath; }},
+    {"Paths", "ExpressSwitch", "/mode?to=fast",
+     [](const PortalContract& c) { return c.expressSwitchPath; }},
+    {"Paths", "StandardLanding", "/home/std",
+     [](const PortalContract& c) { return c.standardLandingPath; }},
+    {"Paths", "ExpressLanding", "/home/exp",
+     [](const PortalContract& c) { return c.expressLandingPath; }},
+    {"Paths", "Registration", "/join", [](const PortalContract& c) { return c.registrationPath; }},
+    {"Fields", "User", "login", [](const PortalContract& c) { return c.userField; }},
+    {"Fields", "Password", "secret", [](const PortalContract& c) { return c.passwordField; }},
+    {"Fields", "Signature", "sig=7", [](const PortalContract& c) { return c.signature; }},
+    {"Fields", "Numbers", "to", [](const PortalContract& c) { return c.numbersField; }},
+    {"Fields", "Message", "body", [](const PortalContract& c) { return c.messageField; }},
+    {"Fields", "PrimingNumber", "999", [](const PortalContract& c) { return c.primingNumber; }},
+    {"Markers", "LoginAccepted", "Welcome aboard",
+     [](const PortalContract& c) { return c.loginAccepted; }},
+    {"Markers", "SendFormReady",
+     "Compose:", [](const PortalContract& c) { return c.sendFormReady; }},
+    {"Markers", "ExpressReady", "Fast lane",
+     [](const PortalContract& c) { return c.expressReady; }},
+    {"Markers", "SentPrefix", "to #", [](const PortalContract& c) { return c.sentPrefix; }},
+    {"Mailbox", "HeaderLines", "3",
+     [](const PortalContract& c) { return QString::number(c.headerLines); }},
+    {"Mailbox", "FooterLines", "0",
+     [](const PortalContract& c) { return QString::number(c.footerLines); }},
+};
+
+QByteArray fileWith(const KeyCase& c)
+{
+    return QByteArray("[") + c.section + "]\n" + c.key + "=" + c.value + "\n";
+}
+
+} // namespace
+
+TEST(ContractFile, BuiltInValuesAreThePortalsOwn)
+{
+    const ContractReading reading = parseContract(QByteArray());
+    EXPECT_TRUE(reading.problems.isEmpty());
+    const PortalContract& c = reading.contract;
+    EXPECT_EQ(c.scheme, QStringLiteral("http"));
+    EXPECT_EQ(c.hostPrefix, QStringLiteral("www"));
+    EXPECT_EQ(c.firstServer, 1);
+    EXPECT_EQ(c.lastServer, 8);
+    EXPECT_EQ(c.loginPath, QStringLiteral("/session.asp"));
+    EXPECT_EQ(c.standardSendPath, QStringLiteral("/sms/ssms.asp"));
+    EXPECT_EQ(c.expressSendPath, QStringLiteral("/sms/xsms.asp"));
+    EXPECT_EQ(c.inboxPath, QStringLiteral("/sms/inbox.asp"));
+    EXPECT_EQ(c.outboxPath, QStringLiteral("/sms/outbox.asp"));
+    EXPECT_EQ(c.expressSwitchPath, QStringLiteral("/members/smsmode.asp?mode=xpress"));
+    EXPECT_EQ(c.standardLandingPath, QStringLiteral("/members/contacts/contacts.asp"));
+    EXPECT_EQ(c.expressLandingPath, QStringLiteral("/sms/xsms.asp"));
+    EXPECT_EQ(c.registrationPath, QStringLiteral("/registration/"));
+    EXPECT_EQ(c.userField, QStringLiteral("username"));
+    EXPECT_EQ(c.passwordField, QStringLiteral("password"));
+    EXPECT_EQ(c.signature, QStringLiteral("smsSig=0"));
+    EXPECT_EQ(c.numbersField, QStringLiteral("smsToNumbers"));
+    EXPECT_EQ(c.messageField, QStringLiteral("smsMessage"));
+    EXPECT_EQ(c.primingNumber, QStringLiteral("123"));
+    EXPECT_EQ(c.loginAccepted, QStringLiteral("go ahead"));
+    EXPECT_EQ(c.sendFormReady, QStringLiteral("type your message."));
+    EXPECT_EQ(c.expressReady, QStringLiteral("message the world"));
+    EXPECT_EQ(c.sentPrefix, QStringLiteral("+"));
+    EXPECT_EQ(c.headerLines, 6);
+    EXPECT_EQ(c.footerLines, 7);
+}
+
+TEST(ContractFile, EachKeyOverridesOnlyItsOwnValue)
+{
+    const PortalContract defaults;
+    QByteArray all;
+    for (const KeyCase& c : kEveryKey) {
+        SCOPED_TRACE(c.key);
+        const ContractReading reading = parseContract(fileWith(c));
+        EXPECT_TRUE(reading.problems.isEmpty());
+        EXPECT_EQ(c.read(reading.contract), QString::fromUtf8(c.value));
+        // Everything else keeps its built-in value.
+        for (const KeyCase& other : kEveryKey) {
+            if (&other != &c) {
+                EXPECT_EQ(other.read(reading.contract), other.read(defaults)) << other.key;
+            }
+        }
+        all += fileWith(c);
+    }
+
+    // The same sections may come back; every key of one file is taken.
+    const ContractReading reading = parseContract(all);
+    EXPECT_TRUE(reading.problems.isEmpty());
+    for (const KeyCase& c : kEveryKey)
+        EXPECT_EQ(c.read(reading.contract), QString::fromUtf8(c.value)) << c.key;
+}
+
+TEST(ContractFile, WhatIsWrongIsReportedWithItsLineAndKeepsTheBuiltInValue)
+{
+    struct Case {
+        const char* name;
+        QByteArray file; // line 1 is always a valid key, so the good part is still taken
+        int line;
+        QString key;
+        QString reason;
+        std::function<bool(const PortalContract&)> keptDefault;
+    };
+    const PortalContract d;
+    const Case cases[] = {
+        {"unknown section", "[Portal]\nHostPrefix=sms\n[Pages]\nLogin=/x\n", 3,
+         QStringLiteral("[Pages]"), QStringLiteral("unknown section"),
+         [&](const PortalContract& c) { return c.loginPath == d.loginPath; }},
+        {"unknown key", "[Portal]\nHostPrefix=sms\n[Paths]\nLogon=/x\n", 4,
+         QStringLiteral("[Paths] Logon"), QStringLiteral("unknown key"),
+         [&](const PortalContract& c) { return c.loginPath == d.loginPath; }},
+        {"key in the wrong section", "[Portal]\nHostPrefix=sms\nLogin=/x\n", 3,
+         QStringLiteral("[Portal] Login"), QStringLiteral("unknown key"),
+         [&](const PortalContract& c) { return c.loginPath == d.loginPath; }},
+        {"key names are exact", "[Portal]\nHostPrefix=sms\nscheme=https\n", 3,
+         QStringLiteral("[Portal] scheme"), QStringLiteral("unknown key"),
+         [&](const PortalContract& c) { return c.scheme == d.scheme; }},
+        {"key before any section", "Scheme=https\n[Portal]\nHostPrefix=sms\n", 1,
+         QStringLiteral("Scheme"), QStringLiteral("key outside a section"),
+         [&](const PortalContract& c) { return c.scheme == d.scheme; }},
+        {"empty marker", "[Portal]\nHostPrefix=sms\n[Markers]\nLoginAccepted=\n", 4,
+         QStringLiteral("[Markers] LoginAccepted"), QStringLiteral("a marker must not be empty"),
+         [&](const PortalContract& c) { return c.loginAccepted == d.loginAccepted; }},
+        {"empty sent prefix", "[Portal]\nHostPrefix=sms\n[Markers]\nSentPrefix=\"\"\n", 4,
+         QStringLiteral("[Markers] SentPrefix"), QStringLiteral("a marker must not be empty"),
+         [&](const PortalContract& c) { return c.sentPrefix == d.sentPrefix; }},
+        {"path without slash", "[Portal]\nHostPrefix=sms\n[Paths]\nInbox=sms/inbox.asp\n", 4,
+         QStringLiteral("[Paths] Inbox"), QStringLiteral("a path must begin with \"/\""),
+         [&](const PortalContract& c) { return c.inboxPath == d.inboxPath; }},
+        {"empty path", "[Portal]\nHostPrefix=sms\n[Paths]\nExpressSwitch=\n", 4,
+         QStringLiteral("[Paths] ExpressSwitch"), QStringLiteral("a path must begin with \"/\""),
+         [&](const PortalContract& c) { return c.expressSwitchPath == d.expressSwitchPath; }},
+        {"server zero", "[Portal]\nHostPrefix=sms\nServers=0-8\n", 3,
+         QStringLiteral("[Portal] Servers"),
+         QStringLiteral("the servers must be a range within 1-99, such as 1-8"),
+         [&](const PortalContract& c) { return c.firstServer == 1 && c.lastServer == 8; }},
+        {"server above 99", "[Portal]\nHostPrefix=sms\nServers=1-100\n", 3,
+         QStringLiteral("[Portal] Servers"),
+         QStringLiteral("the servers must be a range within 1-99, such as 1-8"),
+         [&](const PortalContract& c) { return c.firstServer == 1 && c.lastServer == 8; }},
+        {"servers backwards", "[Portal]\nHostPrefix=sms\nServers=9-3\n", 3,
+         QStringLiteral("[Portal] Servers"),
+         QStringLiteral("the servers must be a range within 1-99, such as 1-8"),
+         [&](const PortalContract& c) { return c.firstServer == 1 && c.lastServer == 8; }},
+        {"servers not numbers", "[Portal]\nHostPrefix=sms\nServers=all\n", 3,
+         QStringLiteral("[Portal] Servers"),
+         QStringLiteral("the servers must be a range within 1-99, such as 1-8"),
+         [&](const PortalContract& c) { return c.firstServer == 1 && c.lastServer == 8; }},
+        {"scheme ftp", "[Portal]\nHostPrefix=sms\nScheme=ftp\n", 3,
+         QStringLiteral("[Portal] Scheme"), QStringLiteral("the scheme must be http or https"),
+         [&](const PortalContract& c) { return c.scheme == d.scheme; }},
+        {"scheme with colon", "[Portal]\nHostPrefix=sms\nScheme=https://\n", 3,
+         QStringLiteral("[Portal] Scheme"), QStringLiteral("the scheme must be http or https"),
+         [&](const PortalContract& c) { return c.scheme == d.scheme; }},
+        {"line count not a number", "[Portal]\nHostPrefix=sms\n[Mailbox]\nFooterLines=-1\n", 4,
+         QStringLiteral("[Mailbox] FooterLines"),
+         QStringLiteral("the value must be a whole number, 0 or more"),
+         [&](const PortalContract& c) { return c.footerLines == d.footerLines; }},
+        {"not a key line", "[Portal]\nHostPrefix=sms\nScheme https\n", 3,
+         QStringLiteral("Scheme https"), QStringLiteral("not a \"Key = Value\" line"),
+         [&](const PortalContract& c) { return c.scheme == d.scheme; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ContractReading reading = parseContract(c.file);
+        ASSERT_EQ(reading.problems.size(), 1);
+        EXPECT_EQ(reading.problems[0], (ContractProblem{c.line, c.key, c.reason}));
+        EXPECT_TRUE(c.keptDefault(reading.contract));
+        EXPECT_EQ(reading.contract.hostPrefix, QStringLiteral("sms")) << "the good key is taken";
+    }
+}
+
+TEST(ContractFile, ReadsTheFileAsPeopleWriteIt)
+{
+    // Comments, blanks around "=", Windows line ends, a byte-order mark, quotes that keep
+    // a marker's own blanks, and a "=" inside a value.
+    const QByteArray file = "\xEF\xBB\xBF; my portal\r\n"
+                            "# moved on 1 May\r\n"
+                            "\r\n"
+                            "[Markers]\r\n"
+                            "  LoginAccepted =  \" welcome \"  \r\n"
+                            "SendFormReady = Write it:\r\n"
+                            "[Fields]\r\n"
+                            "Signature = sig=1\r\n"
+                            "[Paths]\r\n"
+                            "ExpressSwitch=/mode.php?m=x&y=1\r\n";
+    const ContractReading reading = parseContract(file);
+    EXPECT_TRUE(reading.problems.isEmpty());
+    EXPECT_EQ(reading.contract.loginAccepted, QStringLiteral(" welcome "));
+    EXPECT_EQ(reading.contract.sendFormReady, QStringLiteral("Write it:"));
+    EXPECT_EQ(reading.contract.signature, QStringLiteral("sig=1"));
+    EXPECT_EQ(reading.contract.expressSwitchPath, QStringLiteral("/mode.php?m=x&y=1"));
+}
+
+TEST(ContractFile, AllProblemsGoIntoOneMessageNamingFileLineAndKey)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("portal.ini"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Portal]\nScheme=gopher\nServers=2-5\n[Markers]\nExpressReady=\n[Extra]\nA=1\n");
+    file.close();
+
+    const ContractReading reading = readContractFile(path);
+    EXPECT_EQ(reading.contract.firstServer, 2);
+    EXPECT_EQ(reading.contract.lastServer, 5);
+    ASSERT_EQ(reading.problems.size(), 3);
+    const QString message = describeProblems(path, reading.problems);
+    EXPECT_TRUE(message.contains(path)) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("line 2, [Portal] Scheme: ")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("line 5, [Markers] ExpressReady: ")));
+    EXPECT_TRUE(message.contains(QStringLiteral("line 6, [Extra]: unknown section")));
+    EXPECT_EQ(message.count(QLatin1Char('\n')), 3);
+}
+
+TEST(ContractFile, NoFileMeansTheBuiltInContractAndNoReport)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const ContractReading reading = readContractFile(dir.filePath(QStringLiteral("portal.ini")));
+    EXPECT_TRUE(reading.problems.isEmpty());
+    EXPECT_EQ(reading.contract, PortalContract{});
+}
