@@ -11,6 +11,7 @@
 #include "app/tray_icon.h"
 #include "app/window_commands.h"
 #include "platform/settings.h"
+#include "platform/ui/look.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/text_box_lines.h"
 #include "portal/browser.h"
@@ -38,6 +39,9 @@
 namespace app {
 namespace {
 
+using platform::named;
+using platform::sansSerifFont;
+
 const QColor kSkyBlue(144, 200, 255);
 const QColor kPaleGreen(208, 255, 208);
 const QColor kNavy(0, 0, 128);
@@ -47,14 +51,6 @@ constexpr int kCompactClientHeight = 44;
 constexpr int kCompactOuterHeight = 71;
 constexpr int kStatusBarHeight = 18;
 const QString kPlaceholder = QStringLiteral("Enter number here");
-
-QFont sansSerif(int pixelHeight)
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelHeight);
-    return font;
-}
 
 void paint(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
 {
@@ -73,12 +69,6 @@ void paintCaption(QWidget* widget, const QColor& colour)
     widget->setPalette(look);
 }
 
-template <class Widget> Widget* named(Widget* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 } // namespace
 
 TForm1::TForm1(portal::Browser& browser, QWidget* parent)
@@ -90,7 +80,7 @@ TForm1::TForm1(portal::Browser& browser, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Quorvalis!"));
     setWindowIcon(programIcon());
-    setFont(sansSerif(11));
+    setFont(sansSerifFont(11));
     move(194, 155);
     setFixedSize(kClientWidth, kCompactClientHeight);
 
@@ -125,7 +115,7 @@ void TForm1::createControls()
     Memo1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setFont(sansSerif(13));
+    Memo1->setFont(sansSerifFont(13));
     paint(Memo1, QPalette::Base, kSkyBlue);
     paint(Memo1, QPalette::Text, Qt::blue);
 
@@ -145,7 +135,7 @@ void TForm1::createControls()
     SpeedButton1->setText(QStringLiteral("Send !"));
     SpeedButton1->setAutoRaise(true);
     SpeedButton1->setCursor(Qt::PointingHandCursor);
-    SpeedButton1->setFont(sansSerif(11));
+    SpeedButton1->setFont(sansSerifFont(11));
     paintCaption(SpeedButton1, kNavy);
     SpeedButton1->setEnabled(false);
     connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
@@ -182,10 +172,7 @@ void TForm1::createControls()
 
     BitBtn1 = named(new QPushButton(QStringLiteral("&Close"), this), "BitBtn1");
     BitBtn1->setGeometry(494, 31, 30, 16);
-    QFont small(QStringLiteral("MS Serif"));
-    small.setStyleHint(QFont::Serif);
-    small.setPixelSize(8);
-    BitBtn1->setFont(small);
+    BitBtn1->setFont(platform::legacyFont(QStringLiteral("MS Serif"), 8));
     paintCaption(BitBtn1, Qt::blue);
     BitBtn1->hide();
     connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
@@ -205,8 +192,7 @@ void TForm1::createPopupMenu()
     PopupMenu1 = named(new DrawnPopupMenu(this), "PopupMenu1");
     const auto item = [this](const char* name, const char* caption, bool enabled,
                              void (TForm1::*handler)()) {
-        QAction* action = PopupMenu1->addAction(QLatin1String(caption));
-        action->setObjectName(QLatin1String(name));
+        QAction* action = named(PopupMenu1->addAction(QLatin1String(caption)), name);
         action->setEnabled(enabled);
         connect(action, &QAction::triggered, this, handler);
         return action;

@@ -1,5 +1,7 @@
 #include "app/popup_banner.h"
 
+#include "platform/ui/look.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
@@ -16,8 +18,7 @@ int component(int top, int bottom, int y, int menuHeight)
 
 QFont bannerFont(int dpi)
 {
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(qRound(14.0 * dpi / 72.0));
+    QFont font = platform::legacyFont(QStringLiteral("Tahoma"), qRound(14.0 * dpi / 72.0));
     font.setBold(true);
     font.setItalic(true);
     return font;

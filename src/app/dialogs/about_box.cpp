@@ -3,6 +3,7 @@
 #include "app/artwork.h"
 #include "app/dialogs/link_label.h"
 #include "platform/settings.h"
+#include "platform/ui/look.h"
 #include "platform/ui/url_opener.h"
 
 #include <QFrame>
@@ -17,20 +18,12 @@ namespace app {
 
 namespace {
 
-QFont pixelFont(const QString& family, int pixels)
-{
-    QFont font(family);
-    font.setPixelSize(pixels);
-    return font;
-}
-
 // Labels size themselves to their text from their top-left corner.
 template <class Label> Label* placedLabel(QWidget* parent, const QString& text, int x, int y)
 {
     auto* label = new Label(text, parent);
     label->setTextFormat(Qt::PlainText);
-    label->move(x, y);
-    label->adjustSize();
+    platform::placeLabel(label, x, y);
     return label;
 }
 
@@ -44,7 +37,7 @@ TOKRightDlg::TOKRightDlg(QWidget* owner)
     setObjectName(QStringLiteral("OKRightDlg"));
     setWindowTitle(QStringLiteral("About Quorvalis!"));
     setFixedSize(296, 170);
-    setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
+    setFont(platform::sansSerifFont(11));
     QPalette face = palette();
     face.setColor(QPalette::Window, face.color(QPalette::Button));
     setPalette(face);
@@ -55,10 +48,10 @@ TOKRightDlg::TOKRightDlg(QWidget* owner)
     Bevel1->setGeometry(8, 8, 281, 153);
 
     Label1 = placedLabel<QLabel>(this, QStringLiteral("Quorvalis!"), 40, 24);
-    Label1->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 19));
+    Label1->setFont(platform::sansSerifFont(19));
     Label1->adjustSize();
     Label2 = placedLabel<QLabel>(this, QStringLiteral("Version: 1.0001"), 41, 56);
-    Label2->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 13));
+    Label2->setFont(platform::sansSerifFont(13));
     Label2->adjustSize();
     Label3 = placedLabel<QLabel>(this, QStringLiteral("Copyright (c) the Quorvalis developers."),
                                  40, 80);
@@ -70,7 +63,7 @@ TOKRightDlg::TOKRightDlg(QWidget* owner)
     Image2->setGeometry(224, 32, 32, 32);
 
     Label6 = placedLabel<LinkLabel>(this, m_homePage, 40, 139);
-    QFont link = pixelFont(QStringLiteral("Arial Narrow"), 11);
+    QFont link = platform::legacyFont(QStringLiteral("Arial Narrow"), 11);
     link.setUnderline(true);
     Label6->setFont(link);
     QPalette blue = Label6->palette();

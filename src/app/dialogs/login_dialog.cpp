@@ -2,6 +2,7 @@
 
 #include "platform/credential_store.h"
 #include "platform/settings.h"
+#include "platform/ui/look.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/url_opener.h"
 #include "portal/credentials.h"
@@ -22,6 +23,9 @@
 namespace app {
 namespace {
 
+using platform::placed;
+using platform::sansSerifFont;
+
 const QString kRegistryError = QStringLiteral("Registry operate error");
 const QString kCredentialsMissing = QStringLiteral("You must input the username and password!");
 
@@ -37,22 +41,6 @@ public:
     }
 };
 
-QFont sansSerif(int pixelHeight)
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelHeight);
-    return font;
-}
-
-template <class Widget>
-Widget* place(Widget* widget, const char* name, int left, int top, int width, int height)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(left, top, width, height);
-    return widget;
-}
-
 } // namespace
 
 TForm7::TForm7(QWidget* owner)
@@ -63,18 +51,18 @@ TForm7::TForm7(QWidget* owner)
 {
     setObjectName(QStringLiteral("Form7"));
     setWindowTitle(QStringLiteral("Username and Password!"));
-    setFont(sansSerif(11));
+    setFont(sansSerifFont(11));
     setFixedSize(264, 198);
     QPalette look = palette();
     look.setColor(QPalette::Window, QToolTip::palette().color(QPalette::ToolTipBase));
     setPalette(look);
     setAutoFillBackground(true);
 
-    Label3 = place(new QLabel(QStringLiteral("Get your free password @"), this), "Label3", 2, 3,
-                   123, 13);
+    Label3 = placed(new QLabel(QStringLiteral("Get your free password @"), this), "Label3", 2, 3,
+                    123, 13);
 
-    Label4 = place(new QLabel(m_portalHome, this), "Label4", 130, 2, 116, 13);
-    QFont linkFont = sansSerif(12);
+    Label4 = placed(new QLabel(m_portalHome, this), "Label4", 130, 2, 116, 13);
+    QFont linkFont = sansSerifFont(12);
     linkFont.setUnderline(true);
     Label4->setFont(linkFont);
     QPalette linkLook = Label4->palette();
@@ -88,21 +76,21 @@ TForm7::TForm7(QWidget* owner)
     Label4->setMouseTracking(true);
     Label4->installEventFilter(this);
 
-    Label1 = place(new QLabel(QStringLiteral("Email"), this), "Label1", 24, 54, 39, 20);
-    Label1->setFont(sansSerif(16));
-    Edit1 = place(new QLineEdit(this), "Edit1", 104, 54, 137, 21);
+    Label1 = placed(new QLabel(QStringLiteral("Email"), this), "Label1", 24, 54, 39, 20);
+    Label1->setFont(sansSerifFont(16));
+    Edit1 = placed(new QLineEdit(this), "Edit1", 104, 54, 137, 21);
 
-    Label2 = place(new QLabel(QStringLiteral("PassWord"), this), "Label2", 24, 86, 73, 20);
-    Label2->setFont(sansSerif(16));
-    Edit2 = place(new QLineEdit(this), "Edit2", 104, 86, 137, 21);
+    Label2 = placed(new QLabel(QStringLiteral("PassWord"), this), "Label2", 24, 86, 73, 20);
+    Label2->setFont(sansSerifFont(16));
+    Edit2 = placed(new QLineEdit(this), "Edit2", 104, 86, 137, 21);
     Edit2->setEchoMode(QLineEdit::Password);
 
-    CheckBox1 = place(new QCheckBox(QStringLiteral("Remember your password"), this), "CheckBox1",
-                      40, 112, 193, 17);
-    CheckBox1->setFont(sansSerif(13));
+    CheckBox1 = placed(new QCheckBox(QStringLiteral("Remember your password"), this), "CheckBox1",
+                       40, 112, 193, 17);
+    CheckBox1->setFont(sansSerifFont(13));
 
-    Button1 = place(new QPushButton(QStringLiteral("Cancle"), this), "Button1", 32, 136, 65, 25);
-    Button2 = place(new QPushButton(QStringLiteral("OK"), this), "Button2", 168, 136, 65, 25);
+    Button1 = placed(new QPushButton(QStringLiteral("Cancle"), this), "Button1", 32, 136, 65, 25);
+    Button2 = placed(new QPushButton(QStringLiteral("OK"), this), "Button2", 168, 136, 65, 25);
     Button2->setDefault(true);
 
     // Made after the edit box so that it outlives it among the dialog's children.

@@ -1,7 +1,7 @@
 #include "records/dialogs/contact_editor.h"
 
+#include "platform/ui/look.h"
 #include "records/contact_book.h"
-#include "records/dialogs/dialog_look.h"
 #include "records/dialogs/report_io_errors.h"
 
 #include <QComboBox>
@@ -14,11 +14,7 @@
 namespace records {
 namespace {
 
-template <class W> W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
+using platform::named;
 
 QPushButton* plainButton(const QString& caption, QWidget* parent, const char* name)
 {
@@ -54,17 +50,17 @@ TForm2::TForm2(QWidget* owner)
       Button3(plainButton(QStringLiteral("&Help"), this, "Button3"))
 {
     setWindowTitle(QStringLiteral("Configure it!"));
-    applyDialogLook(this, 310, 178, 341, 213);
+    platform::applyDialogLook(this, 310, 178, 341, 213);
 
     GroupBox1->setGeometry(2, 4, 329, 77);
-    placeLabel(Label2, 4, 29);
+    platform::placeLabel(Label2, 4, 29);
     Edit1->setGeometry(176, 25, 145, 21);
-    placeLabel(Label4, 4, 56);
+    platform::placeLabel(Label4, 4, 56);
     Edit2->setGeometry(176, 51, 145, 21);
 
     GroupBox3->setGeometry(2, 85, 329, 57);
-    placeLabel(Label5, 4, 15);
-    placeLabel(Label6, 4, 34);
+    platform::placeLabel(Label5, 4, 15);
+    platform::placeLabel(Label6, 4, 34);
     ComboBox3->setGeometry(178, 29, 143, 21);
 
     Button1->setGeometry(23, 152, 75, 25);

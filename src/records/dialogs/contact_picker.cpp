@@ -1,7 +1,7 @@
 #include "records/dialogs/contact_picker.h"
 
+#include "platform/ui/look.h"
 #include "records/contact_book.h"
-#include "records/dialogs/dialog_look.h"
 #include "records/dialogs/report_io_errors.h"
 #include "records/picked_number.h"
 
@@ -11,15 +11,15 @@
 namespace records {
 
 TForm4::TForm4(QWidget* owner)
-    : QDialog(owner), Label1(new QLabel(QStringLiteral("Select the name you want to send:"), this)),
-      ComboBox1(new QComboBox(this))
+    : QDialog(owner),
+      Label1(platform::named(new QLabel(QStringLiteral("Select the name you want to send:"), this),
+                             "Label1")),
+      ComboBox1(platform::named(new QComboBox(this), "ComboBox1"))
 {
-    Label1->setObjectName(QStringLiteral("Label1"));
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     setWindowTitle(QStringLiteral("Select contact person!"));
     setModal(false);
-    applyDialogLook(this, 193, 194, 214, 97);
-    placeLabel(Label1, 24, 8);
+    platform::applyDialogLook(this, 193, 194, 214, 97);
+    platform::placeLabel(Label1, 24, 8);
     ComboBox1->setGeometry(24, 32, 161, 21);
 
     FormCreate();

@@ -1,6 +1,6 @@
 #include "records/dialogs/history_viewer.h"
 
-#include "records/dialogs/dialog_look.h"
+#include "platform/ui/look.h"
 #include "records/dialogs/report_io_errors.h"
 #include "records/history_text.h"
 
@@ -12,14 +12,13 @@
 namespace records {
 
 TForm6::TForm6(QWidget* owner)
-    : QDialog(owner), GroupBox1(new QGroupBox(QStringLiteral("History Archive"), this)),
-      Memo1(new QPlainTextEdit(GroupBox1)), Button1(new QPushButton(QStringLiteral("&Close"), this))
+    : QDialog(owner), GroupBox1(platform::named(
+                          new QGroupBox(QStringLiteral("History Archive"), this), "GroupBox1")),
+      Memo1(platform::named(new QPlainTextEdit(GroupBox1), "Memo1")),
+      Button1(platform::named(new QPushButton(QStringLiteral("&Close"), this), "Button1"))
 {
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Button1->setObjectName(QStringLiteral("Button1"));
     setWindowTitle(QStringLiteral("History archive"));
-    applyDialogLook(this, 244, 186, 347, 392);
+    platform::applyDialogLook(this, 244, 186, 347, 392);
 
     GroupBox1->setGeometry(8, 6, 321, 315);
     Memo1->setGeometry(8, 16, 305, 289);

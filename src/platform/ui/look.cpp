@@ -1,0 +1,35 @@
+#include "platform/ui/look.h"
+
+#include <QWidget>
+
+namespace platform {
+
+void placeLabel(QWidget* label, int left, int top)
+{
+    label->move(left, top);
+    label->adjustSize();
+}
+
+QFont legacyFont(const QString& family, int pixelHeight)
+{
+    QFont font(family);
+    const bool serif =
+        family.contains(QLatin1String("Serif")) && !family.contains(QLatin1String("Sans Serif"));
+    font.setStyleHint(serif ? QFont::Serif : QFont::SansSerif);
+    font.setPixelSize(pixelHeight);
+    return font;
+}
+
+QFont sansSerifFont(int pixelHeight)
+{
+    return legacyFont(QStringLiteral("MS Sans Serif"), pixelHeight);
+}
+
+void applyDialogLook(QWidget* dialog, int left, int top, int width, int height)
+{
+    dialog->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    dialog->resize(width, height);
+    dialog->move(left, top);
+}
+
+} // namespace platform

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QFont>
+#include <QLatin1String>
+#include <QString>
+
+class QWidget;
+
+// The windows' shared look: object names, designed places and the fonts they were laid
+// out for ("MS Sans Serif", "MS Serif", "Arial Narrow", "Tahoma"; see font_substitutes.h
+// for what stands in where those are missing).
+namespace platform {
+
+// The object gets its name (tests and the accessibility tree find controls by it).
+template <class Object> Object* named(Object* object, const char* name)
+{
+    object->setObjectName(QLatin1String(name));
+    return object;
+}
+
+// A named control at its designed place and size.
+template <class Widget>
+Widget* placed(Widget* widget, const char* name, int left, int top, int width, int height)
+{
+    named(widget, name)->setGeometry(left, top, width, height);
+    return widget;
+}
+
+// A label at its place, sized to its text: the fonts here measure differently from the
+// ones the windows were drawn for, and a fixed width would cut the caption.
+void placeLabel(QWidget* label, int left, int top);
+
+// A font of the given family and pixel height; the serif families fall back to a serif.
+QFont legacyFont(const QString& family, int pixelHeight);
+// "MS Sans Serif" at the given pixel height.
+QFont sansSerifFont(int pixelHeight);
+
+// The dialogs' common look: MS Sans Serif 8 point, the outer size and the screen position
+// given.
+void applyDialogLook(QWidget* dialog, int left, int top, int width, int height);
+
+} // namespace platform
