@@ -21,7 +21,6 @@ int main(int argc, char** argv)
         return cli::run(argc, argv);
     portal::prepareWebEngineEnvironment();
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Quorvalis!"));
     QApplication::setQuitOnLastWindowClosed(false);
     platform::installFontSubstitutes();
 

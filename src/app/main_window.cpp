@@ -9,6 +9,7 @@
 #include "app/popup_menu.h"
 #include "app/system_commands.h"
 #include "app/tray_icon.h"
+#include "app/tray_presence.h"
 #include "app/window_commands.h"
 #include "platform/settings.h"
 #include "platform/ui/look.h"
@@ -72,9 +73,11 @@ void paintCaption(QWidget* widget, const QColor& colour)
 } // namespace
 
 TForm1::TForm1(portal::Browser& browser, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+    : QWidget(parent,
+              windowFlagsForTray(Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+                                     Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                     Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint,
+                                 TrayPresence::query())),
       m_browser(browser), m_connection(*this, browser, m_history, platform::portalDomain())
 {
     setObjectName(QStringLiteral("Form1"));
@@ -86,6 +89,12 @@ TForm1::TForm1(portal::Browser& browser, QWidget* parent)
 
     createControls();
     createPopupMenu();
+
+    // No task-bar button while a notification icon can bring the strip back; an ordinary
+    // window, which a task bar lists, while there is none.
+    m_trayPresence = new TrayPresence(this);
+    connect(m_trayPresence, &TrayPresence::changed, this,
+            [this](bool available) { adaptWindowToTray(*this, available); });
 
     // The timer runs from creation: ticks during the login dialog already blink Image1.
     Timer1->start();
@@ -229,7 +238,8 @@ void TForm1::FormCreate()
     PopupMenu1->setPopupBitmap(PopupBitmap);
 
     // Move, Minimize, Close and a copy of every popup item but the first.
-    m_systemCommands = new SystemCommands(*this, *PopupMenu1);
+    m_systemCommands =
+        new SystemCommands(*this, *PopupMenu1, [this] { return m_trayPresence->available(); });
 
     m_trayIcon = new TrayIcon(programIcon(), *this, *PopupMenu1);
     m_trayIcon->show();
@@ -245,8 +255,9 @@ void TForm1::FormCreate()
 
 void TForm1::FormActivate()
 {
-    if (!records::PickedNumber.isEmpty())
-        Edit2->setText(records::PickedNumber);
+    // A choice goes in once; a number typed after it is never replaced by that older choice.
+    if (const auto picked = records::takePickedNumber())
+        Edit2->setText(*picked);
 }
 
 void TForm1::FormClose()
@@ -263,7 +274,9 @@ void TForm1::FormDestroy()
 void TForm1::Timer1Timer()
 {
     if (HideOnStart == 1) {
-        hide();
+        // Hidden only where the notification icon can bring it back; otherwise it stays.
+        if (m_trayPresence->available())
+            hide();
         Timer1->stop();
         HideOnStart = 2;
         return;

@@ -27,6 +27,7 @@ namespace app {
 class DrawnPopupMenu;
 class SystemCommands;
 class TrayIcon;
+class TrayPresence;
 
 // The main window: a slim strip, always on top and without a task-bar button, holding
 // the number box, the message field and the Send button above a two-panel status bar.
@@ -73,6 +74,7 @@ public:
     portal::Connection& connection() { return m_connection; }
     TrayIcon* trayIcon() const { return m_trayIcon; }
     SystemCommands* systemCommands() const { return m_systemCommands; }
+    TrayPresence* trayPresence() const { return m_trayPresence; }
     // The text of status panel 0 or 1.
     QString statusPanelText(int panel) const;
 
@@ -141,6 +143,7 @@ private:
     portal::Connection m_connection;
     TrayIcon* m_trayIcon = nullptr;
     SystemCommands* m_systemCommands = nullptr;
+    TrayPresence* m_trayPresence = nullptr;
     QLabel* m_statusPanel0 = nullptr;
     QLabel* m_statusPanel1 = nullptr;
 };

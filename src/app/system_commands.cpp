@@ -1,5 +1,6 @@
 #include "app/system_commands.h"
 
+#include "app/window_commands.h"
 #include "platform/ui/system_menu_surface.h"
 
 #include <QAction>
@@ -22,8 +23,8 @@ QStringList captionsOf(const QMenu& popup)
 
 } // namespace
 
-SystemCommands::SystemCommands(QWidget& window, QMenu& popup)
-    : QObject(&window), m_window(window), m_popup(popup),
+SystemCommands::SystemCommands(QWidget& window, QMenu& popup, CanHide canHide)
+    : QObject(&window), m_window(window), m_popup(popup), m_canHide(std::move(canHide)),
       m_entries(platform::buildSystemMenu(captionsOf(popup))),
       m_surface(
           platform::attachSystemMenu(window, m_entries, [self = QPointer(this)](unsigned command) {
@@ -43,10 +44,10 @@ bool SystemCommands::handle(unsigned command)
 {
     using Kind = platform::SystemCommandDecision::Kind;
     const platform::SystemCommandDecision decision =
-        platform::decideSystemCommand(command, m_entries);
+        platform::decideSystemCommand(command, m_entries, !m_canHide || m_canHide());
     switch (decision.kind) {
     case Kind::HideWindow:
-        m_window.hide();
+        hideWindow(m_window);
         return true;
     case Kind::ClickItem: {
         const QList<QAction*> items = m_popup.actions();

@@ -7,19 +7,54 @@
 
 namespace app {
 
+namespace {
+constexpr Qt::WindowStates kMinimizedOrMaximized = Qt::WindowMinimized | Qt::WindowMaximized;
+}
+
 void showTheWindow(QWidget& window)
 {
     window.show();
+    if (window.windowState() & kMinimizedOrMaximized)
+        window.setWindowState(window.windowState() & ~kMinimizedOrMaximized);
     window.raise();
     window.activateWindow();
+}
+
+void hideWindow(QWidget& window)
+{
+    if (window.windowState() & kMinimizedOrMaximized)
+        window.setWindowState(window.windowState() & ~kMinimizedOrMaximized);
+    window.hide();
 }
 
 void toggleWindow(QWidget& window)
 {
     if (window.isVisible())
-        window.hide();
+        hideWindow(window);
     else
         showTheWindow(window);
+}
+
+Qt::WindowFlags windowFlagsForTray(Qt::WindowFlags flags, bool trayAvailable)
+{
+    return (flags & ~Qt::WindowType_Mask) | (trayAvailable ? Qt::Tool : Qt::Window);
+}
+
+void adaptWindowToTray(QWidget& window, bool trayAvailable)
+{
+    const Qt::WindowFlags wanted = windowFlagsForTray(window.windowFlags(), trayAvailable);
+    if (wanted == window.windowFlags())
+        return;
+    const bool shown = window.isVisible() && !window.isMinimized();
+    if (trayAvailable && !shown)
+        hideWindow(window);
+    // A new window kind hides the window; it comes back as it was, minimized instead of
+    // hidden when there is no notification area.
+    window.setWindowFlags(wanted);
+    if (shown)
+        window.show();
+    else if (!trayAvailable)
+        window.showMinimized();
 }
 
 void popupAtCursor(QMenu& popup)

@@ -1,17 +1,33 @@
 #pragma once
 
 #include <QPoint>
+#include <Qt>
 
 class QMenu;
 class QWidget;
 
 namespace app {
 
-// "Show the Window": visible and in front of the other windows.
+// "Show the Window": visible, in its normal state and in front of the other windows.
 void showTheWindow(QWidget& window);
+
+// Hides the window completely. A window the window manager has just minimized or
+// maximized is taken out of that state first: on X11 leaving the minimized state maps the
+// window, which after the hide would leave an empty frame on the screen.
+void hideWindow(QWidget& window);
 
 // The icon's double click: hides a visible window, shows a hidden one.
 void toggleWindow(QWidget& window);
+
+// The window kind for a desktop with or without a notification area: with one, a tool
+// window that task bars leave out (the icon brings it back); without one, an ordinary
+// window, so that a task-bar entry keeps it reachable.
+Qt::WindowFlags windowFlagsForTray(Qt::WindowFlags flags, bool trayAvailable);
+
+// The notification area came or went while the program runs. When it goes, a hidden window
+// comes back minimized with a task-bar entry (it would otherwise be beyond reach); when it
+// comes, a minimized window goes back into it, hidden. A shown window stays shown.
+void adaptWindowToTray(QWidget& window, bool trayAvailable);
 
 // Opens the popup menu with its top-left corner at the mouse cursor.
 void popupAtCursor(QMenu& popup);

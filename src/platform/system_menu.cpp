@@ -27,15 +27,15 @@ std::vector<SystemMenuEntry> buildSystemMenu(const QStringList& popupCaptions)
     return menu;
 }
 
-SystemCommandDecision decideSystemCommand(unsigned command,
-                                          const std::vector<SystemMenuEntry>& menu)
+SystemCommandDecision
+decideSystemCommand(unsigned command, const std::vector<SystemMenuEntry>& menu, bool windowCanHide)
 {
     using Kind = SystemCommandDecision::Kind;
     const auto mirrored = std::find_if(menu.begin(), menu.end(), [command](const auto& entry) {
         return entry.popupIndex >= 0 && entry.command == command;
     });
     if (command == kScMinimize || command == kScMaximize)
-        return {Kind::HideWindow};
+        return {windowCanHide ? Kind::HideWindow : Kind::Default};
     if (mirrored != menu.end())
         return {Kind::ClickItem, mirrored->popupIndex};
     return {Kind::Default};

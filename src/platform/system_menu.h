@@ -35,7 +35,7 @@ std::vector<SystemMenuEntry> buildSystemMenu(const QStringList& popupCaptions);
 // What a system command does to the main window.
 struct SystemCommandDecision {
     enum class Kind {
-        HideWindow, // minimize and maximize hide the window instead
+        HideWindow, // minimize and maximize hide the window instead (when it can hide)
         ClickItem,  // a mirrored entry runs its popup item
         Default,    // everything else: the platform's own processing
     };
@@ -43,7 +43,11 @@ struct SystemCommandDecision {
     int popupIndex = -1; // for ClickItem
 };
 
+// `windowCanHide` is false while there is nowhere to bring a hidden window back from (no
+// notification area): minimize and maximize then get the platform's own processing too,
+// so the window never vanishes beyond reach.
 SystemCommandDecision decideSystemCommand(unsigned command,
-                                          const std::vector<SystemMenuEntry>& menu);
+                                          const std::vector<SystemMenuEntry>& menu,
+                                          bool windowCanHide = true);
 
 } // namespace platform

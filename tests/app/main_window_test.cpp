@@ -4,9 +4,12 @@
 #include "app/dialogs/login_dialog.h"
 #include "app/main_window.h"
 #include "app/popup_menu.h"
+#include "app/system_commands.h"
 #include "app/tray_icon.h"
+#include "app/tray_presence.h"
 #include "platform/key_dir_fixture.h"
 #include "platform/settings.h"
+#include "platform/system_menu.h"
 #include "records/picked_number.h"
 
 #include <QAction>
@@ -46,7 +49,18 @@ protected:
         PrivateHomeTest::SetUp();
         app::HideOnStart = 0;
         records::PickedNumber.clear();
+        records::takePickedNumber();
+        // The offscreen platform has no notification area; the tests say when there is one.
+        app::TrayPresence::setProbe([this] { return trayAvailable; });
     }
+
+    void TearDown() override
+    {
+        app::TrayPresence::setProbe({});
+        PrivateHomeTest::TearDown();
+    }
+
+    bool trayAvailable = true;
 
     // Starts the window the way the program does; the login dialog that start-up shows is
     // answered with the given credentials (OK) or with "Cancle" when there are none.
@@ -194,24 +208,99 @@ TEST_F(MainWindowTest, OnlyTheExactPlaceholderIsClearedByTheMouse)
     }
 }
 
-TEST_F(MainWindowTest, EveryActivationPutsThePickedNumberBack)
+TEST_F(MainWindowTest, APickedNumberGoesInOnceAtTheNextActivation)
 {
     auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     EXPECT_EQ(window->Edit2->text(), kPlaceholder); // nothing picked yet
 
-    records::PickedNumber = QStringLiteral("0711222333");
     QWidget other;
-    for (int round = 0; round < 2; ++round) {
-        window->Edit2->setText(QStringLiteral("999"));
+    const auto typeThenReactivate = [&](const QString& typed) {
+        window->Edit2->setText(typed);
         other.show();
         other.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&other));
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        EXPECT_EQ(window->Edit2->text(), QStringLiteral("0711222333")) << round;
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        return window->Edit2->text();
+    };
+
+    // Each choice, the same contact again included, goes in at the next activation; a
+    // number typed after it stays at every later one.
+    struct Step {
+        const char* picked; // nullptr: nothing chosen before this activation
+        const char* typed;
+        const char* shown;
+    };
+    const Step steps[] = {
+        {"0711222333", "999", "0711222333"},
+        {nullptr, "5550100", "5550100"},
+        {nullptr, "5550101", "5550101"},
+        {"0711222333", "42", "0711222333"},
+        {"", "43", "43"}, // a contact without a number leaves the box alone
+        {nullptr, "44", "44"},
+    };
+    for (const Step& step : steps) {
+        if (step.picked)
+            records::pickNumber(QLatin1String(step.picked));
+        EXPECT_EQ(typeThenReactivate(QLatin1String(step.typed)), QLatin1String(step.shown))
+            << step.typed;
     }
+}
+
+TEST_F(MainWindowTest, WithoutANotificationAreaTheStripStaysReachable)
+{
+    const auto kind = [](const QWidget& w) { return w.windowFlags() & Qt::WindowType_Mask; };
+    trayAvailable = false;
+    auto window = start();
+    EXPECT_EQ(kind(*window), Qt::Window); // an ordinary window: a task bar lists it
+    EXPECT_EQ(app::HideOnStart, 1);
+
+    // The start-up hide is skipped: nothing would bring the strip back.
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QTRY_COMPARE_WITH_TIMEOUT(app::HideOnStart, 2, 1000);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->Timer1->isActive());
+
+    // Minimize minimizes, with its task-bar entry.
+    window->systemCommands()->dispatch(platform::kScMinimize);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isMinimized());
+
+    // A notification area appears: the strip goes into it, hidden, as a tool window.
+    trayAvailable = true;
+    window->trayPresence()->check();
+    EXPECT_EQ(kind(*window), Qt::Tool);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->isMinimized());
+
+    // It goes away while the strip is hidden: the strip comes back minimized.
+    trayAvailable = false;
+    window->trayPresence()->check();
+    EXPECT_EQ(kind(*window), Qt::Window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isMinimized());
+
+    // And back: hidden again, and the icon's double click shows it whole.
+    trayAvailable = true;
+    window->trayPresence()->check();
+    EXPECT_FALSE(window->isVisible());
+    emit window->trayIcon()->activated(QSystemTrayIcon::DoubleClick);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isMinimized());
+
+    // A shown strip stays shown across a change, and minimize hides it again.
+    trayAvailable = false;
+    window->trayPresence()->check();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isMinimized());
+    trayAvailable = true;
+    window->trayPresence()->check();
+    EXPECT_TRUE(window->isVisible());
+    window->systemCommands()->dispatch(platform::kScMinimize);
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(MainWindowTest, TheImageBlinksWhileTheTimerRuns)

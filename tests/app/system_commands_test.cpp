@@ -4,6 +4,7 @@
 
 #include "popup_fixture.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMenu>
 #include <QTest>
@@ -84,13 +85,43 @@ TEST_F(SystemCommandsTest, MoveAndCloseGetTheDefaultHandling)
 
 TEST_F(SystemCommandsTest, TitleBarMinimizeHidesAndTheWindowComesBackNormal)
 {
-    window.showMinimized();
-    QTRY_VERIFY(!window.isVisible());
-    EXPECT_FALSE(window.windowState() & Qt::WindowMinimized);
+    // The window manager's minimize and maximize arrive as state changes, after the fact.
+    for (const Qt::WindowState state : {Qt::WindowMinimized, Qt::WindowMaximized}) {
+        window.setWindowState(state);
+        QTRY_VERIFY(!window.isVisible());
+        EXPECT_FALSE(window.windowState() & Qt::WindowMinimized) << state;
+        EXPECT_FALSE(window.windowState() & Qt::WindowMaximized) << state;
 
-    window.show();
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_FALSE(window.isMinimized());
+        window.show();
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_FALSE(window.isMinimized());
+    }
+    EXPECT_EQ(items.totalRuns(), 0);
+}
+
+TEST_F(SystemCommandsTest, WhileTheWindowCannotHideMinimizeIsTheOrdinaryOne)
+{
+    bool canHide = false;
+    QWidget strip;
+    auto* stripPopup = new app::DrawnPopupMenu(&strip);
+    PopupItems stripItems(*stripPopup);
+    app::SystemCommands guarded(strip, *stripPopup, [&canHide] { return canHide; });
+    strip.show();
+
+    guarded.dispatch(platform::kScMinimize);
+    EXPECT_TRUE(strip.isVisible());
+    EXPECT_TRUE(strip.isMinimized());
+    // The window manager's own minimize is left as it made it.
+    QApplication::processEvents();
+    EXPECT_TRUE(strip.isVisible());
+    EXPECT_TRUE(strip.isMinimized());
+
+    canHide = true;
+    strip.showNormal();
+    guarded.dispatch(platform::kScMinimize);
+    EXPECT_FALSE(strip.isVisible());
+    EXPECT_FALSE(strip.isMinimized());
+    EXPECT_EQ(stripItems.totalRuns(), 0);
 }
 
 TEST_F(SystemCommandsTest, AltSpaceOffersTheMenuAtTheWindowCorner)

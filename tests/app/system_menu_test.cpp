@@ -81,5 +81,12 @@ TEST(SystemMenu, DecidesEachCommandAsAWhole)
         if (c.kind == Kind::ClickItem) {
             EXPECT_EQ(decision.popupIndex, c.popupIndex) << std::hex << c.command;
         }
+        // With nowhere to come back from, minimize and maximize are left to the platform;
+        // every other command is decided as before.
+        const SystemCommandDecision unhidden =
+            platform::decideSystemCommand(c.command, menu, /*windowCanHide=*/false);
+        EXPECT_EQ(unhidden.kind, c.kind == Kind::HideWindow ? Kind::Default : c.kind)
+            << std::hex << c.command;
+        EXPECT_EQ(unhidden.popupIndex, decision.popupIndex) << std::hex << c.command;
     }
 }

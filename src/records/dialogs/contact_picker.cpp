@@ -39,7 +39,7 @@ void TForm4::ComboBox1Change()
 {
     if (ComboBox1->currentText().isEmpty())
         return;
-    PickedNumber = ContactTablePhone(ComboBox1->currentIndex());
+    pickNumber(ContactTablePhone(ComboBox1->currentIndex()));
     close();
 }
 

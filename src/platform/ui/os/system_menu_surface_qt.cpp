@@ -60,9 +60,10 @@ private:
         const unsigned command = (state & Qt::WindowMinimized)   ? kScMinimize
                                  : (state & Qt::WindowMaximized) ? kScMaximize
                                                                  : 0;
-        // Without a taker the state simply stays as the window manager made it.
-        if (command != 0 && m_handler(command))
-            m_window.setWindowState(state & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+        // A taker hides the window (out of that state first); without one the state
+        // simply stays as the window manager made it.
+        if (command != 0)
+            m_handler(command);
     }
 
     void defaultProcessing(unsigned command)
