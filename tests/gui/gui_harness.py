@@ -22,7 +22,12 @@ import time
 DEFAULT_TIMEOUT = 60.0
 POLL = 0.2
 
-REQUIRED_TOOLS = ("Xvfb", "xdotool", "trayer", "import", "convert", "xwininfo", "dbus-daemon")
+REQUIRED_TOOLS = ("Xvfb", "openbox", "xdotool", "trayer", "import", "convert", "xwininfo",
+                  "xprop", "dbus-daemon")
+
+# The window manager's own configuration, less its Alt+Space binding: on such a desktop the
+# key reaches the program, which offers its system menu there.
+OPENBOX_RC = "/etc/xdg/openbox/rc.xml"
 
 
 class GuiError(AssertionError):
@@ -112,6 +117,7 @@ class Desktop:
         self.app = None
         self.env = None
         self.atspi = None
+        self.tray_window = None
 
     # -- processes ----------------------------------------------------------------------
 
@@ -123,7 +129,9 @@ class Desktop:
         self.procs.append((name, proc))
         return proc
 
-    def start(self):
+    def start(self, tray=True):
+        """The desktop; `tray` False leaves it without a notification area (start_tray()
+        adds one later)."""
         # Helpers that the bus starts on demand outlive their parent; as their subreaper
         # this process can reap them instead of leaving zombies behind.
         try:
@@ -159,11 +167,11 @@ class Desktop:
         os.environ["DISPLAY"] = base["DISPLAY"]
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = base["DBUS_SESSION_BUS_ADDRESS"]
 
-        self._spawn("trayer", ["trayer", "--edge", "top", "--align", "right", "--widthtype",
-                               "pixel", "--width", "120", "--height", "32",
-                               "--SetDockType", "false", "--transparent", "false"], env=base)
-        self.tray_window = wait_for("the tray host's window",
-                                    lambda: self._tray_host_window(), 30)
+        self._spawn("openbox", ["openbox", "--sm-disable", "--config-file",
+                                self._openbox_config()], env=base)
+        wait_for("the window manager", self._window_manager_running, 30)
+        if tray:
+            self.start_tray()
 
         sim = self._spawn("portal-sim", [self.simulator, "--port", "0", "--domain", self.domain,
                                          "--log", self.sim_log] + self.sim_args,
@@ -179,6 +187,44 @@ class Desktop:
         from gi.repository import Atspi  # after the environment above is in place
         Atspi.init()
         self.atspi = Atspi
+
+    def _openbox_config(self):
+        with open(OPENBOX_RC) as f:
+            rc = f.read()
+        rc, found = re.subn(r'\s*<keybind key="A-space">.*?</keybind>', "", rc, flags=re.S)
+        if found != 1:
+            raise GuiError("the window manager's Alt+Space binding was not found")
+        path = os.path.join(self.root, "openbox-rc.xml")
+        with open(path, "w") as f:
+            f.write(rc)
+        return path
+
+    def _window_manager_running(self):
+        out = self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False)
+        return "window id" in out
+
+    def start_tray(self):
+        """Starts a tray host (trayer) at the top right corner."""
+        for attempt in range(2):
+            proc = self._spawn("trayer", ["trayer", "--edge", "top", "--align", "right",
+                                          "--widthtype", "pixel", "--width", "120", "--height",
+                                          "32", "--SetDockType", "false", "--transparent",
+                                          "false"], env=self.env)
+            # Now and then trayer gives up at once on a busy machine; a second one is enough.
+            self.tray_window = wait_for("the tray host's window", lambda: (
+                self._tray_host_window() or (proc.poll() is not None and -1)), 30)
+            if self.tray_window != -1:
+                return
+        raise GuiError("the tray host did not start")
+
+    def stop_tray(self):
+        """Ends the tray host, as when a panel crashes or is quit."""
+        for name, proc in self.procs:
+            if name == "trayer" and proc.poll() is None:
+                os.killpg(proc.pid, signal.SIGTERM)
+                proc.wait(10)
+        wait_for("the tray host to go", lambda: self._tray_host_window() is None, 10)
+        self.tray_window = None
 
     def _read_line(self, fd, what, timeout):
         """The first line written to `fd` by a child, within `timeout` seconds."""
@@ -294,11 +340,19 @@ class Desktop:
             raise GuiError("%s failed: %s" % (args[0], result.stderr.strip()[:200]))
         return result.stdout
 
+    def search(self, *criteria):
+        """xdotool's search; again when a window vanished under it (a tooltip going, a menu
+        closing), which makes it give up with an X error."""
+        for _ in range(5):
+            result = subprocess.run(["xdotool", "search"] + list(criteria), env=self.env,
+                                    capture_output=True, text=True, timeout=30)
+            if "X Error" not in result.stderr:
+                break
+        return [int(w) for w in result.stdout.split()]
+
     def windows(self, title, visible=True):
-        args = ["xdotool", "search"] + (["--onlyvisible"] if visible else []) + \
-               ["--name", "^" + re.escape(title) + "$"]
-        out = self.x(*args, check=False)
-        return [int(w) for w in out.split()]
+        return self.search(*((["--onlyvisible"] if visible else []) +
+                             ["--name", "^" + re.escape(title) + "$"]))
 
     def wait_window(self, title, timeout=DEFAULT_TIMEOUT):
         return wait_for('the window "%s"' % title, lambda: (self.windows(title) or [None])[0],
@@ -308,9 +362,69 @@ class Desktop:
         wait_for('the window "%s" to go' % title, lambda: not self.windows(title), timeout)
 
     def geometry(self, window):
-        out = self.x("xdotool", "getwindowgeometry", "--shell", str(window))
-        values = dict(line.split("=", 1) for line in out.split() if "=" in line)
-        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+        """The window's own area on the screen (x, y, w, h), without the frame. (Not from
+        xdotool, which counts a window manager's frame offset twice.)"""
+        if window is None:
+            raise GuiError("no such window")
+        out = self.x("xwininfo", "-id", str(window))
+        value = lambda label: int(re.search(label + r":\s+(-?\d+)", out).group(1))
+        return (value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"),
+                value("Height"))
+
+    def titles(self, window):
+        """The title a window manager shows (_NET_WM_NAME) and the plain one (WM_NAME)."""
+        out = self.x("xprop", "-id", str(window), "_NET_WM_NAME", "WM_NAME", check=False)
+        found = {}
+        for m in re.finditer(r'^(_NET_WM_NAME|WM_NAME)\([A-Z0-9_]+\) = "(.*)"$', out, re.M):
+            found[m.group(1)] = m.group(2)  # anything beyond the caption shows as more text
+        return found.get("_NET_WM_NAME"), found.get("WM_NAME")
+
+    def properties(self, window, *names):
+        return self.x("xprop", "-id", str(window), *names, check=False)
+
+    def frame_extents(self, window):
+        """(left, right, top, bottom) of the frame the window manager put around it."""
+        out = self.properties(window, "_NET_FRAME_EXTENTS")
+        m = re.search(r"= (\d+), (\d+), (\d+), (\d+)", out)
+        return tuple(int(v) for v in m.groups()) if m else (0, 0, 0, 0)
+
+    def outer_position(self, window):
+        """The window's outer top-left on the screen, its frame included."""
+        x, y, _, _ = self.geometry(window)
+        left, _, top, _ = self.frame_extents(window)
+        return x - left, y - top
+
+    def map_state(self, window):
+        out = self.x("xwininfo", "-id", str(window), check=False)
+        m = re.search(r"Map State:\s+(\w+)", out)
+        return m.group(1) if m else None
+
+    def managed_windows(self):
+        """The windows the window manager lists for task bars and pagers."""
+        out = self.x("xprop", "-root", "_NET_CLIENT_LIST", check=False)
+        return [int(v, 16) for v in re.findall(r"0x[0-9a-f]+", out)]
+
+    def title_buttons(self, window):
+        """The frame's buttons right of the title (iconify first, close last), as centres."""
+        tree = self.x("xwininfo", "-tree", "-root")
+        x, y, w, _ = self.geometry(window)
+        buttons = []
+        for m in re.finditer(r"^\s+(0x[0-9a-f]+) \(has no name\): \(\)\s+(\d+)x(\d+)[+-]\d+[+-]\d+"
+                             r"\s+\+(-?\d+)\+(-?\d+)", tree, re.M):
+            bw, bh, bx, by = (int(v) for v in m.group(2, 3, 4, 5))
+            if not (6 <= bw <= 24 and bw == bh and y - 30 < by < y and x + w // 2 < bx < x + w):
+                continue
+            if self.map_state(int(m.group(1), 16)) == "IsViewable":
+                buttons.append((bx + bw // 2, by + bh // 2))
+        return sorted(buttons)
+
+    def press(self, x, y, button=1):
+        """A deliberate press and release where the pointer rests, as on a title-bar button."""
+        self.move(x, y)
+        time.sleep(0.3)
+        self.x("xdotool", "mousedown", str(button))
+        time.sleep(0.15)
+        self.x("xdotool", "mouseup", str(button))
 
     def main_window(self, visible=True):
         """The strip: the one "Quorvalis!" window 546 pixels wide (message boxes share the
@@ -383,16 +497,16 @@ class Desktop:
     # -- the tray ------------------------------------------------------------------------
 
     def _tray_host_window(self):
-        for w in (self.x("xdotool", "search", "--onlyvisible", "--class", "trayer",
-                         check=False).split()):
-            return int(w)
-        for w in (self.x("xdotool", "search", "--onlyvisible", "--name", "^panel$",
-                         check=False).split()):
-            return int(w)
+        for w in self.search("--onlyvisible", "--class", "trayer"):
+            return w
+        for w in self.search("--onlyvisible", "--name", "^panel$"):
+            return w
         return None
 
     def tray_icons(self):
         """Windows docked in the tray host (the notification icons), as (x, y, w, h)."""
+        if self.tray_window is None:
+            return []
         out = self.x("xwininfo", "-children", "-id", str(self.tray_window), check=False)
         icons = []
         children = [int(m, 16) for m in re.findall(r"^\s+(0x[0-9a-f]+)", out, re.M)]
@@ -422,14 +536,9 @@ class Desktop:
                    "Message have sent", "Track ur Messages", "Help", "About Quorvalis!", "Exit")
 
     def _open_popup(self, min_height=10 * 19):
-        """A menu of the program's own on the screen: a visible window captioned like the
-        program that is not the strip and is tall enough for the menu's entries."""
-        main = self.main_window()
-        out = self.x("xdotool", "search", "--onlyvisible", "--pid", str(self.app.pid),
-                     "--name", "^Quorvalis!$", check=False)
-        for w in (int(v) for v in out.split()):
-            if w == main:
-                continue
+        """A menu of the program's own on the screen: a visible window without a title
+        that is tall enough for the menu's entries."""
+        for w in self.search("--onlyvisible", "--pid", str(self.app.pid), "--name", "^$"):
             try:
                 g = self.geometry(w)
             except GuiError:

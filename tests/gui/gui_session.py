@@ -60,6 +60,56 @@ def expect_equal(actual, expected, what):
         raise GuiError("%s: got %s, expected %s" % (what, redacted(actual), redacted(expected)))
 
 
+def expect_titles(d, window, caption):
+    """The window's title as the window manager shows it, and its plain title, are exactly
+    its caption."""
+    expect_equal(d.titles(window), (caption, caption), "the titles of " + repr(caption))
+
+
+SKY_BLUE = (144, 200, 255)
+
+
+def expect_drawn(d, strip, what):
+    """The strip is on the screen and painted (mostly its sky blue), not an empty frame;
+    waits a little for the painting."""
+    seen = []
+
+    def painted():
+        x, y, w, h = d.geometry(strip)
+        colours = d.colours(x, y, w, h)
+        blue = sum(n for n, c in colours if c == SKY_BLUE)
+        black = sum(n for n, c in colours if c == (0, 0, 0))
+        seen[:] = [blue, black, w * h]
+        return blue > w * h // 3 and black < w * h // 10
+
+    try:
+        wait_for(what + ": the strip drawn", painted, 20)
+    except GuiError:
+        raise GuiError("%s: the strip is not drawn (sky blue %d, black %d of %d pixels)"
+                       % ((what,) + tuple(seen)))
+
+
+def expect_nothing_left(d, strip, outer, what):
+    """Hidden completely: not mapped, not managed, and where it stood (frame included) the
+    screen shows only the empty desktop."""
+    wait_for(what + ": the strip unmapped", lambda: d.map_state(strip) == "IsUnMapped", 20)
+    wait_for(what + ": nothing left on the screen",
+             lambda: [c for _, c in d.colours(*outer)] == [(0, 0, 0)], 20)
+    expect(strip not in d.managed_windows(), what + ": no task-bar entry remains")
+    d.screenshot(what.replace(" ", "-"))
+
+
+def outer_rect(d, window):
+    x, y, w, h = d.geometry(window)
+    left, right, top, bottom = d.frame_extents(window)
+    return x - left, y - top, w + left + right, h + top + bottom
+
+
+def iconify_button(d, window):
+    buttons = wait_for("the title bar's buttons", lambda: d.title_buttons(window), 10)
+    return buttons[0]
+
+
 def new_records_file(desktop, name):
     open(os.path.join(desktop.work, name), "wb").close()
     return os.path.join(desktop.work, name)
@@ -68,6 +118,7 @@ def new_records_file(desktop, name):
 def log_in_by_typing(d, email, password, remember):
     """The login dialog opens with the focus in the password box."""
     dialog = d.wait_window("Username and Password!", 120)
+    expect_titles(d, dialog, "Username and Password!")
     node = d.window_node("Username and Password!")
     box = d.find(lambda n: d.role(n) == "password text", node)
     expect(box is not None and "focused" in d.states(box), "the dialog opens in the password box")
@@ -143,6 +194,7 @@ def first_start_and_remembered(d):
     expect(logins and logins[0]["note"] == "login-ok", "the typed log-in is accepted")
     expect_equal(d.field(logins[0], "password"), password, "the password as it arrived")
     strip = d.main_window()
+    expect_titles(d, strip, "Quorvalis!")
     d.screenshot("connected")
     d.picture("strip.png", strip)
     expect(send_caption_is_navy(d), "the ready Send button shows its navy caption")
@@ -315,7 +367,7 @@ def contacts_history_and_tray(d):
     strip_node = d.window_node("Quorvalis!")
     image = d.find(lambda n: d.role(n) == "image" and "showing" in d.states(n), strip_node)
     ix, iy, _, _ = d.extents(image)
-    sx, sy, _, _ = d.geometry(d.main_window())
+    sx, sy = d.outer_position(d.main_window())
     d.click(ix + 3, iy + 4, button=3)
     menu = d.open_menu()
     expect_equal((menu[0], menu[1]), (sx + 3 + 10, sy + 4 + 25), "where the popup opens")
@@ -325,6 +377,7 @@ def contacts_history_and_tray(d):
     # Config: a new contact appended to the empty book.
     d.tray_menu("Config")
     editor = d.wait_window("Configure it!")
+    expect_titles(d, editor, "Configure it!")
     node = d.window_node("Configure it!")
     fields = sorted((n for n in d.nodes(node) if d.role(n) == "text" and d.extents(n)[2] > 100),
                     key=lambda n: d.extents(n)[1])
@@ -340,6 +393,7 @@ def contacts_history_and_tray(d):
     # Select Contact: the first change of the list picks; the strip shows the number.
     d.tray_menu("Select Contact")
     picker = d.wait_window("Select contact person!")
+    expect_titles(d, picker, "Select contact person!")
     d.screenshot("picker")
     d.focus(picker)
     d.key("Down")
@@ -356,9 +410,35 @@ def contacts_history_and_tray(d):
     expect_equal([(r["phone"], r["status"]) for r in history_records(rec)],
                  [("+15557770", "ok")], "rec.dat after the send")
 
-    # The history viewer lists the record.
+    # The choice went in once: a number typed afterwards stays through the next activation
+    # and is the one that is sent.
+    type_into(d, box, "5550123")
+    d.tray_menu("About Quorvalis!")  # another window takes the focus, then the strip again
+    about = d.wait_window("About Quorvalis!")
+    d.focus(about)
+    d.key("Return")
+    d.wait_no_window("About Quorvalis!", 20)
+    d.click_in(d.main_window(), 300, 35)
+    time.sleep(1)  # activation has happened; nothing may put the old choice back
+    expect_equal(d.text(box), "5550123", "the typed number after another activation")
+    type_into(d, message_box(d), hide("Running late"))
+    d.click_node(d.button("Send !"))
+    wait_for("the second send", lambda: len(sends(d)) == 2, 90)
+    d.wait_status("Status: Send OK!", 90)
+    expect_equal([d.field(s, "smsToNumbers") for s in sends(d)], ["+15557770", "5550123"],
+                 "the numbers that reached the portal")
+    # Choosing the same contact again puts its number in again.
+    d.tray_menu("Select Contact")
+    d.focus(d.wait_window("Select contact person!"))
+    d.key("Down")
+    d.wait_no_window("Select contact person!", 20)
+    d.click_in(d.main_window(), 300, 35)
+    wait_for("the contact chosen again", lambda: d.text(box) == "+15557770", 20)
+
+    # The history viewer lists the records.
     d.tray_menu("Message have sent")
-    d.wait_window("History archive")
+    viewer_window = d.wait_window("History archive")
+    expect_titles(d, viewer_window, "History archive")
     viewer = d.window_node("History archive")
     memo = wait_for("the history text",
                     lambda: d.find(lambda n: d.role(n) == "text" and "No.1" in d.text(n),
@@ -375,6 +455,7 @@ def contacts_history_and_tray(d):
     # Minimize through the system menu hides the strip; a double click on the icon brings
     # it back.
     strip = d.main_window()
+    outer = outer_rect(d, strip)
     d.system_menu(1)  # Move, Minimize, ...
     wait_for("the strip to hide", lambda: d.main_window() is None, 20)
     expect(d.tray_icons(), "the icon stays while the strip is hidden")
@@ -383,6 +464,26 @@ def contacts_history_and_tray(d):
     d.click(x, y, repeat=2)
     wait_for("the strip to show again", lambda: d.main_window() == strip, 20)
     d.screenshot("restored")
+
+    # The window manager's minimize, from the title bar's button and as the iconify request
+    # a task bar sends, hides it just as completely; the icon and "Show the Window" bring it
+    # back whole, where it was.
+    for how, minimize, restore in (
+            ("title-bar button", lambda: d.press(*iconify_button(d, strip)),
+             lambda: d.click(*d.tray_icon(), repeat=2)),
+            ("iconify request", lambda: d.x("xdotool", "windowminimize", str(strip)),
+             lambda: d.tray_menu("Show the Window"))):
+        wait_for("the strip drawn", lambda: d.map_state(strip) == "IsViewable", 20)
+        expect_drawn(d, strip, "before the " + how)
+        minimize()
+        expect_nothing_left(d, strip, outer, "hidden by the " + how)
+        restore()
+        wait_for("the strip back after the " + how, lambda: d.main_window() == strip, 20)
+        expect_equal(outer_rect(d, strip), outer, "where the strip comes back")
+        expect_drawn(d, strip, "after the " + how)
+        expect("_NET_WM_STATE_ABOVE" in d.properties(strip, "_NET_WM_STATE"),
+               "still on top after the " + how)
+        d.screenshot("back-after-" + how.replace(" ", "-"))
 
     # Exit from the system menu (its last entry) ends the program and removes the icon.
     d.system_menu(11)
@@ -415,6 +516,9 @@ def cancel_then_connect_from_tray(d):
     d.click_node(d.button("Cancle", node))
     expect_equal(d.message_box(), "You must input the username and password!",
                  "the warning on closing without credentials")
+    boxes = [w for w in d.windows("Quorvalis!") if d.geometry(w)[2] != 546]
+    expect(boxes, "the message box is on the screen")
+    expect_titles(d, boxes[0], "Quorvalis!")
     d.dismiss_message_box()
     expect_equal(d.message_box(), '"Quorvalis!" will minimize!', "the start-up notice")
     d.screenshot("will-minimize")
@@ -438,7 +542,7 @@ def cancel_then_connect_from_tray(d):
 
     # About: the box, and OK closes it.
     d.tray_menu("About Quorvalis!")
-    d.wait_window("About Quorvalis!")
+    expect_titles(d, d.wait_window("About Quorvalis!"), "About Quorvalis!")
     about = d.window_node("About Quorvalis!")
     expect(d.find(lambda n: d.name(n) == "Version: 1.0001", about) is not None,
            "the about box gives the version")
@@ -471,11 +575,93 @@ def cancel_then_connect_from_tray(d):
     d.screenshot("connected")
 
 
+def window_kind(d, window):
+    props = d.properties(window, "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "WM_STATE")
+    kind = re.search(r"_NET_WM_WINDOW_TYPE\(ATOM\) = (_NET_WM_WINDOW_TYPE_\w+)", props)
+    return kind.group(1) if kind else None, props
+
+
+def expect_task_bar_entry(d, strip, iconic, what):
+    """Reachable without a notification area: an ordinary window that the window manager
+    lists for task bars (nothing asks to skip it), minimized or not as expected."""
+    wait_for(what + ": minimized" if iconic else what + ": shown", lambda: (
+        "window state: Iconic" in d.properties(strip, "WM_STATE")) == iconic, 20)
+    kind, props = window_kind(d, strip)
+    expect(kind == "_NET_WM_WINDOW_TYPE_NORMAL" and "SKIP_TASKBAR" not in props,
+           what + ": an ordinary window with a task-bar entry: " + redacted(props.strip()))
+    expect(strip in d.managed_windows(), what + ": listed for the task bar")
+
+
+def no_tray_then_tray_comes_and_goes(d):
+    """A desktop without a notification area: the strip never hides into nothing, and
+    Minimize minimizes it to the task bar. A tray host started later takes the icon and the
+    strip hides into it again; killed while the strip is hidden, the strip comes back to the
+    task bar; restarted, the icon returns and a double click shows the strip."""
+    d.start(tray=False)
+    d.write_settings()
+    d.start_app()
+
+    d.wait_window("Username and Password!", 120)
+    d.click_node(d.button("Cancle", d.window_node("Username and Password!")))
+    expect_equal(d.message_box(), "You must input the username and password!", "the warning")
+    d.dismiss_message_box()
+    d.dismiss_message_box()  # the start-up notice
+    strip = wait_for("the strip", d.main_window, 30)
+    time.sleep(1.5)  # the start-up hide would come at the first tick, after 0.5 s
+    expect_equal(d.map_state(strip), "IsViewable", "the strip stays without a tray")
+    expect_drawn(d, strip, "at start without a tray")
+    expect_task_bar_entry(d, strip, False, "at start without a tray")
+    d.screenshot("no-tray-start")
+
+    # The title bar's minimize is an ordinary one; the task bar's activation restores it.
+    d.press(*iconify_button(d, strip))
+    expect_task_bar_entry(d, strip, True, "minimized without a tray")
+    d.screenshot("no-tray-minimized")
+    d.x("xdotool", "windowactivate", str(strip))
+    expect_task_bar_entry(d, strip, False, "activated from the task bar")
+    expect_drawn(d, strip, "activated from the task bar")
+
+    # A tray host appears: the icon docks, the strip leaves the task bar and minimizes into
+    # the tray again.
+    d.start_tray()
+    d.tray_icon()
+    wait_for("the strip to leave the task bar",
+             lambda: window_kind(d, strip)[0] == "_NET_WM_WINDOW_TYPE_UTILITY", 20)
+    wait_for("the strip shown", lambda: d.map_state(strip) == "IsViewable", 20)
+    d.screenshot("tray-docked")
+    outer = outer_rect(d, strip)
+    d.press(*iconify_button(d, strip))
+    expect_nothing_left(d, strip, outer, "minimized into the late tray")
+    d.click(*d.tray_icon(), repeat=2)
+    wait_for("the strip back", lambda: d.main_window() == strip, 20)
+    expect_drawn(d, strip, "back from the late tray")
+
+    # The tray host dies while the strip is hidden: the strip comes back to the task bar.
+    d.click(*d.tray_icon(), repeat=2)
+    wait_for("the strip to hide", lambda: d.main_window() is None, 20)
+    d.stop_tray()
+    expect_task_bar_entry(d, strip, True, "after the tray went")
+    d.screenshot("tray-gone")
+
+    # Restarted: the icon comes back, the strip goes back into it, a double click shows it.
+    d.start_tray()
+    x, y = d.tray_icon()
+    expect_nothing_left(d, strip, outer, "back in the restarted tray")
+    d.click(x, y, repeat=2)
+    wait_for("the strip shown again", lambda: d.main_window() == strip, 20)
+    expect_drawn(d, strip, "shown from the restarted tray")
+    d.screenshot("tray-restarted")
+
+    d.tray_menu("Exit")
+    expect_equal(d.wait_app_exit(), 0, "the exit status")
+
+
 SCENARIOS = {
     "first_start_and_remembered": first_start_and_remembered,
     "express_inbox_then_send": express_inbox_then_send,
     "contacts_history_and_tray": contacts_history_and_tray,
     "cancel_then_connect_from_tray": cancel_then_connect_from_tray,
+    "no_tray_then_tray_comes_and_goes": no_tray_then_tray_comes_and_goes,
 }
 
 
