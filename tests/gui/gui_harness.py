@@ -1,7 +1,8 @@
 """A desktop of its own for driving the built program as a person would.
 
-Starts an X server (Xvfb), a session D-Bus with the accessibility bus, a tray host
-(trayer) and the portal simulator, then the program in a fresh working directory with a
+Starts an X server (Xvfb), a session D-Bus with the accessibility bus, a window manager
+(openbox, as on a user's desktop: frames, iconify, titles), a tray host (trayer; a
+session may start without one and start or stop it later) and the portal simulator, then the program in a fresh working directory with a
 fresh settings location. It types and clicks with xdotool, reads texts from the screen
 through accessibility (AT-SPI), and keeps screenshots. Every wait is bounded; everything
 started here is stopped in close(), also after a failure.
