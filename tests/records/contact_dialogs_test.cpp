@@ -182,6 +182,10 @@ TEST_F(ContactPickerTest, ChoosingTheSecondOfThreeTakesItsNumberAndHides)
     EXPECT_EQ(combo->currentIndex(), -1);
     combo->setCurrentIndex(1);
     EXPECT_EQ(PickedNumber, QStringLiteral("+4422"));
+    // Due once, at the main window's next activation.
+    EXPECT_EQ(takePickedNumber(), std::optional(QStringLiteral("+4422")));
+    EXPECT_EQ(takePickedNumber(), std::nullopt);
+    EXPECT_EQ(PickedNumber, QStringLiteral("+4422"));
     QApplication::processEvents();
     ASSERT_FALSE(picker.isNull());
     EXPECT_FALSE(picker->isVisible());

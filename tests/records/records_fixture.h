@@ -40,6 +40,7 @@ protected:
         records::ContactBuffer = {};
         records::ContactTable.assign(records::kContactTableInitialSize, {});
         records::PickedNumber.clear();
+        records::takePickedNumber();
         platform::setMessageHook([this](platform::MessageKind kind, const QString& text) {
             messages.push_back({kind, text});
         });
