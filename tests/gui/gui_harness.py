@@ -206,24 +206,37 @@ class Desktop:
 
     def start_tray(self):
         """Starts a tray host (trayer) at the top right corner."""
-        for attempt in range(2):
+        for attempt in range(3):
             proc = self._spawn("trayer", ["trayer", "--edge", "top", "--align", "right",
                                           "--widthtype", "pixel", "--width", "120", "--height",
                                           "32", "--SetDockType", "false", "--transparent",
                                           "false"], env=self.env)
-            # Now and then trayer gives up at once on a busy machine; a second one is enough.
-            self.tray_window = wait_for("the tray host's window", lambda: (
-                self._tray_host_window() or (proc.poll() is not None and -1)), 30)
+            # Now and then, on a busy machine, its window never comes up (a request lost
+            # while the window manager settles); another trayer does not meet that again.
+            try:
+                self.tray_window = wait_for("the tray host's window", lambda: (
+                    self._tray_host_window() or (proc.poll() is not None and -1)), 15)
+            except GuiError:
+                self.tray_window = -1
             if self.tray_window != -1:
                 return
+            self._stop_process(proc)
         raise GuiError("the tray host did not start")
+
+    def _stop_process(self, proc):
+        if proc.poll() is None:
+            os.killpg(proc.pid, signal.SIGTERM)
+            try:
+                proc.wait(10)
+            except subprocess.TimeoutExpired:
+                os.killpg(proc.pid, signal.SIGKILL)
+                proc.wait(5)
 
     def stop_tray(self):
         """Ends the tray host, as when a panel crashes or is quit."""
         for name, proc in self.procs:
-            if name == "trayer" and proc.poll() is None:
-                os.killpg(proc.pid, signal.SIGTERM)
-                proc.wait(10)
+            if name == "trayer":
+                self._stop_process(proc)
         wait_for("the tray host to go", lambda: self._tray_host_window() is None, 10)
         self.tray_window = None
 
