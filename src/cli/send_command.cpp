@@ -9,6 +9,7 @@
 #include "platform/credential_store.h"
 #include "platform/settings.h"
 #include "portal/credentials.h"
+#include "portal/webengine/webengine_browser.h"
 #include "records/history_file.h"
 #include "records/io_error.h"
 #include "records/record_file.h"
@@ -19,6 +20,8 @@
 #include <QStringDecoder>
 
 #include <cstdio>
+#include <optional>
+#include <utility>
 
 namespace cli {
 namespace {
@@ -194,13 +197,17 @@ int runSend(const QStringList& arguments)
     portal::LoginPassword = password;
     int exitCode = kExitFailed;
     {
-        SendSession session(numbers, text, platform::portalDomain(), parser.isSet(quiet));
+        portal::WebEngineBrowser page;
+        SendSession session(page, numbers, text, platform::portalDomain(),
+                            parser.isSet(quiet) ? nullptr : &err());
         QObject::connect(&session, &SendSession::finished, [&exitCode](int code) {
             exitCode = code;
             QCoreApplication::exit(code);
         });
         session.start();
         QCoreApplication::exec();
+        if (!session.failure().isEmpty())
+            complain(session.failure());
     }
     portal::LoginPassword.clear();
     return exitCode;

@@ -1,12 +1,19 @@
 #include "cli/send_session.h"
 
-#include "cli/console.h"
 #include "cli/exit_codes.h"
 #include "records/history_file.h"
 
 #include <utility>
 
 namespace cli {
+namespace {
+
+QString historyError(const QString& text)
+{
+    return QLatin1String(records::kHistoryFileName) + QLatin1String(": ") + text;
+}
+
+} // namespace
 
 CountingBrowser::CountingBrowser(portal::Browser& inner) : m_inner(inner)
 {
@@ -26,9 +33,10 @@ void CountingBrowser::load(const QString& url)
     m_inner.load(url);
 }
 
-SendSession::SendSession(QStringList numbers, QString message, QString portalDomain, bool quiet,
-                         QObject* parent)
-    : QObject(parent), m_numbers(std::move(numbers)), m_message(std::move(message)), m_quiet(quiet),
+SendSession::SendSession(portal::Browser& browser, QStringList numbers, QString message,
+                         QString portalDomain, QTextStream* progress, QObject* parent)
+    : QObject(parent), m_numbers(std::move(numbers)), m_message(std::move(message)),
+      m_progress(progress), m_browser(browser),
       m_connection(*this, m_browser, *this, std::move(portalDomain))
 {
     QObject::connect(&m_browser, &portal::Browser::documentComplete, this,
@@ -59,17 +67,17 @@ void SendSession::sendCurrent()
 
 void SendSession::reportOutcome(const QString& word)
 {
-    if (m_quiet)
+    if (!m_progress)
         return;
-    err() << m_current + 1 << '/' << m_numbers.size() << ' ' << number() << ' ' << word << '\n';
-    err().flush();
+    *m_progress << m_current + 1 << '/' << m_numbers.size() << ' ' << number() << ' ' << word
+                << '\n';
+    m_progress->flush();
 }
 
 void SendSession::finish(int exitCode, const QString& why)
 {
     m_done = true;
-    if (!why.isEmpty())
-        complain(why);
+    m_failure = why;
     // Whatever could not be sent is named, so a script's log shows every number.
     if (m_loggedIn) {
         for (; m_current < m_numbers.size(); ++m_current)
@@ -108,8 +116,7 @@ void SendSession::onPageLoaded()
         reportOutcome(ok ? QStringLiteral("ok") : QStringLiteral("failed"));
         ++m_current;
         if (!news.ioError.isEmpty())
-            return finish(kExitFailed, QLatin1String(records::kHistoryFileName) +
-                                           QLatin1String(": ") + news.ioError);
+            return finish(kExitFailed, historyError(news.ioError));
         if (m_current >= m_numbers.size())
             return finish(m_anyFailed ? kExitFailed : kExitOk);
         // A refused number leaves the form as it was; a sent one opens it again, at once or
@@ -123,7 +130,7 @@ void SendSession::onPageLoaded()
     }
 
     if (!news.ioError.isEmpty())
-        return finish(kExitFailed, news.ioError);
+        return finish(kExitFailed, historyError(news.ioError));
     if (!news.message.isEmpty())
         return finish(
             kExitFailed,

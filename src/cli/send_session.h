@@ -3,12 +3,12 @@
 #include "portal/browser.h"
 #include "portal/connection.h"
 #include "portal/connection_view.h"
-#include "portal/webengine/webengine_browser.h"
 #include "records/history_sink.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTextStream>
 
 namespace cli {
 
@@ -31,16 +31,20 @@ private:
 };
 
 // One log-in and one message to several numbers, in turn, through the same connection as
-// the window and with the same history records, presented on standard error instead of a
-// window. The credentials are portal::LoginEmail/LoginPassword. finished() gives the exit
-// code once every number has its outcome, or once nothing more can be sent.
+// the window and with the same history records, presented as progress lines instead of a
+// window ("1/3 5551234 ok"; none when progress is null). The credentials are
+// portal::LoginEmail/LoginPassword. finished() gives the exit code once every number has
+// its outcome, or once nothing more can be sent (the numbers left are then named "not
+// sent" and failure() says why).
 class SendSession : public QObject, private portal::ConnectionView, private records::HistorySink {
     Q_OBJECT
 public:
-    SendSession(QStringList numbers, QString message, QString portalDomain, bool quiet,
-                QObject* parent = nullptr);
+    SendSession(portal::Browser& browser, QStringList numbers, QString message,
+                QString portalDomain, QTextStream* progress, QObject* parent = nullptr);
 
     void start();
+    // Why the session ended before every number had its outcome; empty otherwise.
+    const QString& failure() const { return m_failure; }
 
 signals:
     void finished(int exitCode);
@@ -87,9 +91,8 @@ private:
 
     QStringList m_numbers;
     QString m_message;
-    bool m_quiet;
-    portal::WebEngineBrowser m_page;
-    CountingBrowser m_browser{m_page};
+    QTextStream* m_progress;
+    CountingBrowser m_browser;
     portal::Connection m_connection;
     PageNews m_news;
     qsizetype m_current = 0;
@@ -97,6 +100,7 @@ private:
     bool m_awaitingReply = false;
     bool m_anyFailed = false;
     bool m_done = false;
+    QString m_failure;
 };
 
 } // namespace cli
