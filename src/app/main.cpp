@@ -1,6 +1,8 @@
 #include "app/main_window.h"
 #include "cli/cli.h"
 #include "platform/ui/font_substitutes.h"
+#include "platform/ui/message_box.h"
+#include "portal/contract_file.h"
 #include "portal/webengine/webengine_browser.h"
 
 #include <QApplication>
@@ -23,6 +25,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     platform::installFontSubstitutes();
+
+    // A portal.ini with mistakes is reported once, before anything else; the built-in
+    // values stand for what was wrong and the program goes on.
+    if (const QString problems = portal::portalContractProblems(); !problems.isEmpty())
+        platform::showMessage(problems);
 
     // The page is made before the login dialog shows, so it is ready when the log-in goes.
     portal::WebEngineBrowser browser;

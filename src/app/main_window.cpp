@@ -16,6 +16,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/text_box_lines.h"
 #include "portal/browser.h"
+#include "portal/contract_file.h"
 #include "portal/credentials.h"
 #include "records/dialogs/contact_editor.h"
 #include "records/dialogs/contact_picker.h"
@@ -78,7 +79,8 @@ TForm1::TForm1(portal::Browser& browser, QWidget* parent)
                                      Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                      Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint,
                                  TrayPresence::query())),
-      m_browser(browser), m_connection(*this, browser, m_history, platform::portalDomain())
+      m_browser(browser),
+      m_connection(*this, browser, m_history, platform::portalDomain(), portal::portalContract())
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Quorvalis!"));

@@ -8,6 +8,7 @@
 #include "cli/single_byte_text.h"
 #include "platform/credential_store.h"
 #include "platform/settings.h"
+#include "portal/contract_file.h"
 #include "portal/credentials.h"
 #include "portal/webengine/webengine_browser.h"
 #include "records/history_file.h"
@@ -192,6 +193,10 @@ int runSend(const QStringList& arguments)
                                 "the window's log-in, or give it with --password-stdin"));
         return kExitLoginRefused;
     }
+
+    // As in the window: what portal.ini got wrong is said, and the built-in values stand.
+    if (const QString problems = portal::portalContractProblems(); !problems.isEmpty())
+        complain(problems);
 
     portal::LoginEmail = user;
     portal::LoginPassword = password;

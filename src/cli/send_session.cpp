@@ -1,6 +1,7 @@
 #include "cli/send_session.h"
 
 #include "cli/exit_codes.h"
+#include "portal/contract_file.h"
 #include "records/history_file.h"
 
 #include <utility>
@@ -37,7 +38,7 @@ SendSession::SendSession(portal::Browser& browser, QStringList numbers, QString 
                          QString portalDomain, QTextStream* progress, QObject* parent)
     : QObject(parent), m_numbers(std::move(numbers)), m_message(std::move(message)),
       m_progress(progress), m_browser(browser),
-      m_connection(*this, m_browser, *this, std::move(portalDomain))
+      m_connection(*this, m_browser, *this, std::move(portalDomain), portal::portalContract())
 {
     QObject::connect(&m_browser, &portal::Browser::documentComplete, this,
                      &SendSession::onPageLoaded);

@@ -18,17 +18,10 @@
 
 namespace portal {
 
-namespace {
-
-const QString kGoAhead = QStringLiteral("go ahead");
-const QString kStandardFormMarker = QStringLiteral("type your message.");
-const QString kExpressPageMarker = QStringLiteral("message the world");
-
-} // namespace
-
 Connection::Connection(ConnectionView& view, Browser& browser, records::HistorySink& history,
-                       QString portalDomain)
-    : m_view(view), m_browser(browser), m_history(history), m_domain(std::move(portalDomain))
+                       QString portalDomain, PortalContract contract)
+    : m_view(view), m_browser(browser), m_history(history), m_domain(std::move(portalDomain)),
+      m_contract(std::move(contract))
 {
 }
 
@@ -43,14 +36,14 @@ template <class Step> void Connection::reportingIoErrors(Step&& step)
     }
 }
 
-QString Connection::accountUrl(const char* path) const
+QString Connection::accountUrl(const QString& path) const
 {
-    return portalUrl(m_domain, ServerSuffix, path);
+    return portalUrl(m_domain, ServerSuffix, path, m_contract);
 }
 
-QString Connection::baseUrl(const char* path) const
+QString Connection::baseUrl(const QString& path) const
 {
-    return portalUrl(m_domain, QString(), path);
+    return portalUrl(m_domain, QString(), path, m_contract);
 }
 
 void Connection::request(const QString& url, const QByteArray& body)
@@ -63,7 +56,7 @@ void Connection::request(const QString& url, const QByteArray& body)
 
 void Connection::postLogin()
 {
-    request(baseUrl(kLoginPath), loginBody(LoginEmail, LoginPassword));
+    request(baseUrl(m_contract.loginPath), loginBody(LoginEmail, LoginPassword, m_contract));
 }
 
 void Connection::mailboxOn()
@@ -139,16 +132,17 @@ void Connection::readPage()
 
 void Connection::onLoginPage()
 {
-    if (PageText.contains(kGoAhead) && PortalStage == Stage::LoggingIn) {
+    if (PageText.contains(m_contract.loginAccepted) && PortalStage == Stage::LoggingIn) {
         m_refusalsInRow = 0;
         m_gaveUp = false;
-        const std::optional<Landing> landing = recognizeLanding(m_browser.locationUrl(), m_domain);
+        const std::optional<Landing> landing =
+            recognizeLanding(m_browser.locationUrl(), m_domain, m_contract);
         if (!landing)
             return;
         ServerSuffix = landing->serverSuffix;
         PortalMode = landing->portalMode;
         if (PortalMode == Mode::Standard) {
-            request(accountUrl(kStandardSendPath), primingBody());
+            request(accountUrl(m_contract.standardSendPath), primingBody(m_contract));
             PortalStage = Stage::StandardFormAsked;
         } else if (PortalMode == Mode::Express) {
             m_view.openInput();
@@ -185,7 +179,7 @@ void Connection::onLoginPage()
 
 void Connection::onStandardFormPage()
 {
-    if (!PageText.contains(kStandardFormMarker)) {
+    if (!PageText.contains(m_contract.sendFormReady)) {
         m_view.showMessage(QStringLiteral("Error 1001"));
         return;
     }
@@ -206,7 +200,7 @@ void Connection::onStandardFormPage()
 
 void Connection::onExpressPage()
 {
-    if (!PageText.contains(kExpressPageMarker))
+    if (!PageText.contains(m_contract.expressReady))
         return;
     m_view.openInput();
     mailboxOn();
@@ -220,12 +214,12 @@ void Connection::onSendReply()
     const int mode = PortalMode;
     const QString number = m_view.number();
     const QString message = m_view.message();
-    switch (judgeSend(PageText, number, message)) {
+    switch (judgeSend(PageText, number, message, m_contract.sentPrefix)) {
     case SendOutcome::Ok:
         // An I/O error from the history ends the step here: nothing below happens.
         m_history.append(number, message, QStringLiteral("ok"));
         if (mode == Mode::Standard) {
-            request(accountUrl(kStandardSendPath), primingBody());
+            request(accountUrl(m_contract.standardSendPath), primingBody(m_contract));
             PortalStage = Stage::StandardFormAsked;
         } else {
             m_view.openInput();
@@ -243,10 +237,11 @@ void Connection::onSendReply()
 
 void Connection::onMailboxPage()
 {
-    m_view.showMailboxLines(cleanMailboxLines(m_view.mailboxDisplayLines(PageText)));
+    m_view.showMailboxLines(cleanMailboxLines(m_view.mailboxDisplayLines(PageText),
+                                              m_contract.headerLines, m_contract.footerLines));
     // After a mailbox view the account goes on in the express family, whichever it used.
     PortalMode = Mode::Express;
-    m_browser.load(accountUrl(kExpressSwitchPath));
+    m_browser.load(accountUrl(m_contract.expressSwitchPath));
     PortalStage = Stage::ExpressPageAsked;
 }
 
@@ -275,13 +270,13 @@ void Connection::send()
     reportingIoErrors([this] {
         const QString message = m_view.message();
         m_view.closeInput();
-        const QByteArray body = sendBody(m_view.number(), message);
+        const QByteArray body = sendBody(m_view.number(), message, m_contract);
         // Outside both families (a Connect while ready) nothing is posted; the log-in
         // that is under way opens the input again.
         if (PortalMode == Mode::Standard)
-            request(accountUrl(kStandardSendPath), body);
+            request(accountUrl(m_contract.standardSendPath), body);
         else if (PortalMode == Mode::Express)
-            request(accountUrl(kExpressSendPath), body);
+            request(accountUrl(m_contract.expressSendPath), body);
         m_view.startWorkingSign();
         m_view.setStatus(QStringLiteral("Status: Sending......."),
                          QStringLiteral("Instruction: Have a rest until it is ok......."));
@@ -306,7 +301,7 @@ void Connection::openMailbox(MailboxKind kind)
                 QStringLiteral("Instruction: Wait until you see the messages status...."));
         }
         m_view.showMailboxText(QStringLiteral("Connecting, Please wait..."));
-        m_browser.load(accountUrl(inbox ? kInboxPath : kOutboxPath));
+        m_browser.load(accountUrl(inbox ? m_contract.inboxPath : m_contract.outboxPath));
         m_view.openMailboxArea();
         PortalMode = Mode::Mailbox;
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "portal/connection_view.h"
+#include "portal/portal_contract.h"
 
 #include <QByteArray>
 #include <QString>
@@ -39,8 +40,10 @@ public:
     // Refused log-ins re-posted in a row before the connection gives up.
     static constexpr int kMaxLoginRetries = 3;
 
+    // `contract` says where the portal's pages are and how its answers read; the
+    // built-in one is the portal's as the program was made for it.
     Connection(ConnectionView& view, Browser& browser, records::HistorySink& history,
-               QString portalDomain);
+               QString portalDomain, PortalContract contract = {});
 
     int PortalMode = Mode::LogIn;
     int PortalStage = Stage::LoggingIn;
@@ -64,8 +67,8 @@ public:
 private:
     void request(const QString& url, const QByteArray& body);
     void postLogin();
-    QString accountUrl(const char* path) const;
-    QString baseUrl(const char* path) const;
+    QString accountUrl(const QString& path) const;
+    QString baseUrl(const QString& path) const;
 
     void readPage();
     void onLoginPage();
@@ -82,6 +85,7 @@ private:
     Browser& m_browser;
     records::HistorySink& m_history;
     QString m_domain;
+    PortalContract m_contract;
     int m_refusalsInRow = 0;
     // The refusal bound was reached: the next Connect asks for the credentials again.
     bool m_gaveUp = false;

@@ -1,5 +1,7 @@
 #include "portal/contract_file.h"
 
+#include "platform/settings.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -229,6 +231,18 @@ QString describeProblems(const QString& path, const QList<ContractProblem>& prob
         text += problem.reason;
     }
     return text;
+}
+
+PortalContract portalContract()
+{
+    return readContractFile(platform::portalContractFilePath()).contract;
+}
+
+QString portalContractProblems()
+{
+    const QString path = platform::portalContractFilePath();
+    const ContractReading reading = readContractFile(path);
+    return reading.problems.isEmpty() ? QString() : describeProblems(path, reading.problems);
 }
 
 } // namespace portal

@@ -34,4 +34,9 @@ ContractReading readContractFile(const QString& path);
 // One message naming the file and, per problem, the line and the key.
 QString describeProblems(const QString& path, const QList<ContractProblem>& problems);
 
+// The contract in use: portal.ini beside the settings over the built-in values.
+PortalContract portalContract();
+// What is wrong in that portal.ini, as one message; empty when nothing is.
+QString portalContractProblems();
+
 } // namespace portal

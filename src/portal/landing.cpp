@@ -2,27 +2,28 @@
 
 #include "portal/requests.h"
 
+#include <QStringList>
+
 namespace portal {
 
-std::optional<Landing> recognizeLanding(const QString& location, const QString& domain)
+std::optional<Landing> recognizeLanding(const QString& location, const QString& domain,
+                                        const PortalContract& contract)
 {
-    static const QString kSuffixes[] = {
-        QString(),           QStringLiteral("1"), QStringLiteral("2"),
-        QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
-        QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"),
-    };
+    QStringList suffixes{QString()};
+    for (int server = contract.firstServer; server <= contract.lastServer; ++server)
+        suffixes << QString::number(server);
     struct Family {
-        const char* path;
+        const QString& path;
         int mode;
     };
-    static constexpr Family kFamilies[] = {{kContactsLandingPath, 1}, {kExpressSendPath, 2}};
+    const Family families[] = {{contract.standardLandingPath, 1}, {contract.expressLandingPath, 2}};
 
     // Every address is built and compared; the domain is the same in all of them, so at
     // most one can be equal to the location.
     std::optional<Landing> found;
-    for (const QString& suffix : kSuffixes) {
-        for (const Family& family : kFamilies) {
-            if (location == portalUrl(domain, suffix, family.path))
+    for (const QString& suffix : suffixes) {
+        for (const Family& family : families) {
+            if (location == portalUrl(domain, suffix, family.path, contract))
                 found = Landing{suffix, family.mode};
         }
     }

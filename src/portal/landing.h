@@ -1,5 +1,7 @@
 #pragma once
 
+#include "portal/portal_contract.h"
+
 #include <QString>
 
 #include <optional>
@@ -8,12 +10,14 @@ namespace portal {
 
 // Where an accepted log-in may land: the account's server and its send-page family.
 struct Landing {
-    QString serverSuffix; // "" or "1" to "8"
+    QString serverSuffix; // "" or a server number of the contract ("1" to "8" built in)
     int portalMode;       // 1 standard family (contacts page), 2 express family (xsms page)
 };
 
-// Compares the location, whole and case-sensitive, with the eighteen landing addresses
-// "http://www" + suffix + "." + domain + path; anything else is not a landing.
-std::optional<Landing> recognizeLanding(const QString& location, const QString& domain);
+// Compares the location, whole and case-sensitive, with every landing address: each
+// landing path on the base host and on each server of the contract (eighteen built in,
+// "http://www" + suffix + "." + domain + path); anything else is not a landing.
+std::optional<Landing> recognizeLanding(const QString& location, const QString& domain,
+                                        const PortalContract& contract = {});
 
 } // namespace portal

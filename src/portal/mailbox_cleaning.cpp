@@ -6,9 +6,6 @@ namespace portal {
 
 namespace {
 
-constexpr qsizetype kLeadingLines = 6;
-constexpr qsizetype kTrailingLines = 7;
-
 bool isBlankLine(const QString& line)
 {
     return line.isEmpty() || line == QLatin1String("\n\r") || line == QLatin1String("\n") ||
@@ -22,14 +19,14 @@ QString mailboxSeparator()
     return QStringLiteral("+-").repeated(47);
 }
 
-QStringList cleanMailboxLines(const QStringList& lines)
+QStringList cleanMailboxLines(const QStringList& lines, int headerLines, int footerLines)
 {
     // The memo deletes from the middle of its text, which costs a shift per deletion.
     // Here the lines before the position being examined are final once it has passed
     // them, and the lines at and after it are always an untouched tail of the input, so
     // one read index into the input and one output list give the same result.
     const qsizetype size = lines.size();
-    qsizetype next = std::min(kLeadingLines, size);
+    qsizetype next = std::min<qsizetype>(headerLines, size);
     const qsizetype count = size - next;
     const QString separator = mailboxSeparator();
 
@@ -46,7 +43,7 @@ QStringList cleanMailboxLines(const QStringList& lines)
     for (; next < size; ++next)
         out.append(lines[next]);
 
-    out.resize(std::max<qsizetype>(0, out.size() - kTrailingLines));
+    out.resize(std::max<qsizetype>(0, out.size() - footerLines));
     return out;
 }
 

@@ -4,6 +4,19 @@
 
 namespace portal {
 
+// The portal's own paths, as the program was made for it: the contract's built-in values.
+inline constexpr char kLoginPath[] = "/session.asp";
+inline constexpr char kStandardSendPath[] = "/sms/ssms.asp";
+inline constexpr char kExpressSendPath[] = "/sms/xsms.asp";
+inline constexpr char kInboxPath[] = "/sms/inbox.asp";
+inline constexpr char kOutboxPath[] = "/sms/outbox.asp";
+inline constexpr char kExpressSwitchPath[] = "/members/smsmode.asp?mode=xpress";
+inline constexpr char kContactsLandingPath[] = "/members/contacts/contacts.asp";
+inline constexpr char kRegistrationPath[] = "/registration/";
+// Lines of the portal's frame around the messages of a mailbox page.
+inline constexpr int kMailboxHeaderLines = 6;
+inline constexpr int kMailboxFooterLines = 7;
+
 // Everything the program relies on from the portal: where its pages are, what its forms
 // are called, which texts say that a step worked and how its mailbox pages are framed.
 // The built-in values are the portal's as the program was made for it; portal.ini may
@@ -17,15 +30,15 @@ struct PortalContract {
     int lastServer = 8;
 
     // [Paths] (each begins with "/"; the express switch carries its query)
-    QString loginPath = QStringLiteral("/session.asp");
-    QString standardSendPath = QStringLiteral("/sms/ssms.asp");
-    QString expressSendPath = QStringLiteral("/sms/xsms.asp");
-    QString inboxPath = QStringLiteral("/sms/inbox.asp");
-    QString outboxPath = QStringLiteral("/sms/outbox.asp");
-    QString expressSwitchPath = QStringLiteral("/members/smsmode.asp?mode=xpress");
-    QString standardLandingPath = QStringLiteral("/members/contacts/contacts.asp");
-    QString expressLandingPath = QStringLiteral("/sms/xsms.asp");
-    QString registrationPath = QStringLiteral("/registration/");
+    QString loginPath = QLatin1String(kLoginPath);
+    QString standardSendPath = QLatin1String(kStandardSendPath);
+    QString expressSendPath = QLatin1String(kExpressSendPath);
+    QString inboxPath = QLatin1String(kInboxPath);
+    QString outboxPath = QLatin1String(kOutboxPath);
+    QString expressSwitchPath = QLatin1String(kExpressSwitchPath);
+    QString standardLandingPath = QLatin1String(kContactsLandingPath);
+    QString expressLandingPath = QLatin1String(kExpressSendPath);
+    QString registrationPath = QLatin1String(kRegistrationPath);
 
     // [Fields] (written into the bodies as they are; the signature is a whole name=value
     // pair and is left out when empty)
@@ -43,8 +56,8 @@ struct PortalContract {
     QString sentPrefix = QStringLiteral("+"); // followed by the number as typed
 
     // [Mailbox] lines of the portal's own frame around the messages
-    int headerLines = 6;
-    int footerLines = 7;
+    int headerLines = kMailboxHeaderLines;
+    int footerLines = kMailboxFooterLines;
 
     bool operator==(const PortalContract&) const = default;
 };

@@ -4,10 +4,21 @@
 
 namespace portal {
 
-QString portalUrl(const QString& domain, const QString& serverSuffix, const char* path)
+namespace {
+
+// Names and constant values go into a body as they are, in the single-byte set.
+QByteArray literal(const QString& text)
 {
-    return QStringLiteral("http://www") + serverSuffix + QLatin1Char('.') + domain +
-           QLatin1String(path);
+    return platform::toAnsi(text);
+}
+
+} // namespace
+
+QString portalUrl(const QString& domain, const QString& serverSuffix, const QString& path,
+                  const PortalContract& contract)
+{
+    return contract.scheme + QStringLiteral("://") + contract.hostPrefix + serverSuffix +
+           QLatin1Char('.') + domain + path;
 }
 
 QByteArray encodeFormValue(const QString& value)
@@ -31,20 +42,24 @@ QByteArray encodeFormValue(const QString& value)
     return out;
 }
 
-QByteArray loginBody(const QString& email, const QString& password)
+QByteArray loginBody(const QString& email, const QString& password, const PortalContract& contract)
 {
-    return "username=" + encodeFormValue(email) + "&password=" + encodeFormValue(password);
+    return literal(contract.userField) + '=' + encodeFormValue(email) + '&' +
+           literal(contract.passwordField) + '=' + encodeFormValue(password);
 }
 
-QByteArray sendBody(const QString& number, const QString& message)
+QByteArray sendBody(const QString& number, const QString& message, const PortalContract& contract)
 {
-    return "smsSig=0&smsToNumbers=" + encodeFormValue(number) +
-           "&smsMessage=" + encodeFormValue(message);
+    QByteArray body;
+    if (!contract.signature.isEmpty())
+        body = literal(contract.signature) + '&';
+    return body + literal(contract.numbersField) + '=' + encodeFormValue(number) + '&' +
+           literal(contract.messageField) + '=' + encodeFormValue(message);
 }
 
-QByteArray primingBody()
+QByteArray primingBody(const PortalContract& contract)
 {
-    return QByteArrayLiteral("smsToNumbers=123");
+    return literal(contract.numbersField) + '=' + literal(contract.primingNumber);
 }
 
 } // namespace portal

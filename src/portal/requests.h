@@ -1,31 +1,30 @@
 #pragma once
 
+#include "portal/portal_contract.h"
+
 #include <QByteArray>
 #include <QString>
 
 namespace portal {
 
-inline constexpr char kLoginPath[] = "/session.asp";
-inline constexpr char kStandardSendPath[] = "/sms/ssms.asp";
-inline constexpr char kExpressSendPath[] = "/sms/xsms.asp";
-inline constexpr char kInboxPath[] = "/sms/inbox.asp";
-inline constexpr char kOutboxPath[] = "/sms/outbox.asp";
-inline constexpr char kExpressSwitchPath[] = "/members/smsmode.asp?mode=xpress";
-inline constexpr char kContactsLandingPath[] = "/members/contacts/contacts.asp";
-inline constexpr char kRegistrationPath[] = "/registration/";
-
-// "http://www" + suffix + "." + domain + path. The base host takes the empty suffix.
-QString portalUrl(const QString& domain, const QString& serverSuffix, const char* path);
+// scheme + "://" + host prefix + suffix + "." + domain + path ("http://www3.example/..."
+// with the built-in contract). The base host takes the empty suffix.
+QString portalUrl(const QString& domain, const QString& serverSuffix, const QString& path,
+                  const PortalContract& contract = {});
 
 // Form-value encoding: the text in the single-byte set, then letters, digits and "*-._"
 // as they are, a space as "%20", every other byte as "%XX" in upper-case hex.
 QByteArray encodeFormValue(const QString& value);
 
-// "username=" + e-mail + "&password=" + password, values encoded.
-QByteArray loginBody(const QString& email, const QString& password);
-// "smsSig=0&smsToNumbers=" + number + "&smsMessage=" + message, values encoded.
-QByteArray sendBody(const QString& number, const QString& message);
-// Exactly "smsToNumbers=123".
-QByteArray primingBody();
+// User + "=" + e-mail + "&" + Password + "=" + password, values encoded
+// ("username=...&password=...").
+QByteArray loginBody(const QString& email, const QString& password,
+                     const PortalContract& contract = {});
+// Signature + "&" + Numbers + "=" + number + "&" + Message + "=" + message, values encoded
+// ("smsSig=0&smsToNumbers=...&smsMessage=..."); no signature pair when it is empty.
+QByteArray sendBody(const QString& number, const QString& message,
+                    const PortalContract& contract = {});
+// Numbers + "=" + the priming number: exactly "smsToNumbers=123".
+QByteArray primingBody(const PortalContract& contract = {});
 
 } // namespace portal

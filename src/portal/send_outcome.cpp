@@ -2,9 +2,10 @@
 
 namespace portal {
 
-SendOutcome judgeSend(const QString& pageText, const QString& number, const QString& message)
+SendOutcome judgeSend(const QString& pageText, const QString& number, const QString& message,
+                      const QString& sentPrefix)
 {
-    if (pageText.contains(QLatin1Char('+') + number, Qt::CaseSensitive))
+    if (pageText.contains(sentPrefix + number, Qt::CaseSensitive))
         return SendOutcome::Ok;
     if (!number.isEmpty() && !message.isEmpty())
         return SendOutcome::Failed;

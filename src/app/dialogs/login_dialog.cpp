@@ -5,6 +5,7 @@
 #include "platform/ui/look.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/url_opener.h"
+#include "portal/contract_file.h"
 #include "portal/credentials.h"
 #include "portal/requests.h"
 
@@ -47,7 +48,8 @@ TForm7::TForm7(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint),
-      m_portalHome(portal::portalUrl(platform::portalDomain(), QString(), ""))
+      m_portalHome(portal::portalUrl(platform::portalDomain(), QString(), QString(),
+                                     portal::portalContract()))
 {
     setObjectName(QStringLiteral("Form7"));
     setWindowTitle(QStringLiteral("Username and Password!"));
@@ -190,7 +192,7 @@ void TForm7::Label4MouseMove()
 
 void TForm7::Label4MouseDown()
 {
-    platform::openUrl(m_portalHome + QLatin1String(portal::kRegistrationPath));
+    platform::openUrl(m_portalHome + portal::portalContract().registrationPath);
 }
 
 } // namespace app

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QNetworkProxyFactory>
 #include <QPointer>
+#include <QWebEngineCertificateError>
 #include <QWebEngineHttpRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -29,6 +30,10 @@ WebEngineBrowser::WebEngineBrowser(QObject* parent)
     settings->setAttribute(QWebEngineSettings::ScrollAnimatorEnabled, false);
     settings->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
     connect(m_page, &QWebEnginePage::loadingChanged, this, &WebEngineBrowser::onLoadingChanged);
+    // A certificate that does not verify fails the load, as in any browser: nothing is
+    // sent to a host that cannot prove who it is, and there is nobody to ask.
+    connect(m_page, &QWebEnginePage::certificateError, this,
+            [](QWebEngineCertificateError error) { error.rejectCertificate(); });
 }
 
 WebEngineBrowser::~WebEngineBrowser()

@@ -14,8 +14,8 @@ namespace portal {
 
 // Sets what Chromium must know before the first page exists: flags for a closed
 // network (no background fetches, no first-run or update traffic) and the proxy
-// from the environment (http_proxy), so a stand-in portal can serve every portal
-// host. Call it in main() before the QApplication is created.
+// from the environment (http_proxy, https_proxy), so a stand-in portal can serve
+// every portal host. Call it in main() before the QApplication is created.
 void prepareWebEngineEnvironment();
 
 // The embedded browser on Qt WebEngine: one hidden page on an off-the-record
@@ -31,6 +31,10 @@ void prepareWebEngineEnvironment();
 // (Chromium reports one finish for the whole run of loading). The signal
 // is emitted only after the page text has been fetched, so pageText() and
 // locationUrl() answer synchronously inside its handlers.
+//
+// https is verified as a browser does, against the system's authorities and the user's
+// NSS database ($HOME/.pki/nssdb); a certificate that does not verify is refused and
+// its load fails (a completion with the error page's text), never accepted.
 //
 // A form post answered by 301, 302 or 303 continues as a GET without a body, as
 // a browser's own form submission does; the body (which may hold a password)

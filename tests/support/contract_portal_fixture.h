@@ -1,0 +1,144 @@
+#pragma once
+
+#include "platform/settings.h"
+#include "portal/connection.h"
+#include "portal/contract_file.h"
+#include "portal/credentials.h"
+#include "portal/webengine/webengine_browser.h"
+#include "support/file_history.h"
+#include "support/portal_sim.h"
+#include "support/test_tls.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace portal::testing {
+
+// The real browser and state machine against a simulator that may speak https and may
+// have moved its pages, with the connection made from whatever portal.ini the test wrote
+// (the test main gives every program its own settings folder). Chromium takes its proxy
+// and its certificate store once per process, so one simulator serves a whole program.
+class ContractPortalTest : public ::testing::Test {
+protected:
+    enum class Tls { None, Trusted, Untrusted };
+
+    // Call from SetUpTestSuite. With Tls::Trusted the browser trusts the run's own
+    // authority through a temporary HOME; with Tls::Untrusted that HOME trusts nothing.
+    static void startPortal(const QStringList& simArguments, Tls tls = Tls::None)
+    {
+        QStringList arguments = simArguments;
+        if (tls != Tls::None) {
+            s_tls = std::make_unique<TestTls>(portalHosts(QStringLiteral("portal.test")));
+            ASSERT_TRUE(s_tls->isValid());
+            s_home = std::make_unique<QTemporaryDir>();
+            ASSERT_TRUE(s_tls->makeBrowserHome(s_home->path(), tls == Tls::Trusted));
+            qputenv("HOME", QFile::encodeName(s_home->path()));
+            arguments += s_tls->simArguments();
+        }
+        s_sim = std::make_unique<PortalSim>(arguments);
+        ASSERT_TRUE(s_sim->isRunning());
+        qputenv("http_proxy", s_sim->proxyUrl().toLatin1());
+        qputenv("https_proxy", s_sim->proxyUrl().toLatin1());
+        prepareWebEngineEnvironment();
+    }
+    static void TearDownTestSuite()
+    {
+        s_sim.reset();
+        s_tls.reset();
+        s_home.reset();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim().reset());
+        ASSERT_TRUE(m_dir.isValid());
+        m_oldDir = QDir::currentPath();
+        QDir::setCurrent(m_dir.path());
+        QFile history(QStringLiteral("rec.dat"));
+        ASSERT_TRUE(history.open(QIODevice::WriteOnly));
+    }
+    void TearDown() override
+    {
+        connection.reset();
+        QFile::remove(platform::portalContractFilePath());
+        QDir::setCurrent(m_oldDir);
+        LoginEmail.clear();
+        LoginPassword.clear();
+    }
+
+    static PortalSim& sim() { return *s_sim; }
+
+    // Writes portal.ini beside the settings, as a user would.
+    static void writeContract(const QByteArray& text)
+    {
+        const QString path = platform::portalContractFilePath();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+
+    // A connection made as the program makes it: the contract from portal.ini, if any.
+    void makeConnection()
+    {
+        ASSERT_TRUE(portalContractProblems().isEmpty()) << portalContractProblems().toStdString();
+        log.clear();
+        connection = std::make_unique<Connection>(view, browser, history,
+                                                  QStringLiteral("portal.test"), portalContract());
+        QObject::connect(&browser, &Browser::documentComplete, &browser, [this] {
+            if (connection)
+                connection->pageLoaded();
+        });
+    }
+
+    void logIn(const QString& email, const QString& password)
+    {
+        LoginEmail = email;
+        LoginPassword = password;
+        connection->connect();
+    }
+    void send(const QString& number, const QString& message)
+    {
+        view.numberText = number;
+        view.messageText = message;
+        connection->send();
+    }
+
+    bool waitForLog(const QString& entry, qsizetype times = 1, int timeoutMs = 60000)
+    {
+        return QTest::qWaitFor([&] { return log.count(entry) >= times; }, timeoutMs);
+    }
+    bool ready(int mode, int stage) const
+    {
+        return connection->PortalMode == mode && connection->PortalStage == stage;
+    }
+
+    CallLog log;
+    WebEngineBrowser browser;
+    RecordingView view{log};
+    FileHistory history{log};
+    std::unique_ptr<Connection> connection;
+
+private:
+    static inline std::unique_ptr<TestTls> s_tls;
+    static inline std::unique_ptr<QTemporaryDir> s_home;
+    static inline std::unique_ptr<PortalSim> s_sim;
+    QTemporaryDir m_dir;
+    QString m_oldDir;
+};
+
+inline const QString kContractConnected =
+    QStringLiteral("Status: Connected! | Instruction: Push the button to send....");
+inline const QString kContractSendOk =
+    QStringLiteral("Status: Send OK! | Instruction: You may send another message now!");
+inline const QString kContractGaveUp = QStringLiteral(
+    "Status: Connect failed! | Instruction: Check the email and password, then Connect again!");
+
+} // namespace portal::testing
