@@ -5,6 +5,7 @@
 #include "records/contact_record.h"
 #include "records/io_error.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -44,8 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto [pickerNames, pickerError] = load(records::LoadContactPhones);
     for (const auto& [names, error] :
          {std::pair{editorNames, editorError}, std::pair{pickerNames, pickerError}}) {
-        fuzz::check(names == whole, "one name per whole record");
-        fuzz::check(partial ? error == records::kIoErrorReadBeyondEnd : !error,
+        // Loading stops at the list's limit, before any partial record beyond it.
+        const bool limited = whole >= records::kContactListLimit;
+        fuzz::check(names == std::min(whole, records::kContactListLimit),
+                    "one name per whole record, up to the limit");
+        fuzz::check(partial && !limited ? error == records::kIoErrorReadBeyondEnd : !error,
                     "only a partial last record fails, with code 100");
     }
     // Every record listed has its table entry, and reading any entry stays in range.

@@ -1,7 +1,9 @@
 #include "app/main_window.h"
 #include "cli/cli.h"
+#include "platform/process_limits.h"
 #include "platform/ui/font_substitutes.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/settings_check.h"
 #include "portal/contract_file.h"
 #include "portal/webengine/webengine_browser.h"
 
@@ -17,6 +19,7 @@ void discardMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 int main(int argc, char** argv)
 {
+    platform::disableCoreDumps();
     if (qEnvironmentVariableIsEmpty("QV_VERBOSE"))
         qInstallMessageHandler(discardMessages);
     if (argc > 1)
@@ -25,6 +28,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     platform::installFontSubstitutes();
+    platform::reportUnusableSettings();
 
     // A portal.ini with mistakes is reported once, before anything else; the built-in
     // values stand for what was wrong and the program goes on.

@@ -8,35 +8,18 @@
 #include <QSettings>
 #include <QVariant>
 
-#include <sodium.h>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace platform {
 namespace {
 
 const QString kUserValue = QStringLiteral("User");
 const QString kPasswordValue = QStringLiteral("pws");
 
-// Opening for reading and writing is the honest test: permission bits alone say nothing
-// for a privileged user, and a folder standing where the file belongs fails here too.
-bool canReadAndWrite(const QString& path)
-{
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
-}
-
+// Clears a copy of a secret; the volatile writes are not optimised away.
 void wipe(QByteArray& bytes)
 {
-    if (!bytes.isEmpty())
-        sodium_memzero(bytes.data(), static_cast<size_t>(bytes.size()));
+    volatile char* data = bytes.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        data[i] = 0;
 }
 
 } // namespace
@@ -104,8 +87,13 @@ bool CredentialStore::storePassword(const QString& password)
     QByteArray plain = password.toUtf8();
     const std::optional<QByteArray> sealed = protectData(plain);
     wipe(plain);
-    if (!sealed)
+    if (!sealed) {
+        // The user asked to remember: a clear-text value of an older version must not stay
+        // behind because the new one could not be protected. Nothing is remembered then.
+        m_settings->remove(kPasswordValue);
+        (void)commit();
         return false;
+    }
     m_settings->setValue(kPasswordValue, *sealed);
     return commit();
 }

@@ -33,7 +33,8 @@ public:
     QString password() const;
 
     // Each false when the key is not open or the value could not be written. A password
-    // that cannot be protected is not written at all.
+    // that cannot be protected is not written at all, and "pws" is removed: whatever it
+    // held (a clear text of an older version too) is not remembered any more.
     bool storeUser(const QString& user);
     bool storePassword(const QString& password);
     // "pws" as an empty text value: nothing remembered.

@@ -1,18 +1,13 @@
 #include "platform/data_protection.h"
 
-#include "platform/private_files.h"
+#include "platform/key_file.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <sodium.h>
 
 #include <array>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -47,72 +42,24 @@ bool sodiumReady()
     return ready;
 }
 
-// Reads exactly the key's size; a shorter or longer file is no key of ours.
-bool readKey(const QByteArray& path, Key& key)
+// The user's key. Only when writing is allowed is a missing key made, or a key file
+// shorter than a key (it never protected anything) replaced. Whatever else stands there
+// is left alone: a key that exists but cannot be trusted may still be the one the user's
+// data was made under.
+bool obtainKey(Key& key, bool mayWrite)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
+    const QString path = userKeyFilePath();
+    KeyFileRead read = readKeyFile(path, key.data(), kKeySize);
+    if (read == KeyFileRead::Read)
+        return true;
+    if (read == KeyFileRead::Refused || !mayWrite)
         return false;
-    qsizetype got = 0;
-    bool ok = true;
-    while (got < kKeySize) {
-        const ssize_t n = ::read(fd, key.data() + got, static_cast<size_t>(kKeySize - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        got += n;
-    }
-    unsigned char extra = 0;
-    if (ok && ::read(fd, &extra, 1) != 0)
-        ok = false;
-    ::close(fd);
-    return ok;
-}
-
-// A fresh random key written to a new file (never over an existing one: a key that
-// exists but cannot be read may still open what the user stored earlier).
-bool createKey(const QByteArray& path, Key& key)
-{
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    randombytes_buf(key.data(), kKeySize);
-    qsizetype put = 0;
-    bool ok = true;
-    while (put < kKeySize) {
-        const ssize_t n = ::write(fd, key.data() + put, static_cast<size_t>(kKeySize - put));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        put += n;
-    }
-    if (ok && ::fsync(fd) != 0)
-        ok = false;
-    if (::close(fd) != 0)
-        ok = false;
-    if (!ok)
-        ::unlink(path.constData()); // a half-written key would lock the user out later
-    return ok;
-}
-
-bool obtainKey(Key& key, bool createWhenMissing)
-{
-    const QString filePath = userKeyFilePath();
-    const QByteArray native = QFile::encodeName(filePath);
-    struct stat info {};
-    if (::lstat(native.constData(), &info) == 0)
-        return S_ISREG(info.st_mode) && readKey(native, key);
-    if (errno != ENOENT || !createWhenMissing)
-        return false;
-    if (!makePrivateFolders(QFileInfo(filePath).absolutePath()))
-        return false;
-    return createKey(native, key);
+    Key fresh;
+    randombytes_buf(fresh.data(), kKeySize);
+    (void)installKeyFile(path, fresh.data(), kKeySize, read == KeyFileRead::TooShort);
+    // Read back what is in place now: another copy of the program may have put its own.
+    read = readKeyFile(path, key.data(), kKeySize);
+    return read == KeyFileRead::Read;
 }
 
 } // namespace

@@ -16,12 +16,14 @@ namespace platform {
 QString userKeyFilePath();
 
 // The protected form of plain, making the key file (0600, folders 0700) when it is
-// missing. Nothing when no usable key can be had (unreadable or malformed key file,
-// folder not writable): the caller must then not store the secret at all.
+// missing and replacing one shorter than a key, each whole or not at all. Nothing when no
+// usable key can be had (a key file that is not an ordinary file of this user closed to
+// everyone else, in a folder only its owner may write to, or that is longer than a key;
+// a folder that cannot be written): the caller must then not store the secret at all.
 std::optional<QByteArray> protectData(const QByteArray& plain);
 
 // The plain bytes, or nothing when the data is not ours to open: wrong prefix, too
-// short, changed, made under another key, or no readable key. Never makes a key.
+// short, changed, made under another key, or no trusted key. Never makes a key.
 std::optional<QByteArray> unprotectData(const QByteArray& protectedData);
 
 } // namespace platform

@@ -14,4 +14,9 @@ bool makePrivateFolders(const QString& path);
 // not be made, also when something already stands at path.
 bool createPrivateFile(const QString& path);
 
+// True when the file at path can be opened for reading and writing now. Opening is the
+// honest test: permission bits alone say nothing for a privileged user, and a folder
+// standing where the file belongs fails here too.
+bool canReadAndWrite(const QString& path);
+
 } // namespace platform

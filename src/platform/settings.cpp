@@ -27,9 +27,32 @@ QString readSetting(const SettingsKey& key)
     return value.isEmpty() ? QString::fromLatin1(key.defaultValue) : value;
 }
 
-QString portalDomain()
+bool isPlainHostName(const QString& name)
 {
-    return readSetting(kPortalDomain);
+    if (name.isEmpty() || name.size() > 253)
+        return false;
+    for (const QStringView label : QStringView(name).split(QLatin1Char('.'))) {
+        if (label.isEmpty() || label.size() > 63)
+            return false;
+        for (const QChar c : label) {
+            const bool allowed = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+                                 (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+                                 (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+                                 c == QLatin1Char('-');
+            if (!allowed)
+                return false;
+        }
+    }
+    return true;
+}
+
+QString portalDomain(bool* invalid)
+{
+    const QString value = readSetting(kPortalDomain).trimmed().toLower();
+    const bool bad = !isPlainHostName(value);
+    if (invalid)
+        *invalid = bad;
+    return bad ? QString::fromLatin1(kPortalDomain.defaultValue) : value;
 }
 
 QString homePageUrl()

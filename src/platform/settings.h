@@ -24,7 +24,13 @@ QString portalContractFilePath();
 // Value of a setting, or its default when the store or the value is missing.
 QString readSetting(const SettingsKey& key);
 
-QString portalDomain();
+// PortalDomain trimmed and lower-cased. A value that is not a plain host name (labels of
+// letters, digits and '-' joined by '.', none empty) gives the default instead, with
+// *invalid set, so the portal's hosts are never built from it.
+QString portalDomain(bool* invalid = nullptr);
 QString homePageUrl();
+
+// True for a plain host name as above ("sms.example.net", "localhost").
+bool isPlainHostName(const QString& name);
 
 } // namespace platform

@@ -2,6 +2,8 @@
 
 #include "records/io_error.h"
 
+#include <algorithm>
+
 namespace records {
 namespace {
 
@@ -42,7 +44,7 @@ void ContactFileState::openForSave()
 void ContactFileState::readToEnd(const std::function<void(int)>& step)
 {
     int index = static_cast<int>(m_position / kContactRecordSize);
-    while (m_position < m_file.size()) {
+    while (index < kContactListLimit && m_position < m_file.size()) {
         m_file.readAt(m_position, &ContactBuffer, kContactRecordSize);
         step(index);
         ++index;
@@ -59,12 +61,16 @@ void ContactFileState::seekRecord(int index)
 
 void ContactFileState::walkToEnd()
 {
-    int index = 0;
-    while (m_position < m_file.size()) {
-        m_file.readAt(m_position, &ContactBuffer, kContactRecordSize);
-        ++index;
-        seekRecord(index);
-    }
+    // Walking record by record would leave the last record in ContactBuffer (its tail
+    // bytes go into the appended record) and fail on a partial last record. Reading just
+    // that last record does the same, without walking through a huge file.
+    const std::int64_t size = m_file.size();
+    if (m_position >= size)
+        return;
+    const std::int64_t last = (size - 1) / kContactRecordSize * kContactRecordSize;
+    m_position = std::max(m_position, last);
+    m_file.readAt(m_position, &ContactBuffer, kContactRecordSize);
+    m_position += kContactRecordSize;
 }
 
 void ContactFileState::writeBuffer()
@@ -110,7 +116,13 @@ void LoadContactPhones(const std::function<void(const QString&)>& addName)
 
 void SaveContact(int overwriteIndex, const QString& name, const QString& phone)
 {
+    // The file the editor loaded may have been deleted or renamed over since: the user
+    // sees the file by its name, so that is where the record goes.
+    if (ContactFile.isOpen() && !ContactFile.isStillNamed())
+        ContactFile.release();
     ContactFile.openForSave();
+    // Finding the end and writing are one step for every copy of the program.
+    const RecordFile::Lock lock(ContactFile.file());
     if (overwriteIndex >= 0)
         ContactFile.seekRecord(overwriteIndex);
     else

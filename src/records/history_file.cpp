@@ -34,6 +34,8 @@ void AppendHistoryRecord(const QString& phone, const QString& message, const QSt
     if (!HistoryFile.exists())
         return;
     HistoryFile.openExisting();
+    // Finding the end and writing are one step for every copy of the program.
+    const RecordFile::Lock lock(HistoryFile);
 
     // The new record goes to the first whole record position at or past the end, so a
     // partial last record is left as it is and the gap after it reads as zero.

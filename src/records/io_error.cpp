@@ -1,7 +1,5 @@
 #include "records/io_error.h"
 
-#include <cerrno>
-
 namespace records {
 
 QString ioErrorText(int code)
@@ -26,32 +24,25 @@ QString ioErrorText(int code)
     }
 }
 
-int ioErrorCodeFromErrno(int error)
+int ioErrorCode(const platform::FileError& error)
 {
-    switch (error) {
-    case ENOENT:
+    switch (error.fault) {
+    case platform::FileFault::NotFound:
         return kIoErrorFileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
+    case platform::FileFault::BadName:
         return kIoErrorInvalidFilename;
-    case EMFILE:
-    case ENFILE:
+    case platform::FileFault::TooManyOpen:
         return kIoErrorTooManyOpenFiles;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case ETXTBSY:
+    case platform::FileFault::AccessDenied:
         return kIoErrorAccessDenied;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
+    case platform::FileFault::NoSpace:
         return kIoErrorDiskFull;
-    case EBADF:
+    case platform::FileFault::NotOpen:
         return kIoErrorFileNotOpen;
-    default:
-        return kIoErrorSystemBase + error;
+    case platform::FileFault::Other:
+        break;
     }
+    return platform::reportedSystemCode(error);
 }
 
 QString IoError::text() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/file_handle.h"
+
 #include <QString>
 
 #include <exception>
@@ -32,13 +34,9 @@ inline constexpr int kIoErrorAccessDenied = 5;
 inline constexpr int kIoErrorReadBeyondEnd = 100;
 inline constexpr int kIoErrorDiskFull = 101;
 inline constexpr int kIoErrorFileNotOpen = 103;
-// A system error without a runtime code of its own: this base plus the errno value, so
-// the report ("I/O error 1005" for EIO) never collides with the codes above.
-inline constexpr int kIoErrorSystemBase = 1000;
-
-// The code for a failed system call: ENOENT 2; ENOTDIR, ENAMETOOLONG, ELOOP 3;
-// EMFILE, ENFILE 4; EACCES, EPERM, EROFS, ETXTBSY 5; ENOSPC, EDQUOT, EFBIG 101;
-// EBADF 103; anything else kIoErrorSystemBase + errno.
-int ioErrorCodeFromErrno(int error);
+// The code for a failed file operation: not found 2; a bad name 3; too many open files 4;
+// access refused, or no ordinary file 5; no space 101; not open 103; anything else the
+// system's own number as the platform reports it (see platform::reportedSystemCode).
+int ioErrorCode(const platform::FileError& error);
 
 } // namespace records

@@ -1,18 +1,18 @@
 #pragma once
 
-#include <QByteArray>
+#include "platform/file_handle.h"
 
 #include <cstdint>
 
 namespace records {
 
 // One record file of the working directory, opened by its bare relative name for reading
-// and writing. Every failing operation raises IoError with the runtime's code; the file is
-// never created here unless asked, and never cut below the size it had before a write.
+// and writing. Only an ordinary file is used (a link to one is followed); every failing
+// operation raises IoError with the runtime's code. The file is never created here unless
+// asked, and never cut below the size it had before a write.
 class RecordFile {
 public:
     explicit RecordFile(const char* name) : m_name(name) {}
-    ~RecordFile();
     RecordFile(const RecordFile&) = delete;
     RecordFile& operator=(const RecordFile&) = delete;
 
@@ -22,13 +22,17 @@ public:
     bool exists() const;
 
     // Opens the existing file for reading and writing (an already open handle is released
-    // first). Raises IoError: 2 when it vanished, 5 when it may not be written, ...
+    // first). Raises IoError: 2 when it vanished, 5 when it may not be written or is no
+    // ordinary file (a device, FIFO, socket or folder), ...
     void openExisting();
-    // Opens the file, creating it empty when there is none. An existing file is opened as
-    // it is: never truncated.
+    // Opens the file, creating it empty and private to the user when there is none. An
+    // existing file is opened as it is: never truncated.
     void openOrCreate();
 
-    bool isOpen() const { return m_fd >= 0; }
+    bool isOpen() const { return m_file.isOpen(); }
+
+    // True when the name still leads to the open file (not deleted or replaced since).
+    bool isStillNamed() const { return m_file.isNamedBy(m_name); }
 
     // The current size in bytes; 103 when not open.
     std::int64_t size() const;
@@ -36,22 +40,32 @@ public:
     // Reads exactly count bytes at pos; fewer raises 100 ("Read beyond end of file").
     void readAt(std::int64_t pos, void* data, int count) const;
     // Writes exactly count bytes at pos; a short write raises 101 ("Disk full"). What a
-    // failed write added beyond the old end is removed again; earlier bytes stay as they were.
+    // failed write added beyond the old end is removed again, but only while the file
+    // still ends where this write left it: a record another writer added stays.
     void writeAt(std::int64_t pos, const void* data, int count) const;
+
+    // Holds the file's advisory lock while it lives, so that two copies of the program
+    // finding the end and appending at once both keep their records.
+    class Lock {
+    public:
+        explicit Lock(const RecordFile& file);
+        ~Lock() { m_file.m_file.unlock(); }
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+
+    private:
+        const RecordFile& m_file;
+    };
 
     // Releases the handle and reports what the system says about the data written through
     // it (a delayed write error shows here). Does nothing when not open.
     void closeChecked();
     // Releases the handle, ignoring the outcome; for paths that only read.
-    void close() noexcept;
+    void close() noexcept { m_file.release(); }
 
 private:
-    // Opens with the extra flags; 0 or the errno of the failure.
-    int tryOpen(int flags);
-    int fd() const;
-
     const char* m_name;
-    int m_fd = -1;
+    platform::FileHandle m_file;
 };
 
 } // namespace records

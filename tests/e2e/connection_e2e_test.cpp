@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -97,6 +98,32 @@ TEST_F(ConnectionE2eTest, StandardFamilySendsRecordsAndContinuesOnTheExpressPage
     EXPECT_EQ(express.last().method, QStringLiteral("POST"));
     EXPECT_EQ(express.last().host, QStringLiteral("www3.portal.test"));
     EXPECT_EQ(recordedStatuses(), (QStringList{"ok", "ok", "failed", "ok"}));
+}
+
+TEST_F(ConnectionE2eTest, LogInAndSendPostsSayTheyAreForms)
+{
+    // The simulator refuses a form post without the form's Content-Type, as a real form
+    // handler does: that these succeed already shows the header went out.
+    LoginEmail = kStandardEmail;
+    LoginPassword = kStandardPassword;
+    connection.connect();
+    ASSERT_TRUE(waitForLog(kConnected));
+    send(QStringLiteral("5551234"), QStringLiteral("with the header"));
+    ASSERT_TRUE(waitForLog(kSendOk));
+
+    QStringList posted;
+    for (const SimRequest& request : sim().requests()) {
+        if (request.method != QStringLiteral("POST"))
+            continue;
+        posted << request.path;
+        EXPECT_EQ(request.contentType, QStringLiteral("application/x-www-form-urlencoded"))
+            << request.path.toStdString();
+        EXPECT_NE(request.note, QStringLiteral("not-a-form"));
+    }
+    EXPECT_TRUE(posted.contains(QStringLiteral("/session.asp")));
+    const QList<SimRequest> sends = requestsTo(QStringLiteral("/sms/ssms.asp"));
+    EXPECT_TRUE(std::any_of(sends.cbegin(), sends.cend(),
+                            [](const SimRequest& r) { return r.note == QStringLiteral("sent"); }));
 }
 
 TEST_F(ConnectionE2eTest, ExpressFamilySendsAndShowsTheOutbox)

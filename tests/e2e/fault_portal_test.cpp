@@ -6,6 +6,7 @@
 #include "portal/connection.h"
 #include "portal/credentials.h"
 #include "portal/webengine/webengine_browser.h"
+#include "support/full_disk.h"
 #include "support/sim_connection_fixture.h"
 
 #include <QDir>
@@ -90,7 +91,7 @@ protected:
     }
     static QByteArray historyBytes()
     {
-        // Never read a device standing in for the file: /dev/full reads without end.
+        // Only an ordinary file is read: a device standing in for one may read without end.
         if (!QFileInfo(QStringLiteral("rec.dat")).isFile())
             return {};
         QFile file(QStringLiteral("rec.dat"));
@@ -261,8 +262,11 @@ TEST_F(FaultPortalTest, FullDiskAtTheRecordIsReportedAndEndsTheOutcomeThere)
 {
     connectAs(kStandardEmail, kStandardPassword, 1, 3);
     const QByteArray before = historyBytes();
+    const FullDisk disk;
+    if (!disk.active())
+        GTEST_SKIP() << "cannot mount a small file system";
     ASSERT_TRUE(QFile::remove(QStringLiteral("rec.dat")));
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), QStringLiteral("rec.dat")));
+    ASSERT_TRUE(QFile::link(disk.emptyFile(), QStringLiteral("rec.dat")));
     const qsizetype postsBefore = requestsTo(QStringLiteral("/sms/ssms.asp")).size();
 
     send(QStringLiteral("5551234"), QStringLiteral("no room"));

@@ -1,11 +1,15 @@
 #include "support/portal_sim.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -173,6 +177,67 @@ TEST_F(PortalSimTest, LogRecordsRawBodiesAndDecodedFieldsButNotControlRequests)
 
     EXPECT_TRUE(sim.reset());
     EXPECT_TRUE(sim.requests().isEmpty());
+}
+
+TEST_F(PortalSimTest, AFormPostWithoutTheFormContentTypeIsRefused)
+{
+    const QByteArray body = "username=std%40mail.test&password=p%3Aw%2Bd";
+    const QByteArray formType = "Content-Type: application/x-www-form-urlencoded\r\n";
+    struct Case {
+        QByteArray header; // the Content-Type line, or none
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {formType, true},
+        {"Content-Type: Application/X-WWW-Form-Urlencoded; charset=windows-1252\r\n", true},
+        {{}, false},
+        {"Content-Type: text/plain\r\n", false},
+        {"Content-Type: multipart/form-data; boundary=x\r\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header.toStdString());
+        QByteArray request = proxyPost("http://www.portal.test/session.asp", body);
+        request.replace(formType, c.header);
+        const QByteArray reply = exchange(sim.port(), request);
+        EXPECT_EQ(reply.startsWith("HTTP/1.1 302"), c.accepted) << reply.left(40).toStdString();
+        EXPECT_EQ(sessionCookie(reply).isEmpty(), !c.accepted);
+        EXPECT_EQ(sim.requests().last().note,
+                  c.accepted ? QStringLiteral("login-ok") : QStringLiteral("not-a-form"));
+    }
+}
+
+TEST(PortalSimLog, IsPrivateAndMasksThePassword)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString logFile = dir.filePath(QStringLiteral("requests.jsonl"));
+    QProcess sim;
+    sim.start(QStringLiteral(QV_PORTAL_SIM),
+              {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--log"), logFile,
+               QStringLiteral("--account"), QStringLiteral("std@mail.test:s3cr%t:3:standard")});
+    ASSERT_TRUE(sim.waitForReadyRead(30000));
+    const QByteArray line = sim.readLine();
+    ASSERT_TRUE(line.startsWith("listening on ")) << line.toStdString();
+    const auto port = static_cast<quint16>(line.mid(13).trimmed().toUInt());
+
+    exchange(port, proxyPost("http://www.portal.test/session.asp",
+                             "username=std%40mail.test&password=s3cr%25t"));
+    exchange(port, proxyPost("http://www.portal.test/session.asp",
+                             "password=wrong%20one&username=std%40mail.test"));
+    sim.kill();
+    sim.waitForFinished();
+
+    QFile file(logFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray log = file.readAll();
+    EXPECT_EQ(log.count("\"note\""), 2);
+    EXPECT_TRUE(log.contains("std@mail.test"));
+    for (const char* secret : {"s3cr", "wrong"})
+        EXPECT_FALSE(log.contains(secret)) << secret;
+    EXPECT_EQ(log.count("*****"), 4); // the raw body and the decoded field of each
+    EXPECT_EQ(file.permissions() & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                     QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::Permissions());
 }
 
 TEST_F(PortalSimTest, FaultSwitchesTakeEffectMidRunAndCountDown)

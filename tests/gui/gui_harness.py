@@ -175,7 +175,7 @@ class Desktop:
             self.start_tray()
 
         sim = self._spawn("portal-sim", [self.simulator, "--port", "0", "--domain", self.domain,
-                                         "--log", self.sim_log] + self.sim_args,
+                                         "--log", self.sim_log, "--log-passwords"] + self.sim_args,
                           stdout=subprocess.PIPE, env=base)
         line = self._read_line(sim.stdout.fileno(), "the simulator to listen", 30)
         match = re.match(r"listening on (\d+)", line)

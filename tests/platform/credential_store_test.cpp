@@ -134,5 +134,7 @@ TEST_F(CredentialStoreTest, WithoutAUsableDataKeyThePasswordIsNeverWrittenInClea
     ASSERT_TRUE(store.open());
     EXPECT_FALSE(store.storePassword(QStringLiteral("fresh secret")));
     EXPECT_FALSE(fileBytes(path()).contains("fresh"));
-    EXPECT_EQ(store.password(), QStringLiteral("old"));
+    // The user asked to remember: the clear text of an older version does not stay either.
+    EXPECT_FALSE(fileBytes(path()).contains("old"));
+    EXPECT_EQ(store.password(), QString());
 }

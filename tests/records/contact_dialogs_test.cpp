@@ -1,5 +1,6 @@
 #include "records_fixture.h"
 
+#include "records/contact_book.h"
 #include "records/dialogs/contact_editor.h"
 #include "records/dialogs/contact_picker.h"
 
@@ -11,7 +12,10 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace records;
 using records_test::contactBytes;
@@ -139,6 +143,87 @@ TEST_F(ContactEditorTest, MissingFileIsCreatedByOk)
     EXPECT_TRUE(messages.empty());
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(readFile("ctinfo.dat"), contactBytes("Eve", "+4455"));
+}
+
+TEST_F(ContactEditorTest, OkWritesToTheFileTheNameLeadsToNowAndAMadeFileIsPrivate)
+{
+    const QByteArray replacement = contactBytes("Zed", "+1");
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        QByteArray before; // the records the new one follows
+    };
+    const std::vector<Case> cases = {
+        {"deleted", [] { ASSERT_TRUE(QFile::remove(QStringLiteral("ctinfo.dat"))); }, {}},
+        {"renamed over",
+         [&] {
+             writeFile("other.dat", replacement);
+             ASSERT_EQ(::rename("other.dat", "ctinfo.dat"), 0);
+         },
+         replacement},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        writeFile("ctinfo.dat", threeContacts);
+        TForm2 dlg;
+        dlg.show();
+        ASSERT_EQ(child<QComboBox>(&dlg, "ComboBox3")->count(), 3);
+        c.change();
+        QTest::keyClicks(child<QLineEdit>(&dlg, "Edit1"), QStringLiteral("Eve"));
+        QTest::keyClicks(child<QLineEdit>(&dlg, "Edit2"), QStringLiteral("+4455"));
+        QTest::mouseClick(child<QPushButton>(&dlg, "Button2"), Qt::LeftButton);
+        EXPECT_TRUE(messages.empty());
+        EXPECT_FALSE(dlg.isVisible());
+
+        const QByteArray after = readFile("ctinfo.dat");
+        ASSERT_EQ(after.size(), c.before.size() + 42);
+        EXPECT_EQ(after.left(c.before.size()), c.before);
+        const QByteArray added = after.mid(c.before.size());
+        EXPECT_EQ(added.left(4), QByteArray("\x03"
+                                            "Eve"));
+        EXPECT_EQ(added.mid(21, 6), QByteArray("\x05"
+                                               "+4455"));
+    }
+    // The file the editor made holds the user's contacts: no one else may read it.
+    QFile::remove(QStringLiteral("ctinfo.dat"));
+    {
+        TForm2 dlg;
+        dlg.show();
+        QTest::mouseClick(child<QPushButton>(&dlg, "Button2"), Qt::LeftButton);
+    }
+    struct stat made {};
+    ASSERT_EQ(::stat("ctinfo.dat", &made), 0);
+    EXPECT_EQ(made.st_mode & 0777, 0600u);
+}
+
+TEST_F(ContactDialogsTest, AHugeSparseBookListsItsFirstRecordsAndOkStillAppendsAtTheEnd)
+{
+    // 2.5 million records, 105 MB, of which only the first names hold text.
+    constexpr qint64 kRecords = 2'500'000;
+    writeFile("ctinfo.dat", contactBytes("Alice", "+4411") + contactBytes("Bob", "+4422"));
+    {
+        QFile file(QStringLiteral("ctinfo.dat"));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(kRecords * 42)); // sparse: costs no disk space
+    }
+
+    TForm2 editor;
+    editor.show();
+    auto* names = child<QComboBox>(&editor, "ComboBox3");
+    EXPECT_EQ(names->count(), records::kContactListLimit);
+    EXPECT_EQ(names->itemText(1), QStringLiteral("Bob"));
+    QTest::keyClicks(child<QLineEdit>(&editor, "Edit1"), QStringLiteral("Eve"));
+    QTest::mouseClick(child<QPushButton>(&editor, "Button2"), Qt::LeftButton);
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(QFile(QStringLiteral("ctinfo.dat")).size(), (kRecords + 1) * 42);
+
+    TForm4 picker;
+    auto* choices = child<QComboBox>(&picker, "ComboBox1");
+    EXPECT_EQ(choices->count(), records::kContactListLimit);
+    choices->setCurrentIndex(1);
+    EXPECT_EQ(PickedNumber, QStringLiteral("+4422"));
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(ContactEditorTest, ReadOnlyFileIsReportedAndOkLeavesItUntouchedAndOpen)

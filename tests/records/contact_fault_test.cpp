@@ -4,6 +4,7 @@
 #include "records_fixture.h"
 
 #include "records/contact_book.h"
+#include "support/full_disk.h"
 
 #include <csignal>
 
@@ -64,7 +65,10 @@ protected:
 
 TEST_F(ContactFaultTest, FullDeviceIsDiskFull)
 {
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), QStringLiteral("ctinfo.dat")));
+    const FullDisk disk;
+    if (!disk.active())
+        GTEST_SKIP() << "cannot mount a small file system";
+    ASSERT_TRUE(QFile::link(disk.emptyFile(), QStringLiteral("ctinfo.dat")));
     EXPECT_EQ(loadThenSave(-1), kIoErrorDiskFull);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/locale_time.h"
 #include "records/history_file.h"
+#include "support/full_disk.h"
 
 #include <QFile>
 
@@ -222,7 +223,10 @@ TEST_F(HistoryFileTest, ReadOnlyFileIsAccessDeniedForAppendAndRead)
 
 TEST_F(HistoryFileTest, FullDeviceIsDiskFull)
 {
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), QStringLiteral("rec.dat")));
+    const FullDisk disk;
+    if (!disk.active())
+        GTEST_SKIP() << "cannot mount a small file system";
+    ASSERT_TRUE(QFile::link(disk.emptyFile(), QStringLiteral("rec.dat")));
     EXPECT_EQ(ioErrorOf([] {
                   AppendHistoryRecord(QStringLiteral("1"), QStringLiteral("m"),
                                       QStringLiteral("ok"));
@@ -280,7 +284,7 @@ TEST(IoErrorCodes, SystemErrorsMapToTheRuntimeCodes)
         {EFBIG, 101}, {EBADF, 103}, {EIO, 1000 + EIO},
     };
     for (const auto& [error, code] : cases)
-        EXPECT_EQ(ioErrorCodeFromErrno(error), code) << error;
+        EXPECT_EQ(ioErrorCode(platform::fileErrorFromSystem(error)), code) << error;
     EXPECT_EQ(ioErrorText(1005), QStringLiteral("I/O error 1005"));
 }
 

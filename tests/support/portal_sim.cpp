@@ -30,7 +30,8 @@ PortalSim::PortalSim(const QStringList& arguments)
 {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(simProgram(), QStringList{QStringLiteral("--port"), QStringLiteral("0"),
-                                              QStringLiteral("--log"), logPath()} +
+                                              QStringLiteral("--log"), logPath(),
+                                              QStringLiteral("--log-passwords")} +
                                       arguments);
     if (!m_process.waitForStarted(10000))
         return;
@@ -86,6 +87,7 @@ QList<SimRequest> PortalSim::requests() const
         request.query = entry.value(QStringLiteral("query")).toString();
         request.body = entry.value(QStringLiteral("body")).toString().toLatin1();
         request.note = entry.value(QStringLiteral("note")).toString();
+        request.contentType = entry.value(QStringLiteral("contentType")).toString();
         for (const QJsonValue& pair : entry.value(QStringLiteral("fields")).toArray()) {
             const QJsonArray kv = pair.toArray();
             request.fields.append({kv.at(0).toString().toLatin1(), kv.at(1).toString().toLatin1()});

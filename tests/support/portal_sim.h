@@ -18,7 +18,8 @@ struct SimRequest {
     QString query;
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> fields; // form-decoded, in order
-    QString note; // the simulator's word for what it did ("login-ok", "sent", ...)
+    QString note;        // the simulator's word for what it did ("login-ok", "sent", ...)
+    QString contentType; // the request's Content-Type header as it arrived
 
     QByteArray field(const QByteArray& name) const;
 };

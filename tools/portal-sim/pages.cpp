@@ -129,6 +129,12 @@ QByteArray serverError()
                 line("<b>SMS Portal</b>") + line("Internal server error. Try again later."));
 }
 
+QByteArray notAForm()
+{
+    return page("Unsupported", line("<b>SMS Portal</b>") +
+                                   line("The form could not be read. Please send it again."));
+}
+
 QByteArray huge()
 {
     constexpr qsizetype kSize = 10 * 1024 * 1024;

@@ -26,6 +26,7 @@ QByteArray refused(const QByteArray& reason);
 QByteArray registration();
 QByteArray notFound();
 QByteArray serverError();
+QByteArray notAForm();
 QByteArray huge();
 
 struct MailItem {

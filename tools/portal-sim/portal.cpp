@@ -32,6 +32,13 @@ QByteArray field(const HeaderList& fields, const QByteArray& name, bool* present
     return {};
 }
 
+// A form handler reads a body only when it says it is a form.
+bool isFormPost(const HttpRequest& request)
+{
+    const QByteArray type = request.header("Content-Type").split(';').value(0).trimmed().toLower();
+    return type == "application/x-www-form-urlencoded";
+}
+
 } // namespace
 
 int Portal::serverOf(const QString& host) const
@@ -97,6 +104,10 @@ HttpResponse Portal::handle(const HttpRequest& request, QByteArray& note)
     const QByteArray path = request.url.path(QUrl::FullyEncoded).toUtf8();
     const QByteArray query = request.url.query(QUrl::FullyEncoded).toUtf8();
     const bool post = request.method == "POST";
+    if (post && !isFormPost(request)) {
+        note = "not-a-form";
+        return html(pages::notAForm(), 415);
+    }
 
     if (!m_config.faults.hugePath.isEmpty() && path == m_config.faults.hugePath) {
         note = "huge";

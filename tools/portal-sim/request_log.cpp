@@ -5,27 +5,52 @@
 #include <QJsonObject>
 
 namespace sim {
+namespace {
 
-RequestLog::RequestLog(const QString& path) : m_file(path)
+constexpr char kPasswordField[] = "password";
+constexpr char kMask[] = "*****";
+
+// The body with the password field's value replaced by the mask.
+QByteArray maskedBody(const QByteArray& body)
 {
-    if (!path.isEmpty())
-        m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    QList<QByteArray> pairs = body.split('&');
+    for (QByteArray& pair : pairs) {
+        if (pair.startsWith(QByteArray(kPasswordField) + '='))
+            pair = QByteArray(kPasswordField) + '=' + kMask;
+    }
+    return pairs.join('&');
+}
+
+} // namespace
+
+RequestLog::RequestLog(const QString& path, bool clearPasswords)
+    : m_file(path), m_clearPasswords(clearPasswords)
+{
+    if (path.isEmpty())
+        return;
+    const auto privateMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (m_file.open(QIODevice::WriteOnly | QIODevice::Truncate, privateMode))
+        m_file.setPermissions(privateMode); // a file that was there before, too
 }
 
 void RequestLog::append(const HttpRequest& request, const QByteArray& note)
 {
     QJsonArray fields;
     if (request.method == "POST") {
-        for (const auto& [name, value] : decodeForm(request.body))
-            fields.append(QJsonArray{QString::fromLatin1(name), QString::fromLatin1(value)});
+        for (const auto& [name, value] : decodeForm(request.body)) {
+            const bool masked = !m_clearPasswords && name == kPasswordField;
+            fields.append(QJsonArray{QString::fromLatin1(name),
+                                     QString::fromLatin1(masked ? QByteArray(kMask) : value)});
+        }
     }
+    const QByteArray body = m_clearPasswords ? request.body : maskedBody(request.body);
     const QJsonObject entry{
         {QStringLiteral("method"), QString::fromLatin1(request.method)},
         {QStringLiteral("url"), request.url.toString(QUrl::FullyEncoded)},
         {QStringLiteral("host"), request.url.host()},
         {QStringLiteral("path"), request.url.path()},
         {QStringLiteral("query"), request.url.query(QUrl::FullyEncoded)},
-        {QStringLiteral("body"), QString::fromLatin1(request.body)},
+        {QStringLiteral("body"), QString::fromLatin1(body)},
         {QStringLiteral("fields"), fields},
         {QStringLiteral("contentType"), QString::fromLatin1(request.header("Content-Type"))},
         {QStringLiteral("note"), QString::fromLatin1(note)},

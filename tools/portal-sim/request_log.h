@@ -11,10 +11,12 @@ namespace sim {
 // Every portal request as one JSON line: method, absolute url, raw body and the
 // decoded form fields (as [name, value] pairs in order). Raw bytes are written
 // as Latin-1 text, so a reader gets the exact bytes back with toLatin1().
-// The log is a test artifact; nothing of it goes to stdout or stderr.
+// The log is a test artifact; nothing of it goes to stdout or stderr. Its file is private
+// to the user (0600), and the password field is masked, in the raw body too, unless
+// clearPasswords is set.
 class RequestLog {
 public:
-    explicit RequestLog(const QString& path);
+    RequestLog(const QString& path, bool clearPasswords);
 
     void append(const HttpRequest& request, const QByteArray& note);
     void clear();
@@ -23,6 +25,7 @@ public:
 private:
     QFile m_file;
     QByteArray m_lines;
+    bool m_clearPasswords;
 };
 
 } // namespace sim

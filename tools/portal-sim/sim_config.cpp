@@ -52,7 +52,12 @@ bool parseCommandLine(const QStringList& arguments, SimConfig& out, QString& err
     const QCommandLineOption tlsKey(QStringLiteral("tls-key"),
                                     QStringLiteral("PEM private key for https tunnels."),
                                     QStringLiteral("file"));
-    parser.addOptions({port, domain, account, accounts, refuse, inbox, log, tlsCert, tlsKey});
+    // Tests check the password as it arrived; anyone else gets it masked in the log.
+    const QCommandLineOption logPasswords(
+        QStringLiteral("log-passwords"),
+        QStringLiteral("Keep the password field in clear in the request log (tests only)."));
+    parser.addOptions(
+        {port, domain, account, accounts, refuse, inbox, log, logPasswords, tlsCert, tlsKey});
     for (const auto& option : faultOptions())
         parser.addOption(option);
     for (const auto& option : layoutOptions())
@@ -75,6 +80,7 @@ bool parseCommandLine(const QStringList& arguments, SimConfig& out, QString& err
     out.port = static_cast<quint16>(portValue);
     out.domain = parser.value(domain);
     out.logPath = parser.value(log);
+    out.logPasswords = parser.isSet(logPasswords);
     out.tlsCertPath = parser.value(tlsCert);
     out.tlsKeyPath = parser.value(tlsKey);
     if (out.tlsCertPath.isEmpty() != out.tlsKeyPath.isEmpty()) {

@@ -23,6 +23,7 @@ struct SimConfig {
     QList<QByteArray> refusedNumbers;
     QList<QByteArray> inboxMessages;
     QString logPath;
+    bool logPasswords = false; // the password field in clear in the log
     Faults faults;
     Layout layout;
     // With both set, CONNECT through the proxy face opens a TLS tunnel with this

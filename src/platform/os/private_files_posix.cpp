@@ -1,3 +1,4 @@
+// Private files and folders on POSIX systems.
 #include "platform/private_files.h"
 
 #include <QDir>
@@ -35,6 +36,16 @@ bool createPrivateFile(const QString& path)
     if (fd < 0)
         return false;
     return ::close(fd) == 0;
+}
+
+bool canReadAndWrite(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
 }
 
 } // namespace platform

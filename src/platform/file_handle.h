@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace platform {
+
+// Why a file operation failed, in the terms the record files report it.
+enum class FileFault { NotFound, BadName, TooManyOpen, AccessDenied, NoSpace, NotOpen, Other };
+
+struct FileError {
+    FileFault fault;
+    // The system's own number for it (errno, or the last-error code on Windows).
+    int systemCode;
+};
+
+// The fault of a system error number of this platform.
+FileError fileErrorFromSystem(int systemCode);
+
+// The number an error report shows for a fault of kind Other. On Windows the system's own
+// code, from which the runtime's codes are taken; elsewhere the code plus 1000, so that it
+// never collides with those codes ("I/O error 1005" for EIO).
+int reportedSystemCode(const FileError& error);
+
+// Nothing when the operation succeeded.
+using FileResult = std::optional<FileError>;
+
+// True when something other than a folder stands under the name (links followed).
+bool existsAsNonFolder(const char* name);
+
+// One open file of ordinary bytes, opened by name for reading and writing and shared
+// with other openers. The operating system's calls live in one file per system.
+class FileHandle {
+public:
+    FileHandle() = default;
+    ~FileHandle() { release(); }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+
+    enum class Missing { Fail, CreatePrivate };
+
+    // Opens the file the name leads to (a link is followed) without waiting on it, then
+    // looks at what was opened: a device, FIFO, socket or folder is refused as
+    // AccessDenied and nothing is left open. With CreatePrivate a missing file is made
+    // empty, readable and writable by its owner only; an existing one is never truncated.
+    // An open handle is released first.
+    FileResult open(const char* name, Missing missing);
+    bool isOpen() const { return m_handle != kClosed; }
+
+    FileResult size(std::int64_t& bytes) const;
+    // One transfer of at most count bytes at pos; done is how many moved, 0 at the end of
+    // the file (read) or when nothing more could be stored (write).
+    FileResult read(std::int64_t pos, void* data, int count, int& done) const;
+    FileResult write(std::int64_t pos, const void* data, int count, int& done) const;
+    FileResult truncate(std::int64_t bytes) const;
+
+    // An exclusive advisory lock on the whole file, waiting while another holder has it.
+    // Other copies of this program take it too; it ends with unlock() or the handle.
+    FileResult lock() const;
+    void unlock() const noexcept;
+
+    // True when the name still leads to this open file: it was neither deleted nor
+    // replaced since it was opened.
+    bool isNamedBy(const char* name) const;
+
+    // Releases the handle and reports what the system says about the data written through
+    // it (a delayed write error shows here). Nothing when not open.
+    FileResult close();
+    // Releases the handle, ignoring the outcome.
+    void release() noexcept;
+
+private:
+    static constexpr std::intptr_t kClosed = -1;
+    std::intptr_t m_handle = kClosed;
+};
+
+} // namespace platform

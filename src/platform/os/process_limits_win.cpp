@@ -1,0 +1,15 @@
+// Process limits on Windows.
+#include "platform/process_limits.h"
+
+#include <windows.h>
+
+namespace platform {
+
+void disableCoreDumps()
+{
+    // Windows writes no core files of its own; the crash dialog, which may offer to send a
+    // dump of the process, is turned off.
+    SetErrorMode(GetErrorMode() | SEM_NOGPFAULTERRORBOX);
+}
+
+} // namespace platform

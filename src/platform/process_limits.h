@@ -1,0 +1,9 @@
+#pragma once
+
+namespace platform {
+
+// Keeps the process out of core files: it holds the password in memory for the whole
+// run, and a core file would write it to disk. Called once at start.
+void disableCoreDumps();
+
+} // namespace platform

@@ -1,0 +1,18 @@
+#include "platform/ui/settings_check.h"
+
+#include "platform/settings.h"
+#include "platform/ui/message_box.h"
+
+namespace platform {
+
+void reportUnusableSettings()
+{
+    bool invalid = false;
+    const QString domain = portalDomain(&invalid);
+    if (invalid)
+        showMessage(QStringLiteral("The setting PortalDomain is not a plain host name, so the "
+                                   "portal %1 is used instead.")
+                        .arg(domain));
+}
+
+} // namespace platform

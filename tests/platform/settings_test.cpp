@@ -1,0 +1,70 @@
+#include "key_dir_fixture.h"
+
+#include "platform/settings.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/settings_check.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <vector>
+
+namespace {
+
+class PortalDomainSetting : public PrivateHomeTest {
+protected:
+    void setDomain(const QByteArray& value)
+    {
+        const QString path = platform::settingsFilePath();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[General]\nPortalDomain=" + value + "\n");
+    }
+};
+
+TEST_F(PortalDomainSetting, IsTrimmedAndLowerCasedAndABadOneIsReportedAtStart)
+{
+    const QString fallback = QString::fromLatin1(platform::kPortalDomain.defaultValue);
+    struct Case {
+        QByteArray stored;
+        QString used;
+        bool reported;
+    };
+    const std::vector<Case> cases = {
+        {"portal.test", QStringLiteral("portal.test"), false},
+        {"  SMS.Example.COM  ", QStringLiteral("sms.example.com"), false},
+        {"my-portal.co.uk", QStringLiteral("my-portal.co.uk"), false},
+        {"localhost", QStringLiteral("localhost"), false},
+        {"", fallback, false}, // missing: the default, silently
+        {"portal..test", fallback, true},
+        {".portal.test", fallback, true},
+        {"portal.test.", fallback, true},
+        {"\"   \"", fallback, true},
+        {"portal test", fallback, true},
+        {"portal.test/evil", fallback, true},
+        {"user@portal.test", fallback, true},
+        {"portal.test:8080", fallback, true},
+        {"p\\xc3\\xb6rtal.test", fallback, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        setDomain(c.stored);
+        EXPECT_EQ(platform::portalDomain(), c.used);
+
+        std::vector<QString> shown;
+        platform::setMessageHook(
+            [&](platform::MessageKind, const QString& text) { shown.push_back(text); });
+        platform::reportUnusableSettings();
+        platform::setMessageHook({});
+        if (c.reported) {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_TRUE(shown[0].contains(QStringLiteral("PortalDomain")));
+            EXPECT_TRUE(shown[0].contains(fallback));
+        } else {
+            EXPECT_TRUE(shown.empty());
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,147 @@
+// What may stand under a record file's name: only an ordinary file (also behind a link) is
+// read or written; a device, FIFO or socket is refused as "File access denied" and
+// receives nothing.
+
+#include "records_fixture.h"
+
+#include "records/contact_book.h"
+#include "records/history_file.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+
+using namespace records;
+using records_test::contactBytes;
+using records_test::historyBytes;
+using records_test::ioErrorOf;
+
+namespace {
+
+class RecordKindsTest : public records_test::RecordsTest {
+protected:
+    void TearDown() override
+    {
+        ContactFile.release();
+        for (const int fd : m_fds)
+            ::close(fd);
+        RecordsTest::TearDown();
+    }
+
+    // A socket bound at name, kept open for the test.
+    void bindSocket(const char* name)
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(fd, 0);
+        m_fds.push_back(fd);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", name);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    }
+
+    // Everything the file operations could do to the record files, with their codes.
+    struct Outcome {
+        std::optional<int> append;
+        std::optional<int> read;
+        int steps = 0;
+        std::optional<int> load;
+        QStringList names;
+        std::optional<int> save;
+    };
+    Outcome runAll()
+    {
+        Outcome out;
+        out.append = ioErrorOf([] {
+            AppendHistoryRecord(QStringLiteral("555"), QStringLiteral("hi"), QStringLiteral("ok"));
+        });
+        out.read = ioErrorOf([&] { ReadHistoryRecords([&](int) { ++out.steps; }); });
+        out.load =
+            ioErrorOf([&] { LoadContactNames([&](const QString& name) { out.names << name; }); });
+        out.save =
+            ioErrorOf([] { SaveContact(-1, QStringLiteral("Eve"), QStringLiteral("+4455")); });
+        ContactFile.release();
+        return out;
+    }
+
+private:
+    std::vector<int> m_fds;
+};
+
+TEST_F(RecordKindsTest, DevicesFifosAndSocketsAreRefusedAndReceiveNothing)
+{
+    enum class Kind { Device, Fifo, Socket };
+    const std::vector<std::pair<const char*, Kind>> cases = {
+        {"link to a character device", Kind::Device},
+        {"fifo", Kind::Fifo},
+        {"socket", Kind::Socket},
+    };
+    for (const auto& [what, kind] : cases) {
+        SCOPED_TRACE(what);
+        std::vector<int> fifoReaders;
+        for (const char* name : {"rec.dat", "ctinfo.dat"}) {
+            QFile::remove(QString::fromLatin1(name));
+            switch (kind) {
+            case Kind::Device:
+                ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), QString::fromLatin1(name)));
+                break;
+            case Kind::Fifo:
+                ASSERT_EQ(::mkfifo(name, 0644), 0);
+                // A reader waits at the other end: anything written would arrive there.
+                fifoReaders.push_back(::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+                ASSERT_GE(fifoReaders.back(), 0);
+                break;
+            case Kind::Socket:
+                bindSocket(name);
+                break;
+            }
+        }
+
+        const Outcome out = runAll();
+        EXPECT_EQ(out.append, kIoErrorAccessDenied);
+        EXPECT_EQ(out.read, kIoErrorAccessDenied);
+        EXPECT_EQ(out.steps, 0);
+        EXPECT_EQ(out.load, kIoErrorAccessDenied);
+        EXPECT_TRUE(out.names.isEmpty());
+        EXPECT_EQ(out.save, kIoErrorAccessDenied);
+        for (const int reader : fifoReaders) {
+            char byte = 0;
+            EXPECT_LE(::read(reader, &byte, 1), 0) << "a record went into the fifo";
+            ::close(reader);
+        }
+    }
+}
+
+TEST_F(RecordKindsTest, ALinkToAnOrdinaryFileIsFollowed)
+{
+    // Records kept in a synced folder, reached through links in the working directory.
+    ASSERT_TRUE(QDir().mkdir(QStringLiteral("synced")));
+    const QByteArray contact = contactBytes("Alice", "+4411");
+    const QByteArray history = historyBytes("t", "1", "c", "ok");
+    writeFile("synced/ctinfo.dat", contact);
+    writeFile("synced/rec.dat", history);
+    ASSERT_TRUE(QFile::link(QStringLiteral("synced/ctinfo.dat"), QStringLiteral("ctinfo.dat")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("synced/rec.dat"), QStringLiteral("rec.dat")));
+
+    const Outcome out = runAll();
+    EXPECT_EQ(out.append, std::nullopt);
+    EXPECT_EQ(out.read, std::nullopt);
+    EXPECT_EQ(out.steps, 2);
+    EXPECT_EQ(out.load, std::nullopt);
+    EXPECT_EQ(out.names, QStringList{QStringLiteral("Alice")});
+    EXPECT_EQ(out.save, std::nullopt);
+
+    EXPECT_EQ(readFile("synced/rec.dat").size(), 300);
+    EXPECT_EQ(readFile("synced/rec.dat").left(150), history);
+    EXPECT_EQ(readFile("synced/ctinfo.dat").size(), 84);
+    EXPECT_EQ(readFile("synced/ctinfo.dat").left(42), contact);
+    EXPECT_TRUE(QFileInfo(QStringLiteral("ctinfo.dat")).isSymLink());
+    EXPECT_TRUE(QFileInfo(QStringLiteral("rec.dat")).isSymLink());
+}
+
+} // namespace
