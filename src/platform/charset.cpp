@@ -1,5 +1,7 @@
 #include "platform/charset.h"
 
+#include <QStringList>
+
 #include <array>
 
 namespace platform {
@@ -24,8 +26,9 @@ char encodeOne(char16_t c)
 
 } // namespace
 
-QByteArray toAnsi(const QString& text)
+QByteArray toAnsi(const QString& input)
 {
+    const QString text = input.normalized(QString::NormalizationForm_C);
     QByteArray out;
     out.resize(text.size());
     char* dst = out.data();
@@ -43,6 +46,41 @@ QByteArray toAnsi(const QString& text)
     }
     out.truncate(n);
     return out;
+}
+
+QString charactersOutsideAnsi(const QString& text)
+{
+    const QString composed = text.normalized(QString::NormalizationForm_C);
+    QString outside;
+    for (qsizetype i = 0; i < composed.size(); ++i) {
+        qsizetype length = 1;
+        if (composed.at(i).isHighSurrogate() && i + 1 < composed.size() &&
+            composed.at(i + 1).isLowSurrogate())
+            length = 2;
+        const QStringView character = QStringView(composed).mid(i, length);
+        i += length - 1;
+        if ((length == 2 || encodeOne(character.at(0).unicode()) == '?') && character != u"?" &&
+            !outside.contains(character))
+            outside += character;
+    }
+    return outside;
+}
+
+QString characterSample(const QString& characters, int most)
+{
+    QStringList shown;
+    qsizetype i = 0;
+    for (; i < characters.size() && shown.size() < most; ++i) {
+        qsizetype length = 1;
+        if (characters.at(i).isHighSurrogate() && i + 1 < characters.size())
+            length = 2;
+        shown << characters.mid(i, length);
+        i += length - 1;
+    }
+    QString sample = shown.join(QLatin1Char(' '));
+    if (i < characters.size())
+        sample += QStringLiteral(" ...");
+    return sample;
 }
 
 QString fromAnsi(const char* data, qsizetype size)

@@ -269,6 +269,17 @@ void Connection::send()
 {
     reportingIoErrors([this] {
         const QString message = m_view.message();
+        // Text the portal cannot carry would go out as '?' and be reported as sent: the
+        // user is told which characters, nothing is posted or recorded, and the input
+        // stays open for editing.
+        const QString outside = platform::charactersOutsideAnsi(m_view.number() + message);
+        if (!outside.isEmpty()) {
+            m_view.showMessage(
+                QStringLiteral("The number or the message holds characters that cannot be "
+                               "sent: %1")
+                    .arg(platform::characterSample(outside)));
+            return;
+        }
         m_view.closeInput();
         const QByteArray body = sendBody(m_view.number(), message, m_contract);
         // Outside both families (a Connect while ready) nothing is posted; the log-in

@@ -5,6 +5,7 @@
 #include "platform/data_protection.h"
 #include "platform/key_dir_fixture.h"
 #include "platform/settings.h"
+#include "portal/requests.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -14,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -250,6 +253,64 @@ TEST_F(LoginDialogTest, AKeyThatCannotBeUsedIsReportedAtOpeningAndAtOk)
     EXPECT_EQ(portal::LoginEmail, QStringLiteral("a@b"));
     EXPECT_EQ(portal::LoginPassword, QStringLiteral("pw"));
     EXPECT_TRUE(dialog.isHidden());
+}
+
+TEST_F(LoginDialogTest, CredentialsThePortalCannotCarryAreRefusedAndTheDialogStays)
+{
+    struct Case {
+        QString email;
+        QString password;
+        QString message;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("\u03C9@example.net"), QStringLiteral("pw"),
+         QStringLiteral("The e-mail address holds characters that cannot be sent: \u03C9")},
+        // The password's characters are never shown.
+        {QStringLiteral("ann@example.net"), QStringLiteral("p\u0101ss\U0001F511"),
+         QStringLiteral("The password holds characters that cannot be sent.")},
+    };
+    for (const Case& c : cases) {
+        recorder.messages.clear();
+        TForm7 dialog;
+        dialog.show();
+        dialog.Edit1->setText(c.email);
+        dialog.Edit2->setText(c.password);
+        dialog.CheckBox1->setChecked(true);
+        QTest::mouseClick(dialog.Button2, Qt::LeftButton);
+        EXPECT_EQ(recorder.messages, QStringList{c.message});
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(portal::LoginEmail.isEmpty());
+        EXPECT_TRUE(portal::LoginPassword.isEmpty());
+        EXPECT_FALSE(settingsBytes().contains("QVP1"));
+    }
+
+    // Typed as letter + combining mark, it is the one character the portal can carry.
+    TForm7 dialog;
+    dialog.show();
+    dialog.Edit1->setText(QStringLiteral("rene\u0301@example.net"));
+    dialog.Edit2->setText(QStringLiteral("pw"));
+    recorder.messages.clear();
+    QTest::mouseClick(dialog.Button2, Qt::LeftButton);
+    EXPECT_TRUE(recorder.messages.isEmpty());
+    EXPECT_TRUE(dialog.isHidden());
+    EXPECT_EQ(portal::loginBody(portal::LoginEmail, portal::LoginPassword),
+              QByteArray("username=ren%E9%40example.net&password=pw"));
+}
+
+TEST_F(LoginDialogTest, AKeyOpenToOthersIsNotUsed)
+{
+    remember(QStringLiteral("ann@example.net"), QStringLiteral("hush"));
+    ASSERT_EQ(::chmod(QFile::encodeName(platform::userKeyFilePath()).constData(), 0644), 0);
+    TForm7 dialog;
+    EXPECT_EQ(dialog.Edit1->text(), QStringLiteral("ann@example.net"));
+    EXPECT_TRUE(dialog.Edit2->text().isEmpty());
+    EXPECT_FALSE(dialog.CheckBox1->isChecked());
+    dialog.show();
+    dialog.Edit2->setText(QStringLiteral("hush"));
+    dialog.CheckBox1->setChecked(true);
+    QTest::mouseClick(dialog.Button2, Qt::LeftButton);
+    EXPECT_EQ(recorder.messages, QStringList{kRegistryError});
+    EXPECT_EQ(portal::LoginPassword, QStringLiteral("hush"));
 }
 
 TEST_F(LoginDialogTest, APasswordThatCannotBeProtectedIsNotStoredAndIsReported)

@@ -126,6 +126,41 @@ TEST_F(ConnectionE2eTest, LogInAndSendPostsSayTheyAreForms)
                             [](const SimRequest& r) { return r.note == QStringLiteral("sent"); }));
 }
 
+TEST_F(ConnectionE2eTest, TextThePortalCannotCarryIsNeitherPostedNorRecorded)
+{
+    LoginEmail = kStandardEmail;
+    LoginPassword = kStandardPassword;
+    connection.connect();
+    ASSERT_TRUE(waitForLog(kConnected));
+    const qsizetype postsBefore = requestsTo(QStringLiteral("/sms/ssms.asp")).size();
+    const qsizetype locksBefore = log.count(QStringLiteral("lock"));
+
+    // Once these went out as '?' and the window said "Send OK!".
+    send(QStringLiteral("5551234"), QStringLiteral("snow \u2603, \u03A9 and \u2603"));
+    send(QStringLiteral("555\u0661"), QStringLiteral("digits from another script"));
+    EXPECT_EQ(log.filter(QStringLiteral("message ")),
+              (QStringList{QStringLiteral("message The number or the message holds characters "
+                                          "that cannot be sent: \u2603 \u03A9"),
+                           QStringLiteral("message The number or the message holds characters "
+                                          "that cannot be sent: \u0661")}));
+    QTest::qWait(500);
+    EXPECT_EQ(requestsTo(QStringLiteral("/sms/ssms.asp")).size(), postsBefore);
+    EXPECT_EQ(log.count(QStringLiteral("lock")), locksBefore); // the input stays open
+    EXPECT_TRUE(recordedStatuses().isEmpty());
+    EXPECT_TRUE(ready(1, 3));
+
+    // An accent typed as letter + combining mark is one character the portal carries.
+    send(QStringLiteral("5551234"), QStringLiteral("cafe\u0301"));
+    ASSERT_TRUE(waitForLog(kSendOk));
+    const QList<SimRequest> sends = requestsTo(QStringLiteral("/sms/ssms.asp"));
+    ASSERT_GT(sends.size(), postsBefore);
+    EXPECT_EQ(sends[postsBefore].field("smsMessage"), QByteArray("caf\xe9"));
+    QFile file(QStringLiteral("rec.dat"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().mid(42, 5), QByteArray("\x04"
+                                                    "caf\xe9"));
+}
+
 TEST_F(ConnectionE2eTest, ExpressFamilySendsAndShowsTheOutbox)
 {
     LoginEmail = kExpressEmail;

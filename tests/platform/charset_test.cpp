@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using platform::fromAnsi;
 using platform::toAnsi;
 
@@ -21,4 +23,30 @@ TEST(Charset, EveryByteSurvivesARoundTrip)
         all.append(static_cast<char>(b));
     EXPECT_EQ(fromAnsi(all).size(), 256);
     EXPECT_EQ(toAnsi(fromAnsi(all)), all);
+}
+
+TEST(Charset, TextIsComposedFirstAndWhatStillDoesNotFitIsNamed)
+{
+    const QString decomposed = QStringLiteral("Cafe\u0301 A\u030A");
+    EXPECT_EQ(toAnsi(decomposed), QByteArray("Caf\xe9 \xc5"));
+    struct Case {
+        QString text;
+        QString outside;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("plain text 123 ?!"), QString()},
+        {decomposed, QString()},
+        {QStringLiteral("\u20AC5 for caf\u00E9"), QString()}, // euro sign: in the set
+        {QStringLiteral("\u03A9 and \u03A9 again, \u4E2D"), QStringLiteral("\u03A9\u4E2D")},
+        // A mark with no letter to join keeps it out; an emoji is one character.
+        {QStringLiteral("\u0307x \U0001F600!"), QStringLiteral("\u0307\U0001F600")},
+        {QStringLiteral("\u0661\u0662\u0663"), QStringLiteral("\u0661\u0662\u0663")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::charactersOutsideAnsi(c.text), c.outside) << c.text.toStdString();
+
+    EXPECT_EQ(platform::characterSample(QStringLiteral("\u03A9\U0001F600")),
+              QStringLiteral("\u03A9 \U0001F600"));
+    EXPECT_EQ(platform::characterSample(QStringLiteral("\u03B1\u03B2\u03B3\u03B4\u03B5\u03B6")),
+              QStringLiteral("\u03B1 \u03B2 \u03B3 \u03B4 \u03B5 ..."));
 }

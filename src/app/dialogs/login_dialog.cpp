@@ -1,5 +1,6 @@
 #include "app/dialogs/login_dialog.h"
 
+#include "platform/charset.h"
 #include "platform/credential_store.h"
 #include "platform/settings.h"
 #include "platform/ui/look.h"
@@ -130,6 +131,20 @@ void TForm7::FormCreate()
 
 void TForm7::Button2Click()
 {
+    // Credentials the portal cannot carry would be posted with '?' in their place: the
+    // user is told, and the dialog stays open for editing. No character of the password
+    // is ever shown.
+    const QString inEmail = platform::charactersOutsideAnsi(Edit1->text());
+    if (!inEmail.isEmpty()) {
+        platform::showMessage(
+            QStringLiteral("The e-mail address holds characters that cannot be sent: %1")
+                .arg(platform::characterSample(inEmail)));
+        return;
+    }
+    if (!platform::charactersOutsideAnsi(Edit2->text()).isEmpty()) {
+        platform::showMessage(QStringLiteral("The password holds characters that cannot be sent."));
+        return;
+    }
     platform::CredentialStore store;
     if (!store.open()) {
         platform::showMessage(kRegistryError);
