@@ -1,0 +1,40 @@
+# Sourced by the build scripts (from the repository root).
+#
+# qv_launcher: prints the cmake option that puts ccache in front of the compiler when
+# it is installed (nothing otherwise). The cache is keyed on paths relative to this
+# checkout, so every clone and worktree on the machine shares it; an empty cache only
+# costs the first build.
+qv_launcher() {
+    if command -v ccache >/dev/null 2>&1; then
+        export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+        export CCACHE_NOHASHDIR=1
+        echo "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
+    fi
+}
+
+# qv_label_targets LABELS: the build targets for a ctest label expression made only of
+# known labels joined by '|' ("unit|widget" gives "tests-unit tests-widget"); prints
+# nothing for any other expression, meaning "build everything".
+qv_label_targets() {
+    local expr="$1" label targets=()
+    IFS='|' read -r -a labels <<<"$expr"
+    for label in "${labels[@]}"; do
+        case "$label" in
+        unit | widget | e2e | gui | install) targets+=("tests-$label") ;;
+        *) return 0 ;;
+        esac
+    done
+    echo "${targets[*]}"
+}
+
+# qv_configure_asan DIR: the one clang tree with AddressSanitizer + UndefinedBehaviorSanitizer,
+# shared by scripts/sanitize (tests) and scripts/fuzz (fuzz targets).
+qv_configure_asan() {
+    CC=clang CXX=clang++ cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DQV_FUZZ=ON -DQV_BENCH=OFF $(qv_launcher) >/dev/null
+}
+
+# The number of tests ctest runs at once (QV_TEST_JOBS, default: the machine's cores).
+qv_test_jobs() {
+    echo "${QV_TEST_JOBS:-$(nproc)}"
+}
