@@ -107,11 +107,6 @@ TForm1::TForm1(portal::Browser& browser, QWidget* parent)
     FormCreate();
 }
 
-TForm1::~TForm1()
-{
-    FormDestroy();
-}
-
 void TForm1::createControls()
 {
     // Created in the order that leaves the later controls above the earlier ones.
@@ -262,17 +257,6 @@ void TForm1::FormActivate()
         Edit2->setText(*picked);
 }
 
-void TForm1::FormClose()
-{
-    if (m_trayIcon)
-        m_trayIcon->hide();
-}
-
-void TForm1::FormDestroy()
-{
-    PopupBitmap = QPixmap();
-}
-
 void TForm1::Timer1Timer()
 {
     if (HideOnStart == 1) {
@@ -386,7 +370,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    FormClose();
+    // The notification icon has already gone: it watches the window's close itself.
     event->accept();
     emit closed();
 }

@@ -40,7 +40,6 @@ class TForm1 : public QWidget, public portal::ConnectionView {
 public:
     // `browser` must outlive the window; every portal request goes through it.
     explicit TForm1(portal::Browser& browser, QWidget* parent = nullptr);
-    ~TForm1() override;
 
     QWidget* WebBrowser1;
     QPlainTextEdit* Memo1;
@@ -124,8 +123,6 @@ private:
     void createPopupMenu();
     void FormCreate();
     void FormActivate();
-    void FormClose();
-    void FormDestroy();
     void Timer1Timer();
     void Edit2MouseMove();
     void Image1MouseDown(const QPoint& pressInImage);

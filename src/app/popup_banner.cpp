@@ -50,7 +50,7 @@ QImage paintBar(int menuHeight, const QPixmap& picture, int dpi)
     const int pictureHeight = picture.isNull() ? 0 : picture.height();
 
     // The text runs upward from its start point with the tops of the letters to the left;
-    // the start point is the top-left of the first character cell, as the original did it.
+    // the start point is the top-left of the first character cell.
     painter.save();
     const QFont font = bannerFont(dpi);
     painter.setFont(font);

@@ -38,9 +38,8 @@ private:
 
     QPixmap m_popupBitmap;
     int m_menuHeight = 0;
-    // The bar of the current showing. The original painted it once per showing and left
-    // it alone on later redraws; Qt repaints whole regions, so it is rendered once here
-    // at each showing and copied back on every paint, which shows the same pixels.
+    // The bar of the current showing: rendered once when the menu shows and copied back
+    // on every paint, so a repaint of any region shows the same pixels as the first.
     QImage m_bar;
     // Unrolls the menu from left to right as it opens.
     QVariantAnimation* m_unroll;

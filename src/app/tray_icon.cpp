@@ -2,7 +2,6 @@
 
 #include "app/window_commands.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QMenu>
 #include <QWidget>
@@ -15,9 +14,6 @@ TrayIcon::TrayIcon(const QIcon& icon, QWidget& window, QMenu& popup)
     setToolTip(QStringLiteral("Quorvalis!"));
     // No setContextMenu: the platform would open it on other clicks as well.
     connect(this, &QSystemTrayIcon::activated, this, &TrayIcon::onActivated);
-    // A stale icon must not linger after the program has gone.
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
-            &QSystemTrayIcon::hide);
     window.installEventFilter(this);
 }
 

@@ -9,7 +9,7 @@ namespace app {
 
 // The notification-area icon, tip "Quorvalis!": the right button opens the popup menu at
 // the cursor, a double click hides or shows the window, everything else does nothing.
-// The icon goes away whenever the window closes or the program quits.
+// The icon goes away whenever the window closes (and with the window, which owns it).
 class TrayIcon : public QSystemTrayIcon {
     Q_OBJECT
 public:

@@ -34,7 +34,7 @@ public:
     // True when the name still leads to the open file (not deleted or replaced since).
     bool isStillNamed() const { return m_file.isNamedBy(m_name); }
 
-    // The current size in bytes; 103 when not open.
+    // The current size in bytes. Raises IoError 103 when not open.
     std::int64_t size() const;
 
     // Reads exactly count bytes at pos; fewer raises 100 ("Read beyond end of file").

@@ -71,8 +71,8 @@ TForm7::TForm7(QWidget* owner)
     QPalette linkLook = Label4->palette();
     linkLook.setColor(QPalette::WindowText, Qt::blue);
     Label4->setPalette(linkLook);
-    // Labels take the width of their caption, as the designed ones did: the fonts here
-    // measure differently, and a fixed width would cut the link or the '@'.
+    // Labels take the width of their caption: the fonts here measure differently from the
+    // ones the dialog was laid out for, and a fixed width would cut the link or the '@'.
     Label3->adjustSize();
     Label4->adjustSize();
     Label4->move(std::max(130, Label3->geometry().right() + 5), 2);
