@@ -15,9 +15,6 @@ namespace {
 // here; each test starts from a reset simulator and a fresh off-the-record page.
 PortalSim* g_sim = nullptr;
 
-constexpr char kStandardEmail[] = "std@mail.test";
-constexpr char kExpressEmail[] = "exp@mail.test";
-
 class WebEngineBrowserTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
