@@ -8,6 +8,10 @@ qv_launcher() {
     if command -v ccache >/dev/null 2>&1; then
         export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
         export CCACHE_NOHASHDIR=1
+        # Qt Test puts the absolute build and source folders on every test's command line
+        # for QFINDTESTDATA, which no test here uses; left in the key, no test object
+        # would ever be shared between two clones.
+        export CCACHE_IGNOREOPTIONS="${CCACHE_IGNOREOPTIONS:--DQT_TESTCASE_BUILDDIR=* -DQT_TESTCASE_SOURCEDIR=*}"
         echo "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
     fi
 }
