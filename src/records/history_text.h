@@ -6,9 +6,15 @@
 
 namespace records {
 
+// The line between records: 46 underscores.
+QString historySeparator();
+// "No.<n>Phonenum: <PhoneNum>  Sendtime: <SendTime>  Send <Status>".
+QString historyRecordLine(qint64 number, const HistoryRecord& record);
+// "Content: <Content>", cut to 109 characters.
+QString historyContentLine(const HistoryRecord& record);
+
 // Adds the three lines of one record, each after a line break, to a text that already holds
-// the leading separator: "No.<n>Phonenum: <PhoneNum>  Sendtime: <SendTime>  Send <Status>",
-// "Content: <Content>" cut to 109 characters, and the separator of 46 underscores.
+// the leading separator: the record line, the content line and the separator.
 void appendHistoryLines(QString& text, int number, const HistoryRecord& record);
 
 // The whole viewer text of every record of "rec.dat": the separator, then three lines per

@@ -1,11 +1,20 @@
 #include "records_fixture.h"
 
 #include "records/dialogs/history_viewer.h"
+#include "records/dialogs/lines_view.h"
+#include "records/history_text.h"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QDeadlineTimer>
 #include <QGroupBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <cstring>
+
+#include <unistd.h>
 
 using namespace records;
 using records_test::historyBytes;
@@ -16,11 +25,26 @@ const QString kSeparator(46, QLatin1Char('_'));
 
 class HistoryViewerTest : public records_test::RecordsTest {
 protected:
+    static LinesView* memo(TForm6& dlg)
+    {
+        return dlg.findChild<LinesView*>(QStringLiteral("Memo1"));
+    }
+
     static QStringList memoLines(TForm6& dlg)
     {
-        auto* memo = dlg.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
-        EXPECT_NE(memo, nullptr);
-        return memo ? memo->toPlainText().split(QLatin1Char('\n')) : QStringList();
+        LinesView* view = memo(dlg);
+        EXPECT_NE(view, nullptr);
+        QStringList lines;
+        for (int i = 0; view && i < view->lineCount(); ++i)
+            lines.append(view->line(i));
+        return lines;
+    }
+
+    // A rec.dat of `size` bytes without data written: every record reads as zero bytes.
+    static void writeSparseHistory(qint64 size)
+    {
+        writeFile("rec.dat", {});
+        ASSERT_EQ(::truncate("rec.dat", static_cast<off_t>(size)), 0);
     }
 };
 
@@ -37,8 +61,15 @@ TEST_F(HistoryViewerTest, OneFailedRecordShowsFourExactLines)
                                "No.1Phonenum: 5551234  Sendtime: 12/15/00 3:04:05 PM  Send failed"),
                            QStringLiteral("Content: Hello there"), kSeparator}));
     EXPECT_TRUE(messages.empty());
-    auto* memo = dlg.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
-    EXPECT_TRUE(memo->isReadOnly());
+
+    // Assistive tools read the lines on screen as one read-only text.
+    dlg.show();
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(memo(dlg));
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_TRUE(accessible->state().readOnly);
+    QAccessibleTextInterface* text = accessible->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(0, text->characterCount()), memoLines(dlg).join(QLatin1Char('\n')));
 }
 
 TEST_F(HistoryViewerTest, RecordsAreNumberedInFileOrderWithFullFieldsUncut)
@@ -96,6 +127,109 @@ TEST_F(HistoryViewerTest, ReadOnlyFileIsReportedAndShowsTheSeparatorAlone)
     TForm6 dlg;
     EXPECT_EQ(errorReports(), std::vector<QString>{QStringLiteral("File access denied.")});
     EXPECT_EQ(memoLines(dlg), QStringList{kSeparator});
+}
+
+TEST_F(HistoryViewerTest, ManyRecordsOpenAtTheTopAndScrollToTheNewestExactly)
+{
+    // 2 GiB of zero bytes: 14 316 557 whole records of empty fields and a partial one, read
+    // only where the list is looked at.
+    writeSparseHistory(qint64(2) << 30);
+    TForm6 dlg;
+    EXPECT_EQ(errorReports(), std::vector<QString>{QStringLiteral("Read beyond end of file.")});
+    LinesView* view = memo(dlg);
+    constexpr int kRecords = 14316557;
+    ASSERT_EQ(view->lineCount(), 3 * kRecords + 1);
+    dlg.show();
+    const QStringList top = view->visibleLines();
+    ASSERT_GE(top.size(), 4);
+    EXPECT_EQ(top.mid(0, 4),
+              (QStringList{kSeparator, QStringLiteral("No.1Phonenum:   Sendtime:   Send "),
+                           QStringLiteral("Content: "), kSeparator}));
+
+    QTest::keyClick(view, Qt::Key_End);
+    const QStringList bottom = view->visibleLines();
+    ASSERT_GE(bottom.size(), 3);
+    EXPECT_EQ(bottom.mid(bottom.size() - 3),
+              (QStringList{QStringLiteral("No.%1Phonenum:   Sendtime:   Send ").arg(kRecords),
+                           QStringLiteral("Content: "), kSeparator}));
+    EXPECT_EQ(view->firstVisibleLine() + bottom.size(), view->lineCount());
+}
+
+TEST_F(HistoryViewerTest, ViewingLeavesTheSharedBufferAsReadingEveryRecordDoes)
+{
+    // The next "ok" append carries the buffer's tails, so the viewer must leave the same bytes
+    // there as the read-all: the last whole record, under a partial one's bytes if any.
+    const QByteArray whole = historyBytes("t1", "111", QByteArray(90, 'x'), "failed") +
+                             historyBytes("t2", "222", "short", "ok");
+    for (const QByteArray& bytes : {whole, whole + QByteArray(7, '\x05')}) {
+        SCOPED_TRACE(bytes.size());
+        writeFile("rec.dat", bytes);
+        HistoryBuffer = {};
+        QString text;
+        EXPECT_EQ(records_test::ioErrorOf([&] { buildHistoryText(text); }).has_value(),
+                  bytes.size() % kHistoryRecordSize != 0);
+        HistoryRecord afterReadAll{};
+        std::memcpy(&afterReadAll, &HistoryBuffer, sizeof afterReadAll);
+
+        HistoryBuffer = {};
+        TForm6 dlg;
+        EXPECT_EQ(std::memcmp(&afterReadAll, &HistoryBuffer, sizeof afterReadAll), 0);
+        EXPECT_EQ(memoLines(dlg).join(QLatin1Char('\n')), text);
+    }
+}
+
+TEST_F(HistoryViewerTest, AFileCutWhileShownIsReportedAndTheLaterRecordsDropped)
+{
+    QByteArray bytes;
+    for (int i = 1; i <= 1000; ++i)
+        bytes += historyBytes("t", QByteArray::number(i), "m", "ok");
+    writeFile("rec.dat", bytes);
+    TForm6 dlg;
+    dlg.show();
+    LinesView* view = memo(dlg);
+    ASSERT_EQ(view->lineCount(), 3001);
+    // Another program cuts the file to 10 records; the newest ones can no longer be read.
+    ASSERT_EQ(::truncate("rec.dat", 10 * kHistoryRecordSize), 0);
+    // Records in the middle have not been read yet.
+    view->scrollToLine(1500);
+    view->visibleLines(); // what the next paint reads
+    QDeadlineTimer deadline(5000);
+    while (errorReports().empty() && !deadline.hasExpired())
+        QTest::qWait(10);
+    EXPECT_EQ(errorReports(), std::vector<QString>{QStringLiteral("Read beyond end of file.")});
+    const QStringList lines = memoLines(dlg);
+    ASSERT_EQ(lines.size(), 31);
+    EXPECT_EQ(lines[28], QStringLiteral("No.10Phonenum: 10  Sendtime: t  Send ok"));
+    EXPECT_EQ(lines[30], kSeparator);
+    EXPECT_EQ(view->visibleLines().last(), kSeparator);
+}
+
+TEST_F(HistoryViewerTest, ChosenLinesAreCopiedWhole)
+{
+    writeFile("rec.dat",
+              historyBytes("t1", "111", "one", "ok") + historyBytes("t2", "222", "two", "failed"));
+    TForm6 dlg;
+    dlg.show();
+    LinesView* view = memo(dlg);
+    view->selectLines(1, 2);
+    QTest::keySequence(view, QKeySequence::Copy);
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QStringLiteral("No.1Phonenum: 111  Sendtime: t1  Send ok\nContent: one"));
+    QTest::keySequence(view, QKeySequence::SelectAll);
+    QTest::keySequence(view, QKeySequence::Copy);
+    EXPECT_EQ(QApplication::clipboard()->text(), memoLines(dlg).join(QLatin1Char('\n')));
+}
+
+TEST_F(HistoryViewerTest, RecordsBeyondWhatAListCanNumberAreCountedAsLeftOut)
+{
+    // Sparse, so it costs no disk: three records more than the list offers.
+    writeSparseHistory((HistoryLines::kMaxRecords + 3) * kHistoryRecordSize);
+    TForm6 dlg;
+    EXPECT_TRUE(messages.empty());
+    LinesView* view = memo(dlg);
+    ASSERT_EQ(view->lineCount(), 3 * HistoryLines::kMaxRecords + 2);
+    EXPECT_EQ(view->line(view->lineCount() - 2), kSeparator);
+    EXPECT_EQ(view->line(view->lineCount() - 1), QStringLiteral("3 more records are not shown."));
 }
 
 TEST_F(HistoryViewerTest, CloseClosesIt)
