@@ -35,7 +35,7 @@ int main(int argc, char** argv)
     if (const QString problems = portal::portalContractProblems(); !problems.isEmpty())
         platform::showMessage(problems);
 
-    // The page is made before the login dialog shows, so it is ready when the log-in goes.
+    // Costs nothing yet: the window has the page made while the login dialog is on screen.
     portal::WebEngineBrowser browser;
     app::TForm1 window(browser);
     QObject::connect(&window, &app::TForm1::closed, &app, &QCoreApplication::quit,

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/after_first_paint.h"
 #include "app/app_resources.h"
 #include "app/app_state.h"
 #include "app/artwork.h"
@@ -222,6 +223,9 @@ void TForm1::FormCreate()
 {
     {
         TForm7 login(this);
+        // The browser gets ready while the dialog waits for the user, never before the
+        // dialog is on screen: nobody waits for Chromium to start.
+        afterFirstPaint(login, this, [this] { m_browser.prepare(); });
         login.exec();
     }
 

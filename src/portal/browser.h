@@ -20,6 +20,10 @@ public:
     // A plain page load (GET).
     virtual void load(const QString& url) = 0;
 
+    // Gets ready ahead of time what the first request needs, so that request does not pay
+    // for it. Requests work without it; calling it again does nothing.
+    virtual void prepare() {}
+
     // The text of the top-level page and its address. Valid while documentComplete()
     // is being handled (and until the next load starts).
     virtual QString pageText() const = 0;

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -106,6 +107,34 @@ TEST_F(MainWindowTest, StartUpWithBothCredentialsPostsTheLogInAndStaysVisible)
     QTest::qWait(1200);
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->Timer1->isActive());
+}
+
+TEST_F(MainWindowTest, TheBrowserGetsReadyWhileTheLoginDialogIsOnScreenBeforeTheLogIn)
+{
+    // The dialog comes first; the browser is prepared from the dialog's own loop once the
+    // dialog has been painted, so the page is ready by the time the user presses OK.
+    bool dialogOnScreen = false;
+    qsizetype requestsBefore = -1;
+    browser.onPrepare = [&] {
+        auto* login = qobject_cast<TForm7*>(QApplication::activeModalWidget());
+        dialogOnScreen = login && login->isVisible();
+        requestsBefore = browser.requests.size();
+    };
+    whenModalOpens<TForm7>([this](TForm7& login) {
+        QDeadlineTimer deadline(10000);
+        while (browser.prepared == 0 && !deadline.hasExpired())
+            QTest::qWait(10);
+        login.Edit1->setText(QStringLiteral("ann@example.net"));
+        login.Edit2->setText(QStringLiteral("pw"));
+        QTest::mouseClick(login.Button2, Qt::LeftButton);
+    });
+    auto window = std::make_unique<TForm1>(browser);
+
+    EXPECT_EQ(browser.prepared, 1);
+    EXPECT_TRUE(dialogOnScreen);
+    EXPECT_EQ(requestsBefore, 0);
+    ASSERT_EQ(browser.requests.size(), 1);
+    EXPECT_EQ(browser.requests[0].url, portalHost("") + QStringLiteral("/session.asp"));
 }
 
 TEST_F(MainWindowTest, StartUpWithoutCredentialsAnnouncesAndHidesAtTheFirstTick)

@@ -26,6 +26,12 @@ public:
         requests.append({url, body, true});
     }
     void load(const QString& url) override { requests.append({url, {}, false}); }
+    void prepare() override
+    {
+        ++prepared;
+        if (onPrepare)
+            onPrepare();
+    }
     QString pageText() const override { return m_text; }
     QString locationUrl() const override { return m_location; }
 
@@ -37,6 +43,8 @@ public:
     }
 
     QList<Request> requests;
+    int prepared = 0;
+    std::function<void()> onPrepare;
 
 private:
     QString m_text;

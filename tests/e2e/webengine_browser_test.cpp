@@ -214,6 +214,27 @@ TEST_F(WebEngineBrowserTest, FailedLoadsCompleteWithTheErrorPageText)
 
 // A request made before the previous one completed replaces it: one completion,
 // for the newer page.
+TEST_F(WebEngineBrowserTest, APreparedPageIsReadyForTheLogInAndReportsNoWarmUp)
+{
+    // The log-in going out while the warm-up still loads, and after it has settled: either way
+    // the one completion is the portal's landing page, and the warm-up is never one.
+    for (const bool settled : {false, true}) {
+        SCOPED_TRACE(settled);
+        SetUp();
+        browser->prepare();
+        browser->prepare();
+        if (settled)
+            QTest::qWait(1500);
+        EXPECT_EQ(spy->size(), 0);
+        logInStandard();
+        EXPECT_EQ(browser->locationUrl(),
+                  QStringLiteral("http://www3.portal.test/members/contacts/contacts.asp"));
+        QTest::qWait(300);
+        EXPECT_EQ(spy->size(), 1);
+        EXPECT_EQ(g_sim->requests().first().note, QStringLiteral("login-ok"));
+    }
+}
+
 TEST_F(WebEngineBrowserTest, ANewerRequestSupersedesAPendingOne)
 {
     ASSERT_TRUE(g_sim->setFault(QStringLiteral("delay=400")));

@@ -12,10 +12,29 @@
 
 namespace portal {
 
-WebEngineBrowser::WebEngineBrowser(QObject* parent)
-    : Browser(parent), m_profile(new QWebEngineProfile(this)),
-      m_page(new QWebEnginePage(m_profile, this))
+namespace {
+
+// The document that starts the renderer before the first request. The program never asks
+// for it otherwise, so its loads are never taken for the portal's answer.
+const QUrl kWarmUpUrl(QStringLiteral("about:blank"));
+
+} // namespace
+
+WebEngineBrowser::WebEngineBrowser(QObject* parent) : Browser(parent) {}
+
+WebEngineBrowser::~WebEngineBrowser()
 {
+    // The page must go before the profile it was made on.
+    delete m_page;
+    m_page = nullptr;
+}
+
+QWebEnginePage* WebEngineBrowser::page()
+{
+    if (m_page)
+        return m_page;
+    m_profile = new QWebEngineProfile(this);
+    m_page = new QWebEnginePage(m_profile, this);
     // The page is never seen: only its text and address are read. Whatever only draws
     // costs memory and time for nothing. Scripts stay on, as the portal's pages may need them.
     m_profile->setSpellCheckEnabled(false);
@@ -34,13 +53,15 @@ WebEngineBrowser::WebEngineBrowser(QObject* parent)
     // sent to a host that cannot prove who it is, and there is nobody to ask.
     connect(m_page, &QWebEnginePage::certificateError, this,
             [](QWebEngineCertificateError error) { error.rejectCertificate(); });
+    return m_page;
 }
 
-WebEngineBrowser::~WebEngineBrowser()
+void WebEngineBrowser::prepare()
 {
-    // The page must go before the profile it was made on.
-    delete m_page;
-    m_page = nullptr;
+    if (m_page)
+        return;
+    // Starting the renderer is most of what a cold page costs its first request.
+    page()->load(kWarmUpUrl);
 }
 
 void WebEngineBrowser::post(const QString& url, const QByteArray& body)
@@ -50,13 +71,13 @@ void WebEngineBrowser::post(const QString& url, const QByteArray& body)
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
     request.setPostData(body);
     ++m_requestSerial;
-    m_page->load(request);
+    page()->load(request);
 }
 
 void WebEngineBrowser::load(const QString& url)
 {
     ++m_requestSerial;
-    m_page->load(QUrl(url));
+    page()->load(QUrl(url));
 }
 
 QString WebEngineBrowser::pageText() const
@@ -71,6 +92,8 @@ QString WebEngineBrowser::locationUrl() const
 
 void WebEngineBrowser::onLoadingChanged(const QWebEngineLoadingInfo& info)
 {
+    if (info.url() == kWarmUpUrl)
+        return;
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
         return;

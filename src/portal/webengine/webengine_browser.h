@@ -20,7 +20,9 @@ void prepareWebEngineEnvironment();
 
 // The embedded browser on Qt WebEngine: one hidden page on an off-the-record
 // profile (cookies and cache in memory only), kept for the object's whole life.
-// Creating it is cheap enough to do early, while the user still types a password.
+// Constructing the object costs nothing; the page (and Chromium with it) is made by
+// prepare() or by the first request, whichever comes first. prepare() also starts the
+// page's renderer on an empty document, which is never reported as a completion.
 //
 // Frames and completion: WebEngine reports main-frame loads only, so there is one
 // documentComplete() per top-level load that succeeded or failed (an HTTP error
@@ -47,12 +49,14 @@ public:
 
     void post(const QString& url, const QByteArray& body) override;
     void load(const QString& url) override;
+    void prepare() override;
 
     // The top-level page's text, every line break as CR LF.
     QString pageText() const override;
     QString locationUrl() const override;
 
 private:
+    QWebEnginePage* page();
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
 
     QWebEngineProfile* m_profile = nullptr;
