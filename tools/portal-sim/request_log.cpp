@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <chrono>
+
 namespace sim {
 namespace {
 
@@ -54,6 +56,12 @@ void RequestLog::append(const HttpRequest& request, const QByteArray& note)
         {QStringLiteral("fields"), fields},
         {QStringLiteral("contentType"), QString::fromLatin1(request.header("Content-Type"))},
         {QStringLiteral("note"), QString::fromLatin1(note)},
+        // When the request was answered, in microseconds of the wall clock: benchmarks
+        // compare it with the moment they acted.
+        {QStringLiteral("us"),
+         static_cast<double>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count())},
     };
     const QByteArray line = QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n';
     m_lines += line;

@@ -1,0 +1,138 @@
+// The history viewer from its creation (the menu choice) to its first paint done, for
+// 100 000 and 1 000 000 records and a 2 GiB sparse rec.dat, beside the same text put whole
+// into a plain-text memo for 100 000 records (the way it was shown before); with the growth
+// of the process's resident memory over each.
+
+#include "records/dialogs/history_viewer.h"
+#include "records/history_record.h"
+#include "records/history_text.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+// A working directory whose rec.dat holds `count` records like the program writes them;
+// a negative count makes a 2 GiB file of zero bytes without writing them.
+class HistoryDir {
+public:
+    explicit HistoryDir(qint64 count)
+    {
+        if (!m_dir.isValid() || !QDir::setCurrent(m_dir.path()))
+            std::abort();
+        QFile file(QStringLiteral("rec.dat"));
+        if (!file.open(QIODevice::WriteOnly))
+            std::abort();
+        if (count < 0) {
+            file.close();
+            if (::truncate("rec.dat", qint64(2) << 30) != 0)
+                std::abort();
+            return;
+        }
+        records::HistoryRecord record{};
+        record.SendTime.assign(QStringLiteral("12/15/2000 3:04:05 P"));
+        record.PhoneNum.assign(QStringLiteral("5551234"));
+        record.Content.assign(QStringLiteral("Dinner at eight? Bring the wine and the cake."));
+        record.Status.assign(QStringLiteral("ok"));
+        QByteArray block;
+        for (int i = 0; i < 1000; ++i)
+            block.append(reinterpret_cast<const char*>(&record), records::kHistoryRecordSize);
+        for (qint64 written = 0; written < count; written += 1000) {
+            const qint64 n = qMin<qint64>(1000, count - written);
+            file.write(block.constData(), n * records::kHistoryRecordSize);
+        }
+    }
+    ~HistoryDir() { QDir::setCurrent(QDir::rootPath()); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+double residentMb()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0;
+}
+
+// Shows the window and waits until it has been painted.
+void showAndPaint(QWidget& window)
+{
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        std::abort();
+    QApplication::processEvents();
+}
+
+// From the menu choice (the dialog is made) to the dialog painted, then one jump to the
+// newest records painted.
+void BM_HistoryViewerOpen(benchmark::State& state)
+{
+    const HistoryDir dir(state.range(0));
+    const double before = residentMb();
+    for (auto _ : state) {
+        records::TForm6 viewer;
+        showAndPaint(viewer);
+        auto* memo = viewer.findChild<QWidget*>(QStringLiteral("Memo1"));
+        QTest::keyClick(memo, Qt::Key_End);
+        QApplication::processEvents();
+        state.counters["rss_growth_mb"] = residentMb() - before;
+    }
+}
+BENCHMARK(BM_HistoryViewerOpen)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Arg(-1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The baseline: the whole text built and set into a plain-text memo of the viewer's size.
+void BM_HistoryPlainTextMemo(benchmark::State& state)
+{
+    const HistoryDir dir(state.range(0));
+    const double before = residentMb();
+    for (auto _ : state) {
+        QPlainTextEdit memo;
+        memo.setReadOnly(true);
+        memo.resize(305, 289);
+        QString text;
+        records::buildHistoryText(text);
+        memo.setPlainText(text);
+        showAndPaint(memo);
+        state.counters["rss_growth_mb"] = residentMb() - before;
+    }
+}
+BENCHMARK(BM_HistoryPlainTextMemo)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
