@@ -236,7 +236,7 @@ def main():
                 # 2. Enter, a second after the dialog shows, to the send form.
                 time.sleep(1.0)
                 pressed = press_enter()
-                served = wait_for("the send form", lambda: form_served(sim_log))
+                served = wait_for("the send form after Enter", lambda: form_served(sim_log))
                 enter.append(served - pressed)
                 # 3. Connected and idle.
                 time.sleep(3.0)
@@ -268,7 +268,7 @@ def main():
             proc, _ = start([program], env, cwd)
             try:
                 press_enter()
-                served = wait_for("the send form", lambda: form_served(sim_log))
+                served = wait_for("the send form at a cold start", lambda: form_served(sim_log))
                 cold.append(served - began)
             finally:
                 stop(proc)

@@ -5,7 +5,8 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/settings_check.h"
 #include "portal/contract_file.h"
-#include "portal/webengine/webengine_browser.h"
+#include "portal/loaded_browser.h"
+#include "portal/webengine/webengine_environment.h"
 
 #include <QApplication>
 
@@ -35,8 +36,9 @@ int main(int argc, char** argv)
     if (const QString problems = portal::portalContractProblems(); !problems.isEmpty())
         platform::showMessage(problems);
 
-    // Costs nothing yet: the window has the page made while the login dialog is on screen.
-    portal::WebEngineBrowser browser;
+    // Costs nothing yet: the browser's library is loaded and its page made once the login
+    // dialog is on screen.
+    portal::LoadedBrowser browser;
     app::TForm1 window(browser);
     QObject::connect(&window, &app::TForm1::closed, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);

@@ -6,7 +6,7 @@
 #include "cli/exit_codes.h"
 #include "cli/history_command.h"
 #include "cli/send_command.h"
-#include "portal/webengine/webengine_browser.h"
+#include "portal/webengine/webengine_environment.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -10,7 +10,7 @@
 #include "platform/settings.h"
 #include "portal/contract_file.h"
 #include "portal/credentials.h"
-#include "portal/webengine/webengine_browser.h"
+#include "portal/loaded_browser.h"
 #include "records/history_file.h"
 #include "records/io_error.h"
 #include "records/record_file.h"
@@ -202,7 +202,7 @@ int runSend(const QStringList& arguments)
     portal::LoginPassword = password;
     int exitCode = kExitFailed;
     {
-        portal::WebEngineBrowser page;
+        portal::LoadedBrowser page;
         SendSession session(page, numbers, text, platform::portalDomain(),
                             parser.isSet(quiet) ? nullptr : &err());
         QObject::connect(&session, &SendSession::finished, [&exitCode](int code) {

@@ -44,9 +44,14 @@ def installed_files(root):
     return files
 
 
+# The library folder the build installs into (the page's library lies in it).
+LIBDIR = "lib"
+
+
 def expected_files(prefix_rel):
     files = {
         f"{prefix_rel}bin/quorvalis",
+        f"{prefix_rel}{LIBDIR}/quorvalis/libquorvalis-webengine.so",
         f"{prefix_rel}share/applications/quorvalis.desktop",
         f"{prefix_rel}share/man/man1/quorvalis.1.gz",
     }
@@ -116,10 +121,13 @@ def check_package(build, work, version):
 
 
 def main():
+    global LIBDIR
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
     parser.add_argument("--version", required=True)
+    parser.add_argument("--libdir", default="lib")
     args = parser.parse_args()
+    LIBDIR = args.libdir
 
     with tempfile.TemporaryDirectory() as work:
         prefix = os.path.join(work, "prefix")

@@ -1,8 +1,7 @@
 #include "portal/webengine/webengine_browser.h"
 
-#include <QCoreApplication>
-#include <QNetworkProxyFactory>
 #include <QPointer>
+#include <QTimer>
 #include <QWebEngineCertificateError>
 #include <QWebEngineHttpRequest>
 #include <QWebEngineLoadingInfo>
@@ -10,13 +9,16 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
+#include <utility>
+
 namespace portal {
 
 namespace {
 
-// The document that starts the renderer before the first request. The program never asks
-// for it otherwise, so its loads are never taken for the portal's answer.
+// The document that starts the renderer before the first request.
 const QUrl kWarmUpUrl(QStringLiteral("about:blank"));
+// Requests made meanwhile wait at most this long for the warm-up to end.
+constexpr int kWarmUpLimitMs = 5000;
 
 } // namespace
 
@@ -61,7 +63,27 @@ void WebEngineBrowser::prepare()
     if (m_page)
         return;
     // Starting the renderer is most of what a cold page costs its first request.
+    m_warmingUp = true;
     page()->load(kWarmUpUrl);
+    QTimer::singleShot(kWarmUpLimitMs, this, &WebEngineBrowser::endWarmUp);
+}
+
+void WebEngineBrowser::endWarmUp()
+{
+    if (!m_warmingUp)
+        return;
+    m_warmingUp = false;
+    if (m_waiting)
+        std::exchange(m_waiting, {})(*m_page);
+}
+
+void WebEngineBrowser::issue(std::function<void(QWebEnginePage&)> request)
+{
+    ++m_requestSerial;
+    if (m_warmingUp)
+        m_waiting = std::move(request); // a newer request replaces one still waiting
+    else
+        request(*page());
 }
 
 void WebEngineBrowser::post(const QString& url, const QByteArray& body)
@@ -70,14 +92,12 @@ void WebEngineBrowser::post(const QString& url, const QByteArray& body)
     request.setHeader(QByteArrayLiteral("Content-Type"),
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
     request.setPostData(body);
-    ++m_requestSerial;
-    page()->load(request);
+    issue([request](QWebEnginePage& page) { page.load(request); });
 }
 
 void WebEngineBrowser::load(const QString& url)
 {
-    ++m_requestSerial;
-    page()->load(QUrl(url));
+    issue([target = QUrl(url)](QWebEnginePage& page) { page.load(target); });
 }
 
 QString WebEngineBrowser::pageText() const
@@ -92,8 +112,13 @@ QString WebEngineBrowser::locationUrl() const
 
 void WebEngineBrowser::onLoadingChanged(const QWebEngineLoadingInfo& info)
 {
-    if (info.url() == kWarmUpUrl)
+    if (m_warmingUp) {
+        // Chromium reports a run of loads as one: a request issued now would be reported
+        // under the warm-up's name, so it waits for the warm-up to end.
+        if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+            QTimer::singleShot(0, this, &WebEngineBrowser::endWarmUp);
         return;
+    }
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
         return;
@@ -122,33 +147,6 @@ void WebEngineBrowser::onLoadingChanged(const QWebEngineLoadingInfo& info)
         self->m_location = self->m_page->url().toString();
         emit self->documentComplete();
     });
-}
-
-void prepareWebEngineEnvironment()
-{
-    // A closed network: no traffic of Chromium's own beside the pages we ask for.
-    static const char* const kFlags[] = {
-        "--disable-background-networking",
-        "--disable-component-update",
-        "--disable-domain-reliability",
-        "--disable-sync",
-        "--no-first-run",
-        "--no-pings",
-        "--disable-breakpad",
-        // One hidden page that is never drawn: no GPU work, and never a second renderer.
-        "--disable-gpu",
-        "--renderer-process-limit=1",
-    };
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    for (const char* flag : kFlags) {
-        if (!flags.contains(flag))
-            flags += (flags.isEmpty() ? "" : " ") + QByteArray(flag);
-    }
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
-    // WebEngine takes Qt's system proxy configuration (http_proxy on Linux) when the
-    // first page is made; a stand-in portal is reached that way.
-    QNetworkProxyFactory::setUseSystemConfiguration(true);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 } // namespace portal

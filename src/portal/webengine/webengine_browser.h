@@ -1,10 +1,13 @@
 #pragma once
 
 #include "portal/browser.h"
+#include "portal/webengine/webengine_environment.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
+
+#include <functional>
 
 class QWebEnginePage;
 class QWebEngineProfile;
@@ -12,17 +15,12 @@ class QWebEngineLoadingInfo;
 
 namespace portal {
 
-// Sets what Chromium must know before the first page exists: flags for a closed
-// network (no background fetches, no first-run or update traffic) and the proxy
-// from the environment (http_proxy, https_proxy), so a stand-in portal can serve
-// every portal host. Call it in main() before the QApplication is created.
-void prepareWebEngineEnvironment();
-
 // The embedded browser on Qt WebEngine: one hidden page on an off-the-record
 // profile (cookies and cache in memory only), kept for the object's whole life.
 // Constructing the object costs nothing; the page (and Chromium with it) is made by
 // prepare() or by the first request, whichever comes first. prepare() also starts the
-// page's renderer on an empty document, which is never reported as a completion.
+// page's renderer on an empty document, which is never reported as a completion; a
+// request made meanwhile goes out once that document has loaded.
 //
 // Frames and completion: WebEngine reports main-frame loads only, so there is one
 // documentComplete() per top-level load that succeeded or failed (an HTTP error
@@ -57,6 +55,9 @@ public:
 
 private:
     QWebEnginePage* page();
+    // Sends a request now, or after the warm-up when one is under way.
+    void issue(std::function<void(QWebEnginePage&)> request);
+    void endWarmUp();
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
 
     QWebEngineProfile* m_profile = nullptr;
@@ -66,6 +67,9 @@ private:
     // Every request we issue gets a new serial: text that arrives after a newer
     // request was issued belongs to a page that is no longer wanted.
     quint64 m_requestSerial = 0;
+    // The warm-up load of prepare() has not ended yet; the newest request waits for it.
+    bool m_warmingUp = false;
+    std::function<void(QWebEnginePage&)> m_waiting;
 };
 
 } // namespace portal

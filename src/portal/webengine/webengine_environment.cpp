@@ -1,0 +1,41 @@
+#include "portal/webengine/webengine_environment.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QNetworkProxyFactory>
+#include <QtGlobal>
+
+namespace portal {
+
+void prepareWebEngineEnvironment()
+{
+    // A closed network: no traffic of Chromium's own beside the pages we ask for.
+    static const char* const kFlags[] = {
+        "--disable-background-networking",
+        "--disable-component-update",
+        "--disable-domain-reliability",
+        "--disable-sync",
+        "--no-first-run",
+        "--no-pings",
+        "--disable-breakpad",
+        // One hidden page that is never drawn: no GPU work, and never a second renderer.
+        "--disable-gpu",
+        "--renderer-process-limit=1",
+    };
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    for (const char* flag : kFlags) {
+        if (!flags.contains(flag))
+            flags += (flags.isEmpty() ? "" : " ") + QByteArray(flag);
+    }
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    // WebEngine takes Qt's system proxy configuration (http_proxy on Linux) when the
+    // first page is made; a stand-in portal is reached that way.
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
+    // The page is never drawn, so nothing needs OpenGL: without a GL integration the
+    // program starts without loading a GL driver (and its compiler) first.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+}
+
+} // namespace portal

@@ -1,0 +1,13 @@
+#pragma once
+
+// Needs no WebEngine library: the program calls it before the browser is loaded.
+namespace portal {
+
+// Sets what Chromium must know before the first page exists: flags for a closed
+// network (no background fetches, no first-run or update traffic) and the proxy
+// from the environment (http_proxy, https_proxy), so a stand-in portal can serve
+// every portal host; and no OpenGL integration, as the page is never drawn. Call it in main()
+// before the QApplication is created.
+void prepareWebEngineEnvironment();
+
+} // namespace portal
