@@ -96,3 +96,7 @@ QString LoadedBrowser::locationUrl() const
 }
 
 } // namespace portal
+
+// Its own meta-object code, apart from the page's: a program that refers only to this class
+// must not pull in the page.
+#include "moc_loaded_browser.cpp"
