@@ -208,36 +208,42 @@ TEST_F(PortalSimTest, AFormPostWithoutTheFormContentTypeIsRefused)
 
 TEST(PortalSimLog, IsPrivateAndMasksThePassword)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString logFile = dir.filePath(QStringLiteral("requests.jsonl"));
-    QProcess sim;
-    sim.start(QStringLiteral(QV_PORTAL_SIM),
-              {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--log"), logFile,
-               QStringLiteral("--account"), QStringLiteral("std@mail.test:s3cr%t:3:standard")});
-    ASSERT_TRUE(sim.waitForReadyRead(30000));
-    const QByteArray line = sim.readLine();
-    ASSERT_TRUE(line.startsWith("listening on ")) << line.toStdString();
-    const auto port = static_cast<quint16>(line.mid(13).trimmed().toUInt());
+    // The password is masked under whatever name the portal's layout gives its field.
+    for (const QByteArray& field : {QByteArray("password"), QByteArray("secret")}) {
+        SCOPED_TRACE(field.toStdString());
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString logFile = dir.filePath(QStringLiteral("requests.jsonl"));
+        QProcess sim;
+        sim.start(QStringLiteral(QV_PORTAL_SIM),
+                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--log"), logFile,
+                   QStringLiteral("--field"),
+                   QStringLiteral("password=") + QString::fromLatin1(field),
+                   QStringLiteral("--account"), QStringLiteral("std@mail.test:s3cr%t:3:standard")});
+        ASSERT_TRUE(sim.waitForReadyRead(30000));
+        const QByteArray line = sim.readLine();
+        ASSERT_TRUE(line.startsWith("listening on ")) << line.toStdString();
+        const auto port = static_cast<quint16>(line.mid(13).trimmed().toUInt());
 
-    exchange(port, proxyPost("http://www.portal.test/session.asp",
-                             "username=std%40mail.test&password=s3cr%25t"));
-    exchange(port, proxyPost("http://www.portal.test/session.asp",
-                             "password=wrong%20one&username=std%40mail.test"));
-    sim.kill();
-    sim.waitForFinished();
+        exchange(port, proxyPost("http://www.portal.test/session.asp",
+                                 "username=std%40mail.test&" + field + "=s3cr%25t"));
+        exchange(port, proxyPost("http://www.portal.test/session.asp",
+                                 field + "=wrong%20one&username=std%40mail.test"));
+        sim.kill();
+        sim.waitForFinished();
 
-    QFile file(logFile);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray log = file.readAll();
-    EXPECT_EQ(log.count("\"note\""), 2);
-    EXPECT_TRUE(log.contains("std@mail.test"));
-    for (const char* secret : {"s3cr", "wrong"})
-        EXPECT_FALSE(log.contains(secret)) << secret;
-    EXPECT_EQ(log.count("*****"), 4); // the raw body and the decoded field of each
-    EXPECT_EQ(file.permissions() & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                     QFileDevice::ReadUser | QFileDevice::WriteUser),
-              QFileDevice::Permissions());
+        QFile file(logFile);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray log = file.readAll();
+        EXPECT_EQ(log.count("\"note\""), 2);
+        EXPECT_TRUE(log.contains("std@mail.test"));
+        for (const char* secret : {"s3cr", "wrong"})
+            EXPECT_FALSE(log.contains(secret)) << secret;
+        EXPECT_EQ(log.count("*****"), 4); // the raw body and the decoded field of each
+        EXPECT_EQ(file.permissions() & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                         QFileDevice::ReadUser | QFileDevice::WriteUser),
+                  QFileDevice::Permissions());
+    }
 }
 
 TEST_F(PortalSimTest, FaultSwitchesTakeEffectMidRunAndCountDown)

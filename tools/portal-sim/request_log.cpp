@@ -5,28 +5,28 @@
 #include <QJsonObject>
 
 #include <chrono>
+#include <utility>
 
 namespace sim {
 namespace {
 
-constexpr char kPasswordField[] = "password";
 constexpr char kMask[] = "*****";
 
 // The body with the password field's value replaced by the mask.
-QByteArray maskedBody(const QByteArray& body)
+QByteArray maskedBody(const QByteArray& body, const QByteArray& passwordField)
 {
     QList<QByteArray> pairs = body.split('&');
     for (QByteArray& pair : pairs) {
-        if (pair.startsWith(QByteArray(kPasswordField) + '='))
-            pair = QByteArray(kPasswordField) + '=' + kMask;
+        if (pair.startsWith(passwordField + '='))
+            pair = passwordField + '=' + kMask;
     }
     return pairs.join('&');
 }
 
 } // namespace
 
-RequestLog::RequestLog(const QString& path, bool clearPasswords)
-    : m_file(path), m_clearPasswords(clearPasswords)
+RequestLog::RequestLog(const QString& path, bool clearPasswords, QByteArray passwordField)
+    : m_file(path), m_passwordField(std::move(passwordField)), m_clearPasswords(clearPasswords)
 {
     if (path.isEmpty())
         return;
@@ -40,12 +40,13 @@ void RequestLog::append(const HttpRequest& request, const QByteArray& note)
     QJsonArray fields;
     if (request.method == "POST") {
         for (const auto& [name, value] : decodeForm(request.body)) {
-            const bool masked = !m_clearPasswords && name == kPasswordField;
+            const bool masked = !m_clearPasswords && name == m_passwordField;
             fields.append(QJsonArray{QString::fromLatin1(name),
                                      QString::fromLatin1(masked ? QByteArray(kMask) : value)});
         }
     }
-    const QByteArray body = m_clearPasswords ? request.body : maskedBody(request.body);
+    const QByteArray body =
+        m_clearPasswords ? request.body : maskedBody(request.body, m_passwordField);
     const QJsonObject entry{
         {QStringLiteral("method"), QString::fromLatin1(request.method)},
         {QStringLiteral("url"), request.url.toString(QUrl::FullyEncoded)},

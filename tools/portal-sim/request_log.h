@@ -12,11 +12,11 @@ namespace sim {
 // decoded form fields (as [name, value] pairs in order). Raw bytes are written
 // as Latin-1 text, so a reader gets the exact bytes back with toLatin1().
 // The log is a test artifact; nothing of it goes to stdout or stderr. Its file is private
-// to the user (0600), and the password field is masked, in the raw body too, unless
-// clearPasswords is set.
+// to the user (0600), and the password field (whatever the portal's layout names it) is
+// masked, in the raw body too, unless clearPasswords is set.
 class RequestLog {
 public:
-    RequestLog(const QString& path, bool clearPasswords);
+    RequestLog(const QString& path, bool clearPasswords, QByteArray passwordField);
 
     void append(const HttpRequest& request, const QByteArray& note);
     void clear();
@@ -25,6 +25,7 @@ public:
 private:
     QFile m_file;
     QByteArray m_lines;
+    QByteArray m_passwordField;
     bool m_clearPasswords;
 };
 

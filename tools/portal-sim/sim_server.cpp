@@ -70,7 +70,7 @@ HttpResponse text(int status, const QByteArray& body, const QByteArray& type = "
 
 SimServer::SimServer(SimConfig config, QObject* parent)
     : QObject(parent), m_config(std::move(config)), m_portal(m_config),
-      m_log(m_config.logPath, m_config.logPasswords),
+      m_log(m_config.logPath, m_config.logPasswords, m_config.layout.passwordField),
       m_server(m_config.tlsCertPath.isEmpty() ? new QTcpServer(this) : new TunnelListener(this))
 {
     connect(m_server, &QTcpServer::newConnection, this, &SimServer::onNewConnection);
