@@ -95,7 +95,9 @@ def expect_nothing_left(d, strip, outer, what):
     wait_for(what + ": the strip unmapped", lambda: d.map_state(strip) == "IsUnMapped", 20)
     wait_for(what + ": nothing left on the screen",
              lambda: [c for _, c in d.colours(*outer)] == [(0, 0, 0)], 20)
-    expect(strip not in d.managed_windows(), what + ": no task-bar entry remains")
+    # The window manager drops the entry a moment after the unmap, and a tray that has
+    # just come back is noticed by the program within a second or so: wait for it.
+    wait_for(what + ": no task-bar entry remains", lambda: strip not in d.managed_windows(), 20)
     d.screenshot(what.replace(" ", "-"))
 
 
