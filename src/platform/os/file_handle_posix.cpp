@@ -18,6 +18,19 @@ FileError lastError()
 
 constexpr FileError kNotOpen{FileFault::NotOpen, EBADF};
 
+// One positioned read or write, started again when a signal interrupts it.
+template <class Transfer> FileResult transferOnce(Transfer transfer, int& done)
+{
+    ssize_t n = 0;
+    do {
+        n = transfer();
+    } while (n < 0 && errno == EINTR);
+    if (n < 0)
+        return lastError();
+    done = static_cast<int>(n);
+    return std::nullopt;
+}
+
 } // namespace
 
 FileError fileErrorFromSystem(int systemCode)
@@ -116,15 +129,12 @@ FileResult FileHandle::read(std::int64_t pos, void* data, int count, int& done) 
     done = 0;
     if (!isOpen())
         return kNotOpen;
-    ssize_t n = 0;
-    do {
-        n = ::pread(static_cast<int>(m_handle), data, static_cast<size_t>(count),
-                    static_cast<off_t>(pos));
-    } while (n < 0 && errno == EINTR);
-    if (n < 0)
-        return lastError();
-    done = static_cast<int>(n);
-    return std::nullopt;
+    return transferOnce(
+        [&] {
+            return ::pread(static_cast<int>(m_handle), data, static_cast<size_t>(count),
+                           static_cast<off_t>(pos));
+        },
+        done);
 }
 
 FileResult FileHandle::write(std::int64_t pos, const void* data, int count, int& done) const
@@ -132,15 +142,12 @@ FileResult FileHandle::write(std::int64_t pos, const void* data, int count, int&
     done = 0;
     if (!isOpen())
         return kNotOpen;
-    ssize_t n = 0;
-    do {
-        n = ::pwrite(static_cast<int>(m_handle), data, static_cast<size_t>(count),
-                     static_cast<off_t>(pos));
-    } while (n < 0 && errno == EINTR);
-    if (n < 0)
-        return lastError();
-    done = static_cast<int>(n);
-    return std::nullopt;
+    return transferOnce(
+        [&] {
+            return ::pwrite(static_cast<int>(m_handle), data, static_cast<size_t>(count),
+                            static_cast<off_t>(pos));
+        },
+        done);
 }
 
 FileResult FileHandle::truncate(std::int64_t bytes) const
