@@ -16,6 +16,16 @@ qv_launcher() {
     fi
 }
 
+# qv_build_options: the cmake options every tree takes from the environment, spelled
+# out at each configure so that a value left in a tree's cache by an earlier run does
+# not linger:
+#   QV_LINE_DEBUG_INFO=ON  debug information as line tables only (CI sets it: enough for
+#                          backtraces and sanitizer reports, and cheaper to compile)
+qv_build_options() {
+    qv_launcher
+    echo "-DQV_LINE_DEBUG_INFO=${QV_LINE_DEBUG_INFO:-OFF}"
+}
+
 # qv_label_targets LABELS: the build targets for a ctest label expression made only of
 # known labels joined by '|' ("unit|widget" gives "tests-unit tests-widget"); prints
 # nothing for any other expression, meaning "build everything".
@@ -32,10 +42,13 @@ qv_label_targets() {
 }
 
 # qv_configure_asan DIR: the one clang tree with AddressSanitizer + UndefinedBehaviorSanitizer,
-# shared by scripts/sanitize (tests) and scripts/fuzz (fuzz targets).
+# shared by scripts/sanitize (tests) and scripts/fuzz (fuzz targets). -O1, as the
+# sanitizers' own guidance has it: reports stay exact and the compile is cheaper.
 qv_configure_asan() {
+    # shellcheck disable=SC2046
     CC=clang CXX=clang++ cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DQV_FUZZ=ON -DQV_BENCH=OFF $(qv_launcher) >/dev/null
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
+        -DQV_FUZZ=ON -DQV_BENCH=OFF $(qv_build_options) >/dev/null
 }
 
 # The number of tests ctest runs at once (QV_TEST_JOBS, default: the machine's cores).
