@@ -21,12 +21,13 @@ Usage: whole_program.py <quorvalis> <portal-sim> <bare_dialog>
 """
 import json
 import os
-import select
+import queue
 import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 RUNS = int(os.environ.get("QV_BENCH_RUNS", "5"))
@@ -118,27 +119,32 @@ def form_served(path):
 
 
 class MapWatch:
-    """Reports the first top-level window mapped on the display from now on."""
+    """Reports the first top-level window mapped on the display from now on (with a
+    reparenting window manager, the frame it maps around the window)."""
 
     def __init__(self, env):
         self.proc = subprocess.Popen(["stdbuf", "-oL", "xev", "-root", "-event", "substructure"],
                                      env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                      text=True, bufsize=1)
+        self.mapped = queue.Queue()
+        # A thread of its own reads xev: select() on a buffered pipe misses lines that
+        # arrived in one chunk with an earlier one, and an idle display sends no more.
+        threading.Thread(target=self._read, daemon=True).start()
         time.sleep(0.3)  # xev selects its events before anything is started
 
-    def wait_map(self, timeout=60.0):
-        end = time.monotonic() + timeout
+    def _read(self):
         event = ""
-        while time.monotonic() < end:
-            ready, _, _ = select.select([self.proc.stdout], [], [], 0.5)
-            if not ready:
-                continue
-            line = self.proc.stdout.readline()
+        for line in self.proc.stdout:
             if line[:1].strip():
                 event = line.split(None, 1)[0]
             if event == "MapNotify" and "override NO" in line:
-                return time.time()
-        raise SystemExit("whole program: no window mapped within a minute")
+                self.mapped.put(time.time())
+
+    def wait_map(self, timeout=60.0):
+        try:
+            return self.mapped.get(timeout=timeout)
+        except queue.Empty:
+            raise SystemExit("whole program: no window mapped within a minute") from None
 
     def close(self):
         self.proc.terminate()

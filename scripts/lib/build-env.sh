@@ -1,17 +1,22 @@
 # Sourced by the build scripts (from the repository root).
 #
-# qv_launcher: prints the cmake option that puts ccache in front of the compiler when
-# it is installed (nothing otherwise). The cache is keyed on paths relative to this
-# checkout, so every clone and worktree on the machine shares it; an empty cache only
-# costs the first build.
+# ccache, when it is installed, keys its cache on paths relative to this checkout, so
+# every clone and worktree on the machine shares it; an empty cache only costs the first
+# build. Set here, when this file is sourced, so that the builds started by the scripts
+# see them (a function called in $(...) could not export them).
+if command -v ccache >/dev/null 2>&1; then
+    export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+    export CCACHE_NOHASHDIR=1
+    # Qt Test puts the absolute build and source folders on every test's command line for
+    # QFINDTESTDATA, which no test here uses; left in the key, no test object would ever
+    # be shared between two clones.
+    export CCACHE_IGNOREOPTIONS="${CCACHE_IGNOREOPTIONS:--DQT_TESTCASE_BUILDDIR=* -DQT_TESTCASE_SOURCEDIR=*}"
+fi
+
+# qv_launcher: prints the cmake option that puts ccache in front of the compiler when it
+# is installed (nothing otherwise).
 qv_launcher() {
     if command -v ccache >/dev/null 2>&1; then
-        export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
-        export CCACHE_NOHASHDIR=1
-        # Qt Test puts the absolute build and source folders on every test's command line
-        # for QFINDTESTDATA, which no test here uses; left in the key, no test object
-        # would ever be shared between two clones.
-        export CCACHE_IGNOREOPTIONS="${CCACHE_IGNOREOPTIONS:--DQT_TESTCASE_BUILDDIR=* -DQT_TESTCASE_SOURCEDIR=*}"
         echo "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
     fi
 }
