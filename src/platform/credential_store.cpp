@@ -76,6 +76,11 @@ bool CredentialStore::storeUser(const QString& user)
 {
     if (!m_settings)
         return false;
+    // Every write is a synced file replace, paid while the user waits for the log-in; a
+    // value already stored as it would be written is left alone.
+    const QVariant current = m_settings->value(kUserValue);
+    if (current.typeId() == QMetaType::QString && current.toString() == user)
+        return true;
     m_settings->setValue(kUserValue, user);
     return commit();
 }
@@ -85,6 +90,19 @@ bool CredentialStore::storePassword(const QString& password)
     if (!m_settings)
         return false;
     QByteArray plain = password.toUtf8();
+    // Only the protected form counts as stored: a clear text of an older version is
+    // written again, protected.
+    if (const QVariant current = m_settings->value(kPasswordValue);
+        current.typeId() == QMetaType::QByteArray) {
+        std::optional<QByteArray> opened = unprotectData(current.toByteArray());
+        const bool same = opened && *opened == plain;
+        if (opened)
+            wipe(*opened);
+        if (same) {
+            wipe(plain);
+            return true;
+        }
+    }
     const std::optional<QByteArray> sealed = protectData(plain);
     wipe(plain);
     if (!sealed) {
@@ -102,6 +120,9 @@ bool CredentialStore::forgetPassword()
 {
     if (!m_settings)
         return false;
+    if (const QVariant current = m_settings->value(kPasswordValue);
+        current.typeId() == QMetaType::QString && current.toString().isEmpty())
+        return true;
     m_settings->setValue(kPasswordValue, QString());
     return commit();
 }

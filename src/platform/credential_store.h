@@ -34,7 +34,9 @@ public:
 
     // Each false when the key is not open or the value could not be written. A password
     // that cannot be protected is not written at all, and "pws" is removed: whatever it
-    // held (a clear text of an older version too) is not remembered any more.
+    // held (a clear text of an older version too) is not remembered any more. A value
+    // already stored as it would be written (the password in protected form) is not
+    // written again.
     bool storeUser(const QString& user);
     bool storePassword(const QString& password);
     // "pws" as an empty text value: nothing remembered.

@@ -71,6 +71,54 @@ TEST_F(CredentialStoreTest, ARememberedPasswordIsStoredProtectedAndReadBack)
     EXPECT_TRUE(raw.contains(QStringLiteral("pws")));
 }
 
+// Each log-in stores what the dialog holds; on most log-ins nothing has changed, and then
+// the file is not replaced (a synced replace costs the log-in milliseconds). A clear-text
+// password of an older version is always written again, protected.
+TEST_F(CredentialStoreTest, StoringWhatIsAlreadyStoredLeavesTheFileAlone)
+{
+    const auto inode = [this] {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path()).constData(), &info) == 0 ? info.st_ino : 0;
+    };
+    {
+        CredentialStore store;
+        ASSERT_TRUE(store.open());
+        ASSERT_TRUE(store.storeUser(QStringLiteral("ann@example.net")));
+        ASSERT_TRUE(store.storePassword(QStringLiteral("first")));
+    }
+    const auto written = inode();
+    const QByteArray bytes = fileBytes(path());
+    {
+        CredentialStore store;
+        ASSERT_TRUE(store.open());
+        EXPECT_TRUE(store.storeUser(QStringLiteral("ann@example.net")));
+        EXPECT_TRUE(store.storePassword(QStringLiteral("first")));
+    }
+    EXPECT_EQ(inode(), written);
+    EXPECT_EQ(fileBytes(path()), bytes);
+
+    // A changed password is written; so is forgetting, once.
+    CredentialStore store;
+    ASSERT_TRUE(store.open());
+    ASSERT_TRUE(store.storePassword(QStringLiteral("second")));
+    EXPECT_NE(fileBytes(path()), bytes);
+    EXPECT_EQ(store.password(), QStringLiteral("second"));
+    ASSERT_TRUE(store.forgetPassword());
+    const auto forgotten = inode();
+    EXPECT_TRUE(store.forgetPassword());
+    EXPECT_EQ(inode(), forgotten);
+    EXPECT_EQ(store.password(), QString());
+
+    // The same password in clear text, as an older version left it, is protected now.
+    writeFile(path(), "[General]\nUser=ann@example.net\npws=first\n");
+    CredentialStore older;
+    ASSERT_TRUE(older.open());
+    ASSERT_TRUE(older.storePassword(QStringLiteral("first")));
+    const QByteArray onDisk = fileBytes(path());
+    EXPECT_TRUE(onDisk.contains("@ByteArray(QVP1")) << onDisk.toStdString();
+    EXPECT_FALSE(onDisk.contains("pws=first"));
+}
+
 TEST_F(CredentialStoreTest, StoredValuesAreReadAsTheirTypeSays)
 {
     const auto otherKeySealed = [] {
