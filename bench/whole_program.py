@@ -6,9 +6,10 @@ this one run, medians of RUNS runs taken in turn:
 
   1. start of the process to the login dialog mapped on screen, beside a bare Qt Widgets
      dialog (bench/bare_dialog.cpp) started the same way;
-  2. Enter in the login dialog (pressed 1 s after it shows, as a person would) to the
-     priming request served by the simulator (the send form that makes "Status:
-     Connected!"), beside curl making the same requests through the same simulator;
+  2. Enter in the login dialog (pressed 1 s after it shows, as a person would; timed from
+     the moment the dialog's window gets the key) to the priming request served by the
+     simulator (the send form that makes "Status: Connected!"), beside curl making the
+     same requests through the same simulator;
   3. connected and idle (3 s after the send form), memory of the program's process tree:
      the kernel's PSS and RSS, and the tree's resident pages each counted once (what PSS
      would be with nothing else on the machine sharing those pages);
@@ -118,37 +119,52 @@ def form_served(path):
     return None
 
 
-class MapWatch:
-    """Reports the first top-level window mapped on the display from now on (with a
-    reparenting window manager, the frame it maps around the window)."""
+class XevWatch:
+    """Reports, with the wall clock, each X event that xev prints for the given arguments
+    and that the predicate accepts (given the event's name and one of its lines)."""
 
-    def __init__(self, env):
-        self.proc = subprocess.Popen(["stdbuf", "-oL", "xev", "-root", "-event", "substructure"],
-                                     env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+    def __init__(self, env, args, accept):
+        self.proc = subprocess.Popen(["stdbuf", "-oL", "xev"] + args, env=env,
+                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                      text=True, bufsize=1)
-        self.mapped = queue.Queue()
+        self.accept = accept
+        self.seen = queue.Queue()
         # A thread of its own reads xev: select() on a buffered pipe misses lines that
         # arrived in one chunk with an earlier one, and an idle display sends no more.
         threading.Thread(target=self._read, daemon=True).start()
-        time.sleep(0.3)  # xev selects its events before anything is started
+        time.sleep(0.3)  # xev selects its events before anything happens
 
     def _read(self):
         event = ""
         for line in self.proc.stdout:
             if line[:1].strip():
                 event = line.split(None, 1)[0]
-            if event == "MapNotify" and "override NO" in line:
-                self.mapped.put(time.time())
+            if self.accept(event, line):
+                self.seen.put(time.time())
 
-    def wait_map(self, timeout=60.0):
+    def wait(self, what, timeout=60.0):
         try:
-            return self.mapped.get(timeout=timeout)
+            return self.seen.get(timeout=timeout)
         except queue.Empty:
-            raise SystemExit("whole program: no window mapped within a minute") from None
+            raise SystemExit(f"whole program: {what} not seen within a minute") from None
 
     def close(self):
         self.proc.terminate()
         self.proc.wait()
+
+
+def map_watch(env):
+    """The first top-level window mapped on the display from now on (with a reparenting
+    window manager, the frame it maps around the window)."""
+    return XevWatch(env, ["-root", "-event", "substructure"],
+                    lambda event, line: event == "MapNotify" and "override NO" in line)
+
+
+def key_watch(env, window):
+    """Return reaching the window: the moment the program gets the key, however long the
+    tool that sends it took to start."""
+    return XevWatch(env, ["-id", window, "-event", "keyboard"],
+                    lambda event, line: event == "KeyPress" and "(keysym 0xff0d, Return)" in line)
 
 
 def median(values):
@@ -200,23 +216,31 @@ def main():
 
     def start(argv, env, cwd=None):
         """Starts argv; returns the process and seconds from the start to its first map."""
-        watch = MapWatch(xenv)
+        watch = map_watch(xenv)
         try:
             began = time.time()
             proc = subprocess.Popen(argv, cwd=cwd, env=env, stdout=subprocess.DEVNULL,
                                     stderr=subprocess.DEVNULL)
-            mapped = watch.wait_map()
+            mapped = watch.wait("a mapped window")
         finally:
             watch.close()
         return proc, mapped - began
 
-    def press_enter():
+    def press_enter(watched=True):
+        """Presses Return in the login dialog; returns when the dialog got it (unwatched: at
+        once, for the cold start, which must not wait for the watch to start)."""
         window = wait_for("the login dialog", lambda: subprocess.run(
             ["xdotool", "search", "--onlyvisible", "--name", "Username and Password"], env=xenv,
             capture_output=True, text=True).stdout.split())[0]
-        pressed = time.time()
-        subprocess.run(["xdotool", "key", "--window", window, "Return"], env=xenv, check=True)
-        return pressed
+        if not watched:
+            subprocess.run(["xdotool", "key", "--window", window, "Return"], env=xenv, check=True)
+            return None
+        watch = key_watch(xenv, window)
+        try:
+            subprocess.run(["xdotool", "key", "--window", window, "Return"], env=xenv, check=True)
+            return watch.wait("Return in the login dialog")
+        finally:
+            watch.close()
 
     def stop(proc):
         proc.terminate()
@@ -273,7 +297,7 @@ def main():
             began = time.time()
             proc, _ = start([program], env, cwd)
             try:
-                press_enter()
+                press_enter(watched=False)
                 served = wait_for("the send form at a cold start", lambda: form_served(sim_log))
                 cold.append(served - began)
             finally:
