@@ -3,6 +3,7 @@
 // into a plain-text memo for 100 000 records (the way it was shown before); with the growth
 // of the process's resident memory over each.
 
+#include "platform/ui/message_box.h"
 #include "records/dialogs/history_viewer.h"
 #include "records/history_record.h"
 #include "records/history_text.h"
@@ -17,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -26,7 +28,8 @@
 namespace {
 
 // A working directory whose rec.dat holds `count` records like the program writes them;
-// a negative count makes a 2 GiB file of zero bytes without writing them.
+// a negative count makes a file of about 2 GiB of zero bytes (whole records, empty ones)
+// without writing them.
 class HistoryDir {
 public:
     explicit HistoryDir(qint64 count)
@@ -38,7 +41,9 @@ public:
             std::abort();
         if (count < 0) {
             file.close();
-            if (::truncate("rec.dat", qint64(2) << 30) != 0)
+            const qint64 size =
+                (qint64(2) << 30) / records::kHistoryRecordSize * records::kHistoryRecordSize;
+            if (::truncate("rec.dat", size) != 0)
                 std::abort();
             return;
         }
@@ -129,6 +134,12 @@ BENCHMARK(BM_HistoryPlainTextMemo)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // A message box would wait for a click that never comes: a benchmark that meets one
+    // stops and says so.
+    platform::setMessageHook([](platform::MessageKind, const QString& text) {
+        std::fprintf(stderr, "history viewer bench: a message box came up: %s\n", qPrintable(text));
+        std::abort();
+    });
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
