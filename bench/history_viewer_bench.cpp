@@ -3,17 +3,13 @@
 // into a plain-text memo for 100 000 records (the way it was shown before); with the growth
 // of the process's resident memory over each.
 
+#include "history_dir.h"
 #include "platform/ui/message_box.h"
 #include "records/dialogs/history_viewer.h"
-#include "records/history_record.h"
 #include "records/history_text.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -23,48 +19,7 @@
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
-
 namespace {
-
-// A working directory whose rec.dat holds `count` records like the program writes them;
-// a negative count makes a file of about 2 GiB of zero bytes (whole records, empty ones)
-// without writing them.
-class HistoryDir {
-public:
-    explicit HistoryDir(qint64 count)
-    {
-        if (!m_dir.isValid() || !QDir::setCurrent(m_dir.path()))
-            std::abort();
-        QFile file(QStringLiteral("rec.dat"));
-        if (!file.open(QIODevice::WriteOnly))
-            std::abort();
-        if (count < 0) {
-            file.close();
-            const qint64 size =
-                (qint64(2) << 30) / records::kHistoryRecordSize * records::kHistoryRecordSize;
-            if (::truncate("rec.dat", size) != 0)
-                std::abort();
-            return;
-        }
-        records::HistoryRecord record{};
-        record.SendTime.assign(QStringLiteral("12/15/2000 3:04:05 P"));
-        record.PhoneNum.assign(QStringLiteral("5551234"));
-        record.Content.assign(QStringLiteral("Dinner at eight? Bring the wine and the cake."));
-        record.Status.assign(QStringLiteral("ok"));
-        QByteArray block;
-        for (int i = 0; i < 1000; ++i)
-            block.append(reinterpret_cast<const char*>(&record), records::kHistoryRecordSize);
-        for (qint64 written = 0; written < count; written += 1000) {
-            const qint64 n = qMin<qint64>(1000, count - written);
-            file.write(block.constData(), n * records::kHistoryRecordSize);
-        }
-    }
-    ~HistoryDir() { QDir::setCurrent(QDir::rootPath()); }
-
-private:
-    QTemporaryDir m_dir;
-};
 
 double residentMb()
 {

@@ -97,19 +97,6 @@ protected:
                "HeaderLines = 3\n"
                "FooterLines = 9\n";
     }
-
-    // Status texts of every record in rec.dat, in file order.
-    static QStringList recordedStatuses()
-    {
-        QFile file(QStringLiteral("rec.dat"));
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        const QByteArray bytes = file.readAll();
-        QStringList statuses;
-        for (qsizetype at = 0; at + 150 <= bytes.size(); at += 150)
-            statuses << QString::fromLatin1(bytes.mid(at + 144, bytes[at + 143]));
-        return statuses;
-    }
 };
 
 TEST_F(ChangedPortalTest, BuiltInContractCannotLogInToEitherFamily)

@@ -97,15 +97,9 @@ protected:
         QFile file(QStringLiteral("rec.dat"));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    // The Status field of every record written by this test, in file order.
-    static QStringList newStatuses()
-    {
-        const QByteArray bytes = historyBytes();
-        QStringList statuses;
-        for (qsizetype at = 300; at + 150 <= bytes.size(); at += 150)
-            statuses << QString::fromLatin1(bytes.mid(at + 144, bytes[at + 143]));
-        return statuses;
-    }
+    // The Status field of every record written by this test (after the two from before),
+    // in file order.
+    static QStringList newStatuses() { return recordedStatuses(2); }
 
     void connectAs(const QString& email, const QString& password, int mode, int stage)
     {
