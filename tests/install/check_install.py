@@ -70,6 +70,13 @@ def check_prefix(prefix, version):
     check(result.returncode == 0 and result.stdout == f"quorvalis {version}\n",
           f"the installed program runs: {result.returncode} {result.stdout!r} {result.stderr!r}")
 
+    # Chromium's libraries come with the page's library, loaded once the login dialog is
+    # up; the program itself starts without them, whichever linker made it.
+    dynamic = run(["readelf", "--dynamic", program]).stdout
+    needed = [line.split("[")[-1].rstrip("]") for line in dynamic.splitlines() if "(NEEDED)" in line]
+    check(needed and not any("WebEngine" in name for name in needed),
+          f"the program links no WebEngine library: {needed}")
+
     desktop = os.path.join(prefix, "share/applications/quorvalis.desktop")
     validator = shutil.which("desktop-file-validate")
     check(validator is not None, "desktop-file-validate is there (desktop-file-utils)")
