@@ -13,21 +13,15 @@ if command -v ccache >/dev/null 2>&1; then
     export CCACHE_IGNOREOPTIONS="${CCACHE_IGNOREOPTIONS:--DQT_TESTCASE_BUILDDIR=* -DQT_TESTCASE_SOURCEDIR=*}"
 fi
 
-# qv_launcher: prints the cmake option that puts ccache in front of the compiler when it
-# is installed (nothing otherwise).
-qv_launcher() {
-    if command -v ccache >/dev/null 2>&1; then
-        echo "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
-    fi
-}
-
-# qv_build_options: the cmake options every tree takes from the environment, spelled
-# out at each configure so that a value left in a tree's cache by an earlier run does
-# not linger:
+# qv_build_options: the cmake options every tree takes: ccache in front of the compiler
+# when it is installed, and the settings taken from the environment, spelled out at each
+# configure so that a value left in a tree's cache by an earlier run does not linger:
 #   QV_LINE_DEBUG_INFO=ON  debug information as line tables only (CI sets it: enough for
 #                          backtraces and sanitizer reports, and cheaper to compile)
 qv_build_options() {
-    qv_launcher
+    if command -v ccache >/dev/null 2>&1; then
+        echo "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
+    fi
     echo "-DQV_LINE_DEBUG_INFO=${QV_LINE_DEBUG_INFO:-OFF}"
 }
 
