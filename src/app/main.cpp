@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "app/main_strip.h"
 #include "cli/cli.h"
 #include "platform/process_limits.h"
 #include "platform/ui/font_substitutes.h"

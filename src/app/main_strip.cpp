@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "app/main_strip.h"
 
 #include "app/after_first_paint.h"
 #include "app/app_resources.h"

@@ -2,7 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/dialogs/login_dialog.h"
-#include "app/main_window.h"
+#include "app/main_strip.h"
 #include "app/popup_menu.h"
 #include "app/system_commands.h"
 #include "app/tray_icon.h"
