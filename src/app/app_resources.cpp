@@ -16,13 +16,13 @@ namespace app {
 QIcon programIcon()
 {
     registerAppResources();
-    return QIcon(QStringLiteral(":/QUORVALIS_ICON"));
+    return QIcon(QStringLiteral(":/quorvalis.png"));
 }
 
-QPixmap messageIcon()
+QPixmap envelopePicture()
 {
     registerAppResources();
-    return QPixmap(QStringLiteral(":/IMAGE1_ICON"));
+    return QPixmap(QStringLiteral(":/envelope.png"));
 }
 
 } // namespace app

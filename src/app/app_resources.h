@@ -7,7 +7,7 @@ namespace app {
 
 // The program's own pictures, embedded in the executable.
 QIcon programIcon();
-// The 16 x 16 picture of the main window's small image.
-QPixmap messageIcon();
+// The strip's 16 x 16 envelope, which blinks while the portal is being waited for.
+QPixmap envelopePicture();
 
 } // namespace app

@@ -16,14 +16,15 @@ static void initArtworkResources()
 namespace app {
 namespace {
 
-QPixmap load(const QString& name)
+QPixmap load(const QString& folder, const QString& name)
 {
     static const bool initialised = [] {
         initArtworkResources();
         return true;
     }();
     Q_UNUSED(initialised);
-    return QPixmap(QStringLiteral(":/artwork/") + name + QStringLiteral(".png"));
+    return QPixmap(QStringLiteral(":/") + folder + QLatin1Char('/') + name +
+                   QStringLiteral(".png"));
 }
 
 } // namespace
@@ -43,7 +44,7 @@ QPixmap itemBitmap(const QString& itemName)
 {
     if (itemName.isEmpty())
         return {};
-    return withBottomLeftTransparent(load(itemName));
+    return withBottomLeftTransparent(load(QStringLiteral("menu-items"), itemName));
 }
 
 void attachItemBitmaps(QMenu& menu)
@@ -55,14 +56,15 @@ void attachItemBitmaps(QMenu& menu)
     }
 }
 
-QPixmap loadPopupBitmap()
+QPixmap loadBannerPicture()
 {
-    return withBottomLeftTransparent(load(QStringLiteral("popupimage")));
+    return withBottomLeftTransparent(
+        load(QStringLiteral("artwork"), QStringLiteral("mobile-phone")));
 }
 
 QPixmap aerialPicture()
 {
-    return load(QStringLiteral("aerial"));
+    return load(QStringLiteral("artwork"), QStringLiteral("aerial"));
 }
 
 } // namespace app

@@ -11,15 +11,16 @@ namespace app {
 // bottom-left pixel is see-through.
 QPixmap withBottomLeftTransparent(const QPixmap& picture);
 
-// The bitmap of a popup item, by the item's name (bbbb1 ... aaaa1); null when it has none.
+// The bitmap of a popup item, by the item's object name (showWindowAction ... exitAction);
+// null when it has none.
 QPixmap itemBitmap(const QString& itemName);
 
 // Gives every action of `menu` whose objectName has a bitmap that bitmap as its icon.
 void attachItemBitmaps(QMenu& menu);
 
-// The banner picture at the foot of the popup's bar ("POPUPIMAGE", 27 x 27, 256 colours),
+// The banner picture at the foot of the popup's bar (a mobile phone, 27 x 27, 256 colours),
 // its bottom-left colour (black) see-through.
-QPixmap loadPopupBitmap();
+QPixmap loadBannerPicture();
 
 // The about box's dish aerial (32 x 32).
 QPixmap aerialPicture();

@@ -39,9 +39,9 @@ int main(int argc, char** argv)
     // Costs nothing yet: the browser's library is loaded and its page made once the login
     // dialog is on screen.
     portal::LoadedBrowser browser;
-    app::TForm1 window(browser);
-    QObject::connect(&window, &app::TForm1::closed, &app, &QCoreApplication::quit,
+    app::MainStrip strip(browser);
+    QObject::connect(&strip, &app::MainStrip::closed, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
-    window.show();
+    strip.show();
     return QApplication::exec();
 }

@@ -2,7 +2,6 @@
 
 #include "app/after_first_paint.h"
 #include "app/app_resources.h"
-#include "app/app_state.h"
 #include "app/artwork.h"
 #include "app/dialogs/about_box.h"
 #include "app/dialogs/login_dialog.h"
@@ -74,7 +73,7 @@ void paintCaption(QWidget* widget, const QColor& colour)
 
 } // namespace
 
-TForm1::TForm1(portal::Browser& browser, QWidget* parent)
+MainStrip::MainStrip(portal::Browser& browser, QWidget* parent)
     : QWidget(parent,
               windowFlagsForTray(Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                                      Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -83,7 +82,7 @@ TForm1::TForm1(portal::Browser& browser, QWidget* parent)
       m_browser(browser),
       m_connection(*this, browser, m_history, platform::portalDomain(), portal::portalContract())
 {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QStringLiteral("mainStrip"));
     setWindowTitle(QStringLiteral("Quorvalis!"));
     setWindowIcon(programIcon());
     setFont(sansSerifFont(11));
@@ -99,130 +98,154 @@ TForm1::TForm1(portal::Browser& browser, QWidget* parent)
     connect(m_trayPresence, &TrayPresence::changed, this,
             [this](bool available) { adaptWindowToTray(*this, available); });
 
-    // The timer runs from creation: ticks during the login dialog already blink Image1.
-    Timer1->start();
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
-    connect(&m_browser, &portal::Browser::documentComplete, this,
-            &TForm1::WebBrowser1DocumentComplete);
+    // The timer runs from creation: ticks during the login dialog already blink the envelope.
+    m_blinkTimer->start();
+    connect(m_blinkTimer, &QTimer::timeout, this, &MainStrip::blinkTick);
+    connect(&m_browser, &portal::Browser::documentComplete, this, &MainStrip::pageLoaded);
 
-    FormCreate();
+    startUp();
 }
 
-void TForm1::createControls()
+void MainStrip::createControls()
 {
     // Created in the order that leaves the later controls above the earlier ones.
-    WebBrowser1 = named(new QWidget(this), "WebBrowser1");
-    WebBrowser1->setGeometry(5, 168, 524, 150);
-    WebBrowser1->hide(); // the page itself is never shown: Browser does the work
+    createMailboxArea();
+    createToolBar();
+    createInputControls();
+    createMessageField();
+    createStatusBar();
+    createCloseMailboxButton();
 
-    Memo1 = named(new QPlainTextEdit(this), "Memo1");
-    Memo1->setGeometry(0, 28, 545, 128);
-    Memo1->setReadOnly(true);
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Memo1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setFont(sansSerifFont(13));
-    paint(Memo1, QPalette::Base, kSkyBlue);
-    paint(Memo1, QPalette::Text, Qt::blue);
+    setTabOrder(m_numberEdit, m_messageField);
+    setTabOrder(m_messageField, m_mailboxText);
+    setTabOrder(m_mailboxText, m_closeMailboxButton);
 
-    CoolBar1 = named(new QFrame(this), "CoolBar1");
-    CoolBar1->setGeometry(0, 0, kClientWidth, 30);
-    CoolBar1->setFrameShape(QFrame::StyledPanel);
-    CoolBar1->setAutoFillBackground(true);
-    paint(CoolBar1, QPalette::Window, kSkyBlue);
+    m_blinkTimer = named(new QTimer(this), "blinkTimer");
+    m_blinkTimer->setInterval(500);
 
-    Panel1 = named(new QFrame(CoolBar1), "Panel1");
-    Panel1->setGeometry(9, 2, 529, 22);
-    Panel1->setAutoFillBackground(true);
-    paint(Panel1, QPalette::Window, kSkyBlue);
-
-    SpeedButton1 = named(new QToolButton(Panel1), "SpeedButton1");
-    SpeedButton1->setGeometry(481, 0, 48, 22);
-    SpeedButton1->setText(QStringLiteral("Send !"));
-    SpeedButton1->setAutoRaise(true);
-    SpeedButton1->setCursor(Qt::PointingHandCursor);
-    SpeedButton1->setFont(sansSerifFont(11));
-    paintCaption(SpeedButton1, kNavy);
-    SpeedButton1->setEnabled(false);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
-
-    Image1 = named(new QLabel(Panel1), "Image1");
-    const QPixmap picture = messageIcon();
-    Image1->setPixmap(picture);
-    Image1->setGeometry(2, 3, picture.width(), picture.height());
-    Image1->setToolTip(QStringLiteral("Click to get message!"));
-    Image1->installEventFilter(this);
-
-    Edit2 = named(new QLineEdit(Panel1), "Edit2");
-    Edit2->setGeometry(21, 1, 113, 21);
-    paint(Edit2, QPalette::Base, kPaleGreen);
-    Edit2->setMouseTracking(true);
-    Edit2->installEventFilter(this);
-
-    ComboBox1 = named(new QComboBox(this), "ComboBox1");
-    ComboBox1->setGeometry(146, 2, 345, 21);
-    ComboBox1->setEditable(true);
-    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox1->lineEdit()->setCursor(Qt::IBeamCursor);
-    paint(ComboBox1, QPalette::Base, kPaleGreen);
-
-    StatusBar1 = named(new QStatusBar(this), "StatusBar1");
-    StatusBar1->setSizeGripEnabled(false);
-    StatusBar1->setAutoFillBackground(true);
-    paint(StatusBar1, QPalette::Window, kSkyBlue);
-    m_statusPanel0 = named(new QLabel(StatusBar1), "StatusPanel0");
-    m_statusPanel0->setFixedWidth(145);
-    m_statusPanel1 = named(new QLabel(StatusBar1), "StatusPanel1");
-    StatusBar1->addWidget(m_statusPanel0);
-    StatusBar1->addWidget(m_statusPanel1, 1);
-
-    BitBtn1 = named(new QPushButton(QStringLiteral("&Close"), this), "BitBtn1");
-    BitBtn1->setGeometry(494, 31, 30, 16);
-    BitBtn1->setFont(platform::legacyFont(QStringLiteral("MS Serif"), 8));
-    paintCaption(BitBtn1, Qt::blue);
-    BitBtn1->hide();
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
-
-    setTabOrder(Edit2, ComboBox1);
-    setTabOrder(ComboBox1, Memo1);
-    setTabOrder(Memo1, BitBtn1);
-
-    Timer1 = named(new QTimer(this), "Timer1");
-    Timer1->setInterval(500);
-
-    StatusBar1->setGeometry(0, height() - kStatusBarHeight, width(), kStatusBarHeight);
+    m_statusBar->setGeometry(0, height() - kStatusBarHeight, width(), kStatusBarHeight);
 }
 
-void TForm1::createPopupMenu()
+void MainStrip::createMailboxArea()
 {
-    PopupMenu1 = named(new DrawnPopupMenu(this), "PopupMenu1");
+    m_pageArea = named(new QWidget(this), "pageArea");
+    m_pageArea->setGeometry(5, 168, 524, 150);
+    m_pageArea->hide(); // the page itself is never shown: Browser does the work
+
+    m_mailboxText = named(new QPlainTextEdit(this), "mailboxText");
+    m_mailboxText->setGeometry(0, 28, 545, 128);
+    m_mailboxText->setReadOnly(true);
+    m_mailboxText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_mailboxText->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_mailboxText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_mailboxText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_mailboxText->setFont(sansSerifFont(13));
+    paint(m_mailboxText, QPalette::Base, kSkyBlue);
+    paint(m_mailboxText, QPalette::Text, Qt::blue);
+}
+
+void MainStrip::createToolBar()
+{
+    m_toolBar = named(new QFrame(this), "toolBar");
+    m_toolBar->setGeometry(0, 0, kClientWidth, 30);
+    m_toolBar->setFrameShape(QFrame::StyledPanel);
+    m_toolBar->setAutoFillBackground(true);
+    paint(m_toolBar, QPalette::Window, kSkyBlue);
+
+    m_inputPanel = named(new QFrame(m_toolBar), "inputPanel");
+    m_inputPanel->setGeometry(9, 2, 529, 22);
+    m_inputPanel->setAutoFillBackground(true);
+    paint(m_inputPanel, QPalette::Window, kSkyBlue);
+}
+
+void MainStrip::createInputControls()
+{
+    m_sendButton = named(new QToolButton(m_inputPanel), "sendButton");
+    m_sendButton->setGeometry(481, 0, 48, 22);
+    m_sendButton->setText(QStringLiteral("Send !"));
+    m_sendButton->setAutoRaise(true);
+    m_sendButton->setCursor(Qt::PointingHandCursor);
+    m_sendButton->setFont(sansSerifFont(11));
+    paintCaption(m_sendButton, kNavy);
+    m_sendButton->setEnabled(false);
+    connect(m_sendButton, &QToolButton::clicked, this, &MainStrip::send);
+
+    m_envelope = named(new QLabel(m_inputPanel), "envelope");
+    const QPixmap picture = envelopePicture();
+    m_envelope->setPixmap(picture);
+    m_envelope->setGeometry(2, 3, picture.width(), picture.height());
+    m_envelope->setToolTip(QStringLiteral("Click to get message!"));
+    m_envelope->installEventFilter(this);
+
+    m_numberEdit = named(new QLineEdit(m_inputPanel), "numberEdit");
+    m_numberEdit->setGeometry(21, 1, 113, 21);
+    paint(m_numberEdit, QPalette::Base, kPaleGreen);
+    m_numberEdit->setMouseTracking(true);
+    m_numberEdit->installEventFilter(this);
+}
+
+void MainStrip::createMessageField()
+{
+    m_messageField = named(new QComboBox(this), "messageField");
+    m_messageField->setGeometry(146, 2, 345, 21);
+    m_messageField->setEditable(true);
+    m_messageField->setInsertPolicy(QComboBox::NoInsert);
+    m_messageField->lineEdit()->setCursor(Qt::IBeamCursor);
+    paint(m_messageField, QPalette::Base, kPaleGreen);
+}
+
+void MainStrip::createStatusBar()
+{
+    m_statusBar = named(new QStatusBar(this), "statusBar");
+    m_statusBar->setSizeGripEnabled(false);
+    m_statusBar->setAutoFillBackground(true);
+    paint(m_statusBar, QPalette::Window, kSkyBlue);
+    m_statusText = named(new QLabel(m_statusBar), "statusText");
+    m_statusText->setFixedWidth(145);
+    m_instructionText = named(new QLabel(m_statusBar), "instructionText");
+    m_statusBar->addWidget(m_statusText);
+    m_statusBar->addWidget(m_instructionText, 1);
+}
+
+void MainStrip::createCloseMailboxButton()
+{
+    m_closeMailboxButton =
+        named(new QPushButton(QStringLiteral("&Close"), this), "closeMailboxButton");
+    m_closeMailboxButton->setGeometry(494, 31, 30, 16);
+    m_closeMailboxButton->setFont(platform::legacyFont(QStringLiteral("MS Serif"), 8));
+    paintCaption(m_closeMailboxButton, Qt::blue);
+    m_closeMailboxButton->hide();
+    connect(m_closeMailboxButton, &QPushButton::clicked, this, &MainStrip::closeMailboxArea);
+}
+
+void MainStrip::createPopupMenu()
+{
+    m_popupMenu = named(new DrawnPopupMenu(this), "popupMenu");
     const auto item = [this](const char* name, const char* caption, bool enabled,
-                             void (TForm1::*handler)()) {
-        QAction* action = named(PopupMenu1->addAction(QLatin1String(caption)), name);
+                             void (MainStrip::*command)()) {
+        QAction* action = named(m_popupMenu->addAction(QLatin1String(caption)), name);
         action->setEnabled(enabled);
-        connect(action, &QAction::triggered, this, handler);
+        connect(action, &QAction::triggered, this, command);
         return action;
     };
-    bbbb1 = item("bbbb1", "Show the Window", true, &TForm1::bbbb1Click);
-    eeee1 = item("eeee1", "Connect", true, &TForm1::eeee1Click);
-    N1 = item("N1", "Config", true, &TForm1::N1Click);
-    N2 = item("N2", "Select Contact", true, &TForm1::N2Click);
-    Messagereceived1 =
-        item("Messagereceived1", "Message received", false, &TForm1::Messagereceived1Click);
-    N3 = item("N3", "Message have sent", true, &TForm1::N3Click);
-    TrackurMessage1 =
-        item("TrackurMessage1", "Track ur Messages", false, &TForm1::TrackurMessage1Click);
-    dddd1 = item("dddd1", "Help", true, &TForm1::dddd1Click);
-    cccc1 = item("cccc1", "About Quorvalis!", true, &TForm1::cccc1Click);
-    aaaa1 = item("aaaa1", "Exit", true, &TForm1::aaaa1Click);
-    attachItemBitmaps(*PopupMenu1);
+    m_showWindowAction = item("showWindowAction", "Show the Window", true, &MainStrip::showWindow);
+    m_connectAction = item("connectAction", "Connect", true, &MainStrip::connectAgain);
+    m_configAction = item("configAction", "Config", true, &MainStrip::editContacts);
+    m_selectContactAction =
+        item("selectContactAction", "Select Contact", true, &MainStrip::pickContact);
+    m_inboxAction = item("inboxAction", "Message received", false, &MainStrip::openInbox);
+    m_historyAction = item("historyAction", "Message have sent", true, &MainStrip::openHistory);
+    m_outboxAction = item("outboxAction", "Track ur Messages", false, &MainStrip::openOutbox);
+    m_helpAction = item("helpAction", "Help", true, &MainStrip::showHelp);
+    m_aboutAction = item("aboutAction", "About Quorvalis!", true, &MainStrip::showAbout);
+    m_exitAction = item("exitAction", "Exit", true, &MainStrip::exitProgram);
+    attachItemBitmaps(*m_popupMenu);
 }
 
-void TForm1::FormCreate()
+void MainStrip::startUp()
 {
     {
-        TForm7 login(this);
+        LoginDialog login(this);
         // The browser gets ready while the dialog waits for the user, never before the
         // dialog is on screen: nobody waits for Chromium to start.
         afterFirstPaint(login, this, [this] { m_browser.prepare(); });
@@ -232,173 +255,177 @@ void TForm1::FormCreate()
     const bool haveCredentials = !portal::LoginEmail.isEmpty() && !portal::LoginPassword.isEmpty();
     if (!haveCredentials) {
         platform::showMessage(QStringLiteral("\"Quorvalis!\" will minimize!"));
-        HideOnStart = 1;
+        m_startupHide = StartupHide::Pending;
     }
 
-    PopupBitmap = loadPopupBitmap();
-    PopupMenu1->setPopupBitmap(PopupBitmap);
+    m_popupMenu->setBannerPicture(loadBannerPicture());
 
     // Move, Minimize, Close and a copy of every popup item but the first.
     m_systemCommands =
-        new SystemCommands(*this, *PopupMenu1, [this] { return m_trayPresence->available(); });
+        new SystemCommands(*this, *m_popupMenu, [this] { return m_trayPresence->available(); });
 
-    m_trayIcon = new TrayIcon(programIcon(), *this, *PopupMenu1);
+    m_trayIcon = new TrayIcon(programIcon(), *this, *m_popupMenu);
     m_trayIcon->show();
 
-    ComboBox1->addItem(QStringLiteral("How are you doing?"));
-    ComboBox1->addItem(QStringLiteral("Are you at home?"));
-    ComboBox1->setCurrentIndex(-1);
-    ComboBox1->setEditText(QString());
+    m_messageField->addItem(QStringLiteral("How are you doing?"));
+    m_messageField->addItem(QStringLiteral("Are you at home?"));
+    m_messageField->setCurrentIndex(-1);
+    m_messageField->setEditText(QString());
 
     m_connection.start(haveCredentials);
-    Edit2->setText(kPlaceholder);
+    m_numberEdit->setText(kPlaceholder);
 }
 
-void TForm1::FormActivate()
+void MainStrip::fillInPickedNumber()
 {
     // A choice goes in once; a number typed after it is never replaced by that older choice.
     if (const auto picked = records::takePickedNumber())
-        Edit2->setText(*picked);
+        m_numberEdit->setText(*picked);
 }
 
-void TForm1::Timer1Timer()
+void MainStrip::blinkTick()
 {
-    if (HideOnStart == 1) {
+    if (m_startupHide == StartupHide::Pending) {
         // Hidden only where the notification icon can bring it back; otherwise it stays.
         if (m_trayPresence->available())
             hide();
-        Timer1->stop();
-        HideOnStart = 2;
+        m_blinkTimer->stop();
+        m_startupHide = StartupHide::Done;
         return;
     }
-    Image1->setVisible(ShowImageNext);
-    ShowImageNext = !ShowImageNext;
+    m_envelope->setVisible(m_envelopeShowsNext);
+    m_envelopeShowsNext = !m_envelopeShowsNext;
 }
 
-void TForm1::Edit2MouseMove()
+void MainStrip::clearPlaceholder()
 {
-    if (Edit2->text() == kPlaceholder)
-        Edit2->clear();
+    if (m_numberEdit->text() == kPlaceholder)
+        m_numberEdit->clear();
 }
 
-void TForm1::SpeedButton1Click()
+void MainStrip::send()
 {
     m_connection.send();
 }
 
-void TForm1::BitBtn1Click()
+void MainStrip::closeMailboxArea()
 {
     setOuterHeight(kCompactOuterHeight);
-    BitBtn1->hide();
+    m_closeMailboxButton->hide();
 }
 
-void TForm1::WebBrowser1DocumentComplete()
+void MainStrip::pageLoaded()
 {
     m_connection.pageLoaded();
 }
 
-void TForm1::bbbb1Click()
+void MainStrip::showWindow()
 {
     showTheWindow(*this);
 }
 
-void TForm1::eeee1Click()
+void MainStrip::connectAgain()
 {
     m_connection.connect();
 }
 
-void TForm1::N1Click()
+void MainStrip::editContacts()
 {
     records::TForm2 editor(this);
     editor.exec();
 }
 
-void TForm1::N2Click()
+void MainStrip::pickContact()
 {
     // Modeless and made anew each time; the window keeps every picker until it goes.
     auto* picker = new records::TForm4(this);
     picker->show();
 }
 
-void TForm1::Messagereceived1Click()
+void MainStrip::openInbox()
 {
     m_connection.openMailbox(portal::MailboxKind::Inbox);
 }
 
-void TForm1::N3Click()
+void MainStrip::openHistory()
 {
     records::TForm6 viewer(this);
     viewer.exec();
 }
 
-void TForm1::TrackurMessage1Click()
+void MainStrip::openOutbox()
 {
     m_connection.openMailbox(portal::MailboxKind::Outbox);
 }
 
-void TForm1::dddd1Click()
+void MainStrip::showHelp()
 {
-    showHelp();
+    app::showHelp();
 }
 
-void TForm1::cccc1Click()
+void MainStrip::showAbout()
 {
     showAboutBox(this);
 }
 
-void TForm1::aaaa1Click()
+void MainStrip::exitProgram()
 {
     close();
 }
 
-QString TForm1::statusPanelText(int panel) const
+QString MainStrip::statusText() const
 {
-    return (panel == 0 ? m_statusPanel0 : m_statusPanel1)->text();
+    return m_statusText->text();
 }
 
-bool TForm1::event(QEvent* event)
+QString MainStrip::instructionText() const
+{
+    return m_instructionText->text();
+}
+
+bool MainStrip::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate)
-        FormActivate();
+        fillInPickedNumber();
     return QWidget::event(event);
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
+bool MainStrip::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Edit2 && event->type() == QEvent::MouseMove)
-        Edit2MouseMove();
-    else if (watched == Image1 && event->type() == QEvent::MouseButtonPress)
-        Image1MouseDown(static_cast<QMouseEvent*>(event)->position().toPoint());
+    if (watched == m_numberEdit && event->type() == QEvent::MouseMove)
+        clearPlaceholder();
+    else if (watched == m_envelope && event->type() == QEvent::MouseButtonPress)
+        openPopupFromEnvelope(static_cast<QMouseEvent*>(event)->position().toPoint());
     return QWidget::eventFilter(watched, event);
 }
 
-void TForm1::closeEvent(QCloseEvent* event)
+void MainStrip::closeEvent(QCloseEvent* event)
 {
     // The notification icon has already gone: it watches the window's close itself.
     event->accept();
     emit closed();
 }
 
-void TForm1::keyPressEvent(QKeyEvent* event)
+void MainStrip::keyPressEvent(QKeyEvent* event)
 {
     QWidget::keyPressEvent(event);
-    keyPressedOnWindow(*this, *PopupMenu1);
+    keyPressedOnWindow(*this, *m_popupMenu);
 }
 
-void TForm1::Image1MouseDown(const QPoint& pressInImage)
+void MainStrip::openPopupFromEnvelope(const QPoint& pressInEnvelope)
 {
-    imagePressed(*PopupMenu1, *this, pressInImage);
+    envelopePressed(*m_popupMenu, *this, pressInEnvelope);
 }
 
-void TForm1::resizeEvent(QResizeEvent* event)
+void MainStrip::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     // The tool bar keeps to the top edge, the status bar to the bottom one.
-    CoolBar1->setGeometry(0, 0, width(), CoolBar1->height());
-    StatusBar1->setGeometry(0, height() - kStatusBarHeight, width(), kStatusBarHeight);
+    m_toolBar->setGeometry(0, 0, width(), m_toolBar->height());
+    m_statusBar->setGeometry(0, height() - kStatusBarHeight, width(), kStatusBarHeight);
 }
 
-void TForm1::setOuterHeight(int outerHeight)
+void MainStrip::setOuterHeight(int outerHeight)
 {
     int decoration = frameGeometry().height() - geometry().height();
     if (decoration <= 0) // no frame known yet (or none at all): the designed title bar
@@ -406,101 +433,101 @@ void TForm1::setOuterHeight(int outerHeight)
     setFixedSize(kClientWidth, outerHeight - decoration);
 }
 
-void TForm1::openInput()
+void MainStrip::openInput()
 {
-    Edit2->setEnabled(true);
-    ComboBox1->setEnabled(true);
-    Timer1->stop();
-    Image1->setVisible(true);
-    SpeedButton1->setEnabled(true);
+    m_numberEdit->setEnabled(true);
+    m_messageField->setEnabled(true);
+    m_blinkTimer->stop();
+    m_envelope->setVisible(true);
+    m_sendButton->setEnabled(true);
 }
 
-void TForm1::closeInput()
+void MainStrip::closeInput()
 {
-    SpeedButton1->setEnabled(false);
-    Edit2->setEnabled(false);
-    ComboBox1->setEnabled(false);
+    m_sendButton->setEnabled(false);
+    m_numberEdit->setEnabled(false);
+    m_messageField->setEnabled(false);
 }
 
-void TForm1::closeSend()
+void MainStrip::closeSend()
 {
-    SpeedButton1->setEnabled(false);
+    m_sendButton->setEnabled(false);
 }
 
-void TForm1::startWorkingSign()
+void MainStrip::startWorkingSign()
 {
-    Timer1->start();
+    m_blinkTimer->start();
 }
 
-void TForm1::stopWorkingSign()
+void MainStrip::stopWorkingSign()
 {
-    Timer1->stop();
-    Image1->setVisible(true);
+    m_blinkTimer->stop();
+    m_envelope->setVisible(true);
 }
 
-void TForm1::setMailboxAvailable(portal::MailboxKind kind, bool available)
+void MainStrip::setMailboxAvailable(portal::MailboxKind kind, bool available)
 {
-    (kind == portal::MailboxKind::Inbox ? Messagereceived1 : TrackurMessage1)
-        ->setEnabled(available);
+    (kind == portal::MailboxKind::Inbox ? m_inboxAction : m_outboxAction)->setEnabled(available);
 }
 
-void TForm1::setStatus(const QString& status, const QString& instruction)
+void MainStrip::setStatus(const QString& status, const QString& instruction)
 {
-    m_statusPanel0->setText(status);
-    m_statusPanel1->setText(instruction);
+    m_statusText->setText(status);
+    m_instructionText->setText(instruction);
 }
 
-void TForm1::showMessage(const QString& text)
+void MainStrip::showMessage(const QString& text)
 {
     platform::showMessage(text);
 }
 
-void TForm1::showIoError(const QString& text)
+void MainStrip::showIoError(const QString& text)
 {
     platform::showErrorReport(text);
 }
 
-void TForm1::askForCredentials()
+void MainStrip::askForCredentials()
 {
-    TForm7 login(this);
+    LoginDialog login(this);
     login.exec();
 }
 
-QString TForm1::number() const
+QString MainStrip::number() const
 {
-    return Edit2->text();
+    return m_numberEdit->text();
 }
 
-QString TForm1::message() const
+QString MainStrip::message() const
 {
-    return ComboBox1->currentText();
+    return m_messageField->currentText();
 }
 
-void TForm1::openMailboxArea()
+void MainStrip::openMailboxArea()
 {
     setOuterHeight(198);
-    BitBtn1->show();
+    m_closeMailboxButton->show();
 }
 
-void TForm1::showMailboxText(const QString& text)
+void MainStrip::showMailboxText(const QString& text)
 {
-    Memo1->setPlainText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    m_mailboxText->setPlainText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
 }
 
-void TForm1::showMailboxLines(const QStringList& lines)
+void MainStrip::showMailboxLines(const QStringList& lines)
 {
-    Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+    m_mailboxText->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
-int TForm1::memoWritingWidth() const
+int MainStrip::mailboxWritingWidth() const
 {
-    const int margins = 2 * static_cast<int>(Memo1->document()->documentMargin());
-    return Memo1->contentsRect().width() - Memo1->verticalScrollBar()->sizeHint().width() - margins;
+    const int margins = 2 * static_cast<int>(m_mailboxText->document()->documentMargin());
+    return m_mailboxText->contentsRect().width() -
+           m_mailboxText->verticalScrollBar()->sizeHint().width() - margins;
 }
 
-QStringList TForm1::mailboxDisplayLines(const QString& text) const
+QStringList MainStrip::mailboxDisplayLines(const QString& text) const
 {
-    return platform::textBoxLines(text, Memo1->font(), memoWritingWidth());
+    return platform::textBoxLines(text, m_mailboxText->font(), mailboxWritingWidth());
 }
 
 } // namespace app

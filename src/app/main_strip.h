@@ -4,7 +4,6 @@
 #include "portal/connection_view.h"
 #include "records/history_sink.h"
 
-#include <QPixmap>
 #include <QWidget>
 
 class QAction;
@@ -29,65 +28,54 @@ class SystemCommands;
 class TrayIcon;
 class TrayPresence;
 
-// The main window: a slim strip, always on top and without a task-bar button, holding
+// The program's window: a slim strip, always on top and without a task-bar button, holding
 // the number box, the message field and the Send button above a two-panel status bar.
 // It owns the popup menu that carries every command, the blink timer, the notification
 // icon and the connection to the portal, and does the whole start-up when it is made
 // (the login dialog first). It runs modal dialogs from its constructor, so make it where
 // a message loop may run. Closing it removes the icon and reports closed().
-class TForm1 : public QWidget, public portal::ConnectionView {
+class MainStrip : public QWidget, public portal::ConnectionView {
     Q_OBJECT
 public:
+    // The hide after a start without credentials: pending until the next timer tick, then
+    // done for the rest of the run.
+    enum class StartupHide { None, Pending, Done };
+
     // `browser` must outlive the window; every portal request goes through it.
-    explicit TForm1(portal::Browser& browser, QWidget* parent = nullptr);
-
-    QWidget* WebBrowser1;
-    QPlainTextEdit* Memo1;
-    QFrame* CoolBar1;
-    QFrame* Panel1;
-    QToolButton* SpeedButton1;
-    QLabel* Image1;
-    QLineEdit* Edit2;
-    QComboBox* ComboBox1;
-    QStatusBar* StatusBar1;
-    QPushButton* BitBtn1;
-    DrawnPopupMenu* PopupMenu1;
-    QTimer* Timer1;
-
-    QAction* bbbb1;
-    QAction* eeee1;
-    QAction* N1;
-    QAction* N2;
-    QAction* Messagereceived1;
-    QAction* N3;
-    QAction* TrackurMessage1;
-    QAction* dddd1;
-    QAction* cccc1;
-    QAction* aaaa1;
-
-    // The blink phase of Image1: true means the next tick shows it.
-    bool ShowImageNext = false;
-    // The popup menu's banner picture.
-    QPixmap PopupBitmap;
+    explicit MainStrip(portal::Browser& browser, QWidget* parent = nullptr);
 
     portal::Connection& connection() { return m_connection; }
     TrayIcon* trayIcon() const { return m_trayIcon; }
     SystemCommands* systemCommands() const { return m_systemCommands; }
     TrayPresence* trayPresence() const { return m_trayPresence; }
-    // The text of status panel 0 or 1.
-    QString statusPanelText(int panel) const;
+    StartupHide startupHide() const { return m_startupHide; }
+    QString statusText() const;
+    QString instructionText() const;
 
-    // The popup commands (also reached through the system menu and the tray).
-    void bbbb1Click();
-    void eeee1Click();
-    void N1Click();
-    void N2Click();
-    void Messagereceived1Click();
-    void N3Click();
-    void TrackurMessage1Click();
-    void dddd1Click();
-    void cccc1Click();
-    void aaaa1Click();
+    // The controls, for tests that work them as a person would.
+    QWidget* pageArea() const { return m_pageArea; }
+    QPlainTextEdit* mailboxText() const { return m_mailboxText; }
+    QToolButton* sendButton() const { return m_sendButton; }
+    QLabel* envelope() const { return m_envelope; }
+    QLineEdit* numberEdit() const { return m_numberEdit; }
+    QComboBox* messageField() const { return m_messageField; }
+    QPushButton* closeMailboxButton() const { return m_closeMailboxButton; }
+    QTimer* blinkTimer() const { return m_blinkTimer; }
+    DrawnPopupMenu* popupMenu() const { return m_popupMenu; }
+    QAction* showWindowAction() const { return m_showWindowAction; }
+    QAction* connectAction() const { return m_connectAction; }
+    QAction* configAction() const { return m_configAction; }
+    QAction* selectContactAction() const { return m_selectContactAction; }
+    QAction* inboxAction() const { return m_inboxAction; }
+    QAction* historyAction() const { return m_historyAction; }
+    QAction* outboxAction() const { return m_outboxAction; }
+    QAction* helpAction() const { return m_helpAction; }
+    QAction* aboutAction() const { return m_aboutAction; }
+    QAction* exitAction() const { return m_exitAction; }
+
+    // Whether the next blink tick shows the envelope (or hides it); a test starts the blink
+    // from a known phase.
+    void setEnvelopeShowsNext(bool shows) { m_envelopeShowsNext = shows; }
 
     // portal::ConnectionView
     void openInput() override;
@@ -120,29 +108,75 @@ protected:
 
 private:
     void createControls();
+    void createMailboxArea();
+    void createToolBar();
+    void createInputControls();
+    void createMessageField();
+    void createStatusBar();
+    void createCloseMailboxButton();
     void createPopupMenu();
-    void FormCreate();
-    void FormActivate();
-    void Timer1Timer();
-    void Edit2MouseMove();
-    void Image1MouseDown(const QPoint& pressInImage);
-    void SpeedButton1Click();
-    void BitBtn1Click();
-    void WebBrowser1DocumentComplete();
+    void startUp();
+
+    void showWindow();
+    void connectAgain();
+    void editContacts();
+    void pickContact();
+    void openInbox();
+    void openHistory();
+    void openOutbox();
+    void showHelp();
+    void showAbout();
+    void exitProgram();
+
+    void fillInPickedNumber();
+    void blinkTick();
+    void clearPlaceholder();
+    void openPopupFromEnvelope(const QPoint& pressInEnvelope);
+    void send();
+    void closeMailboxArea();
+    void pageLoaded();
 
     // The outer height, title bar and border included where the platform tells them.
     void setOuterHeight(int height);
-    // Width in pixels that Memo1 gives a line of text.
-    int memoWritingWidth() const;
+    // Width in pixels that the mailbox text gives a line of text.
+    int mailboxWritingWidth() const;
 
     portal::Browser& m_browser;
     records::HistoryFileSink m_history;
     portal::Connection m_connection;
+
+    QWidget* m_pageArea = nullptr;
+    QPlainTextEdit* m_mailboxText = nullptr;
+    QFrame* m_toolBar = nullptr;
+    QFrame* m_inputPanel = nullptr;
+    QToolButton* m_sendButton = nullptr;
+    QLabel* m_envelope = nullptr;
+    QLineEdit* m_numberEdit = nullptr;
+    QComboBox* m_messageField = nullptr;
+    QStatusBar* m_statusBar = nullptr;
+    QLabel* m_statusText = nullptr;
+    QLabel* m_instructionText = nullptr;
+    QPushButton* m_closeMailboxButton = nullptr;
+    QTimer* m_blinkTimer = nullptr;
+
+    DrawnPopupMenu* m_popupMenu = nullptr;
+    QAction* m_showWindowAction = nullptr;
+    QAction* m_connectAction = nullptr;
+    QAction* m_configAction = nullptr;
+    QAction* m_selectContactAction = nullptr;
+    QAction* m_inboxAction = nullptr;
+    QAction* m_historyAction = nullptr;
+    QAction* m_outboxAction = nullptr;
+    QAction* m_helpAction = nullptr;
+    QAction* m_aboutAction = nullptr;
+    QAction* m_exitAction = nullptr;
+
     TrayIcon* m_trayIcon = nullptr;
     SystemCommands* m_systemCommands = nullptr;
     TrayPresence* m_trayPresence = nullptr;
-    QLabel* m_statusPanel0 = nullptr;
-    QLabel* m_statusPanel1 = nullptr;
+
+    bool m_envelopeShowsNext = false;
+    StartupHide m_startupHide = StartupHide::None;
 };
 
 } // namespace app

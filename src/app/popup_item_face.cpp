@@ -25,6 +25,49 @@ void drawCaption(QPainter& painter, const QRect& area, const QString& caption, c
                      caption);
 }
 
+void drawSeparator(QPainter& painter, const QRect& face, const QPalette& palette)
+{
+    const int y = face.center().y();
+    painter.setPen(palette.color(QPalette::Dark));
+    painter.drawLine(face.left(), y, face.right(), y);
+    painter.setPen(palette.color(QPalette::Light));
+    painter.drawLine(face.left(), y + 1, face.right(), y + 1);
+}
+
+void drawBitmapBox(QPainter& painter, const QRect& box, const ItemFace& item,
+                   const QPalette& palette)
+{
+    // Full colour whatever the state: a disabled item keeps its picture.
+    const QPixmap picture = item.bitmap.pixmap(box.size(), QIcon::Normal, QIcon::Off);
+    const QSize shown = picture.deviceIndependentSize().toSize();
+    painter.drawPixmap(box.left() + (box.width() - shown.width()) / 2,
+                       box.top() + (box.height() - shown.height()) / 2, picture);
+    if (item.selected) {
+        const QRect edge = box.adjusted(-1, -1, 1, 1);
+        painter.setPen(palette.color(QPalette::Light));
+        painter.drawLine(edge.topLeft(), edge.topRight());
+        painter.drawLine(edge.topLeft(), edge.bottomLeft());
+        painter.setPen(palette.color(QPalette::Dark));
+        painter.drawLine(edge.bottomLeft(), edge.bottomRight());
+        painter.drawLine(edge.topRight(), edge.bottomRight());
+    }
+}
+
+void drawItemCaption(QPainter& painter, const QRect& textArea, const ItemFace& item,
+                     const QPalette& palette)
+{
+    const QString caption = withoutShortcut(item.caption);
+    if (!item.enabled) {
+        // Engraved: the highlight one pixel down and right, the shadow on top.
+        drawCaption(painter, textArea.translated(1, 1), caption, palette.color(QPalette::Light));
+        drawCaption(painter, textArea, caption, palette.color(QPalette::Dark));
+    } else {
+        drawCaption(
+            painter, textArea, caption,
+            palette.color(item.selected ? QPalette::HighlightedText : QPalette::WindowText));
+    }
+}
+
 } // namespace
 
 int itemFaceWidth(const QFontMetrics& metrics, const QString& caption)
@@ -37,11 +80,7 @@ void drawItemFace(QPainter& painter, const QRect& face, const ItemFace& item,
 {
     painter.save();
     if (item.separator) {
-        const int y = face.center().y();
-        painter.setPen(palette.color(QPalette::Dark));
-        painter.drawLine(face.left(), y, face.right(), y);
-        painter.setPen(palette.color(QPalette::Light));
-        painter.drawLine(face.left(), y + 1, face.right(), y + 1);
+        drawSeparator(painter, face, palette);
         painter.restore();
         return;
     }
@@ -56,34 +95,9 @@ void drawItemFace(QPainter& painter, const QRect& face, const ItemFace& item,
                                face.width() - kHighlightOffset, face.height()),
                          palette.color(QPalette::Highlight));
     }
-
-    if (!item.bitmap.isNull()) {
-        // Full colour whatever the state: a disabled item keeps its picture.
-        const QPixmap picture = item.bitmap.pixmap(box.size(), QIcon::Normal, QIcon::Off);
-        const QSize shown = picture.deviceIndependentSize().toSize();
-        painter.drawPixmap(box.left() + (box.width() - shown.width()) / 2,
-                           box.top() + (box.height() - shown.height()) / 2, picture);
-        if (item.selected) {
-            const QRect edge = box.adjusted(-1, -1, 1, 1);
-            painter.setPen(palette.color(QPalette::Light));
-            painter.drawLine(edge.topLeft(), edge.topRight());
-            painter.drawLine(edge.topLeft(), edge.bottomLeft());
-            painter.setPen(palette.color(QPalette::Dark));
-            painter.drawLine(edge.bottomLeft(), edge.bottomRight());
-            painter.drawLine(edge.topRight(), edge.bottomRight());
-        }
-    }
-
-    const QString caption = withoutShortcut(item.caption);
-    if (!item.enabled) {
-        // Engraved: the highlight one pixel down and right, the shadow on top.
-        drawCaption(painter, textArea.translated(1, 1), caption, palette.color(QPalette::Light));
-        drawCaption(painter, textArea, caption, palette.color(QPalette::Dark));
-    } else {
-        drawCaption(
-            painter, textArea, caption,
-            palette.color(item.selected ? QPalette::HighlightedText : QPalette::WindowText));
-    }
+    if (!item.bitmap.isNull())
+        drawBitmapBox(painter, box, item, palette);
+    drawItemCaption(painter, textArea, item, palette);
     painter.restore();
 }
 

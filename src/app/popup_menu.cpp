@@ -41,9 +41,9 @@ void DrawnPopupMenu::revealUpTo(int width)
         setMask(QRegion(0, 0, std::max(width, 1), height()));
 }
 
-void DrawnPopupMenu::setPopupBitmap(const QPixmap& picture)
+void DrawnPopupMenu::setBannerPicture(const QPixmap& picture)
 {
-    m_popupBitmap = withBottomLeftTransparent(picture);
+    m_bannerPicture = withBottomLeftTransparent(picture);
 }
 
 QPoint DrawnPopupMenu::itemOrigin() const
@@ -69,7 +69,7 @@ void DrawnPopupMenu::showEvent(QShowEvent* event)
 {
     QMenu::showEvent(event);
     m_menuHeight = measureItems();
-    m_bar = paintBar(m_menuHeight, m_popupBitmap, logicalDpiY());
+    m_bar = paintBar(m_menuHeight, m_bannerPicture, logicalDpiY());
 
     m_unroll->stop();
     m_unroll->setStartValue(1);

@@ -16,9 +16,10 @@ class DrawnPopupMenu : public QMenu {
 public:
     explicit DrawnPopupMenu(QWidget* parent = nullptr);
 
-    // The picture at the foot of the bar (the window's PopupBitmap); the colour of its
-    // bottom-left pixel is see-through.
-    void setPopupBitmap(const QPixmap& picture);
+    // The picture at the foot of the bar; the colour of its bottom-left pixel is
+    // see-through.
+    void setBannerPicture(const QPixmap& picture);
+    const QPixmap& bannerPicture() const { return m_bannerPicture; }
 
     // The height T of the items' area at the latest showing; 0 before the first.
     int menuHeight() const { return m_menuHeight; }
@@ -36,7 +37,7 @@ private:
     int measureItems() const;
     void revealUpTo(int width);
 
-    QPixmap m_popupBitmap;
+    QPixmap m_bannerPicture;
     int m_menuHeight = 0;
     // The bar of the current showing: rendered once when the menu shows and copied back
     // on every paint, so a repaint of any region shows the same pixels as the first.

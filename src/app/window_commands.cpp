@@ -70,14 +70,14 @@ void keyPressedOnWindow(QWidget& window, QMenu& popup)
     popupAtCursor(popup);
 }
 
-QPoint imagePressPopupPoint(const QPoint& windowFrameTopLeft, const QPoint& pressInImage)
+QPoint envelopePressPopupPoint(const QPoint& windowFrameTopLeft, const QPoint& pressInEnvelope)
 {
-    return windowFrameTopLeft + pressInImage + QPoint(10, 25);
+    return windowFrameTopLeft + pressInEnvelope + QPoint(10, 25);
 }
 
-void imagePressed(QMenu& popup, const QWidget& window, const QPoint& pressInImage)
+void envelopePressed(QMenu& popup, const QWidget& window, const QPoint& pressInEnvelope)
 {
-    popup.popup(imagePressPopupPoint(window.frameGeometry().topLeft(), pressInImage));
+    popup.popup(envelopePressPopupPoint(window.frameGeometry().topLeft(), pressInEnvelope));
 }
 
 } // namespace app

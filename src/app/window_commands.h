@@ -38,11 +38,11 @@ void popupAtCursor(QMenu& popup);
 // key handling first.
 void keyPressedOnWindow(QWidget& window, QMenu& popup);
 
-// Where a press at `pressInImage` (the image's own coordinates) opens the popup: the
+// Where a press at `pressInEnvelope` (the envelope's own coordinates) opens the popup: the
 // window's outer top-left plus the press plus (10, 25).
-QPoint imagePressPopupPoint(const QPoint& windowFrameTopLeft, const QPoint& pressInImage);
+QPoint envelopePressPopupPoint(const QPoint& windowFrameTopLeft, const QPoint& pressInEnvelope);
 
-// A press of any mouse button on the window's small image.
-void imagePressed(QMenu& popup, const QWidget& window, const QPoint& pressInImage);
+// A press of any mouse button on the strip's envelope.
+void envelopePressed(QMenu& popup, const QWidget& window, const QPoint& pressInEnvelope);
 
 } // namespace app

@@ -46,11 +46,11 @@ protected:
     }
 
     // Opens the about box and runs `inside` on it while it is open.
-    QPointer<app::TOKRightDlg> openAbout(const std::function<void(app::TOKRightDlg&)>& inside)
+    QPointer<app::AboutBox> openAbout(const std::function<void(app::AboutBox&)>& inside)
     {
-        QPointer<app::TOKRightDlg> seen;
+        QPointer<app::AboutBox> seen;
         QTimer::singleShot(0, [&] {
-            seen = qobject_cast<app::TOKRightDlg*>(QApplication::activeModalWidget());
+            seen = qobject_cast<app::AboutBox*>(QApplication::activeModalWidget());
             if (!seen) {
                 ADD_FAILURE() << "no about box open";
                 if (QWidget* other = QApplication::activeModalWidget())
@@ -95,19 +95,19 @@ TEST_F(AboutHelpTest, HelpMessageShowsItsThreeLinesInTheRealBox)
 
 TEST_F(AboutHelpTest, AboutBoxShowsTheHomePageAndItsLinkOpensItWithAnyButton)
 {
-    const auto box = openAbout([this](app::TOKRightDlg& dialog) {
+    const auto box = openAbout([this](app::AboutBox& dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("About Quorvalis!"));
         EXPECT_EQ(dialog.size(), QSize(296, 170));
-        EXPECT_EQ(dialog.Label2->text(), QStringLiteral("Version: 1.0001"));
+        EXPECT_EQ(dialog.versionLabel()->text(), QStringLiteral("Version: 1.0001"));
         // Shown as plain text, whatever the setting holds.
-        EXPECT_EQ(dialog.Label6->text(), kHome);
-        EXPECT_EQ(dialog.Label6->textFormat(), Qt::PlainText);
-        EXPECT_EQ(dialog.Label6->toolTip(), QStringLiteral("Open the Web!"));
-        EXPECT_EQ(dialog.Label6->cursor().shape(), Qt::PointingHandCursor);
-        EXPECT_EQ(dialog.Image2->pixmap().size(), QSize(32, 32));
+        EXPECT_EQ(dialog.homePageLink()->text(), kHome);
+        EXPECT_EQ(dialog.homePageLink()->textFormat(), Qt::PlainText);
+        EXPECT_EQ(dialog.homePageLink()->toolTip(), QStringLiteral("Open the Web!"));
+        EXPECT_EQ(dialog.homePageLink()->cursor().shape(), Qt::PointingHandCursor);
+        EXPECT_EQ(dialog.aerial()->pixmap().size(), QSize(32, 32));
 
         for (const auto button : {Qt::RightButton, Qt::LeftButton, Qt::MiddleButton})
-            QTest::mousePress(dialog.Label6, button, {}, QPoint(3, 3));
+            QTest::mousePress(dialog.homePageLink(), button, {}, QPoint(3, 3));
         EXPECT_EQ(events, QStringList(3, QStringLiteral("open:") + kHome));
         EXPECT_TRUE(dialog.isVisible());
 
@@ -123,15 +123,15 @@ TEST_F(AboutHelpTest, AboutBoxShowsTheHomePageAndItsLinkOpensItWithAnyButton)
 TEST_F(AboutHelpTest, TwoOpeningsAreTwoSeparateBoxes)
 {
     QString firstName;
-    const auto first = openAbout([&](app::TOKRightDlg& dialog) {
+    const auto first = openAbout([&](app::AboutBox& dialog) {
         dialog.setObjectName(QStringLiteral("changed while open"));
-        dialog.OKBtn->click();
+        dialog.okButton()->click();
     });
     EXPECT_TRUE(first.isNull());
 
-    const auto second = openAbout([&](app::TOKRightDlg& dialog) {
-        EXPECT_EQ(dialog.objectName(), QStringLiteral("OKRightDlg"));
-        EXPECT_TRUE(dialog.OKBtn->isDefault());
+    const auto second = openAbout([&](app::AboutBox& dialog) {
+        EXPECT_EQ(dialog.objectName(), QStringLiteral("aboutBox"));
+        EXPECT_TRUE(dialog.okButton()->isDefault());
         dialog.close(); // the title bar's close button
     });
     EXPECT_TRUE(second.isNull());

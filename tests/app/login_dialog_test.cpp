@@ -20,7 +20,7 @@
 
 #include <sys/stat.h>
 
-using app::TForm7;
+using app::LoginDialog;
 
 namespace {
 
@@ -51,48 +51,48 @@ protected:
 TEST_F(LoginDialogTest, OpensWithTheRememberedLogInMaskedAndTheFocusOnThePassword)
 {
     remember(QStringLiteral("ann@example.net"), QStringLiteral("hush"));
-    TForm7 dialog;
+    LoginDialog dialog;
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
 
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Username and Password!"));
     EXPECT_EQ(dialog.size(), QSize(264, 198));
-    EXPECT_EQ(dialog.Edit1->text(), QStringLiteral("ann@example.net"));
-    EXPECT_EQ(dialog.Edit2->text(), QStringLiteral("hush"));
-    EXPECT_EQ(dialog.Edit2->displayText(), QStringLiteral("$$$$"));
-    EXPECT_TRUE(dialog.CheckBox1->isChecked());
-    EXPECT_EQ(dialog.focusWidget(), dialog.Edit2);
-    EXPECT_TRUE(dialog.Button2->isDefault());
-    EXPECT_EQ(dialog.Button1->text(), QStringLiteral("Cancle"));
+    EXPECT_EQ(dialog.emailEdit()->text(), QStringLiteral("ann@example.net"));
+    EXPECT_EQ(dialog.passwordEdit()->text(), QStringLiteral("hush"));
+    EXPECT_EQ(dialog.passwordEdit()->displayText(), QStringLiteral("$$$$"));
+    EXPECT_TRUE(dialog.rememberBox()->isChecked());
+    EXPECT_EQ(dialog.focusWidget(), dialog.passwordEdit());
+    EXPECT_TRUE(dialog.okButton()->isDefault());
+    EXPECT_EQ(dialog.cancelButton()->text(), QStringLiteral("Cancle"));
     EXPECT_TRUE(recorder.messages.isEmpty());
 
     // Focus order: password, e-mail, Cancle, OK, check box.
-    EXPECT_EQ(dialog.Edit2->nextInFocusChain(), dialog.Edit1);
-    EXPECT_EQ(dialog.Edit1->nextInFocusChain(), dialog.Button1);
-    EXPECT_EQ(dialog.Button1->nextInFocusChain(), dialog.Button2);
-    EXPECT_EQ(dialog.Button2->nextInFocusChain(), dialog.CheckBox1);
+    EXPECT_EQ(dialog.passwordEdit()->nextInFocusChain(), dialog.emailEdit());
+    EXPECT_EQ(dialog.emailEdit()->nextInFocusChain(), dialog.cancelButton());
+    EXPECT_EQ(dialog.cancelButton()->nextInFocusChain(), dialog.okButton());
+    EXPECT_EQ(dialog.okButton()->nextInFocusChain(), dialog.rememberBox());
 }
 
 TEST_F(LoginDialogTest, AMissingKeyIsMadeQuietlyAndPrivate)
 {
-    TForm7 dialog;
+    LoginDialog dialog;
     EXPECT_TRUE(recorder.messages.isEmpty());
     EXPECT_TRUE(QFileInfo(platform::settingsFilePath()).isFile());
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(platform::settingsFilePath()).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    EXPECT_TRUE(dialog.Edit1->text().isEmpty());
-    EXPECT_FALSE(dialog.CheckBox1->isChecked());
+    EXPECT_TRUE(dialog.emailEdit()->text().isEmpty());
+    EXPECT_FALSE(dialog.rememberBox()->isChecked());
 }
 
 TEST_F(LoginDialogTest, OkUntickedForgetsThePasswordButKeepsTheAddress)
 {
     remember(QStringLiteral("ann@example.net"), QStringLiteral("hush"));
     {
-        TForm7 dialog;
+        LoginDialog dialog;
         dialog.show();
-        dialog.CheckBox1->setChecked(false);
-        QTest::mouseClick(dialog.Button2, Qt::LeftButton);
+        dialog.rememberBox()->setChecked(false);
+        QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
         EXPECT_TRUE(dialog.isHidden());
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
     }
@@ -101,10 +101,10 @@ TEST_F(LoginDialogTest, OkUntickedForgetsThePasswordButKeepsTheAddress)
     EXPECT_TRUE(recorder.messages.isEmpty());
     EXPECT_FALSE(settingsBytes().contains("QVP1"));
 
-    TForm7 next;
-    EXPECT_EQ(next.Edit1->text(), QStringLiteral("ann@example.net"));
-    EXPECT_TRUE(next.Edit2->text().isEmpty());
-    EXPECT_FALSE(next.CheckBox1->isChecked());
+    LoginDialog next;
+    EXPECT_EQ(next.emailEdit()->text(), QStringLiteral("ann@example.net"));
+    EXPECT_TRUE(next.passwordEdit()->text().isEmpty());
+    EXPECT_FALSE(next.rememberBox()->isChecked());
 }
 
 TEST_F(LoginDialogTest, OkTickedStoresTheTypedLogInProtected)
@@ -117,21 +117,21 @@ TEST_F(LoginDialogTest, OkTickedStoresTheTypedLogInProtected)
         file.write("[General]\npws=old text\n");
     }
     {
-        TForm7 dialog;
-        EXPECT_EQ(dialog.Edit2->text(), QStringLiteral("old text"));
-        EXPECT_TRUE(dialog.CheckBox1->isChecked());
+        LoginDialog dialog;
+        EXPECT_EQ(dialog.passwordEdit()->text(), QStringLiteral("old text"));
+        EXPECT_TRUE(dialog.rememberBox()->isChecked());
         dialog.show();
-        dialog.Edit1->setFocus();
-        QTest::keyClicks(dialog.Edit1, QStringLiteral("bob@example.net"));
-        QTest::mouseClick(dialog.Button2, Qt::LeftButton);
+        dialog.emailEdit()->setFocus();
+        QTest::keyClicks(dialog.emailEdit(), QStringLiteral("bob@example.net"));
+        QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
     }
     // ...and the next OK with the box ticked replaces it with the protected form.
     const QByteArray stored = settingsBytes();
     EXPECT_TRUE(stored.contains("@ByteArray(QVP1"));
     EXPECT_FALSE(stored.contains("old text"));
-    TForm7 next;
-    EXPECT_EQ(next.Edit1->text(), QStringLiteral("bob@example.net"));
-    EXPECT_EQ(next.Edit2->text(), QStringLiteral("old text"));
+    LoginDialog next;
+    EXPECT_EQ(next.emailEdit()->text(), QStringLiteral("bob@example.net"));
+    EXPECT_EQ(next.passwordEdit()->text(), QStringLiteral("old text"));
     EXPECT_TRUE(recorder.messages.isEmpty());
 }
 
@@ -141,27 +141,27 @@ TEST_F(LoginDialogTest, EveryCloseWithAnEmptyCredentialWarnsOnceAndCloses)
         const char* name;
         const char* email;
         const char* password;
-        std::function<void(TForm7&)> close;
+        std::function<void(LoginDialog&)> close;
         bool accepted;
     };
     const Case cases[] = {
         {"OK, e-mail empty", "", "pw",
-         [](TForm7& d) { QTest::mouseClick(d.Button2, Qt::LeftButton); }, true},
+         [](LoginDialog& d) { QTest::mouseClick(d.okButton(), Qt::LeftButton); }, true},
         {"OK, password empty", "a@b", "",
-         [](TForm7& d) { QTest::mouseClick(d.Button2, Qt::LeftButton); }, true},
-        {"Cancle", "a@b", "pw", [](TForm7& d) { QTest::mouseClick(d.Button1, Qt::LeftButton); },
-         false},
-        {"title bar", "a@b", "pw", [](TForm7& d) { d.close(); }, false},
+         [](LoginDialog& d) { QTest::mouseClick(d.okButton(), Qt::LeftButton); }, true},
+        {"Cancle", "a@b", "pw",
+         [](LoginDialog& d) { QTest::mouseClick(d.cancelButton(), Qt::LeftButton); }, false},
+        {"title bar", "a@b", "pw", [](LoginDialog& d) { d.close(); }, false},
     };
     for (const Case& c : cases) {
         recorder.messages.clear();
         portal::LoginEmail.clear();
         portal::LoginPassword.clear();
         const QByteArray before = settingsBytes();
-        TForm7 dialog;
+        LoginDialog dialog;
         dialog.show();
-        dialog.Edit1->setText(QString::fromLatin1(c.email));
-        dialog.Edit2->setText(QString::fromLatin1(c.password));
+        dialog.emailEdit()->setText(QString::fromLatin1(c.email));
+        dialog.passwordEdit()->setText(QString::fromLatin1(c.password));
         c.close(dialog);
 
         EXPECT_TRUE(dialog.isHidden()) << c.name;
@@ -183,10 +183,10 @@ TEST_F(LoginDialogTest, CancelKeepsEarlierCredentialsWithoutWarning)
 {
     portal::LoginEmail = QStringLiteral("ann@example.net");
     portal::LoginPassword = QStringLiteral("hush");
-    TForm7 dialog;
+    LoginDialog dialog;
     dialog.show();
-    dialog.Edit1->setText(QStringLiteral("other@example.net"));
-    QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+    dialog.emailEdit()->setText(QStringLiteral("other@example.net"));
+    QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
     EXPECT_EQ(portal::LoginEmail, QStringLiteral("ann@example.net"));
     EXPECT_EQ(portal::LoginPassword, QStringLiteral("hush"));
     EXPECT_TRUE(recorder.messages.isEmpty());
@@ -196,13 +196,13 @@ TEST_F(LoginDialogTest, EnterInEitherBoxIsOkAndEscDoesNothing)
 {
     for (const bool inEmailBox : {false, true}) {
         portal::LoginEmail.clear();
-        TForm7 dialog;
+        LoginDialog dialog;
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-        QLineEdit* box = inEmailBox ? dialog.Edit1 : dialog.Edit2;
+        QLineEdit* box = inEmailBox ? dialog.emailEdit() : dialog.passwordEdit();
         box->setFocus();
-        dialog.Edit1->setText(QStringLiteral("a@b"));
-        dialog.Edit2->setText(QStringLiteral("pw"));
+        dialog.emailEdit()->setText(QStringLiteral("a@b"));
+        dialog.passwordEdit()->setText(QStringLiteral("pw"));
 
         QTest::keyClick(box, Qt::Key_Escape);
         EXPECT_TRUE(dialog.isVisible());
@@ -219,16 +219,16 @@ TEST_F(LoginDialogTest, EnterInEitherBoxIsOkAndEscDoesNothing)
 TEST_F(LoginDialogTest, TheLinkOpensTheSignUpPageOnAnyButtonAndTheDialogStays)
 {
     const QString home = QStringLiteral("http://www.") + platform::portalDomain();
-    TForm7 dialog;
+    LoginDialog dialog;
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    EXPECT_EQ(dialog.Label4->text(), home);
+    EXPECT_EQ(dialog.signUpLink()->text(), home);
 
-    QTest::mouseMove(dialog.Label4, QPoint(5, 5));
-    EXPECT_EQ(dialog.Label4->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(dialog.signUpLink(), QPoint(5, 5));
+    EXPECT_EQ(dialog.signUpLink()->cursor().shape(), Qt::PointingHandCursor);
 
     for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
-        QTest::mousePress(dialog.Label4, button, {}, QPoint(5, 5));
+        QTest::mousePress(dialog.signUpLink(), button, {}, QPoint(5, 5));
     EXPECT_EQ(recorder.urls, QStringList(3, home + QStringLiteral("/registration/")));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(recorder.messages.isEmpty());
@@ -238,17 +238,17 @@ TEST_F(LoginDialogTest, AKeyThatCannotBeUsedIsReportedAtOpeningAndAtOk)
 {
     // A folder where the settings file belongs: it exists, but no one can open it as a key.
     ASSERT_TRUE(QDir().mkpath(platform::settingsFilePath()));
-    TForm7 dialog;
+    LoginDialog dialog;
     EXPECT_EQ(recorder.messages, QStringList{kRegistryError});
-    EXPECT_TRUE(dialog.Edit1->text().isEmpty());
-    EXPECT_TRUE(dialog.Edit2->text().isEmpty());
-    EXPECT_FALSE(dialog.CheckBox1->isChecked());
+    EXPECT_TRUE(dialog.emailEdit()->text().isEmpty());
+    EXPECT_TRUE(dialog.passwordEdit()->text().isEmpty());
+    EXPECT_FALSE(dialog.rememberBox()->isChecked());
 
     dialog.show();
-    dialog.Edit1->setText(QStringLiteral("a@b"));
-    dialog.Edit2->setText(QStringLiteral("pw"));
-    dialog.CheckBox1->setChecked(true);
-    QTest::mouseClick(dialog.Button2, Qt::LeftButton);
+    dialog.emailEdit()->setText(QStringLiteral("a@b"));
+    dialog.passwordEdit()->setText(QStringLiteral("pw"));
+    dialog.rememberBox()->setChecked(true);
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
     EXPECT_EQ(recorder.messages, QStringList(2, kRegistryError));
     EXPECT_EQ(portal::LoginEmail, QStringLiteral("a@b"));
     EXPECT_EQ(portal::LoginPassword, QStringLiteral("pw"));
@@ -271,12 +271,12 @@ TEST_F(LoginDialogTest, CredentialsThePortalCannotCarryAreRefusedAndTheDialogSta
     };
     for (const Case& c : cases) {
         recorder.messages.clear();
-        TForm7 dialog;
+        LoginDialog dialog;
         dialog.show();
-        dialog.Edit1->setText(c.email);
-        dialog.Edit2->setText(c.password);
-        dialog.CheckBox1->setChecked(true);
-        QTest::mouseClick(dialog.Button2, Qt::LeftButton);
+        dialog.emailEdit()->setText(c.email);
+        dialog.passwordEdit()->setText(c.password);
+        dialog.rememberBox()->setChecked(true);
+        QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
         EXPECT_EQ(recorder.messages, QStringList{c.message});
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_TRUE(portal::LoginEmail.isEmpty());
@@ -285,12 +285,12 @@ TEST_F(LoginDialogTest, CredentialsThePortalCannotCarryAreRefusedAndTheDialogSta
     }
 
     // Typed as letter + combining mark, it is the one character the portal can carry.
-    TForm7 dialog;
+    LoginDialog dialog;
     dialog.show();
-    dialog.Edit1->setText(QStringLiteral("rene\u0301@example.net"));
-    dialog.Edit2->setText(QStringLiteral("pw"));
+    dialog.emailEdit()->setText(QStringLiteral("rene\u0301@example.net"));
+    dialog.passwordEdit()->setText(QStringLiteral("pw"));
     recorder.messages.clear();
-    QTest::mouseClick(dialog.Button2, Qt::LeftButton);
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
     EXPECT_TRUE(recorder.messages.isEmpty());
     EXPECT_TRUE(dialog.isHidden());
     EXPECT_EQ(portal::loginBody(portal::LoginEmail, portal::LoginPassword),
@@ -301,14 +301,14 @@ TEST_F(LoginDialogTest, AKeyOpenToOthersIsNotUsed)
 {
     remember(QStringLiteral("ann@example.net"), QStringLiteral("hush"));
     ASSERT_EQ(::chmod(QFile::encodeName(platform::userKeyFilePath()).constData(), 0644), 0);
-    TForm7 dialog;
-    EXPECT_EQ(dialog.Edit1->text(), QStringLiteral("ann@example.net"));
-    EXPECT_TRUE(dialog.Edit2->text().isEmpty());
-    EXPECT_FALSE(dialog.CheckBox1->isChecked());
+    LoginDialog dialog;
+    EXPECT_EQ(dialog.emailEdit()->text(), QStringLiteral("ann@example.net"));
+    EXPECT_TRUE(dialog.passwordEdit()->text().isEmpty());
+    EXPECT_FALSE(dialog.rememberBox()->isChecked());
     dialog.show();
-    dialog.Edit2->setText(QStringLiteral("hush"));
-    dialog.CheckBox1->setChecked(true);
-    QTest::mouseClick(dialog.Button2, Qt::LeftButton);
+    dialog.passwordEdit()->setText(QStringLiteral("hush"));
+    dialog.rememberBox()->setChecked(true);
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
     EXPECT_EQ(recorder.messages, QStringList{kRegistryError});
     EXPECT_EQ(portal::LoginPassword, QStringLiteral("hush"));
 }
@@ -316,12 +316,12 @@ TEST_F(LoginDialogTest, AKeyOpenToOthersIsNotUsed)
 TEST_F(LoginDialogTest, APasswordThatCannotBeProtectedIsNotStoredAndIsReported)
 {
     ASSERT_TRUE(QDir().mkpath(platform::userKeyFilePath()));
-    TForm7 dialog;
+    LoginDialog dialog;
     dialog.show();
-    dialog.Edit1->setText(QStringLiteral("a@b"));
-    dialog.Edit2->setText(QStringLiteral("plain secret"));
-    dialog.CheckBox1->setChecked(true);
-    QTest::mouseClick(dialog.Button2, Qt::LeftButton);
+    dialog.emailEdit()->setText(QStringLiteral("a@b"));
+    dialog.passwordEdit()->setText(QStringLiteral("plain secret"));
+    dialog.rememberBox()->setChecked(true);
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
     EXPECT_EQ(recorder.messages, QStringList{kRegistryError});
     EXPECT_FALSE(settingsBytes().contains("plain secret"));
     EXPECT_EQ(portal::LoginPassword, QStringLiteral("plain secret"));

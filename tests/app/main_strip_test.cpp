@@ -1,6 +1,5 @@
 #include "shell_support.h"
 
-#include "app/app_state.h"
 #include "app/dialogs/login_dialog.h"
 #include "app/main_strip.h"
 #include "app/popup_menu.h"
@@ -28,8 +27,8 @@
 
 #include <memory>
 
-using app::TForm1;
-using app::TForm7;
+using app::LoginDialog;
+using app::MainStrip;
 
 namespace {
 
@@ -43,12 +42,11 @@ QString portalHost(const char* suffix)
 
 } // namespace
 
-class MainWindowTest : public PrivateHomeTest {
+class MainStripTest : public PrivateHomeTest {
 protected:
     void SetUp() override
     {
         PrivateHomeTest::SetUp();
-        app::HideOnStart = 0;
         records::PickedNumber.clear();
         records::takePickedNumber();
         // The offscreen platform has no notification area; the tests say when there is one.
@@ -65,25 +63,25 @@ protected:
 
     // Starts the window the way the program does; the login dialog that start-up shows is
     // answered with the given credentials (OK) or with "Cancle" when there are none.
-    std::unique_ptr<TForm1> start(const QString& email = {}, const QString& password = {})
+    std::unique_ptr<MainStrip> start(const QString& email = {}, const QString& password = {})
     {
-        whenModalOpens<TForm7>([email, password](TForm7& login) {
+        whenModalOpens<LoginDialog>([email, password](LoginDialog& login) {
             if (email.isEmpty() && password.isEmpty()) {
-                QTest::mouseClick(login.Button1, Qt::LeftButton);
+                QTest::mouseClick(login.cancelButton(), Qt::LeftButton);
                 return;
             }
-            login.Edit1->setText(email);
-            login.Edit2->setText(password);
-            QTest::mouseClick(login.Button2, Qt::LeftButton);
+            login.emailEdit()->setText(email);
+            login.passwordEdit()->setText(password);
+            QTest::mouseClick(login.okButton(), Qt::LeftButton);
         });
-        return std::make_unique<TForm1>(browser);
+        return std::make_unique<MainStrip>(browser);
     }
 
     Recorder recorder;
     RecordingBrowser browser;
 };
 
-TEST_F(MainWindowTest, StartUpWithBothCredentialsPostsTheLogInAndStaysVisible)
+TEST_F(MainStripTest, StartUpWithBothCredentialsPostsTheLogInAndStaysVisible)
 {
     auto window = start(QStringLiteral("ann@example.net"), QStringLiteral("p&w d"));
 
@@ -92,13 +90,13 @@ TEST_F(MainWindowTest, StartUpWithBothCredentialsPostsTheLogInAndStaysVisible)
     EXPECT_EQ(browser.requests[0].url, portalHost("") + QStringLiteral("/session.asp"));
     EXPECT_EQ(browser.requests[0].body,
               QByteArray("username=ann%40example.net&password=p%26w%20d"));
-    EXPECT_EQ(window->statusPanelText(0), QStringLiteral("Status: Connecting......"));
+    EXPECT_EQ(window->statusText(), QStringLiteral("Status: Connecting......"));
     EXPECT_EQ(
-        window->statusPanelText(1),
+        window->instructionText(),
         QStringLiteral("Instruction: Enter the number and content and wait until connected!"));
-    EXPECT_EQ(window->Edit2->text(), kPlaceholder);
+    EXPECT_EQ(window->numberEdit()->text(), kPlaceholder);
     EXPECT_TRUE(recorder.messages.isEmpty());
-    EXPECT_EQ(app::HideOnStart, 0);
+    EXPECT_EQ(window->startupHide(), MainStrip::StartupHide::None);
     EXPECT_EQ(window->connection().PortalMode, 0);
     EXPECT_EQ(window->connection().PortalStage, 1);
     EXPECT_EQ(window->connection().ConnectCount, 1);
@@ -106,29 +104,29 @@ TEST_F(MainWindowTest, StartUpWithBothCredentialsPostsTheLogInAndStaysVisible)
     window->show();
     QTest::qWait(1200);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(window->Timer1->isActive());
+    EXPECT_TRUE(window->blinkTimer()->isActive());
 }
 
-TEST_F(MainWindowTest, TheBrowserGetsReadyWhileTheLoginDialogIsOnScreenBeforeTheLogIn)
+TEST_F(MainStripTest, TheBrowserGetsReadyWhileTheLoginDialogIsOnScreenBeforeTheLogIn)
 {
     // The dialog comes first; the browser is prepared from the dialog's own loop once the
     // dialog has been painted, so the page is ready by the time the user presses OK.
     bool dialogOnScreen = false;
     qsizetype requestsBefore = -1;
     browser.onPrepare = [&] {
-        auto* login = qobject_cast<TForm7*>(QApplication::activeModalWidget());
+        auto* login = qobject_cast<LoginDialog*>(QApplication::activeModalWidget());
         dialogOnScreen = login && login->isVisible();
         requestsBefore = browser.requests.size();
     };
-    whenModalOpens<TForm7>([this](TForm7& login) {
+    whenModalOpens<LoginDialog>([this](LoginDialog& login) {
         QDeadlineTimer deadline(10000);
         while (browser.prepared == 0 && !deadline.hasExpired())
             QTest::qWait(10);
-        login.Edit1->setText(QStringLiteral("ann@example.net"));
-        login.Edit2->setText(QStringLiteral("pw"));
-        QTest::mouseClick(login.Button2, Qt::LeftButton);
+        login.emailEdit()->setText(QStringLiteral("ann@example.net"));
+        login.passwordEdit()->setText(QStringLiteral("pw"));
+        QTest::mouseClick(login.okButton(), Qt::LeftButton);
     });
-    auto window = std::make_unique<TForm1>(browser);
+    auto window = std::make_unique<MainStrip>(browser);
 
     EXPECT_EQ(browser.prepared, 1);
     EXPECT_TRUE(dialogOnScreen);
@@ -137,7 +135,7 @@ TEST_F(MainWindowTest, TheBrowserGetsReadyWhileTheLoginDialogIsOnScreenBeforeThe
     EXPECT_EQ(browser.requests[0].url, portalHost("") + QStringLiteral("/session.asp"));
 }
 
-TEST_F(MainWindowTest, StartUpWithoutCredentialsAnnouncesAndHidesAtTheFirstTick)
+TEST_F(MainStripTest, StartUpWithoutCredentialsAnnouncesAndHidesAtTheFirstTick)
 {
     auto window = start();
 
@@ -145,20 +143,20 @@ TEST_F(MainWindowTest, StartUpWithoutCredentialsAnnouncesAndHidesAtTheFirstTick)
               (QStringList{QStringLiteral("You must input the username and password!"),
                            QStringLiteral("\"Quorvalis!\" will minimize!")}));
     EXPECT_TRUE(browser.requests.isEmpty());
-    EXPECT_EQ(window->statusPanelText(0), QStringLiteral("Status: Disconnected"));
-    EXPECT_EQ(window->statusPanelText(1),
+    EXPECT_EQ(window->statusText(), QStringLiteral("Status: Disconnected"));
+    EXPECT_EQ(window->instructionText(),
               QStringLiteral("Instruction: Enter the email and password and connect!"));
-    EXPECT_EQ(window->Edit2->text(), kPlaceholder);
-    EXPECT_EQ(app::HideOnStart, 1);
+    EXPECT_EQ(window->numberEdit()->text(), kPlaceholder);
+    EXPECT_EQ(window->startupHide(), MainStrip::StartupHide::Pending);
 
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     QTRY_VERIFY_WITH_TIMEOUT(window->isHidden(), 1000);
-    EXPECT_FALSE(window->Timer1->isActive());
-    EXPECT_EQ(app::HideOnStart, 2);
+    EXPECT_FALSE(window->blinkTimer()->isActive());
+    EXPECT_EQ(window->startupHide(), MainStrip::StartupHide::Done);
 }
 
-TEST_F(MainWindowTest, TheStripHasItsControlsAndMenuAsDesigned)
+TEST_F(MainStripTest, TheStripHasItsControlsAndMenuAsDesigned)
 {
     auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
 
@@ -170,26 +168,27 @@ TEST_F(MainWindowTest, TheStripHasItsControlsAndMenuAsDesigned)
     EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool); // no task-bar button
     EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
 
-    for (const char* name : {"WebBrowser1", "Memo1", "CoolBar1", "Panel1", "SpeedButton1", "Image1",
-                             "Edit2", "ComboBox1", "StatusBar1", "BitBtn1"})
+    for (const char* name :
+         {"pageArea", "mailboxText", "toolBar", "inputPanel", "sendButton", "envelope",
+          "numberEdit", "messageField", "statusBar", "closeMailboxButton"})
         EXPECT_NE(window->findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
 
-    EXPECT_EQ(window->SpeedButton1->text(), QStringLiteral("Send !"));
-    EXPECT_FALSE(window->SpeedButton1->isEnabled());
-    EXPECT_TRUE(window->ComboBox1->isEditable());
-    EXPECT_EQ(window->ComboBox1->count(), 2);
-    EXPECT_EQ(window->ComboBox1->itemText(0), QStringLiteral("How are you doing?"));
-    EXPECT_EQ(window->ComboBox1->itemText(1), QStringLiteral("Are you at home?"));
-    EXPECT_TRUE(window->ComboBox1->currentText().isEmpty());
-    EXPECT_EQ(window->Image1->pixmap().size(), QSize(16, 16));
-    EXPECT_EQ(window->Image1->toolTip(), QStringLiteral("Click to get message!"));
-    EXPECT_TRUE(window->Memo1->isReadOnly());
-    EXPECT_TRUE(window->BitBtn1->isHidden());
-    EXPECT_TRUE(window->WebBrowser1->isHidden());
-    EXPECT_EQ(window->Timer1->interval(), 500);
+    EXPECT_EQ(window->sendButton()->text(), QStringLiteral("Send !"));
+    EXPECT_FALSE(window->sendButton()->isEnabled());
+    EXPECT_TRUE(window->messageField()->isEditable());
+    EXPECT_EQ(window->messageField()->count(), 2);
+    EXPECT_EQ(window->messageField()->itemText(0), QStringLiteral("How are you doing?"));
+    EXPECT_EQ(window->messageField()->itemText(1), QStringLiteral("Are you at home?"));
+    EXPECT_TRUE(window->messageField()->currentText().isEmpty());
+    EXPECT_EQ(window->envelope()->pixmap().size(), QSize(16, 16));
+    EXPECT_EQ(window->envelope()->toolTip(), QStringLiteral("Click to get message!"));
+    EXPECT_TRUE(window->mailboxText()->isReadOnly());
+    EXPECT_TRUE(window->closeMailboxButton()->isHidden());
+    EXPECT_TRUE(window->pageArea()->isHidden());
+    EXPECT_EQ(window->blinkTimer()->interval(), 500);
     EXPECT_EQ(window->trayIcon()->toolTip(), QStringLiteral("Quorvalis!"));
     EXPECT_TRUE(window->trayIcon()->isVisible());
-    EXPECT_FALSE(window->PopupBitmap.isNull());
+    EXPECT_FALSE(window->popupMenu()->bannerPicture().isNull());
 
     struct Item {
         QAction* action;
@@ -197,18 +196,18 @@ TEST_F(MainWindowTest, TheStripHasItsControlsAndMenuAsDesigned)
         bool enabled;
     };
     const Item items[] = {
-        {window->bbbb1, "Show the Window", true},
-        {window->eeee1, "Connect", true},
-        {window->N1, "Config", true},
-        {window->N2, "Select Contact", true},
-        {window->Messagereceived1, "Message received", false},
-        {window->N3, "Message have sent", true},
-        {window->TrackurMessage1, "Track ur Messages", false},
-        {window->dddd1, "Help", true},
-        {window->cccc1, "About Quorvalis!", true},
-        {window->aaaa1, "Exit", true},
+        {window->showWindowAction(), "Show the Window", true},
+        {window->connectAction(), "Connect", true},
+        {window->configAction(), "Config", true},
+        {window->selectContactAction(), "Select Contact", true},
+        {window->inboxAction(), "Message received", false},
+        {window->historyAction(), "Message have sent", true},
+        {window->outboxAction(), "Track ur Messages", false},
+        {window->helpAction(), "Help", true},
+        {window->aboutAction(), "About Quorvalis!", true},
+        {window->exitAction(), "Exit", true},
     };
-    const QList<QAction*> actions = window->PopupMenu1->actions();
+    const QList<QAction*> actions = window->popupMenu()->actions();
     ASSERT_EQ(actions.size(), 10);
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(actions[i], items[i].action) << i;
@@ -217,7 +216,7 @@ TEST_F(MainWindowTest, TheStripHasItsControlsAndMenuAsDesigned)
     }
 }
 
-TEST_F(MainWindowTest, OnlyTheExactPlaceholderIsClearedByTheMouse)
+TEST_F(MainStripTest, OnlyTheExactPlaceholderIsClearedByTheMouse)
 {
     auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
     window->show();
@@ -230,29 +229,29 @@ TEST_F(MainWindowTest, OnlyTheExactPlaceholderIsClearedByTheMouse)
         {QStringLiteral("0712345678"), QStringLiteral("0712345678")},
     };
     for (const auto& [before, after] : cases) {
-        window->Edit2->setText(before);
-        QTest::mouseMove(window->Edit2, QPoint(10, 5));
-        QTest::mouseMove(window->Edit2, QPoint(20, 8));
-        EXPECT_EQ(window->Edit2->text(), after) << before.toStdString();
+        window->numberEdit()->setText(before);
+        QTest::mouseMove(window->numberEdit(), QPoint(10, 5));
+        QTest::mouseMove(window->numberEdit(), QPoint(20, 8));
+        EXPECT_EQ(window->numberEdit()->text(), after) << before.toStdString();
     }
 }
 
-TEST_F(MainWindowTest, APickedNumberGoesInOnceAtTheNextActivation)
+TEST_F(MainStripTest, APickedNumberGoesInOnceAtTheNextActivation)
 {
     auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    EXPECT_EQ(window->Edit2->text(), kPlaceholder); // nothing picked yet
+    EXPECT_EQ(window->numberEdit()->text(), kPlaceholder); // nothing picked yet
 
     QWidget other;
     const auto typeThenReactivate = [&](const QString& typed) {
-        window->Edit2->setText(typed);
+        window->numberEdit()->setText(typed);
         other.show();
         other.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&other));
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        return window->Edit2->text();
+        return window->numberEdit()->text();
     };
 
     // Each choice, the same contact again included, goes in at the next activation; a
@@ -278,20 +277,20 @@ TEST_F(MainWindowTest, APickedNumberGoesInOnceAtTheNextActivation)
     }
 }
 
-TEST_F(MainWindowTest, WithoutANotificationAreaTheStripStaysReachable)
+TEST_F(MainStripTest, WithoutANotificationAreaTheStripStaysReachable)
 {
     const auto kind = [](const QWidget& w) { return w.windowFlags() & Qt::WindowType_Mask; };
     trayAvailable = false;
     auto window = start();
     EXPECT_EQ(kind(*window), Qt::Window); // an ordinary window: a task bar lists it
-    EXPECT_EQ(app::HideOnStart, 1);
+    EXPECT_EQ(window->startupHide(), MainStrip::StartupHide::Pending);
 
     // The start-up hide is skipped: nothing would bring the strip back.
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    QTRY_COMPARE_WITH_TIMEOUT(app::HideOnStart, 2, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(window->startupHide(), MainStrip::StartupHide::Done, 1000);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_FALSE(window->Timer1->isActive());
+    EXPECT_FALSE(window->blinkTimer()->isActive());
 
     // Minimize minimizes, with its task-bar entry.
     window->systemCommands()->dispatch(platform::kScMinimize);
@@ -332,41 +331,41 @@ TEST_F(MainWindowTest, WithoutANotificationAreaTheStripStaysReachable)
     EXPECT_FALSE(window->isVisible());
 }
 
-TEST_F(MainWindowTest, TheImageBlinksWhileTheTimerRuns)
+TEST_F(MainStripTest, TheEnvelopeBlinksWhileTheTimerRuns)
 {
     auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     // Ticks during the login dialog may already have started the blink; restart it.
     window->stopWorkingSign();
-    window->ShowImageNext = false;
+    window->setEnvelopeShowsNext(false);
     window->startWorkingSign();
 
-    QTRY_VERIFY_WITH_TIMEOUT(window->Image1->isHidden(), 800);
-    QTRY_VERIFY_WITH_TIMEOUT(!window->Image1->isHidden(), 800);
+    QTRY_VERIFY_WITH_TIMEOUT(window->envelope()->isHidden(), 800);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->envelope()->isHidden(), 800);
     EXPECT_TRUE(window->isVisible());
 }
 
-TEST_F(MainWindowTest, CompletedPagesAndCommandsReachTheConnection)
+TEST_F(MainStripTest, CompletedPagesAndCommandsReachTheConnection)
 {
     auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
 
     // The express landing page: the window is unlocked and the mailbox items come on.
     browser.complete(QStringLiteral("go ahead"), portalHost("3") + QStringLiteral("/sms/xsms.asp"));
-    EXPECT_EQ(window->statusPanelText(0), QStringLiteral("Status: Connected!"));
-    EXPECT_TRUE(window->SpeedButton1->isEnabled());
-    EXPECT_TRUE(window->Messagereceived1->isEnabled());
-    EXPECT_TRUE(window->TrackurMessage1->isEnabled());
-    EXPECT_FALSE(window->Timer1->isActive());
+    EXPECT_EQ(window->statusText(), QStringLiteral("Status: Connected!"));
+    EXPECT_TRUE(window->sendButton()->isEnabled());
+    EXPECT_TRUE(window->inboxAction()->isEnabled());
+    EXPECT_TRUE(window->outboxAction()->isEnabled());
+    EXPECT_FALSE(window->blinkTimer()->isActive());
 
-    // A mailbox view opens the memo area; "&Close" shuts it again.
-    window->Messagereceived1->trigger();
+    // A mailbox view opens the mailbox area; "&Close" shuts it again.
+    window->inboxAction()->trigger();
     EXPECT_EQ(browser.requests.last().url, portalHost("3") + QStringLiteral("/sms/inbox.asp"));
-    EXPECT_FALSE(window->BitBtn1->isHidden());
+    EXPECT_FALSE(window->closeMailboxButton()->isHidden());
     const int decoration = window->frameGeometry().height() - window->height();
     EXPECT_EQ(window->height() + (decoration > 0 ? decoration : 27), 198);
-    QTest::mouseClick(window->BitBtn1, Qt::LeftButton);
-    EXPECT_TRUE(window->BitBtn1->isHidden());
+    QTest::mouseClick(window->closeMailboxButton(), Qt::LeftButton);
+    EXPECT_TRUE(window->closeMailboxButton()->isHidden());
     EXPECT_EQ(window->height() + (decoration > 0 ? decoration : 27), 71);
 
     // The mailbox page, then the express page that the view switches back to.
@@ -374,26 +373,26 @@ TEST_F(MainWindowTest, CompletedPagesAndCommandsReachTheConnection)
     for (int i = 1; i <= 15; ++i)
         page << QStringLiteral("line %1").arg(i);
     browser.complete(page.join(QStringLiteral("\r\n")), QString());
-    EXPECT_EQ(window->Memo1->toPlainText(), QStringLiteral("line 7\nline 8"));
+    EXPECT_EQ(window->mailboxText()->toPlainText(), QStringLiteral("line 7\nline 8"));
     browser.complete(QStringLiteral("message the world"), QString());
-    EXPECT_TRUE(window->SpeedButton1->isEnabled());
+    EXPECT_TRUE(window->sendButton()->isEnabled());
 
-    window->Edit2->setText(QStringLiteral("0711"));
-    window->ComboBox1->setEditText(QStringLiteral("hi there"));
-    QTest::mouseClick(window->SpeedButton1, Qt::LeftButton);
+    window->numberEdit()->setText(QStringLiteral("0711"));
+    window->messageField()->setEditText(QStringLiteral("hi there"));
+    QTest::mouseClick(window->sendButton(), Qt::LeftButton);
     EXPECT_EQ(browser.requests.last().url, portalHost("3") + QStringLiteral("/sms/xsms.asp"));
     EXPECT_EQ(browser.requests.last().body,
               QByteArray("smsSig=0&smsToNumbers=0711&smsMessage=hi%20there"));
-    EXPECT_FALSE(window->Edit2->isEnabled());
-    EXPECT_FALSE(window->ComboBox1->isEnabled());
-    EXPECT_TRUE(window->Timer1->isActive());
+    EXPECT_FALSE(window->numberEdit()->isEnabled());
+    EXPECT_FALSE(window->messageField()->isEnabled());
+    EXPECT_TRUE(window->blinkTimer()->isActive());
 }
 
-TEST_F(MainWindowTest, MemoLinesWrapAtTheMemoWidth)
+TEST_F(MainStripTest, MailboxLinesWrapAtTheMailboxTextWidth)
 {
     auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
 
-    // A long line becomes several lines that together are the line, each fitting the memo.
+    // A long line becomes several lines that together are the line, each fitting the mailbox text.
     QString words;
     for (int i = 0; i < 60; ++i)
         words += QStringLiteral("word%1 ").arg(i);
@@ -404,21 +403,21 @@ TEST_F(MainWindowTest, MemoLinesWrapAtTheMemoWidth)
         ASSERT_GT(lines.size(), 2);
         EXPECT_EQ(lines.last(), QStringLiteral("end"));
         EXPECT_EQ(lines.mid(0, lines.size() - 1).join(QString()), longLine);
-        const QFontMetrics metrics(window->Memo1->font());
+        const QFontMetrics metrics(window->mailboxText()->font());
         for (const QString& line : lines)
-            EXPECT_LE(metrics.horizontalAdvance(line.trimmed()), window->Memo1->width());
+            EXPECT_LE(metrics.horizontalAdvance(line.trimmed()), window->mailboxText()->width());
     }
-    EXPECT_EQ(window->Memo1->toPlainText(), unbroken + QStringLiteral("\nend"));
+    EXPECT_EQ(window->mailboxText()->toPlainText(), unbroken + QStringLiteral("\nend"));
 }
 
-TEST_F(MainWindowTest, ExitRemovesTheIconAndEndsTheProgram)
+TEST_F(MainStripTest, ExitRemovesTheIconAndEndsTheProgram)
 {
     auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    QSignalSpy closed(window.get(), &TForm1::closed);
+    QSignalSpy closed(window.get(), &MainStrip::closed);
 
-    window->aaaa1->trigger();
+    window->exitAction()->trigger();
     EXPECT_FALSE(window->trayIcon()->isVisible());
     EXPECT_TRUE(window->isHidden());
     EXPECT_EQ(closed.count(), 1);

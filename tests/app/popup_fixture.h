@@ -15,16 +15,16 @@ struct PopupItemDef {
 };
 
 inline constexpr std::array<PopupItemDef, 10> kPopupItems{{
-    {"bbbb1", "Show the Window", true},
-    {"eeee1", "Connect", true},
-    {"N1", "Config", true},
-    {"N2", "Select Contact", true},
-    {"Messagereceived1", "Message received", false},
-    {"N3", "Message have sent", true},
-    {"TrackurMessage1", "Track ur Messages", false},
-    {"dddd1", "Help", true},
-    {"cccc1", "About Quorvalis!", true},
-    {"aaaa1", "Exit", true},
+    {"showWindowAction", "Show the Window", true},
+    {"connectAction", "Connect", true},
+    {"configAction", "Config", true},
+    {"selectContactAction", "Select Contact", true},
+    {"inboxAction", "Message received", false},
+    {"historyAction", "Message have sent", true},
+    {"outboxAction", "Track ur Messages", false},
+    {"helpAction", "Help", true},
+    {"aboutAction", "About Quorvalis!", true},
+    {"exitAction", "Exit", true},
 }};
 
 // Fills `menu` with the ten items and counts how often each one runs.

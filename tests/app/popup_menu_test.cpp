@@ -46,7 +46,7 @@ class PopupMenuTest : public ::testing::Test {
 protected:
     PopupMenuTest() : items(menu)
     {
-        menu.setPopupBitmap(testPicture());
+        menu.setBannerPicture(testPicture());
         // "Connect" and "Message received" (disabled) share one picture, so their faces
         // can be told apart by state alone.
         menu.actions()[1]->setIcon(solidIcon(QColor(20, 160, 40)));
@@ -206,10 +206,10 @@ TEST(PopupArtwork, EveryItemHasItsBitmapAndTheBannerPictureIsTheRightSize)
     app::attachItemBitmaps(menu);
     for (QAction* action : menu.actions())
         EXPECT_FALSE(action->icon().isNull()) << action->objectName().toStdString();
-    EXPECT_EQ(app::itemBitmap(QStringLiteral("Messagereceived1")).size(), QSize(27, 27));
-    EXPECT_EQ(app::itemBitmap(QStringLiteral("eeee1")).size(), QSize(16, 16));
-    EXPECT_EQ(app::loadPopupBitmap().size(), QSize(27, 27));
-    EXPECT_FALSE(app::loadPopupBitmap().mask().isNull());
+    EXPECT_EQ(app::itemBitmap(QStringLiteral("inboxAction")).size(), QSize(27, 27));
+    EXPECT_EQ(app::itemBitmap(QStringLiteral("connectAction")).size(), QSize(16, 16));
+    EXPECT_EQ(app::loadBannerPicture().size(), QSize(27, 27));
+    EXPECT_FALSE(app::loadBannerPicture().mask().isNull());
     EXPECT_EQ(app::aerialPicture().size(), QSize(32, 32));
 }
 

@@ -58,14 +58,14 @@ TEST_F(SystemCommandsTest, MinimizeAndMaximizeHideTheWindowWithoutMinimizingIt)
 TEST_F(SystemCommandsTest, MirroredEntryRunsItsItemOnlyWhileItIsEnabled)
 {
     commands.dispatch(platform::mirroredItemCommand(1));
-    EXPECT_EQ(items.runs("eeee1"), 1);
+    EXPECT_EQ(items.runs("connectAction"), 1);
 
     // "Message received" starts disabled: its entry does nothing until it is enabled.
     commands.dispatch(platform::mirroredItemCommand(4));
-    EXPECT_EQ(items.runs("Messagereceived1"), 0);
+    EXPECT_EQ(items.runs("inboxAction"), 0);
     popup->actions()[4]->setEnabled(true);
     commands.dispatch(platform::mirroredItemCommand(4));
-    EXPECT_EQ(items.runs("Messagereceived1"), 1);
+    EXPECT_EQ(items.runs("inboxAction"), 1);
 
     EXPECT_EQ(items.totalRuns(), 2);
     EXPECT_TRUE(window.isVisible());
@@ -137,9 +137,9 @@ TEST_F(SystemCommandsTest, AltSpaceOffersTheMenuAtTheWindowCorner)
     ASSERT_EQ(menu->actions().size(), 12);
     EXPECT_EQ(menu->actions()[3]->text(), QStringLiteral("Connect"));
 
-    // Choosing an entry there runs the command as dispatch does: "Exit" runs aaaa1.
+    // Choosing an entry there runs the command as dispatch does: "Exit" runs exitAction.
     menu->actions()[11]->trigger();
-    EXPECT_EQ(items.runs("aaaa1"), 1);
+    EXPECT_EQ(items.runs("exitAction"), 1);
 }
 
 } // namespace

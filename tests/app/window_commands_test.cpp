@@ -76,9 +76,9 @@ TEST_F(WindowCommandsTest, TrayIconGoesAwayWhenTheWindowCloses)
     EXPECT_FALSE(tray.isVisible());
 }
 
-TEST_F(WindowCommandsTest, ImagePressOpensThePopupBelowAndRightOfThePress)
+TEST_F(WindowCommandsTest, EnvelopePressOpensThePopupBelowAndRightOfThePress)
 {
-    app::imagePressed(*popup, window, QPoint(3, 4));
+    app::envelopePressed(*popup, window, QPoint(3, 4));
     ASSERT_TRUE(popup->isVisible());
     EXPECT_EQ(popup->pos(), window.frameGeometry().topLeft() + QPoint(13, 29));
 }

@@ -19,9 +19,10 @@ namespace app {
 namespace {
 
 // Labels size themselves to their text from their top-left corner.
-template <class Label> Label* placedLabel(QWidget* parent, const QString& text, int x, int y)
+template <class Label>
+Label* placedLabel(QWidget* parent, const QString& text, const char* name, int x, int y)
 {
-    auto* label = new Label(text, parent);
+    auto* label = platform::named(new Label(text, parent), name);
     label->setTextFormat(Qt::PlainText);
     platform::placeLabel(label, x, y);
     return label;
@@ -29,12 +30,38 @@ template <class Label> Label* placedLabel(QWidget* parent, const QString& text, 
 
 } // namespace
 
-TOKRightDlg::TOKRightDlg(QWidget* owner)
+AboutBox::AboutBox(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_homePage(platform::homePageUrl())
 {
-    setObjectName(QStringLiteral("OKRightDlg"));
+    setUpWindow();
+
+    m_bevel = platform::named(new QFrame(this), "bevel");
+    m_bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    m_bevel->setGeometry(8, 8, 281, 153);
+
+    createTexts();
+
+    m_aerial = platform::named(new QLabel(this), "aerial");
+    m_aerial->setPixmap(aerialPicture());
+    m_aerial->setGeometry(224, 32, 32, 32);
+
+    createHomePageLink();
+
+    m_okButton = platform::named(new QPushButton(QStringLiteral("OK"), this), "okButton");
+    m_okButton->setGeometry(208, 129, 75, 25);
+    m_okButton->setDefault(true);
+    m_okButton->setFocus();
+    connect(m_okButton, &QPushButton::clicked, this, &AboutBox::accept);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void AboutBox::setUpWindow()
+{
+    setObjectName(QStringLiteral("aboutBox"));
     setWindowTitle(QStringLiteral("About Quorvalis!"));
     setFixedSize(296, 170);
     setFont(platform::sansSerifFont(11));
@@ -42,49 +69,41 @@ TOKRightDlg::TOKRightDlg(QWidget* owner)
     face.setColor(QPalette::Window, face.color(QPalette::Button));
     setPalette(face);
     setAutoFillBackground(true);
-
-    Bevel1 = new QFrame(this);
-    Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    Bevel1->setGeometry(8, 8, 281, 153);
-
-    Label1 = placedLabel<QLabel>(this, QStringLiteral("Quorvalis!"), 40, 24);
-    Label1->setFont(platform::sansSerifFont(19));
-    Label1->adjustSize();
-    Label2 = placedLabel<QLabel>(this, QStringLiteral("Version: 1.0001"), 41, 56);
-    Label2->setFont(platform::sansSerifFont(13));
-    Label2->adjustSize();
-    Label3 = placedLabel<QLabel>(this, QStringLiteral("Copyright (c) the Quorvalis developers."),
-                                 40, 80);
-    Label4 = placedLabel<QLabel>(this, QStringLiteral("Comment:"), 40, 104);
-    Label5 = placedLabel<QLabel>(this, QStringLiteral("Free for personal use."), 40, 120);
-
-    Image2 = new QLabel(this);
-    Image2->setPixmap(aerialPicture());
-    Image2->setGeometry(224, 32, 32, 32);
-
-    Label6 = placedLabel<LinkLabel>(this, m_homePage, 40, 139);
-    QFont link = platform::legacyFont(QStringLiteral("Arial Narrow"), 11);
-    link.setUnderline(true);
-    Label6->setFont(link);
-    QPalette blue = Label6->palette();
-    blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
-    Label6->setPalette(blue);
-    Label6->setCursor(Qt::PointingHandCursor);
-    Label6->setToolTip(QStringLiteral("Open the Web!"));
-    Label6->adjustSize();
-    connect(Label6, &LinkLabel::pressed, this, &TOKRightDlg::Label6MouseDown);
-
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setGeometry(208, 129, 75, 25);
-    OKBtn->setDefault(true);
-    OKBtn->setFocus();
-    connect(OKBtn, &QPushButton::clicked, this, &TOKRightDlg::OKBtnClick);
-
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 }
 
-void TOKRightDlg::keyPressEvent(QKeyEvent* event)
+void AboutBox::createTexts()
+{
+    m_productName = placedLabel<QLabel>(this, QStringLiteral("Quorvalis!"), "productName", 40, 24);
+    m_productName->setFont(platform::sansSerifFont(19));
+    m_productName->adjustSize();
+    m_versionLabel =
+        placedLabel<QLabel>(this, QStringLiteral("Version: 1.0001"), "versionLabel", 41, 56);
+    m_versionLabel->setFont(platform::sansSerifFont(13));
+    m_versionLabel->adjustSize();
+    m_copyright = placedLabel<QLabel>(
+        this, QStringLiteral("Copyright (c) the Quorvalis developers."), "copyright", 40, 80);
+    m_commentCaption =
+        placedLabel<QLabel>(this, QStringLiteral("Comment:"), "commentCaption", 40, 104);
+    m_comment =
+        placedLabel<QLabel>(this, QStringLiteral("Free for personal use."), "comment", 40, 120);
+}
+
+void AboutBox::createHomePageLink()
+{
+    m_homePageLink = placedLabel<LinkLabel>(this, m_homePage, "homePageLink", 40, 139);
+    QFont link = platform::legacyFont(QStringLiteral("Arial Narrow"), 11);
+    link.setUnderline(true);
+    m_homePageLink->setFont(link);
+    QPalette blue = m_homePageLink->palette();
+    blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    m_homePageLink->setPalette(blue);
+    m_homePageLink->setCursor(Qt::PointingHandCursor);
+    m_homePageLink->setToolTip(QStringLiteral("Open the Web!"));
+    m_homePageLink->adjustSize();
+    connect(m_homePageLink, &LinkLabel::pressed, this, &AboutBox::openHomePage);
+}
+
+void AboutBox::keyPressEvent(QKeyEvent* event)
 {
     // There is no cancel button, so Esc does nothing.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
@@ -94,12 +113,7 @@ void TOKRightDlg::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-void TOKRightDlg::OKBtnClick()
-{
-    accept();
-}
-
-void TOKRightDlg::Label6MouseDown()
+void AboutBox::openHomePage()
 {
     platform::openUrl(m_homePage);
 }
@@ -107,7 +121,7 @@ void TOKRightDlg::Label6MouseDown()
 void showAboutBox(QWidget* owner)
 {
     // Guarded: should the owner go while the box is open, it takes the box with it.
-    QPointer<TOKRightDlg> box = new TOKRightDlg(owner);
+    QPointer<AboutBox> box = new AboutBox(owner);
     box->exec();
     delete box;
 }

@@ -45,14 +45,28 @@ public:
 
 } // namespace
 
-TForm7::TForm7(QWidget* owner)
+LoginDialog::LoginDialog(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint),
       m_portalHome(portal::portalUrl(platform::portalDomain(), QString(), QString(),
                                      portal::portalContract()))
 {
-    setObjectName(QStringLiteral("Form7"));
+    setUpWindow();
+    createSignUpLink();
+    createLogInFields();
+    createButtons();
+    setFocusOrder();
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+
+    offerRememberedLogIn();
+}
+
+void LoginDialog::setUpWindow()
+{
+    setObjectName(QStringLiteral("loginDialog"));
     setWindowTitle(QStringLiteral("Username and Password!"));
     setFont(sansSerifFont(11));
     setFixedSize(264, 198);
@@ -60,88 +74,96 @@ TForm7::TForm7(QWidget* owner)
     look.setColor(QPalette::Window, QToolTip::palette().color(QPalette::ToolTipBase));
     setPalette(look);
     setAutoFillBackground(true);
+}
 
-    Label3 = placed(new QLabel(QStringLiteral("Get your free password @"), this), "Label3", 2, 3,
-                    123, 13);
+void LoginDialog::createSignUpLink()
+{
+    m_signUpPrompt = placed(new QLabel(QStringLiteral("Get your free password @"), this),
+                            "signUpPrompt", 2, 3, 123, 13);
 
-    Label4 = placed(new QLabel(m_portalHome, this), "Label4", 130, 2, 116, 13);
+    m_signUpLink = placed(new QLabel(m_portalHome, this), "signUpLink", 130, 2, 116, 13);
     QFont linkFont = sansSerifFont(12);
     linkFont.setUnderline(true);
-    Label4->setFont(linkFont);
-    QPalette linkLook = Label4->palette();
+    m_signUpLink->setFont(linkFont);
+    QPalette linkLook = m_signUpLink->palette();
     linkLook.setColor(QPalette::WindowText, Qt::blue);
-    Label4->setPalette(linkLook);
+    m_signUpLink->setPalette(linkLook);
     // Labels take the width of their caption: the fonts here measure differently from the
     // ones the dialog was laid out for, and a fixed width would cut the link or the '@'.
-    Label3->adjustSize();
-    Label4->adjustSize();
-    Label4->move(std::max(130, Label3->geometry().right() + 5), 2);
-    Label4->setMouseTracking(true);
-    Label4->installEventFilter(this);
+    m_signUpPrompt->adjustSize();
+    m_signUpLink->adjustSize();
+    m_signUpLink->move(std::max(130, m_signUpPrompt->geometry().right() + 5), 2);
+    m_signUpLink->setMouseTracking(true);
+    m_signUpLink->installEventFilter(this);
+}
 
-    Label1 = placed(new QLabel(QStringLiteral("Email"), this), "Label1", 24, 54, 39, 20);
-    Label1->setFont(sansSerifFont(16));
-    Edit1 = placed(new QLineEdit(this), "Edit1", 104, 54, 137, 21);
+void LoginDialog::createLogInFields()
+{
+    m_emailLabel = placed(new QLabel(QStringLiteral("Email"), this), "emailLabel", 24, 54, 39, 20);
+    m_emailLabel->setFont(sansSerifFont(16));
+    m_emailEdit = placed(new QLineEdit(this), "emailEdit", 104, 54, 137, 21);
 
-    Label2 = placed(new QLabel(QStringLiteral("PassWord"), this), "Label2", 24, 86, 73, 20);
-    Label2->setFont(sansSerifFont(16));
-    Edit2 = placed(new QLineEdit(this), "Edit2", 104, 86, 137, 21);
-    Edit2->setEchoMode(QLineEdit::Password);
-
-    CheckBox1 = placed(new QCheckBox(QStringLiteral("Remember your password"), this), "CheckBox1",
-                       40, 112, 193, 17);
-    CheckBox1->setFont(sansSerifFont(13));
-
-    Button1 = placed(new QPushButton(QStringLiteral("Cancle"), this), "Button1", 32, 136, 65, 25);
-    Button2 = placed(new QPushButton(QStringLiteral("OK"), this), "Button2", 168, 136, 65, 25);
-    Button2->setDefault(true);
-
+    m_passwordLabel =
+        placed(new QLabel(QStringLiteral("PassWord"), this), "passwordLabel", 24, 86, 73, 20);
+    m_passwordLabel->setFont(sansSerifFont(16));
+    m_passwordEdit = placed(new QLineEdit(this), "passwordEdit", 104, 86, 137, 21);
+    m_passwordEdit->setEchoMode(QLineEdit::Password);
     // Made after the edit box so that it outlives it among the dialog's children.
     auto* mask = new DollarMaskStyle;
     mask->setParent(this);
-    Edit2->setStyle(mask);
+    m_passwordEdit->setStyle(mask);
 
-    setTabOrder(Edit2, Edit1);
-    setTabOrder(Edit1, Button1);
-    setTabOrder(Button1, Button2);
-    setTabOrder(Button2, CheckBox1);
-    Edit2->setFocus();
-
-    connect(Button1, &QPushButton::clicked, this, &TForm7::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm7::Button2Click);
-
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
-
-    FormCreate();
+    m_rememberBox = placed(new QCheckBox(QStringLiteral("Remember your password"), this),
+                           "rememberBox", 40, 112, 193, 17);
+    m_rememberBox->setFont(sansSerifFont(13));
 }
 
-void TForm7::FormCreate()
+void LoginDialog::createButtons()
+{
+    m_cancelButton =
+        placed(new QPushButton(QStringLiteral("Cancle"), this), "cancelButton", 32, 136, 65, 25);
+    m_okButton = placed(new QPushButton(QStringLiteral("OK"), this), "okButton", 168, 136, 65, 25);
+    m_okButton->setDefault(true);
+
+    connect(m_cancelButton, &QPushButton::clicked, this, &LoginDialog::reject);
+    connect(m_okButton, &QPushButton::clicked, this, &LoginDialog::confirm);
+}
+
+void LoginDialog::setFocusOrder()
+{
+    setTabOrder(m_passwordEdit, m_emailEdit);
+    setTabOrder(m_emailEdit, m_cancelButton);
+    setTabOrder(m_cancelButton, m_okButton);
+    setTabOrder(m_okButton, m_rememberBox);
+    m_passwordEdit->setFocus();
+}
+
+void LoginDialog::offerRememberedLogIn()
 {
     platform::CredentialStore store;
     if (!store.open()) {
         platform::showMessage(kRegistryError);
         return;
     }
-    Edit1->setText(store.user());
+    m_emailEdit->setText(store.user());
     const QString remembered = store.password();
-    Edit2->setText(remembered);
-    CheckBox1->setChecked(!remembered.isEmpty());
+    m_passwordEdit->setText(remembered);
+    m_rememberBox->setChecked(!remembered.isEmpty());
 }
 
-void TForm7::Button2Click()
+void LoginDialog::confirm()
 {
     // Credentials the portal cannot carry would be posted with '?' in their place: the
     // user is told, and the dialog stays open for editing. No character of the password
     // is ever shown.
-    const QString inEmail = platform::charactersOutsideAnsi(Edit1->text());
+    const QString inEmail = platform::charactersOutsideAnsi(m_emailEdit->text());
     if (!inEmail.isEmpty()) {
         platform::showMessage(
             QStringLiteral("The e-mail address holds characters that cannot be sent: %1")
                 .arg(platform::characterSample(inEmail)));
         return;
     }
-    if (!platform::charactersOutsideAnsi(Edit2->text()).isEmpty()) {
+    if (!platform::charactersOutsideAnsi(m_passwordEdit->text()).isEmpty()) {
         platform::showMessage(QStringLiteral("The password holds characters that cannot be sent."));
         return;
     }
@@ -150,36 +172,31 @@ void TForm7::Button2Click()
         platform::showMessage(kRegistryError);
     } else {
         // The address is kept too, so the next log-in offers it.
-        bool stored = store.storeUser(Edit1->text());
-        stored = (CheckBox1->isChecked() ? store.storePassword(Edit2->text())
-                                         : store.forgetPassword()) &&
+        bool stored = store.storeUser(m_emailEdit->text());
+        stored = (m_rememberBox->isChecked() ? store.storePassword(m_passwordEdit->text())
+                                             : store.forgetPassword()) &&
                  stored;
         if (!stored)
             platform::showMessage(kRegistryError);
     }
-    portal::LoginEmail = Edit1->text();
-    portal::LoginPassword = Edit2->text();
+    portal::LoginEmail = m_emailEdit->text();
+    portal::LoginPassword = m_passwordEdit->text();
     accept();
 }
 
-void TForm7::Button1Click()
+void LoginDialog::done(int result)
 {
-    reject();
-}
-
-void TForm7::done(int result)
-{
-    FormClose();
+    warnIfCredentialsMissing();
     QDialog::done(result);
 }
 
-void TForm7::FormClose()
+void LoginDialog::warnIfCredentialsMissing()
 {
     if (portal::LoginEmail.isEmpty() || portal::LoginPassword.isEmpty())
         platform::showMessage(kCredentialsMissing);
 }
 
-void TForm7::keyPressEvent(QKeyEvent* event)
+void LoginDialog::keyPressEvent(QKeyEvent* event)
 {
     // No button cancels this dialog: Esc is swallowed rather than closing it.
     if (event->key() == Qt::Key_Escape) {
@@ -189,23 +206,23 @@ void TForm7::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-bool TForm7::eventFilter(QObject* watched, QEvent* event)
+bool LoginDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Label4) {
+    if (watched == m_signUpLink) {
         if (event->type() == QEvent::MouseMove)
-            Label4MouseMove();
+            showLinkCursor();
         else if (event->type() == QEvent::MouseButtonPress)
-            Label4MouseDown();
+            openSignUpPage();
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void TForm7::Label4MouseMove()
+void LoginDialog::showLinkCursor()
 {
-    Label4->setCursor(Qt::PointingHandCursor);
+    m_signUpLink->setCursor(Qt::PointingHandCursor);
 }
 
-void TForm7::Label4MouseDown()
+void LoginDialog::openSignUpPage()
 {
     platform::openUrl(m_portalHome + portal::portalContract().registrationPath);
 }

@@ -14,20 +14,18 @@ namespace app {
 // portal::LoginPassword. Modal, one instance per use; callers look only at those two.
 // Esc does nothing; OK, "Cancle" and the title bar's close button all close it, and every
 // close with an empty credential warns.
-class TForm7 : public QDialog {
+class LoginDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm7(QWidget* owner = nullptr);
+    explicit LoginDialog(QWidget* owner = nullptr);
 
-    QLabel* Label3;
-    QLabel* Label4;
-    QLabel* Label1;
-    QLineEdit* Edit1;
-    QLabel* Label2;
-    QLineEdit* Edit2;
-    QCheckBox* CheckBox1;
-    QPushButton* Button1;
-    QPushButton* Button2;
+    // The controls, for tests that work them as a person would.
+    QLabel* signUpLink() const { return m_signUpLink; }
+    QLineEdit* emailEdit() const { return m_emailEdit; }
+    QLineEdit* passwordEdit() const { return m_passwordEdit; }
+    QCheckBox* rememberBox() const { return m_rememberBox; }
+    QPushButton* cancelButton() const { return m_cancelButton; }
+    QPushButton* okButton() const { return m_okButton; }
 
     // Every way of closing passes here.
     void done(int result) override;
@@ -37,14 +35,27 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FormCreate();
-    void Button1Click();
-    void Button2Click();
-    void FormClose();
-    void Label4MouseMove();
-    void Label4MouseDown();
+    void setUpWindow();
+    void createSignUpLink();
+    void createLogInFields();
+    void createButtons();
+    void setFocusOrder();
+    void offerRememberedLogIn();
+    void confirm();
+    void warnIfCredentialsMissing();
+    void showLinkCursor();
+    void openSignUpPage();
 
     QString m_portalHome;
+    QLabel* m_signUpPrompt = nullptr;
+    QLabel* m_signUpLink = nullptr;
+    QLabel* m_emailLabel = nullptr;
+    QLineEdit* m_emailEdit = nullptr;
+    QLabel* m_passwordLabel = nullptr;
+    QLineEdit* m_passwordEdit = nullptr;
+    QCheckBox* m_rememberBox = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+    QPushButton* m_okButton = nullptr;
 };
 
 } // namespace app
