@@ -1,13 +1,13 @@
-#include "cli/contact_import.h"
+#include "exchange/contact_import.h"
 
-#include "cli/csv.h"
-#include "cli/single_byte_text.h"
-#include "cli/vcard.h"
+#include "exchange/csv.h"
+#include "exchange/single_byte_text.h"
+#include "exchange/vcard.h"
 #include "records/contact_record.h"
 
 #include <QSet>
 
-namespace cli {
+namespace exchange {
 namespace {
 
 constexpr int kFieldLength = static_cast<int>(sizeof(records::ContactBuffer.Name.chars));
@@ -160,4 +160,4 @@ ContactPlan planContacts(const QList<ContactEntry>& existing, const QList<Contac
     return plan;
 }
 
-} // namespace cli
+} // namespace exchange

@@ -1,6 +1,6 @@
-#include "cli/csv.h"
+#include "exchange/csv.h"
 
-namespace cli {
+namespace exchange {
 namespace {
 
 bool needsQuotes(const QString& field)
@@ -115,4 +115,4 @@ QChar csvSeparatorOf(const QString& headerLine)
     return QLatin1Char(',');
 }
 
-} // namespace cli
+} // namespace exchange

@@ -1,6 +1,6 @@
-#include "cli/vcard.h"
+#include "exchange/vcard.h"
 
-namespace cli {
+namespace exchange {
 namespace {
 
 struct Line {
@@ -171,4 +171,4 @@ VCardBook parseVCards(const QString& text)
     return book;
 }
 
-} // namespace cli
+} // namespace exchange
