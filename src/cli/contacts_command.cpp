@@ -2,10 +2,10 @@
 
 #include "cli/command_line.h"
 #include "cli/console.h"
-#include "cli/contact_import.h"
 #include "cli/exit_codes.h"
-#include "cli/record_files.h"
 #include "cli/text_table.h"
+#include "exchange/contact_import.h"
+#include "exchange/record_files.h"
 #include "records/contact_book.h"
 #include "records/io_error.h"
 
@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+
+#include <optional>
 
 namespace cli {
 namespace {
@@ -32,6 +34,23 @@ int notOrdinary()
     return kExitFailed;
 }
 
+// The exit code when ctinfo.dat is not there to be listed (said on standard error);
+// nothing when it is an ordinary file.
+std::optional<int> contactFileMissing()
+{
+    switch (exchange::recordFileState(records::kContactFileName)) {
+    case exchange::RecordFileState::Missing:
+        complain(QStringLiteral("no %1 in %2: no contacts yet")
+                     .arg(kFileName, QDir::toNativeSeparators(QDir::currentPath())));
+        return kExitOk;
+    case exchange::RecordFileState::NotOrdinary:
+        return notOrdinary();
+    case exchange::RecordFileState::Ordinary:
+        break;
+    }
+    return std::nullopt;
+}
+
 int listContacts(const QStringList& arguments)
 {
     QCommandLineParser parser;
@@ -44,17 +63,8 @@ int listContacts(const QStringList& arguments)
     if (!parser.positionalArguments().isEmpty())
         return usageError(command, QStringLiteral("unexpected argument '%1'")
                                        .arg(parser.positionalArguments().constFirst()));
-
-    switch (recordFileState(records::kContactFileName)) {
-    case RecordFileState::Missing:
-        complain(QStringLiteral("no %1 in %2: no contacts yet")
-                     .arg(kFileName, QDir::toNativeSeparators(QDir::currentPath())));
-        return kExitOk;
-    case RecordFileState::NotOrdinary:
-        return notOrdinary();
-    case RecordFileState::Ordinary:
-        break;
-    }
+    if (const auto done = contactFileMissing())
+        return *done;
 
     QList<QStringList> rows;
     int failure = 0;
@@ -68,68 +78,95 @@ int listContacts(const QStringList& arguments)
     out() << alignedTable({QStringLiteral("Name"), QStringLiteral("Number")}, rows);
     out().flush();
     if (failure != 0) {
-        complain(recordFileError(records::kContactFileName, failure));
+        complain(records::fileErrorText(records::kContactFileName, failure));
         return kExitFailed;
     }
     return kExitOk;
 }
 
-// Adds the entries as the contact editor saves a contact, one record after the other, and
-// reports what was skipped, cut and added.
-int addContacts(const QList<ContactEntry>& entries, bool cut)
-{
-    if (recordFileState(records::kContactFileName) == RecordFileState::NotOrdinary)
-        return notOrdinary();
+struct ExistingContacts {
+    QList<exchange::ContactEntry> entries;
+    int failure = 0; // the I/O error code that stopped the loading; 0 when none did
+};
 
-    int failure = 0;
-    QList<ContactEntry> existing;
+// The editor's loading first: the records pass through the shared buffer, as they do
+// before the editor saves.
+ExistingContacts loadExistingContacts()
+{
+    ExistingContacts existing;
     try {
-        // The editor's loading first: the records pass through the shared buffer, as
-        // they do before the editor saves.
         records::LoadContactNames([&](const QString& name) {
-            existing << ContactEntry{name, records::ContactBuffer.Phone.text()};
+            existing.entries << exchange::ContactEntry{name, records::ContactBuffer.Phone.text()};
         });
     } catch (const records::IoError& error) {
-        failure = error.code();
+        existing.failure = error.code();
     }
-    if (failure != 0) {
+    if (existing.failure != 0)
         records::ContactFile.release();
-        complain(recordFileError(records::kContactFileName, failure));
-        return kExitFailed;
-    }
+    return existing;
+}
 
-    const ContactPlan plan = planContacts(existing, entries, cut);
-    for (const ContactReport& report : plan.reports)
-        err() << '"' << report.who << "\": " << report.problem << '\n';
-    err().flush();
-
+struct SavedContacts {
     int added = 0;
-    for (const ContactEntry& entry : plan.toAdd) {
+    int failure = 0; // the I/O error code that stopped the saving; 0 when none did
+};
+
+// Saves the entries as the contact editor saves a contact, one record after the other.
+SavedContacts saveContacts(const QList<exchange::ContactEntry>& entries)
+{
+    SavedContacts saved;
+    for (const exchange::ContactEntry& entry : entries) {
         try {
             records::SaveContact(-1, entry.name, entry.number);
         } catch (const records::IoError& error) {
             records::ContactFile.release();
-            failure = error.code();
+            saved.failure = error.code();
             break;
         }
-        ++added;
+        ++saved.added;
     }
-    if (plan.toAdd.isEmpty())
+    if (entries.isEmpty())
         records::ContactFile.release();
+    return saved;
+}
 
-    QStringList summary{counted(added, "added", "added")};
+// The closing line: what was added, skipped, cut and left unwritten; the exit code.
+int reportSaved(const exchange::ContactPlan& plan, const SavedContacts& saved)
+{
+    QStringList summary{counted(saved.added, "added", "added")};
     summary << counted(plan.duplicates, "duplicate skipped", "duplicates skipped");
     summary << counted(plan.skipped, "skipped with a problem", "skipped with problems");
     if (plan.cut > 0)
         summary << counted(plan.cut, "cut", "cut");
-    if (failure != 0) {
-        complain(recordFileError(records::kContactFileName, failure));
-        summary << counted(static_cast<int>(plan.toAdd.size()) - added, "not written",
+    if (saved.failure != 0) {
+        complain(records::fileErrorText(records::kContactFileName, saved.failure));
+        summary << counted(static_cast<int>(plan.toAdd.size()) - saved.added, "not written",
                            "not written");
     }
     out() << summary.join(QLatin1String(", ")) << '\n';
     out().flush();
-    return failure != 0 || plan.skipped > 0 ? kExitFailed : kExitOk;
+    return saved.failure != 0 || plan.skipped > 0 ? kExitFailed : kExitOk;
+}
+
+// Adds the entries as the contact editor saves a contact, one record after the other, and
+// reports what was skipped, cut and added.
+int addContacts(const QList<exchange::ContactEntry>& entries, bool cut)
+{
+    if (exchange::recordFileState(records::kContactFileName) ==
+        exchange::RecordFileState::NotOrdinary)
+        return notOrdinary();
+
+    const ExistingContacts existing = loadExistingContacts();
+    if (existing.failure != 0) {
+        complain(records::fileErrorText(records::kContactFileName, existing.failure));
+        return kExitFailed;
+    }
+
+    const exchange::ContactPlan plan = exchange::planContacts(existing.entries, entries, cut);
+    for (const exchange::ContactReport& report : plan.reports)
+        err() << '"' << report.who << "\": " << report.problem << '\n';
+    err().flush();
+    return reportSaved(plan, saveContacts(plan.toAdd));
 }
 
 QCommandLineOption cutOption()
@@ -157,7 +194,30 @@ int addContact(const QStringList& arguments)
     const QStringList given = parser.positionalArguments();
     if (given.size() != 2)
         return usageError(command, QStringLiteral("give a NAME and a NUMBER"));
-    return addContacts({ContactEntry{given.at(0), given.at(1)}}, parser.isSet(cut));
+    return addContacts({exchange::ContactEntry{given.at(0), given.at(1)}}, parser.isSet(cut));
+}
+
+// The address book's text, without its byte order mark; nothing when it cannot be read
+// as UTF-8 text (said on standard error).
+std::optional<QString> readAddressBook(const QString& path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        complain(QStringLiteral("%1: cannot be read%2")
+                     .arg(path, QFileInfo(path).isDir() ? QStringLiteral(" (a folder)")
+                                                        : QStringLiteral("")));
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder(bytes);
+    if (decoder.hasError()) {
+        complain(QStringLiteral("%1: not UTF-8 text").arg(path));
+        return std::nullopt;
+    }
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
 }
 
 int importContacts(const QStringList& arguments)
@@ -180,23 +240,10 @@ int importContacts(const QStringList& arguments)
         return usageError(command, QStringLiteral("give one FILE"));
 
     const QString path = given.constFirst();
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        complain(QStringLiteral("%1: cannot be read%2")
-                     .arg(path, QFileInfo(path).isDir() ? QStringLiteral(" (a folder)")
-                                                        : QStringLiteral("")));
+    const std::optional<QString> text = readAddressBook(path);
+    if (!text)
         return kExitUsage;
-    }
-    const QByteArray bytes = file.readAll();
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder(bytes);
-    if (decoder.hasError()) {
-        complain(QStringLiteral("%1: not UTF-8 text").arg(path));
-        return kExitUsage;
-    }
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    const ContactSource source = readContactSource(text, path);
+    const exchange::ContactSource source = exchange::readContactSource(*text, path);
     if (!source.error.isEmpty()) {
         complain(QStringLiteral("%1: %2").arg(path, source.error));
         return kExitUsage;

@@ -3,100 +3,159 @@
 #include "cli/command_line.h"
 #include "cli/console.h"
 #include "cli/exit_codes.h"
-#include "cli/history_query.h"
-#include "cli/record_files.h"
-#include "cli/record_time.h"
+#include "cli/text_table.h"
+#include "exchange/history_query.h"
+#include "exchange/record_files.h"
+#include "exchange/record_time.h"
 #include "records/history_file.h"
 #include "records/io_error.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 
-namespace cli {
+#include <optional>
 
-int runHistory(const QStringList& arguments)
+namespace cli {
+namespace {
+
+const QString kHistory = QStringLiteral("history");
+
+struct HistoryOptions {
+    QCommandLineOption search{QStringLiteral("search"),
+                              QStringLiteral("Only records whose number or message "
+                                             "contains TEXT (any letter case)."),
+                              QStringLiteral("TEXT")};
+    QCommandLineOption since{QStringLiteral("since"), QStringLiteral("Only records from DATE on."),
+                             QStringLiteral("DATE")};
+    QCommandLineOption until{QStringLiteral("until"),
+                             QStringLiteral("Only records up to DATE (a bare date: to "
+                                            "the end of that day)."),
+                             QStringLiteral("DATE")};
+    QCommandLineOption csv{QStringLiteral("csv"),
+                           QStringLiteral("Write RFC 4180 CSV instead of a table.")};
+};
+
+// The exit code when the command ends here (help, or a usage mistake); nothing when it
+// goes on.
+std::optional<int> parseHistoryCommand(QCommandLineParser& parser, const HistoryOptions& options,
+                                       const QStringList& arguments)
 {
-    QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Shows the send history (rec.dat in the working directory), oldest "
                        "first, as a table or as CSV (time, number, message, status).\n"
                        "DATE is 2026-12-16, 2026-12-16T14:05, or a date as the records "
                        "write it. Records whose time cannot be read are always shown."));
-    const QCommandLineOption search(QStringLiteral("search"),
-                                    QStringLiteral("Only records whose number or message "
-                                                   "contains TEXT (any letter case)."),
-                                    QStringLiteral("TEXT"));
-    const QCommandLineOption since(QStringLiteral("since"),
-                                   QStringLiteral("Only records from DATE on."),
-                                   QStringLiteral("DATE"));
-    const QCommandLineOption until(QStringLiteral("until"),
-                                   QStringLiteral("Only records up to DATE (a bare date: to "
-                                                  "the end of that day)."),
-                                   QStringLiteral("DATE"));
-    const QCommandLineOption csv(QStringLiteral("csv"),
-                                 QStringLiteral("Write RFC 4180 CSV instead of a table."));
-    parser.addOptions({search, since, until, csv});
-    if (const auto done = parseCommand(parser, QStringLiteral("history"), arguments))
-        return *done;
+    parser.addOptions({options.search, options.since, options.until, options.csv});
+    if (const auto done = parseCommand(parser, kHistory, arguments))
+        return done;
     if (!parser.positionalArguments().isEmpty())
-        return usageError(QStringLiteral("history"),
-                          QStringLiteral("unexpected argument '%1'")
-                              .arg(parser.positionalArguments().constFirst()));
+        return usageError(kHistory, QStringLiteral("unexpected argument '%1'")
+                                        .arg(parser.positionalArguments().constFirst()));
+    return std::nullopt;
+}
 
-    const QLocale locale = QLocale::system();
-    const QDate today = QDate::currentDate();
-    HistoryFilter filter;
-    filter.search = parser.value(search);
+// The filter the options ask for, into filter; the exit code of a usage mistake when a
+// bound given is not a date.
+std::optional<int> readFilter(const QCommandLineParser& parser, const HistoryOptions& options,
+                              const QLocale& locale, const QDate& today,
+                              exchange::HistoryFilter& filter)
+{
+    filter.search = parser.value(options.search);
     // Each bound, when given, must be a date.
-    const auto readBound = [&](const QCommandLineOption& option, BoundKind kind,
+    const auto readBound = [&](const QCommandLineOption& option, exchange::BoundKind kind,
                                std::optional<QDateTime>& bound) {
         if (parser.isSet(option))
-            bound = parseDateBound(parser.value(option), kind, locale, today);
+            bound = exchange::parseDateBound(parser.value(option), kind, locale, today);
         return !parser.isSet(option) || bound.has_value();
     };
     const auto notADate = [&](const QCommandLineOption& option) {
-        return usageError(QStringLiteral("history"),
-                          QStringLiteral("--%1: '%2' is not a date (try 2026-12-16)")
-                              .arg(option.names().constFirst(), parser.value(option)));
+        return usageError(kHistory, QStringLiteral("--%1: '%2' is not a date (try 2026-12-16)")
+                                        .arg(option.names().constFirst(), parser.value(option)));
     };
-    if (!readBound(since, BoundKind::Since, filter.since))
-        return notADate(since);
-    if (!readBound(until, BoundKind::Until, filter.until))
-        return notADate(until);
+    if (!readBound(options.since, exchange::BoundKind::Since, filter.since))
+        return notADate(options.since);
+    if (!readBound(options.until, exchange::BoundKind::Until, filter.until))
+        return notADate(options.until);
+    return std::nullopt;
+}
 
-    switch (recordFileState(records::kHistoryFileName)) {
-    case RecordFileState::Missing:
+// The exit code when rec.dat is not there to be read (said on standard error); nothing
+// when it is an ordinary file.
+std::optional<int> historyFileMissing()
+{
+    switch (exchange::recordFileState(records::kHistoryFileName)) {
+    case exchange::RecordFileState::Missing:
         complain(QStringLiteral("no %1 in %2: history is kept only while that file exists")
                      .arg(QLatin1String(records::kHistoryFileName),
                           QDir::toNativeSeparators(QDir::currentPath())));
         return kExitOk;
-    case RecordFileState::NotOrdinary:
+    case exchange::RecordFileState::NotOrdinary:
         complain(QStringLiteral("%1 is not an ordinary file")
                      .arg(QLatin1String(records::kHistoryFileName)));
         return kExitFailed;
-    case RecordFileState::Ordinary:
+    case exchange::RecordFileState::Ordinary:
         break;
     }
+    return std::nullopt;
+}
 
-    QList<HistoryEntry> entries;
-    int failure = 0;
+struct ReadHistory {
+    QList<exchange::HistoryEntry> entries;
+    int failure = 0; // the I/O error code that stopped the reading; 0 when none did
+};
+
+ReadHistory readHistory()
+{
+    ReadHistory read;
     try {
         records::ReadHistoryRecords([&](int) {
             const records::HistoryRecord& record = records::HistoryBuffer;
-            entries << HistoryEntry{record.SendTime.text(), record.PhoneNum.text(),
-                                    record.Content.text(), record.Status.text()};
+            read.entries << exchange::HistoryEntry{record.SendTime.text(), record.PhoneNum.text(),
+                                                   record.Content.text(), record.Status.text()};
         });
     } catch (const records::IoError& error) {
-        failure = error.code();
+        read.failure = error.code();
     }
+    return read;
+}
 
-    const QList<HistoryEntry> shown = filterHistory(entries, filter, locale, today);
-    out() << (parser.isSet(csv) ? historyCsv(shown) : historyTable(shown));
+// The entries as an aligned table under the header Time, Number, Message, Status.
+QString historyTable(const QList<exchange::HistoryEntry>& entries)
+{
+    QList<QStringList> rows;
+    rows.reserve(entries.size());
+    for (const exchange::HistoryEntry& entry : entries)
+        rows << QStringList{entry.time, entry.number, entry.message, entry.status};
+    return alignedTable({QStringLiteral("Time"), QStringLiteral("Number"),
+                         QStringLiteral("Message"), QStringLiteral("Status")},
+                        rows);
+}
+
+} // namespace
+
+int runHistory(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    const HistoryOptions options;
+    if (const auto done = parseHistoryCommand(parser, options, arguments))
+        return *done;
+    const QLocale locale = QLocale::system();
+    const QDate today = QDate::currentDate();
+    exchange::HistoryFilter filter;
+    if (const auto mistake = readFilter(parser, options, locale, today, filter))
+        return *mistake;
+    if (const auto done = historyFileMissing())
+        return *done;
+
+    const ReadHistory read = readHistory();
+    const QList<exchange::HistoryEntry> shown =
+        exchange::filterHistory(read.entries, filter, locale, today);
+    out() << (parser.isSet(options.csv) ? exchange::historyCsv(shown) : historyTable(shown));
     out().flush();
-    if (failure != 0) {
+    if (read.failure != 0) {
         // What was read before the failure is shown; the failure says where it stopped.
-        complain(recordFileError(records::kHistoryFileName, failure) +
-                 QStringLiteral(" (after record %1)").arg(entries.size()));
+        complain(records::fileErrorText(records::kHistoryFileName, read.failure) +
+                 QStringLiteral(" (after record %1)").arg(read.entries.size()));
         return kExitFailed;
     }
     return kExitOk;

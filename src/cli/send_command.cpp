@@ -3,9 +3,9 @@
 #include "cli/command_line.h"
 #include "cli/console.h"
 #include "cli/exit_codes.h"
-#include "cli/record_files.h"
 #include "cli/send_session.h"
-#include "cli/single_byte_text.h"
+#include "exchange/record_files.h"
+#include "exchange/single_byte_text.h"
 #include "platform/credential_store.h"
 #include "platform/settings.h"
 #include "portal/contract_file.h"
@@ -81,13 +81,13 @@ QString outsideMessage(const QString& what, const QString& characters)
 // out and then cannot be recorded is worse than one that does not go out.
 std::optional<QString> historyFileProblem()
 {
-    switch (recordFileState(records::kHistoryFileName)) {
-    case RecordFileState::Missing:
+    switch (exchange::recordFileState(records::kHistoryFileName)) {
+    case exchange::RecordFileState::Missing:
         return std::nullopt;
-    case RecordFileState::NotOrdinary:
+    case exchange::RecordFileState::NotOrdinary:
         return QStringLiteral("%1 is not an ordinary file")
             .arg(QLatin1String(records::kHistoryFileName));
-    case RecordFileState::Ordinary:
+    case exchange::RecordFileState::Ordinary:
         break;
     }
     try {
@@ -95,16 +95,32 @@ std::optional<QString> historyFileProblem()
         file.openExisting();
         file.closeChecked();
     } catch (const records::IoError& error) {
-        return recordFileError(records::kHistoryFileName, error.code());
+        return records::fileErrorText(records::kHistoryFileName, error.code());
     }
     return std::nullopt;
 }
 
-} // namespace
+struct SendOptions {
+    QCommandLineOption to{QStringLiteral("to"),
+                          QStringLiteral("A number to send to; give it once per number."),
+                          QStringLiteral("NUMBER")};
+    QCommandLineOption message{QStringLiteral("message"),
+                               QStringLiteral("The message; without it, standard input "
+                                              "is the message."),
+                               QStringLiteral("TEXT")};
+    QCommandLineOption passwordStdin{
+        QStringLiteral("password-stdin"),
+        QStringLiteral("Read the password from the first line of standard input (the message, "
+                       "when --message is not given, follows on the next lines).")};
+    QCommandLineOption quiet{QStringLiteral("quiet"),
+                             QStringLiteral("No progress lines; errors are still shown.")};
+};
 
-int runSend(const QStringList& arguments)
+// The exit code when the command ends here (help, or a usage mistake); nothing when it
+// goes on.
+std::optional<int> parseSendCommand(QCommandLineParser& parser, const SendOptions& options,
+                                    const QStringList& arguments)
 {
-    QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Sends one message to each NUMBER in turn, within one log-in to the portal, as the "
         "window's Send does, and records each outcome in rec.dat (only when that file exists "
@@ -114,32 +130,25 @@ int runSend(const QStringList& arguments)
         "number: 1/3 5551234 ok.\n"
         "Exit codes: 0 every number sent, 1 any failed or not sent, 2 wrong usage or input, "
         "3 the portal refused the log-in or there are no credentials."));
-    const QCommandLineOption to(QStringLiteral("to"),
-                                QStringLiteral("A number to send to; give it once per number."),
-                                QStringLiteral("NUMBER"));
-    const QCommandLineOption message(QStringLiteral("message"),
-                                     QStringLiteral("The message; without it, standard input "
-                                                    "is the message."),
-                                     QStringLiteral("TEXT"));
-    const QCommandLineOption passwordStdin(
-        QStringLiteral("password-stdin"),
-        QStringLiteral("Read the password from the first line of standard input (the message, "
-                       "when --message is not given, follows on the next lines)."));
-    const QCommandLineOption quiet(QStringLiteral("quiet"),
-                                   QStringLiteral("No progress lines; errors are still shown."));
-    parser.addOptions({to, message, passwordStdin, quiet});
+    parser.addOptions({options.to, options.message, options.passwordStdin, options.quiet});
     if (const auto done = parseCommand(parser, kSend, arguments))
-        return *done;
+        return done;
     if (!parser.positionalArguments().isEmpty())
         return usageError(kSend, QStringLiteral("unexpected argument '%1' (numbers go with --to)")
                                      .arg(parser.positionalArguments().constFirst()));
+    return std::nullopt;
+}
 
-    QStringList numbers;
-    for (const QString& given : parser.values(to)) {
+// The --to numbers, composed, into numbers; the exit code of a usage mistake when one is
+// empty or cannot be carried, or none is given.
+std::optional<int> readNumbers(const QCommandLineParser& parser, const SendOptions& options,
+                               QStringList& numbers)
+{
+    for (const QString& given : parser.values(options.to)) {
         if (given.trimmed().isEmpty())
             return usageError(kSend, QStringLiteral("a --to NUMBER is empty"));
         const QString number = given.normalized(QString::NormalizationForm_C);
-        const QString outside = charactersOutsideSingleByteSet(number);
+        const QString outside = exchange::charactersOutsideSingleByteSet(number);
         if (!outside.isEmpty())
             return usageError(
                 kSend, outsideMessage(QStringLiteral("the number '%1'").arg(number), outside));
@@ -147,41 +156,50 @@ int runSend(const QStringList& arguments)
     }
     if (numbers.isEmpty())
         return usageError(kSend, QStringLiteral("give at least one --to NUMBER"));
+    return std::nullopt;
+}
 
-    QString password;
-    QString text;
-    const bool readInput = parser.isSet(passwordStdin) || !parser.isSet(message);
+// The message, composed, into text, and with --password-stdin the password, both from
+// standard input where the options say so; the exit code of a usage mistake when the
+// input is no UTF-8 text or the message is empty or cannot be carried.
+std::optional<int> readMessage(const QCommandLineParser& parser, const SendOptions& options,
+                               QString& text, QString& password)
+{
+    const bool readInput = parser.isSet(options.passwordStdin) || !parser.isSet(options.message);
     if (readInput) {
         const std::optional<QString> input = readStandardInput();
         if (!input)
             return usageError(kSend, QStringLiteral("standard input is not UTF-8 text"));
         text = *input;
-        if (parser.isSet(passwordStdin)) {
+        if (parser.isSet(options.passwordStdin)) {
             auto [line, rest] = splitFirstLine(text);
             password = line;
             text = rest;
         }
     }
-    text = parser.isSet(message) ? parser.value(message) : withoutFinalLineBreak(text);
+    text =
+        parser.isSet(options.message) ? parser.value(options.message) : withoutFinalLineBreak(text);
     text = text.normalized(QString::NormalizationForm_C);
     if (text.isEmpty())
         return usageError(kSend, QStringLiteral("the message is empty"));
-    if (const QString outside = charactersOutsideSingleByteSet(text); !outside.isEmpty())
+    if (const QString outside = exchange::charactersOutsideSingleByteSet(text); !outside.isEmpty())
         return usageError(kSend, outsideMessage(QStringLiteral("the message"), outside));
+    return std::nullopt;
+}
 
-    if (const std::optional<QString> problem = historyFileProblem()) {
-        complain(*problem + QStringLiteral("; nothing was sent"));
-        return kExitFailed;
-    }
-
+// The e-mail address the window remembers into user, and unless the password came on
+// standard input, the remembered password; kExitLoginRefused (said on standard error) when
+// the settings cannot be read or either is missing.
+std::optional<int> readRememberedCredentials(bool passwordGiven, QString& user, QString& password)
+{
     platform::CredentialStore store;
     if (!store.open()) {
         complain(
             QStringLiteral("the settings in %1 cannot be read").arg(platform::settingsFilePath()));
         return kExitLoginRefused;
     }
-    const QString user = store.user();
-    if (!parser.isSet(passwordStdin))
+    user = store.user();
+    if (!passwordGiven)
         password = store.password();
     store.close();
     if (user.isEmpty()) {
@@ -193,6 +211,51 @@ int runSend(const QStringList& arguments)
                                 "the window's log-in, or give it with --password-stdin"));
         return kExitLoginRefused;
     }
+    return std::nullopt;
+}
+
+// One log-in and the message to each number, on a page of its own, until the last number
+// has its outcome; the exit code.
+int sendToEach(const QStringList& numbers, const QString& text, bool quiet)
+{
+    int exitCode = kExitFailed;
+    portal::LoadedBrowser page;
+    SendSession session(page, numbers, text, platform::portalDomain(), quiet ? nullptr : &err());
+    QObject::connect(&session, &SendSession::finished, [&exitCode](int code) {
+        exitCode = code;
+        QCoreApplication::exit(code);
+    });
+    session.start();
+    QCoreApplication::exec();
+    if (!session.failure().isEmpty())
+        complain(session.failure());
+    return exitCode;
+}
+
+} // namespace
+
+int runSend(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    const SendOptions options;
+    if (const auto done = parseSendCommand(parser, options, arguments))
+        return *done;
+    QStringList numbers;
+    if (const auto mistake = readNumbers(parser, options, numbers))
+        return *mistake;
+    QString password;
+    QString text;
+    if (const auto mistake = readMessage(parser, options, text, password))
+        return *mistake;
+
+    if (const std::optional<QString> problem = historyFileProblem()) {
+        complain(*problem + QStringLiteral("; nothing was sent"));
+        return kExitFailed;
+    }
+    QString user;
+    if (const auto refused =
+            readRememberedCredentials(parser.isSet(options.passwordStdin), user, password))
+        return *refused;
 
     // As in the window: what portal.ini got wrong is said, and the built-in values stand.
     if (const QString problems = portal::portalContractProblems(); !problems.isEmpty())
@@ -200,20 +263,7 @@ int runSend(const QStringList& arguments)
 
     portal::LoginEmail = user;
     portal::LoginPassword = password;
-    int exitCode = kExitFailed;
-    {
-        portal::LoadedBrowser page;
-        SendSession session(page, numbers, text, platform::portalDomain(),
-                            parser.isSet(quiet) ? nullptr : &err());
-        QObject::connect(&session, &SendSession::finished, [&exitCode](int code) {
-            exitCode = code;
-            QCoreApplication::exit(code);
-        });
-        session.start();
-        QCoreApplication::exec();
-        if (!session.failure().isEmpty())
-            complain(session.failure());
-    }
+    const int exitCode = sendToEach(numbers, text, parser.isSet(options.quiet));
     portal::LoginPassword.clear();
     return exitCode;
 }

@@ -3,18 +3,11 @@
 #include "cli/exit_codes.h"
 #include "portal/contract_file.h"
 #include "records/history_file.h"
+#include "records/io_error.h"
 
 #include <utility>
 
 namespace cli {
-namespace {
-
-QString historyError(const QString& text)
-{
-    return QLatin1String(records::kHistoryFileName) + QLatin1String(": ") + text;
-}
-
-} // namespace
 
 CountingBrowser::CountingBrowser(portal::Browser& inner) : m_inner(inner)
 {
@@ -97,41 +90,50 @@ void SendSession::onPageLoaded()
     const PageNews news = std::exchange(m_news, {});
     const bool requested = m_browser.requests() != requestsBefore;
 
-    if (!m_loggedIn) {
-        if (news.credentialsAsked || news.workingSignStopped)
-            return finish(kExitLoginRefused, QStringLiteral("the portal refused the log-in"));
-        if (news.inputOpened) {
-            m_loggedIn = true;
-            return sendCurrent();
-        }
-        if (!requested)
-            return finish(kExitFailed, QStringLiteral("the log-in landed on a page that is not "
-                                                      "one of the portal's send pages"));
-        return; // the send form is being fetched, or the log-in is asked again
-    }
+    if (!m_loggedIn)
+        return judgeLoginPage(news, requested);
+    if (news.outcome != Outcome::None && m_awaitingReply)
+        return judgeReplyPage(news, requested);
+    judgeOtherPage(news, requested);
+}
 
-    if (news.outcome != Outcome::None && m_awaitingReply) {
-        m_awaitingReply = false;
-        const bool ok = news.outcome == Outcome::Ok;
-        m_anyFailed = m_anyFailed || !ok;
-        reportOutcome(ok ? QStringLiteral("ok") : QStringLiteral("failed"));
-        ++m_current;
-        if (!news.ioError.isEmpty())
-            return finish(kExitFailed, historyError(news.ioError));
-        if (m_current >= m_numbers.size())
-            return finish(m_anyFailed ? kExitFailed : kExitOk);
-        // A refused number leaves the form as it was; a sent one opens it again, at once or
-        // once the standard send form is back.
-        if (!ok || news.inputOpened)
-            return sendCurrent();
-        if (!requested)
-            return finish(kExitFailed,
-                          QStringLiteral("the portal did not bring the send form back"));
-        return;
+void SendSession::judgeLoginPage(const PageNews& news, bool requested)
+{
+    if (news.credentialsAsked || news.workingSignStopped)
+        return finish(kExitLoginRefused, QStringLiteral("the portal refused the log-in"));
+    if (news.inputOpened) {
+        m_loggedIn = true;
+        return sendCurrent();
     }
+    if (!requested)
+        return finish(kExitFailed, QStringLiteral("the log-in landed on a page that is not "
+                                                  "one of the portal's send pages"));
+    // Otherwise the send form is being fetched, or the log-in is asked again.
+}
 
+void SendSession::judgeReplyPage(const PageNews& news, bool requested)
+{
+    m_awaitingReply = false;
+    const bool ok = news.outcome == Outcome::Ok;
+    m_anyFailed = m_anyFailed || !ok;
+    reportOutcome(ok ? QStringLiteral("ok") : QStringLiteral("failed"));
+    ++m_current;
     if (!news.ioError.isEmpty())
-        return finish(kExitFailed, historyError(news.ioError));
+        return finish(kExitFailed, records::fileErrorText(records::kHistoryFileName, news.ioError));
+    if (m_current >= m_numbers.size())
+        return finish(m_anyFailed ? kExitFailed : kExitOk);
+    // A refused number leaves the form as it was; a sent one opens it again, at once or
+    // once the standard send form is back.
+    if (!ok || news.inputOpened)
+        return sendCurrent();
+    if (!requested)
+        return finish(kExitFailed, QStringLiteral("the portal did not bring the send form back"));
+}
+
+void SendSession::judgeOtherPage(const PageNews& news, bool requested)
+{
+    if (!news.ioError.isEmpty())
+        return finish(kExitFailed, records::fileErrorText(records::kHistoryFileName, news.ioError));
     if (!news.message.isEmpty())
         return finish(
             kExitFailed,

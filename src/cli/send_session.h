@@ -62,7 +62,12 @@ private:
         Outcome outcome = Outcome::None;
     };
 
+    // After each page: what the connection made of it decides the next step, by where
+    // the session stands (logging in, awaiting a reply, or between the two).
     void onPageLoaded();
+    void judgeLoginPage(const PageNews& news, bool requested);
+    void judgeReplyPage(const PageNews& news, bool requested);
+    void judgeOtherPage(const PageNews& news, bool requested);
     void sendCurrent();
     void reportOutcome(const QString& word);
     void finish(int exitCode, const QString& why = {});

@@ -24,6 +24,16 @@ QString ioErrorText(int code)
     }
 }
 
+QString fileErrorText(const char* fileName, const QString& errorText)
+{
+    return QString::fromLocal8Bit(fileName) + QLatin1String(": ") + errorText;
+}
+
+QString fileErrorText(const char* fileName, int code)
+{
+    return fileErrorText(fileName, ioErrorText(code));
+}
+
 int ioErrorCode(const platform::FileError& error)
 {
     switch (error.fault) {

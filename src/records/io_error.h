@@ -24,8 +24,15 @@ private:
 
 // The text of an I/O error code: 2 "File not found", 3 "Invalid filename",
 // 4 "Too many open files", 5 "File access denied", 100 "Read beyond end of file",
-// 101 "Disk full", 106 "Invalid numeric input", otherwise "I/O error %d".
+// 101 "Disk full", 106 "Invalid numeric input", otherwise "I/O error %d". The window's
+// error box and the command line both report this text: the box as it is (adding its
+// period), the command line after the file's name (fileErrorText).
 QString ioErrorText(int code);
+
+// An I/O error's text after the name of the file it happened on, as the command line
+// reports it: "rec.dat: File access denied". A window needs no name: it has one file.
+QString fileErrorText(const char* fileName, const QString& errorText);
+QString fileErrorText(const char* fileName, int code);
 
 inline constexpr int kIoErrorFileNotFound = 2;
 inline constexpr int kIoErrorInvalidFilename = 3;

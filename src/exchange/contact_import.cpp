@@ -1,13 +1,13 @@
-#include "cli/contact_import.h"
+#include "exchange/contact_import.h"
 
-#include "cli/csv.h"
-#include "cli/single_byte_text.h"
-#include "cli/vcard.h"
+#include "exchange/csv.h"
+#include "exchange/single_byte_text.h"
+#include "exchange/vcard.h"
 #include "records/contact_record.h"
 
 #include <QSet>
 
-namespace cli {
+namespace exchange {
 namespace {
 
 constexpr int kFieldLength = static_cast<int>(sizeof(records::ContactBuffer.Name.chars));
@@ -90,6 +90,42 @@ QString listed(const QString& characters)
     return each.join(QLatin1String(" "));
 }
 
+// Why the entry cannot be stored at all; empty when it can.
+QString storageProblem(const ContactEntry& entry)
+{
+    if (entry.name.isEmpty())
+        return QStringLiteral("no name");
+    if (entry.number.isEmpty())
+        return QStringLiteral("no number");
+    const QString nameOutside = charactersOutsideSingleByteSet(entry.name);
+    const QString numberOutside = charactersOutsideSingleByteSet(entry.number);
+    if (!nameOutside.isEmpty() || !numberOutside.isEmpty())
+        return QStringLiteral("holds characters the contact book cannot store: %1")
+            .arg(listed(nameOutside + numberOutside));
+    return QString();
+}
+
+// Which of the name and the number is longer than its field, and by how much; empty when
+// neither is.
+QString lengthProblem(const ContactEntry& entry)
+{
+    QStringList tooLong;
+    if (entry.name.size() > kFieldLength)
+        tooLong << QStringLiteral("name has %1 characters").arg(entry.name.size());
+    if (entry.number.size() > kFieldLength)
+        tooLong << QStringLiteral("number has %1 characters").arg(entry.number.size());
+    if (tooLong.isEmpty())
+        return QString();
+    return tooLong.join(QLatin1String(", ")) +
+           QStringLiteral(", more than the %1 a contact keeps").arg(kFieldLength);
+}
+
+void skip(ContactPlan& plan, const ContactEntry& entry, const QString& problem)
+{
+    plan.reports << ContactReport{describe(entry), problem};
+    ++plan.skipped;
+}
+
 } // namespace
 
 ContactSource readContactSource(const QString& text, const QString& fileName)
@@ -112,35 +148,15 @@ ContactPlan planContacts(const QList<ContactEntry>& existing, const QList<Contac
     for (const ContactEntry& given : entries) {
         ContactEntry entry{given.name.normalized(QString::NormalizationForm_C),
                            given.number.normalized(QString::NormalizationForm_C)};
-        const auto skip = [&](const QString& problem) {
-            plan.reports << ContactReport{describe(entry), problem};
-            ++plan.skipped;
-        };
-        if (entry.name.isEmpty()) {
-            skip(QStringLiteral("no name"));
+        if (const QString problem = storageProblem(entry); !problem.isEmpty()) {
+            skip(plan, entry, problem);
             continue;
         }
-        if (entry.number.isEmpty()) {
-            skip(QStringLiteral("no number"));
-            continue;
-        }
-        const QString nameOutside = charactersOutsideSingleByteSet(entry.name);
-        const QString numberOutside = charactersOutsideSingleByteSet(entry.number);
-        if (!nameOutside.isEmpty() || !numberOutside.isEmpty()) {
-            skip(QStringLiteral("holds characters the contact book cannot store: %1")
-                     .arg(listed(nameOutside + numberOutside)));
-            continue;
-        }
-        QStringList tooLong;
-        if (entry.name.size() > kFieldLength)
-            tooLong << QStringLiteral("name has %1 characters").arg(entry.name.size());
-        if (entry.number.size() > kFieldLength)
-            tooLong << QStringLiteral("number has %1 characters").arg(entry.number.size());
-        const QString why = tooLong.join(QLatin1String(", ")) +
-                            QStringLiteral(", more than the %1 a contact keeps").arg(kFieldLength);
+        const QString tooLong = lengthProblem(entry);
         if (!tooLong.isEmpty() && !cut) {
-            skip(why +
-                 QStringLiteral(" (it would be cut; --cut stores the first %1)").arg(kFieldLength));
+            skip(plan, entry,
+                 tooLong + QStringLiteral(" (it would be cut; --cut stores the first %1)")
+                               .arg(kFieldLength));
             continue;
         }
         const QString who = describe(entry);
@@ -151,7 +167,7 @@ ContactPlan planContacts(const QList<ContactEntry>& existing, const QList<Contac
             continue;
         }
         if (!tooLong.isEmpty()) {
-            plan.reports << ContactReport{who, why + QStringLiteral("; cut")};
+            plan.reports << ContactReport{who, tooLong + QStringLiteral("; cut")};
             ++plan.cut;
         }
         known.insert({entry.name, entry.number});
@@ -160,4 +176,4 @@ ContactPlan planContacts(const QList<ContactEntry>& existing, const QList<Contac
     return plan;
 }
 
-} // namespace cli
+} // namespace exchange

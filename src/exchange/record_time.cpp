@@ -1,10 +1,10 @@
-#include "cli/record_time.h"
+#include "exchange/record_time.h"
 
 #include "platform/locale_time.h"
 
 #include <QList>
 
-namespace cli {
+namespace exchange {
 namespace {
 
 const QTime kEndOfDay(23, 59, 59, 999);
@@ -176,4 +176,4 @@ bool withinBounds(const RecordTime& time, const std::optional<QDateTime>& since,
     return (!since || at >= *since) && (!until || at <= *until);
 }
 
-} // namespace cli
+} // namespace exchange

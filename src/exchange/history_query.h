@@ -8,7 +8,7 @@
 
 #include <optional>
 
-namespace cli {
+namespace exchange {
 
 // One record of the send history as text.
 struct HistoryEntry {
@@ -32,7 +32,5 @@ QList<HistoryEntry> filterHistory(const QList<HistoryEntry>& entries, const Hist
 
 // The entries as RFC 4180 CSV with the header "time,number,message,status".
 QString historyCsv(const QList<HistoryEntry>& entries);
-// The entries as an aligned table under the header Time, Number, Message, Status.
-QString historyTable(const QList<HistoryEntry>& entries);
 
-} // namespace cli
+} // namespace exchange

@@ -1,12 +1,12 @@
-#include "cli/single_byte_text.h"
+#include "exchange/single_byte_text.h"
 
 #include "platform/charset.h"
 
-namespace cli {
+namespace exchange {
 
 QString charactersOutsideSingleByteSet(const QString& text)
 {
     return platform::charactersOutsideAnsi(text);
 }
 
-} // namespace cli
+} // namespace exchange

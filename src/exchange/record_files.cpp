@@ -1,10 +1,9 @@
-#include "cli/record_files.h"
-
-#include "records/io_error.h"
+#include "exchange/record_files.h"
 
 #include <QFileInfo>
+#include <QString>
 
-namespace cli {
+namespace exchange {
 
 RecordFileState recordFileState(const char* name)
 {
@@ -14,9 +13,4 @@ RecordFileState recordFileState(const char* name)
     return info.isFile() ? RecordFileState::Ordinary : RecordFileState::NotOrdinary;
 }
 
-QString recordFileError(const char* name, int code)
-{
-    return QString::fromLocal8Bit(name) + QLatin1String(": ") + records::ioErrorText(code);
-}
-
-} // namespace cli
+} // namespace exchange

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace cli {
+namespace exchange {
 
 // One CSV line as RFC 4180 writes it: fields separated by commas, a field holding a comma,
 // a double quote, CR or LF enclosed in double quotes with each quote doubled, and the line
@@ -25,4 +25,4 @@ CsvTable parseCsv(const QString& text, QChar separator = QLatin1Char(','));
 // The separator a header line uses: ';' when it has semicolons and no comma, else ','.
 QChar csvSeparatorOf(const QString& headerLine);
 
-} // namespace cli
+} // namespace exchange

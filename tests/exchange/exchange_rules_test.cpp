@@ -1,13 +1,13 @@
-#include "cli/contact_import.h"
-#include "cli/csv.h"
-#include "cli/history_query.h"
-#include "cli/record_time.h"
-#include "cli/vcard.h"
+#include "exchange/contact_import.h"
+#include "exchange/csv.h"
+#include "exchange/history_query.h"
+#include "exchange/record_time.h"
+#include "exchange/vcard.h"
 #include "platform/locale_time.h"
 
 #include <gtest/gtest.h>
 
-using namespace cli;
+using namespace exchange;
 
 namespace {
 

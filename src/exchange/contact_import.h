@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-namespace cli {
+namespace exchange {
 
 struct ContactEntry {
     QString name;
@@ -42,4 +42,4 @@ struct ContactPlan {
 ContactPlan planContacts(const QList<ContactEntry>& existing, const QList<ContactEntry>& entries,
                          bool cut);
 
-} // namespace cli
+} // namespace exchange

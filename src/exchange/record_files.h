@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QString>
-
-namespace cli {
+namespace exchange {
 
 enum class RecordFileState {
     Missing,
@@ -14,7 +12,4 @@ enum class RecordFileState {
 // What holds the record file's name in the working directory (a link is followed).
 RecordFileState recordFileState(const char* name);
 
-// "rec.dat: <error text>" for an I/O error code, as the command line reports it.
-QString recordFileError(const char* name, int code);
-
-} // namespace cli
+} // namespace exchange

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace cli {
+namespace exchange {
 
 // One card of a vCard file: its formatted name (FN) and each telephone number (TEL), in
 // the order they appear.
@@ -27,4 +27,4 @@ VCardBook parseVCards(const QString& text);
 // Whether the text starts like a vCard (blank lines aside): BEGIN:VCARD in any letter case.
 bool looksLikeVCard(const QString& text);
 
-} // namespace cli
+} // namespace exchange

@@ -1,10 +1,9 @@
-#include "cli/history_query.h"
+#include "exchange/history_query.h"
 
-#include "cli/csv.h"
-#include "cli/record_time.h"
-#include "cli/text_table.h"
+#include "exchange/csv.h"
+#include "exchange/record_time.h"
 
-namespace cli {
+namespace exchange {
 
 QList<HistoryEntry> filterHistory(const QList<HistoryEntry>& entries, const HistoryFilter& filter,
                                   const QLocale& locale, const QDate& today)
@@ -33,15 +32,4 @@ QString historyCsv(const QList<HistoryEntry>& entries)
     return text;
 }
 
-QString historyTable(const QList<HistoryEntry>& entries)
-{
-    QList<QStringList> rows;
-    rows.reserve(entries.size());
-    for (const HistoryEntry& entry : entries)
-        rows << QStringList{entry.time, entry.number, entry.message, entry.status};
-    return alignedTable({QStringLiteral("Time"), QStringLiteral("Number"),
-                         QStringLiteral("Message"), QStringLiteral("Status")},
-                        rows);
-}
-
-} // namespace cli
+} // namespace exchange

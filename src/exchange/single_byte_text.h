@@ -2,11 +2,11 @@
 
 #include <QString>
 
-namespace cli {
+namespace exchange {
 
 // The characters of a text (composed first, NFC) that the program's single-byte
 // character set cannot hold, each once, in the order they first appear. Empty when the
 // whole text can be stored in the record files and carried to the portal unchanged.
 QString charactersOutsideSingleByteSet(const QString& text);
 
-} // namespace cli
+} // namespace exchange

@@ -1,6 +1,6 @@
-#include "cli/vcard.h"
+#include "exchange/vcard.h"
 
-namespace cli {
+namespace exchange {
 namespace {
 
 struct Line {
@@ -102,6 +102,26 @@ QString telephoneNumber(const Property& property)
     return unescapeText(value).trimmed();
 }
 
+// A property inside a card: the name and numbers it gives go into card. Why the text is
+// not a card that is read, or empty.
+QString readCardProperty(const Property& property, VCardContact& card)
+{
+    if (property.name == QLatin1String("VERSION")) {
+        const QString value = property.value.trimmed();
+        if (value != QLatin1String("3.0") && value != QLatin1String("4.0"))
+            return QStringLiteral("vCard version %1 is not read (3.0 and 4.0 are)").arg(value);
+    } else if (property.name == QLatin1String("FN")) {
+        // A card may give several; the first is the one to use.
+        if (card.name.isEmpty())
+            card.name = unescapeText(property.value).trimmed();
+    } else if (property.name == QLatin1String("TEL")) {
+        const QString number = telephoneNumber(property);
+        if (!number.isEmpty())
+            card.numbers << number;
+    }
+    return QString();
+}
+
 } // namespace
 
 bool looksLikeVCard(const QString& text)
@@ -132,36 +152,23 @@ VCardBook parseVCards(const QString& text)
             continue;
         if (!splitProperty(line.text, property))
             return fail(line.number, QStringLiteral("not a vCard property"));
-        const QString value = property.value.trimmed();
+        const bool cardWord =
+            property.value.trimmed().compare(QLatin1String("VCARD"), Qt::CaseInsensitive) == 0;
         if (!inCard) {
-            if (property.name != QLatin1String("BEGIN") ||
-                value.compare(QLatin1String("VCARD"), Qt::CaseInsensitive) != 0)
+            if (property.name != QLatin1String("BEGIN") || !cardWord)
                 return fail(line.number, QStringLiteral("expected BEGIN:VCARD"));
             inCard = true;
             card = VCardContact{};
             card.line = line.number;
-            continue;
-        }
-        if (property.name == QLatin1String("BEGIN"))
+        } else if (property.name == QLatin1String("BEGIN")) {
             return fail(card.line, QStringLiteral("the card begun here is not closed"));
-        if (property.name == QLatin1String("END")) {
-            if (value.compare(QLatin1String("VCARD"), Qt::CaseInsensitive) != 0)
+        } else if (property.name == QLatin1String("END")) {
+            if (!cardWord)
                 return fail(line.number, QStringLiteral("expected END:VCARD"));
             book.cards << card;
             inCard = false;
-        } else if (property.name == QLatin1String("VERSION")) {
-            if (value != QLatin1String("3.0") && value != QLatin1String("4.0"))
-                return fail(
-                    line.number,
-                    QStringLiteral("vCard version %1 is not read (3.0 and 4.0 are)").arg(value));
-        } else if (property.name == QLatin1String("FN")) {
-            // A card may give several; the first is the one to use.
-            if (card.name.isEmpty())
-                card.name = unescapeText(property.value).trimmed();
-        } else if (property.name == QLatin1String("TEL")) {
-            const QString number = telephoneNumber(property);
-            if (!number.isEmpty())
-                card.numbers << number;
+        } else if (const QString why = readCardProperty(property, card); !why.isEmpty()) {
+            return fail(line.number, why);
         }
     }
     if (inCard)
@@ -171,4 +178,4 @@ VCardBook parseVCards(const QString& text)
     return book;
 }
 
-} // namespace cli
+} // namespace exchange

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-namespace cli {
+namespace exchange {
 
 // The time of a history record read back from its text: the locale's short date, then,
 // unless it was midnight, a blank and the long time, all cut to 20 characters.
@@ -38,4 +38,4 @@ std::optional<QDateTime> parseDateBound(const QString& argument, BoundKind kind,
 bool withinBounds(const RecordTime& time, const std::optional<QDateTime>& since,
                   const std::optional<QDateTime>& until);
 
-} // namespace cli
+} // namespace exchange

@@ -1,0 +1,155 @@
+#include "exchange/csv.h"
+
+namespace exchange {
+namespace {
+
+bool needsQuotes(const QString& field)
+{
+    for (const QChar c : field) {
+        if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\r') ||
+            c == QLatin1Char('\n'))
+            return true;
+    }
+    return false;
+}
+
+// Reads CSV text one character after the other: fields, rows and the line count.
+class CsvReader {
+public:
+    CsvReader(const QString& text, QChar separator) : m_text(text), m_separator(separator) {}
+
+    CsvTable read();
+
+private:
+    bool readQuoted(qsizetype at);
+    void readUnquoted(qsizetype& at);
+    void endField();
+    void endRow();
+
+    const QString& m_text;
+    const QChar m_separator;
+    CsvTable m_table;
+    QStringList m_row;
+    QString m_field;
+    bool m_quoted = false;
+    // A quote seen inside a quoted field: either the first of a doubled pair or the end.
+    bool m_quoteSeen = false;
+    bool m_fieldStarted = false;
+    int m_line = 1;
+    int m_quoteLine = 0;
+};
+
+CsvTable CsvReader::read()
+{
+    for (qsizetype i = 0; i < m_text.size(); ++i) {
+        if (m_quoted && readQuoted(i))
+            continue;
+        readUnquoted(i);
+    }
+    if (m_quoted && !m_quoteSeen) {
+        m_table.error = QStringLiteral("line %1: a quoted field is not closed").arg(m_quoteLine);
+        return m_table;
+    }
+    if (m_fieldStarted || !m_field.isEmpty() || !m_row.isEmpty())
+        endRow();
+    return m_table;
+}
+
+// The character at at, inside a quoted field: false when the quote before it closed the
+// field, so it is read as unquoted text.
+bool CsvReader::readQuoted(qsizetype at)
+{
+    const QChar c = m_text.at(at);
+    if (m_quoteSeen) {
+        m_quoteSeen = false;
+        if (c == QLatin1Char('"')) {
+            m_field += c;
+            return true;
+        }
+        m_quoted = false; // the closing quote
+        return false;
+    }
+    if (c == QLatin1Char('"'))
+        m_quoteSeen = true;
+    else
+        m_field += c;
+    if (c == QLatin1Char('\n') ||
+        (c == QLatin1Char('\r') &&
+         (at + 1 >= m_text.size() || m_text.at(at + 1) != QLatin1Char('\n'))))
+        ++m_line;
+    return true;
+}
+
+// The character at at, outside quotes; a CR LF is read whole, at left on its LF.
+void CsvReader::readUnquoted(qsizetype& at)
+{
+    const QChar c = m_text.at(at);
+    if (c == QLatin1Char('"') && !m_fieldStarted) {
+        m_quoted = true;
+        m_fieldStarted = true;
+        m_quoteLine = m_line;
+    } else if (c == m_separator) {
+        endField();
+    } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+        if (c == QLatin1Char('\r') && at + 1 < m_text.size() &&
+            m_text.at(at + 1) == QLatin1Char('\n'))
+            ++at;
+        endRow();
+        ++m_line;
+    } else {
+        // Text after a closing quote is kept as it stands, as spreadsheets do.
+        m_field += c;
+        m_fieldStarted = true;
+    }
+}
+
+void CsvReader::endField()
+{
+    m_row << m_field;
+    m_field.clear();
+    m_fieldStarted = false;
+}
+
+void CsvReader::endRow()
+{
+    endField();
+    const bool blank = m_row.size() == 1 && m_row.constFirst().isEmpty();
+    if (!blank)
+        m_table.rows << m_row;
+    m_row.clear();
+}
+
+} // namespace
+
+QString csvLine(const QStringList& fields)
+{
+    QString line;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            line += QLatin1Char(',');
+        const QString& field = fields.at(i);
+        if (needsQuotes(field)) {
+            line += QLatin1Char('"');
+            line += QString(field).replace(QLatin1Char('"'), QLatin1String("\"\""));
+            line += QLatin1Char('"');
+        } else {
+            line += field;
+        }
+    }
+    line += QLatin1String("\r\n");
+    return line;
+}
+
+CsvTable parseCsv(const QString& text, QChar separator)
+{
+    return CsvReader(text, separator).read();
+}
+
+QChar csvSeparatorOf(const QString& headerLine)
+{
+    if (!headerLine.contains(QLatin1Char(',')) && headerLine.contains(QLatin1Char(';')))
+        return QLatin1Char(';');
+    return QLatin1Char(',');
+}
+
+} // namespace exchange
