@@ -221,16 +221,17 @@ void TForm1::createPopupMenu()
 
 void TForm1::FormCreate()
 {
+    portal::Credentials credentials;
     {
         TForm7 login(this);
         // The browser gets ready while the dialog waits for the user, never before the
         // dialog is on screen: nobody waits for Chromium to start.
         afterFirstPaint(login, this, [this] { m_browser.prepare(); });
         login.exec();
+        credentials = login.credentials();
     }
 
-    const bool haveCredentials = !portal::LoginEmail.isEmpty() && !portal::LoginPassword.isEmpty();
-    if (!haveCredentials) {
+    if (!credentials.complete()) {
         platform::showMessage(QStringLiteral("\"Quorvalis!\" will minimize!"));
         HideOnStart = 1;
     }
@@ -250,7 +251,7 @@ void TForm1::FormCreate()
     ComboBox1->setCurrentIndex(-1);
     ComboBox1->setEditText(QString());
 
-    m_connection.start(haveCredentials);
+    m_connection.start(credentials);
     Edit2->setText(kPlaceholder);
 }
 
@@ -460,10 +461,12 @@ void TForm1::showIoError(const QString& text)
     platform::showErrorReport(text);
 }
 
-void TForm1::askForCredentials()
+std::optional<portal::Credentials> TForm1::askForCredentials(const portal::Credentials& current)
 {
-    TForm7 login(this);
-    login.exec();
+    TForm7 login(this, current);
+    if (login.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return login.credentials();
 }
 
 QString TForm1::number() const

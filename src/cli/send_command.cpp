@@ -198,8 +198,6 @@ int runSend(const QStringList& arguments)
     if (const QString problems = portal::portalContractProblems(); !problems.isEmpty())
         complain(problems);
 
-    portal::LoginEmail = user;
-    portal::LoginPassword = password;
     int exitCode = kExitFailed;
     {
         portal::LoadedBrowser page;
@@ -209,12 +207,11 @@ int runSend(const QStringList& arguments)
             exitCode = code;
             QCoreApplication::exit(code);
         });
-        session.start();
+        session.start({user, password});
         QCoreApplication::exec();
         if (!session.failure().isEmpty())
             complain(session.failure());
     }
-    portal::LoginPassword.clear();
     return exitCode;
 }
 

@@ -21,6 +21,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <utility>
 
 namespace app {
 namespace {
@@ -45,12 +46,13 @@ public:
 
 } // namespace
 
-TForm7::TForm7(QWidget* owner)
+TForm7::TForm7(QWidget* owner, portal::Credentials inUse)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint),
       m_portalHome(portal::portalUrl(platform::portalDomain(), QString(), QString(),
-                                     portal::portalContract()))
+                                     portal::portalContract())),
+      m_credentials(std::move(inUse))
 {
     setObjectName(QStringLiteral("Form7"));
     setWindowTitle(QStringLiteral("Username and Password!"));
@@ -157,8 +159,7 @@ void TForm7::Button2Click()
         if (!stored)
             platform::showMessage(kRegistryError);
     }
-    portal::LoginEmail = Edit1->text();
-    portal::LoginPassword = Edit2->text();
+    m_credentials = {Edit1->text(), Edit2->text()};
     accept();
 }
 
@@ -175,7 +176,7 @@ void TForm7::done(int result)
 
 void TForm7::FormClose()
 {
-    if (portal::LoginEmail.isEmpty() || portal::LoginPassword.isEmpty())
+    if (!m_credentials.complete())
         platform::showMessage(kCredentialsMissing);
 }
 

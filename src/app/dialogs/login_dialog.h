@@ -1,5 +1,7 @@
 #pragma once
 
+#include "portal/credentials.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -10,14 +12,14 @@ class QPushButton;
 namespace app {
 
 // The login dialog: asks for the portal account's e-mail address and password, offers
-// the remembered ones, and leaves what the user confirmed in portal::LoginEmail and
-// portal::LoginPassword. Modal, one instance per use; callers look only at those two.
+// the remembered ones, and gives back the credentials in use: those the user confirmed
+// with OK, or the ones it was opened with. Modal, one instance per use.
 // Esc does nothing; OK, "Cancle" and the title bar's close button all close it, and every
 // close with an empty credential warns.
 class TForm7 : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm7(QWidget* owner = nullptr);
+    explicit TForm7(QWidget* owner = nullptr, portal::Credentials inUse = {});
 
     QLabel* Label3;
     QLabel* Label4;
@@ -28,6 +30,8 @@ public:
     QCheckBox* CheckBox1;
     QPushButton* Button1;
     QPushButton* Button2;
+
+    portal::Credentials credentials() const { return m_credentials; }
 
     // Every way of closing passes here.
     void done(int result) override;
@@ -45,6 +49,7 @@ private:
     void Label4MouseDown();
 
     QString m_portalHome;
+    portal::Credentials m_credentials;
 };
 
 } // namespace app
