@@ -6,7 +6,6 @@
 
 #include "platform/charset.h"
 #include "portal/connection.h"
-#include "portal/credentials.h"
 #include "portal/requests.h"
 #include "portal/webengine/webengine_browser.h"
 #include "records/history_file.h"
@@ -83,8 +82,7 @@ struct ProgramSide {
     }
     void connectAndWait()
     {
-        portal::LoginEmail = QStringLiteral("std@mail.test");
-        portal::LoginPassword = QStringLiteral("spw");
+        connection.setCredentials({QStringLiteral("std@mail.test"), QStringLiteral("spw")});
         const qsizetype before = log.count(kConnected);
         connection.connect();
         spinUntil([&] { return log.count(kConnected) > before; });

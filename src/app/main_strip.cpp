@@ -244,16 +244,17 @@ void MainStrip::createPopupMenu()
 
 void MainStrip::startUp()
 {
+    portal::Credentials credentials;
     {
         LoginDialog login(this);
         // The browser gets ready while the dialog waits for the user, never before the
         // dialog is on screen: nobody waits for Chromium to start.
         afterFirstPaint(login, this, [this] { m_browser.prepare(); });
         login.exec();
+        credentials = login.credentials();
     }
 
-    const bool haveCredentials = !portal::LoginEmail.isEmpty() && !portal::LoginPassword.isEmpty();
-    if (!haveCredentials) {
+    if (!credentials.complete()) {
         platform::showMessage(QStringLiteral("\"Quorvalis!\" will minimize!"));
         m_startupHide = StartupHide::Pending;
     }
@@ -272,7 +273,7 @@ void MainStrip::startUp()
     m_messageField->setCurrentIndex(-1);
     m_messageField->setEditText(QString());
 
-    m_connection.start(haveCredentials);
+    m_connection.start(credentials);
     m_numberEdit->setText(kPlaceholder);
 }
 
@@ -486,10 +487,12 @@ void MainStrip::showIoError(const QString& text)
     platform::showErrorReport(text);
 }
 
-void MainStrip::askForCredentials()
+std::optional<portal::Credentials> MainStrip::askForCredentials(const portal::Credentials& current)
 {
-    LoginDialog login(this);
-    login.exec();
+    LoginDialog login(this, current);
+    if (login.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return login.credentials();
 }
 
 QString MainStrip::number() const

@@ -87,7 +87,8 @@ public:
     void setStatus(const QString& status, const QString& instruction) override;
     void showMessage(const QString& text) override;
     void showIoError(const QString& text) override;
-    void askForCredentials() override;
+    std::optional<portal::Credentials>
+    askForCredentials(const portal::Credentials& current) override;
     QString number() const override;
     QString message() const override;
     void openMailboxArea() override;

@@ -37,9 +37,9 @@ SendSession::SendSession(portal::Browser& browser, QStringList numbers, QString 
                      &SendSession::onPageLoaded);
 }
 
-void SendSession::start()
+void SendSession::start(portal::Credentials credentials)
 {
-    m_connection.start(true);
+    m_connection.start(std::move(credentials));
 }
 
 QString SendSession::number() const

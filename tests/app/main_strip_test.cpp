@@ -97,9 +97,9 @@ TEST_F(MainStripTest, StartUpWithBothCredentialsPostsTheLogInAndStaysVisible)
     EXPECT_EQ(window->numberEdit()->text(), kPlaceholder);
     EXPECT_TRUE(recorder.messages.isEmpty());
     EXPECT_EQ(window->startupHide(), MainStrip::StartupHide::None);
-    EXPECT_EQ(window->connection().PortalMode, 0);
-    EXPECT_EQ(window->connection().PortalStage, 1);
-    EXPECT_EQ(window->connection().ConnectCount, 1);
+    EXPECT_EQ(window->connection().mode(), portal::Connection::Mode::LogIn);
+    EXPECT_EQ(window->connection().stage(), portal::Connection::Stage::LoggingIn);
+    EXPECT_TRUE(window->connection().isFirstConnection());
 
     window->show();
     QTest::qWait(1200);

@@ -186,7 +186,7 @@ TEST_F(WebEngineBrowserTest, AccountPagesWithoutSessionLandOnAPageWithoutMarkers
 }
 
 // Failed loads are completions too, with the server's or Chromium's error text.
-TEST_F(WebEngineBrowserTest, FailedLoadsCompleteWithTheErrorPageText)
+TEST_F(WebEngineBrowserTest, FailedLoadsCompleteWithTheTextOfTheErrorPage)
 {
     ASSERT_TRUE(g_sim->setFault(QStringLiteral("error500=1")));
     browser->load(QStringLiteral("http://www.portal.test/registration/"));
