@@ -22,7 +22,6 @@
 #include "records/dialogs/contact_editor.h"
 #include "records/dialogs/contact_picker.h"
 #include "records/dialogs/history_viewer.h"
-#include "records/picked_number.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -257,8 +256,13 @@ void TForm1::FormCreate()
 void TForm1::FormActivate()
 {
     // A choice goes in once; a number typed after it is never replaced by that older choice.
-    if (const auto picked = records::takePickedNumber())
+    if (const auto picked = m_chosenNumber.take())
         Edit2->setText(*picked);
+}
+
+void TForm1::useChosenNumber(const QString& phone)
+{
+    m_chosenNumber.choose(phone);
 }
 
 void TForm1::Timer1Timer()
@@ -309,14 +313,15 @@ void TForm1::eeee1Click()
 
 void TForm1::N1Click()
 {
-    records::TForm2 editor(this);
+    records::ContactEditor editor(m_contacts, this);
     editor.exec();
 }
 
 void TForm1::N2Click()
 {
     // Modeless and made anew each time; the window keeps every picker until it goes.
-    auto* picker = new records::TForm4(this);
+    auto* picker = new records::ContactPicker(m_contacts, this);
+    connect(picker, &records::ContactPicker::numberChosen, this, &TForm1::useChosenNumber);
     picker->show();
 }
 
@@ -327,7 +332,7 @@ void TForm1::Messagereceived1Click()
 
 void TForm1::N3Click()
 {
-    records::TForm6 viewer(this);
+    records::HistoryViewer viewer(m_history, this);
     viewer.exec();
 }
 

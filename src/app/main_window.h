@@ -2,7 +2,9 @@
 
 #include "portal/connection.h"
 #include "portal/connection_view.h"
-#include "records/history_sink.h"
+#include "records/chosen_number.h"
+#include "records/contact_book.h"
+#include "records/history_file.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -76,6 +78,8 @@ public:
     TrayPresence* trayPresence() const { return m_trayPresence; }
     // The text of status panel 0 or 1.
     QString statusPanelText(int panel) const;
+    // A number chosen in a contact picker: it goes into the number box at the next activation.
+    void useChosenNumber(const QString& phone);
 
     // The popup commands (also reached through the system menu and the tray).
     void bbbb1Click();
@@ -136,7 +140,9 @@ private:
     int memoWritingWidth() const;
 
     portal::Browser& m_browser;
-    records::HistoryFileSink m_history;
+    records::HistoryFile m_history;
+    records::ContactBook m_contacts;
+    records::ChosenNumber m_chosenNumber;
     portal::Connection m_connection;
     TrayIcon* m_trayIcon = nullptr;
     SystemCommands* m_systemCommands = nullptr;

@@ -58,13 +58,14 @@ int listContacts(const QStringList& arguments)
 
     QList<QStringList> rows;
     int failure = 0;
+    records::ContactBook book;
     try {
-        records::LoadContactPhones([&](const QString& name) { rows << QStringList{name}; });
+        book.loadPhones([&](const QString& name) { rows << QStringList{name}; });
     } catch (const records::IoError& error) {
         failure = error.code();
     }
     for (qsizetype i = 0; i < rows.size(); ++i)
-        rows[i] << records::ContactTablePhone(static_cast<int>(i));
+        rows[i] << book.phone(static_cast<int>(i));
     out() << alignedTable({QStringLiteral("Name"), QStringLiteral("Number")}, rows);
     out().flush();
     if (failure != 0) {
@@ -83,17 +84,18 @@ int addContacts(const QList<ContactEntry>& entries, bool cut)
 
     int failure = 0;
     QList<ContactEntry> existing;
+    records::ContactBook book;
     try {
-        // The editor's loading first: the records pass through the shared buffer, as
+        // The editor's loading first: the records pass through the book's buffer, as
         // they do before the editor saves.
-        records::LoadContactNames([&](const QString& name) {
-            existing << ContactEntry{name, records::ContactBuffer.Phone.text()};
+        book.loadNames([&](const QString& name) {
+            existing << ContactEntry{name, book.buffer().Phone.text()};
         });
     } catch (const records::IoError& error) {
         failure = error.code();
     }
     if (failure != 0) {
-        records::ContactFile.release();
+        book.release();
         complain(recordFileError(records::kContactFileName, failure));
         return kExitFailed;
     }
@@ -106,16 +108,16 @@ int addContacts(const QList<ContactEntry>& entries, bool cut)
     int added = 0;
     for (const ContactEntry& entry : plan.toAdd) {
         try {
-            records::SaveContact(-1, entry.name, entry.number);
+            book.save(-1, entry.name, entry.number);
         } catch (const records::IoError& error) {
-            records::ContactFile.release();
+            book.release();
             failure = error.code();
             break;
         }
         ++added;
     }
     if (plan.toAdd.isEmpty())
-        records::ContactFile.release();
+        book.release();
 
     QStringList summary{counted(added, "added", "added")};
     summary << counted(plan.duplicates, "duplicate skipped", "duplicates skipped");

@@ -81,8 +81,8 @@ int runHistory(const QStringList& arguments)
     QList<HistoryEntry> entries;
     int failure = 0;
     try {
-        records::ReadHistoryRecords([&](int) {
-            const records::HistoryRecord& record = records::HistoryBuffer;
+        records::HistoryFile history;
+        history.readAll([&](int, const records::HistoryRecord& record) {
             entries << HistoryEntry{record.SendTime.text(), record.PhoneNum.text(),
                                     record.Content.text(), record.Status.text()};
         });

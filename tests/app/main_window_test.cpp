@@ -10,7 +10,6 @@
 #include "platform/key_dir_fixture.h"
 #include "platform/settings.h"
 #include "platform/system_menu.h"
-#include "records/picked_number.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -49,8 +48,6 @@ protected:
     {
         PrivateHomeTest::SetUp();
         app::HideOnStart = 0;
-        records::PickedNumber.clear();
-        records::takePickedNumber();
         // The offscreen platform has no notification area; the tests say when there is one.
         app::TrayPresence::setProbe([this] { return trayAvailable; });
     }
@@ -237,7 +234,7 @@ TEST_F(MainWindowTest, OnlyTheExactPlaceholderIsClearedByTheMouse)
     }
 }
 
-TEST_F(MainWindowTest, APickedNumberGoesInOnceAtTheNextActivation)
+TEST_F(MainWindowTest, AChosenNumberGoesInOnceAtTheNextActivation)
 {
     auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
     window->show();
@@ -272,7 +269,7 @@ TEST_F(MainWindowTest, APickedNumberGoesInOnceAtTheNextActivation)
     };
     for (const Step& step : steps) {
         if (step.picked)
-            records::pickNumber(QLatin1String(step.picked));
+            window->useChosenNumber(QLatin1String(step.picked));
         EXPECT_EQ(typeThenReactivate(QLatin1String(step.typed)), QLatin1String(step.shown))
             << step.typed;
     }
