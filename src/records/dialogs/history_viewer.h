@@ -9,7 +9,6 @@ class QPushButton;
 
 namespace records {
 
-class HistoryFile;
 class LinesView;
 
 // "History archive": every record of rec.dat as text, taken as it was when the dialog was
