@@ -194,11 +194,11 @@ void BM_SendToRecord_HttpClient(benchmark::State& state)
     HttpClient client;
     client.connectAndWait();
     const QString url = portal::portalUrl(kDomain, QStringLiteral("3"), portal::kStandardSendPath);
+    records::HistoryFile history;
     for (auto _ : state) {
         const QByteArray reply = client.post(url, portal::sendBody(kNumber, kMessage));
         const bool ok = reply.contains(("+" + kNumber).toLatin1());
-        records::AppendHistoryRecord(kNumber, kMessage,
-                                     ok ? QStringLiteral("ok") : QStringLiteral("failed"));
+        history.append(kNumber, kMessage, ok ? QStringLiteral("ok") : QStringLiteral("failed"));
     }
 }
 BENCHMARK(BM_SendToRecord_HttpClient)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);

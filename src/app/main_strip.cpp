@@ -21,7 +21,6 @@
 #include "records/dialogs/contact_editor.h"
 #include "records/dialogs/contact_picker.h"
 #include "records/dialogs/history_viewer.h"
-#include "records/picked_number.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -280,8 +279,13 @@ void MainStrip::startUp()
 void MainStrip::fillInPickedNumber()
 {
     // A choice goes in once; a number typed after it is never replaced by that older choice.
-    if (const auto picked = records::takePickedNumber())
+    if (const auto picked = m_chosenNumber.take())
         m_numberEdit->setText(*picked);
+}
+
+void MainStrip::useChosenNumber(const QString& phone)
+{
+    m_chosenNumber.choose(phone);
 }
 
 void MainStrip::blinkTick()
@@ -332,14 +336,15 @@ void MainStrip::connectAgain()
 
 void MainStrip::editContacts()
 {
-    records::TForm2 editor(this);
+    records::ContactEditor editor(m_contacts, this);
     editor.exec();
 }
 
 void MainStrip::pickContact()
 {
     // Modeless and made anew each time; the window keeps every picker until it goes.
-    auto* picker = new records::TForm4(this);
+    auto* picker = new records::ContactPicker(m_contacts, this);
+    connect(picker, &records::ContactPicker::numberChosen, this, &MainStrip::useChosenNumber);
     picker->show();
 }
 
@@ -350,7 +355,7 @@ void MainStrip::openInbox()
 
 void MainStrip::openHistory()
 {
-    records::TForm6 viewer(this);
+    records::HistoryViewer viewer(m_history, this);
     viewer.exec();
 }
 

@@ -108,8 +108,8 @@ ReadHistory readHistory()
 {
     ReadHistory read;
     try {
-        records::ReadHistoryRecords([&](int) {
-            const records::HistoryRecord& record = records::HistoryBuffer;
+        records::HistoryFile history;
+        history.readAll([&](int, const records::HistoryRecord& record) {
             read.entries << exchange::HistoryEntry{record.SendTime.text(), record.PhoneNum.text(),
                                                    record.Content.text(), record.Status.text()};
         });

@@ -50,7 +50,7 @@ QString SendSession::number() const
 void SendSession::append(const QString& number, const QString& message, const QString& status)
 {
     m_news.outcome = status == QLatin1String("ok") ? Outcome::Ok : Outcome::Failed;
-    records::AppendHistoryRecord(number, message, status);
+    m_history.append(number, message, status);
 }
 
 void SendSession::sendCurrent()

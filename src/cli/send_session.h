@@ -3,7 +3,7 @@
 #include "portal/browser.h"
 #include "portal/connection.h"
 #include "portal/connection_view.h"
-#include "records/history_sink.h"
+#include "records/history_file.h"
 
 #include <QObject>
 #include <QString>
@@ -102,6 +102,7 @@ private:
     QString m_message;
     QTextStream* m_progress;
     CountingBrowser m_browser;
+    records::HistoryFile m_history;
     portal::Connection m_connection;
     PageNews m_news;
     qsizetype m_current = 0;
