@@ -20,8 +20,9 @@ QList<QCommandLineOption> portalOptions()
          QStringLiteral("entry")},
         {QStringLiteral("accounts"), QStringLiteral("File with one account entry a line."),
          QStringLiteral("file")},
-        {QStringLiteral("refuse-number"), QStringLiteral("A number the portal refuses."),
-         QStringLiteral("n")},
+        {QStringLiteral("refuse-number"),
+         QStringLiteral("A number the portal refuses, and the reason its reply gives."),
+         QStringLiteral("number[:reason]")},
         {QStringLiteral("inbox-message"), QStringLiteral("A message in every inbox."),
          QStringLiteral("text")},
         {QStringLiteral("log"), QStringLiteral("JSON-lines request log."), QStringLiteral("file")},
@@ -31,6 +32,11 @@ QList<QCommandLineOption> portalOptions()
         {QStringLiteral("tls-cert"), QStringLiteral("PEM certificate for https tunnels."),
          QStringLiteral("file")},
         {QStringLiteral("tls-key"), QStringLiteral("PEM private key for https tunnels."),
+         QStringLiteral("file")},
+        {QStringLiteral("tls-untrusted-cert"),
+         QStringLiteral("PEM certificate that --untrusted-tls shows instead."),
+         QStringLiteral("file")},
+        {QStringLiteral("tls-untrusted-key"), QStringLiteral("Its PEM private key."),
          QStringLiteral("file")},
     };
 }
@@ -54,7 +60,7 @@ bool parseArguments(QCommandLineParser& parser, const QStringList& arguments, QS
     return true;
 }
 
-// Port, domain, request log and the https certificate.
+// Port, domain, request log and the https certificates.
 bool readListening(const QCommandLineParser& parser, SimConfig& out, QString& error)
 {
     bool portOk = false;
@@ -71,6 +77,14 @@ bool readListening(const QCommandLineParser& parser, SimConfig& out, QString& er
     out.tlsKeyPath = parser.value(QStringLiteral("tls-key"));
     if (out.tlsCertPath.isEmpty() != out.tlsKeyPath.isEmpty()) {
         error = QStringLiteral("--tls-cert and --tls-key go together");
+        return false;
+    }
+    out.tlsUntrustedCertPath = parser.value(QStringLiteral("tls-untrusted-cert"));
+    out.tlsUntrustedKeyPath = parser.value(QStringLiteral("tls-untrusted-key"));
+    if (out.tlsUntrustedCertPath.isEmpty() != out.tlsUntrustedKeyPath.isEmpty() ||
+        (!out.tlsUntrustedCertPath.isEmpty() && out.tlsCertPath.isEmpty())) {
+        error = QStringLiteral("--tls-untrusted-cert and --tls-untrusted-key go together, "
+                               "with --tls-cert");
         return false;
     }
     return true;
@@ -108,12 +122,18 @@ bool readAccounts(const QCommandLineParser& parser, SimConfig& out, QString& err
 }
 
 // Refused numbers and inbox messages, with the demo's defaults when none are given.
-void readMailboxContent(const QCommandLineParser& parser, SimConfig& out)
+bool readMailboxContent(const QCommandLineParser& parser, SimConfig& out, QString& error)
 {
-    for (const QString& number : parser.values(QStringLiteral("refuse-number")))
-        out.refusedNumbers.append(number.toUtf8());
+    for (const QString& entry : parser.values(QStringLiteral("refuse-number"))) {
+        NumberFault refusal;
+        if (!parseNumberFault(entry, SendFault::Refuse, refusal)) {
+            error = QStringLiteral("bad --refuse-number");
+            return false;
+        }
+        out.refusedNumbers.append(refusal);
+    }
     if (out.refusedNumbers.isEmpty())
-        out.refusedNumbers.append("0000");
+        out.refusedNumbers.append({"0000", SendFault::Refuse, kDefaultRefusal});
 
     for (const QString& text : parser.values(QStringLiteral("inbox-message")))
         out.inboxMessages.append(text.toLatin1()); // the pages are single-byte
@@ -121,6 +141,7 @@ void readMailboxContent(const QCommandLineParser& parser, SimConfig& out)
         out.inboxMessages = {"Welcome to the portal. Your account is ready.",
                              "Reminder: your monthly bundle renews on the first."};
     }
+    return true;
 }
 
 } // namespace
@@ -147,10 +168,14 @@ bool parseCommandLine(const QStringList& arguments, SimConfig& out, QString& err
 {
     QCommandLineParser parser;
     if (!parseArguments(parser, arguments, error) || !readListening(parser, out, error) ||
-        !applyLayoutOptions(parser, out.layout, error) || !readAccounts(parser, out, error))
+        !applyLayoutOptions(parser, out.layout, error) || !readAccounts(parser, out, error) ||
+        !readMailboxContent(parser, out, error) || !applyFaultOptions(parser, out.faults, error))
         return false;
-    readMailboxContent(parser, out);
-    return applyFaultOptions(parser, out.faults, error);
+    if (out.faults.untrustedTls != 0 && out.tlsUntrustedCertPath.isEmpty()) {
+        error = QStringLiteral("--untrusted-tls needs --tls-untrusted-cert");
+        return false;
+    }
+    return true;
 }
 
 } // namespace sim
