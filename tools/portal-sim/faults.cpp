@@ -66,7 +66,9 @@ struct SendSwitch {
 constexpr SendSwitch kSends[] = {
     {{nullptr, "refuseNumber", nullptr, nullptr}, SendFault::Refuse},
     {{"drop-after-send", "dropAfterSend",
-      "Take a send to this number (*: any), then close before any reply.", "number"},
+      "Take a send to this number (*: any), then close before any reply (while armed, "
+      "no connection is kept alive).",
+      "number"},
      SendFault::Drop},
     {{"cut-after-send", "cutAfterSend",
       "Take a send to this number (*: any), send the reply's head, close before its body.",

@@ -21,7 +21,7 @@ QList<QCommandLineOption> portalOptions()
         {QStringLiteral("accounts"), QStringLiteral("File with one account entry a line."),
          QStringLiteral("file")},
         {QStringLiteral("refuse-number"),
-         QStringLiteral("A number the portal refuses, and the reason its reply gives."),
+         QStringLiteral("A number the portal refuses, with the reason its reply gives."),
          QStringLiteral("number[:reason]")},
         {QStringLiteral("inbox-message"), QStringLiteral("A message in every inbox."),
          QStringLiteral("text")},
@@ -44,7 +44,30 @@ QList<QCommandLineOption> portalOptions()
 // False with `error` holding the parser's complaint, or the help text when asked for.
 bool parseArguments(QCommandLineParser& parser, const QStringList& arguments, QString& error)
 {
-    parser.setApplicationDescription(QStringLiteral("A stand-in SMS portal on loopback."));
+    parser.setApplicationDescription(
+        QStringLiteral(
+            "A stand-in SMS portal on loopback, reached as an HTTP proxy or by Host.\n"
+            "\n"
+            "Faults: counts are the next N requests they meet (-1: every one). A number\n"
+            "fault takes the number as it is posted, or * for any; it may come again for\n"
+            "other numbers. A send that is dropped, cut or hung is taken first: it is in\n"
+            "the outbox (/sms/outbox.asp). A refused one is not, and its reply page gives\n"
+            "the reason in its one <p>, by default:\n"
+            "  %1\n"
+            "\n"
+            "Control, from 127.0.0.1 only (never faulted or logged):\n"
+            "  GET /__sim/fault?NAME=VALUE&...  the fault switches by their camelCase names\n"
+            "      (dropAfterSend, error500On, sessionIdleTimeout, refuseNumber=N:REASON,\n"
+            "      ...); clear=1 first switches all off, --refuse-number's list stays;\n"
+            "      gone=MS stops listening for MS ms (0: for good)\n"
+            "  GET /__sim/reset                 log, sessions, outboxes and faults cleared\n"
+            "  GET /__sim/log                   the request log\n"
+            "\n"
+            "The log's note says what was done: sent, send-refused, sent-then-drop,\n"
+            "sent-then-cut, sent-then-hang, fault-500, fault-drop, fault-garbage,\n"
+            "login-ok, login-refused, login-redirect-307, session-expired, no-session,\n"
+            "tunnel, tunnel-untrusted, ...")
+            .arg(QLatin1String(kDefaultRefusal)));
     parser.addHelpOption();
     parser.addOptions(portalOptions());
     parser.addOptions(faultOptions());
