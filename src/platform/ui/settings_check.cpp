@@ -3,6 +3,8 @@
 #include "platform/settings.h"
 #include "platform/ui/message_box.h"
 
+#include <QCoreApplication>
+
 namespace platform {
 
 void reportUnusableSettings()
@@ -10,9 +12,11 @@ void reportUnusableSettings()
     bool invalid = false;
     const QString domain = portalDomain(&invalid);
     if (invalid)
-        showMessage(QStringLiteral("The setting PortalDomain is not a plain host name, so the "
-                                   "portal %1 is used instead.")
-                        .arg(domain));
+        showMessage(
+            QCoreApplication::translate("platform::SettingsCheck",
+                                        "The setting PortalDomain is not a plain host name, so the "
+                                        "portal %1 is used instead.")
+                .arg(domain));
 }
 
 } // namespace platform
