@@ -1,6 +1,7 @@
 #pragma once
 
 #include "portal/credentials.h"
+#include "portal/outcomes.h"
 
 #include <QString>
 #include <QStringList>
@@ -55,6 +56,18 @@ public:
     // How the mailbox area breaks a text into its display lines (at CR LF, and long lines
     // wherever it wraps them); the cleaning of a mailbox page counts those lines.
     virtual QStringList mailboxDisplayLines(const QString& text) const = 0;
+
+    // What became of a step, told once, after everything the step shows has been shown. A
+    // front end without a window is driven by these alone. They are told from inside the
+    // completion being handled: start nothing new of the connection's from them directly.
+    //
+    // A log-in ended: accepted (the send form is up), or it cannot go on until Connect.
+    // Also told when a form the connection needs did not come back after a send.
+    virtual void loginEnded(const LoginOutcome& outcome) { Q_UNUSED(outcome); }
+    // A send ended, settled: what was recorded and shown is in `report`.
+    virtual void sendEnded(const SendReport& report) { Q_UNUSED(report); }
+    // The send form is up and the input open: the next message may go.
+    virtual void readyToSend() {}
 };
 
 } // namespace portal
