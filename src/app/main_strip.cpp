@@ -37,6 +37,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <chrono>
+
 namespace app {
 namespace {
 
@@ -91,6 +93,7 @@ MainStrip::MainStrip(portal::Browser& browser, QWidget* parent)
     setFont(sansSerifFont(11));
     move(194, 155);
     setFixedSize(kClientWidth, kCompactClientHeight);
+    m_connection.setRequestTimeout(std::chrono::seconds(platform::requestTimeoutSeconds()));
 
     createControls();
     createPopupMenu();
@@ -484,6 +487,8 @@ void MainStrip::setStatus(const QString& status, const QString& instruction)
 {
     m_statusText->setText(status);
     m_instructionText->setText(instruction);
+    // A portal's reason may be longer than the panel: the whole of it on hovering.
+    m_instructionText->setToolTip(instruction);
 }
 
 void MainStrip::showMessage(const QString& text)

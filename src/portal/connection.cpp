@@ -217,8 +217,8 @@ void Connection::onLoginAccepted()
     if (!landing) {
         // Accepted, but on a page the contract does not know: nothing here can go on.
         onLoginFailed({LoginOutcome::Kind::PortalChanged,
-                       tr("The log-in landed on a page that is not one of the portal's send "
-                          "pages.")});
+                       tr("the log-in landed on a page that is not one of the portal's send "
+                          "pages")});
         return;
     }
     m_serverSuffix = landing->serverSuffix;
@@ -316,7 +316,7 @@ void Connection::onStandardFormPage()
             m_load.failed()
                 ? loginFailure(m_load).value_or(LoginOutcome{LoginOutcome::Kind::Unreachable, {}})
                 : LoginOutcome{LoginOutcome::Kind::PortalChanged,
-                               tr("The portal did not bring the send form back.")};
+                               tr("the portal did not bring the send form back")};
         m_view.showMessage(tr("Error 1001"));
         endLogIn(outcome);
         return;
@@ -390,14 +390,13 @@ void Connection::endSend(SendReport::Kind kind, const QString& number, const QSt
     const Mode mode = m_mode;
     m_pending.reset();
     const bool record = kind == SendReport::Kind::Sent || (!number.isEmpty() && !message.isEmpty());
+    m_view.sendEnded({number, message, kind, reason, QDateTime::currentDateTime()});
     // An I/O error from the history ends the step here: nothing below happens.
     if (record)
         m_history.append(number, message, recordStatus(kind));
-    const SendReport report{number, message, kind, reason, QDateTime::currentDateTime()};
     if (kind == SendReport::Kind::Sent && mode == Mode::Standard) {
         request(accountUrl(m_contract.standardSendPath), primingBody(m_contract));
         m_stage = Stage::StandardFormAsked;
-        m_view.sendEnded(report);
         return;
     }
     becomeReady();
@@ -406,7 +405,6 @@ void Connection::endSend(SendReport::Kind kind, const QString& number, const QSt
         showSendOkTexts();
     else
         m_view.setStatus(tr("Status: Send failed!"), tr("Instruction: ") + reason);
-    m_view.sendEnded(report);
     m_view.readyToSend();
 }
 
@@ -438,6 +436,7 @@ void Connection::onOutboxPage()
         report.kind = SendReport::Kind::Failed;
         report.reason = tr("No reply came, and the message is not in the outbox.");
     }
+    m_view.sendEnded(report);
     m_history.append(sent.number, sent.message, recordStatus(report.kind));
     switch (report.kind) {
     case SendReport::Kind::Sent:
@@ -452,7 +451,6 @@ void Connection::onOutboxPage()
                          tr("Instruction: Look at Track ur Messages before sending again!"));
         break;
     }
-    m_view.sendEnded(report);
     request(accountUrl(m_contract.expressSwitchPath), {});
 }
 
