@@ -21,6 +21,34 @@ QString isoTime(const QDateTime& time)
     return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate);
 }
 
+// What a script's log says of a log-in that could not go on: what happened, then the
+// browser's or the portal's own words for it.
+QString loginFailureText(const portal::LoginOutcome& outcome)
+{
+    using Kind = portal::LoginOutcome::Kind;
+    QString what;
+    switch (outcome.kind) {
+    case Kind::Accepted:
+    case Kind::Refused:
+        return outcome.reason;
+    case Kind::Unreachable:
+        what = QStringLiteral("the portal could not be reached");
+        break;
+    case Kind::CertificateRefused:
+        what = QStringLiteral("the portal's certificate was refused");
+        break;
+    case Kind::TimedOut:
+        what = QStringLiteral("the portal did not answer in time");
+        break;
+    case Kind::PortalChanged:
+        what = QStringLiteral("the portal's pages are not as portal.ini describes them");
+        break;
+    }
+    return outcome.reason.isEmpty() || outcome.reason == what
+               ? what
+               : what + QStringLiteral(" (") + portal::oneLine(outcome.reason) + u')';
+}
+
 } // namespace
 
 SendSession::SendSession(portal::Browser& browser, QStringList numbers, QString message,
@@ -110,9 +138,10 @@ void SendSession::loginEnded(const portal::LoginOutcome& outcome)
     if (m_loggedIn) {
         // The connection was lost between two messages: those sent keep their outcomes.
         m_anyFailed = true;
-        return finish(exitCode(), outcome.reason);
+        return finish(exitCode(), loginFailureText(outcome));
     }
-    finish(outcome.kind == Kind::Refused ? kExitLoginRefused : kExitUndecided, outcome.reason);
+    finish(outcome.kind == Kind::Refused ? kExitLoginRefused : kExitUndecided,
+           loginFailureText(outcome));
 }
 
 void SendSession::sendEnded(const portal::SendReport& report)
