@@ -21,20 +21,6 @@
 // no reference into the state is held across a view call; values are copied first.
 
 namespace portal {
-namespace {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("portal::Connection", text);
-}
-
-// A refusal page that names no reason still gets one line saying what happened.
-QString reasonOrDefault(const QString& reason)
-{
-    return reason.isEmpty() ? tr("The portal did not send the message.") : reason;
-}
-
-} // namespace
 
 Connection::Connection(ConnectionView& view, Browser& browser, records::HistorySink& history,
                        QString portalDomain, PortalContract contract)
@@ -375,8 +361,7 @@ void Connection::onSendReply()
         break;
     case SendOutcome::Failed:
     case SendOutcome::None:
-        endSend(SendReport::Kind::Refused, number, message,
-                reasonOrDefault(refusalReason(m_paragraph, m_pageText)));
+        endSend(SendReport::Kind::Refused, number, message, refusalReasonOrDefault());
         break;
     }
 }
@@ -410,6 +395,13 @@ void Connection::endSend(SendReport::Kind kind, const QString& number, const QSt
 
 // The reply to a send was lost: whether the message went is read from the outbox, and
 // only then recorded. Nothing is posted again.
+// A refusal page that names no reason still gets one line saying what happened.
+QString Connection::refusalReasonOrDefault() const
+{
+    const QString reason = refusalReason(m_paragraph, m_pageText);
+    return reason.isEmpty() ? tr("The portal did not send the message.") : reason;
+}
+
 void Connection::settleSend()
 {
     m_mode = Mode::Settling;

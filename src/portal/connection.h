@@ -8,6 +8,7 @@
 #include "portal/outcomes.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 #include <QTimer>
 
@@ -38,6 +39,8 @@ struct ConnectionSeam;
 // whose reply was lost is settled against the portal's outbox before anything is
 // recorded; the connection never sends a message a second time on its own.
 class Connection {
+    Q_DECLARE_TR_FUNCTIONS(portal::Connection)
+
 public:
     // What the next completed page is taken for.
     enum class Mode {
@@ -127,6 +130,7 @@ private:
     void onSendReply();
     void endSend(SendReport::Kind kind, const QString& number, const QString& message,
                  const QString& reason);
+    QString refusalReasonOrDefault() const;
     void settleSend();
     void onOutboxPage();
     void becomeReadyAfterSettling();
