@@ -7,6 +7,7 @@
 #include "portal/reply_reading.h"
 #include "portal/requests.h"
 #include "portal/send_outcome.h"
+#include "portal/sign_in_page.h"
 #include "records/history_sink.h"
 #include "records/io_error.h"
 
@@ -215,10 +216,15 @@ void Connection::enterFamily(SendFamily family)
 {
     if (family == SendFamily::Standard) {
         m_mode = Mode::Standard;
+        // A mailbox page needs no send form: it is asked for again at once.
+        if (m_repeat && !m_repeat->send)
+            return repeatAfterLogIn();
         request(accountUrl(m_contract.standardSendPath), primingBody(m_contract));
         m_stage = Stage::StandardFormAsked;
     } else {
         m_mode = Mode::Express;
+        if (m_repeat)
+            return repeatAfterLogIn();
         becomeReady();
         showConnectedTexts();
         m_firstConnection = false;
@@ -264,6 +270,8 @@ void Connection::onLoginFailed(const LoginOutcome& outcome)
 void Connection::endLogIn(const LoginOutcome& outcome)
 {
     m_loggingIn = false;
+    if (outcome.kind != LoginOutcome::Kind::Accepted)
+        dropRepeat();
     m_view.loginEnded(outcome);
 }
 
@@ -306,6 +314,10 @@ void Connection::onStandardFormPage()
         m_view.showMessage(tr("Error 1001"));
         endLogIn(outcome);
         return;
+    }
+    if (m_repeat) {
+        m_stage = Stage::StandardReady;
+        return repeatAfterLogIn();
     }
     // Taken before the view is called, like every value here.
     const bool first = m_firstConnection;
@@ -353,6 +365,8 @@ void Connection::onSendReply()
         settleSend();
         return;
     }
+    if (m_pending && signedOut())
+        return onSignedOut({});
     const QString number = m_view.number();
     const QString message = m_view.message();
     switch (judgeSend(m_pageText, number, message, m_contract.sentPrefix)) {
@@ -374,6 +388,7 @@ void Connection::endSend(SendReport::Kind kind, const QString& number, const QSt
 {
     const Mode mode = m_mode;
     m_pending.reset();
+    m_loggedInAgain = false;
     const bool record = kind == SendReport::Kind::Sent || (!number.isEmpty() && !message.isEmpty());
     m_view.sendEnded({number, message, kind, reason, QDateTime::currentDateTime()});
     // An I/O error from the history ends the step here: nothing below happens.
@@ -414,6 +429,7 @@ void Connection::onOutboxPage()
 {
     const PendingSend sent = m_pending.value_or(PendingSend{m_view.number(), m_view.message()});
     m_pending.reset();
+    m_loggedInAgain = false;
     // Asked for again, to bring a send form back whatever the outcome.
     m_mode = Mode::Express;
     m_stage = Stage::ExpressPageAsked;
@@ -460,6 +476,9 @@ void Connection::becomeReadyAfterSettling()
 
 void Connection::onMailboxPage()
 {
+    if (signedOut())
+        return onSignedOut({false, m_mailboxKind});
+    m_loggedInAgain = false;
     awaitNothing();
     m_view.showMailboxLines(cleanMailboxLines(m_view.mailboxDisplayLines(m_pageText),
                                               m_contract.headerLines, m_contract.footerLines));
@@ -473,6 +492,7 @@ void Connection::onMailboxPage()
 // takes the next message, as before the view.
 void Connection::onMailboxTimedOut()
 {
+    m_loggedInAgain = false;
     m_mode = m_modeBeforeMailbox;
     m_view.showMailboxText(tr("The portal did not answer in time."));
     becomeReady();
@@ -480,6 +500,80 @@ void Connection::onMailboxTimedOut()
     m_view.setStatus(tr("Status: Portal timed out!"),
                      tr("Instruction: The portal did not answer in time. Try again later!"));
     m_view.readyToSend();
+}
+
+// The portal's sign-in page, come instead of the reply to a request of a session it ended.
+bool Connection::signedOut() const
+{
+    return !m_load.failed() &&
+           isSignInPage(m_browser.locationUrl(), m_pageText, m_domain, m_contract);
+}
+
+// The portal ended the session (it does after an idle while): a new log-in with the
+// credentials held, and the request once more when it is accepted. Nothing is told or
+// recorded yet, and the texts stay: for the user the request is still under way. If the
+// request made again meets the sign-in page as well, the log-in counts as refused.
+void Connection::onSignedOut(const Repeat& what)
+{
+    if (m_loggedInAgain)
+        return endSessionAsRefused();
+    m_repeat = what;
+    m_loggedInAgain = true;
+    m_refusalsInRow = 0;
+    m_mode = Mode::LogIn;
+    m_stage = Stage::LoggingIn;
+    postLogin();
+}
+
+// The log-in made for a request is accepted and the family's page is up: the request goes
+// again as it went the first time.
+void Connection::repeatAfterLogIn()
+{
+    const Repeat what = *m_repeat;
+    m_repeat.reset();
+    const bool standard = m_mode == Mode::Standard;
+    m_stage = standard ? Stage::StandardReady : Stage::ExpressReady;
+    if (what.send && m_pending) {
+        request(accountUrl(standard ? m_contract.standardSendPath : m_contract.expressSendPath),
+                sendBody(m_pending->number, m_pending->message, m_contract));
+        return;
+    }
+    m_modeBeforeMailbox = m_mode;
+    m_mode = Mode::Mailbox;
+    request(accountUrl(what.mailbox == MailboxKind::Inbox ? m_contract.inboxPath
+                                                          : m_contract.outboxPath),
+            {});
+}
+
+// The portal took the new log-in, yet answered the request made again with its sign-in
+// page: as after a refused log-in, Connect is the way on.
+void Connection::endSessionAsRefused()
+{
+    awaitNothing();
+    m_view.stopWorkingSign();
+    m_view.setStatus(tr("Status: Connect failed!"),
+                     tr("Instruction: Check the email and password, then Connect again!"));
+    resetToLogIn();
+    endLogIn({LoginOutcome::Kind::Refused, tr("the portal asked to sign in again")});
+}
+
+// A log-in made again for a request did not go through: the request is not made again. A
+// message waiting for it did not go out, and is told and recorded so, once.
+void Connection::dropRepeat()
+{
+    if (!m_loggedInAgain)
+        return;
+    m_loggedInAgain = false;
+    m_repeat.reset();
+    if (!m_pending)
+        return;
+    const PendingSend sent = *m_pending;
+    m_pending.reset();
+    m_view.sendEnded({sent.number, sent.message, SendReport::Kind::Refused,
+                      tr("The portal ended the session; the message was not sent."),
+                      QDateTime::currentDateTime()});
+    if (!sent.number.isEmpty() && !sent.message.isEmpty())
+        m_history.append(sent.number, sent.message, recordStatus(SendReport::Kind::Refused));
 }
 
 // The portal did not answer within the deadline: the load is given up and the step ends
@@ -491,6 +585,9 @@ void Connection::onDeadline()
         m_load = {PageLoad::Error::Stopped, 0, tr("timed out")};
         m_pageText.clear();
         onOutboxPage();
+    } else if (m_repeat) {
+        // The log-in made again for a request is not answered.
+        onLoginFailed({LoginOutcome::Kind::TimedOut, tr("the portal did not answer in time")});
     } else if (m_pending) {
         settleSend();
     } else if (m_mode == Mode::Mailbox) {
@@ -513,6 +610,8 @@ void Connection::connect()
         m_refusalsInRow = 0;
         m_gaveUp = false;
         m_pending.reset();
+        m_repeat.reset();
+        m_loggedInAgain = false;
         m_afterSettling = false;
         m_loggingIn = true;
         postLogin();
@@ -571,6 +670,7 @@ void Connection::openMailbox(MailboxKind kind)
         }
         m_view.showMailboxText(tr("Connecting, Please wait..."));
         request(accountUrl(inbox ? m_contract.inboxPath : m_contract.outboxPath), {});
+        m_mailboxKind = kind;
         m_view.openMailboxArea();
         if (m_mode != Mode::Mailbox)
             m_modeBeforeMailbox = m_mode;

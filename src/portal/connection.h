@@ -38,6 +38,11 @@ struct ConnectionSeam;
 // the outcome of each log-in and send (ConnectionView::loginEnded, sendEnded). A send
 // whose reply was lost is settled against the portal's outbox before anything is
 // recorded; the connection never sends a message a second time on its own.
+//
+// The connection outlives the portal's session: when a send or a mailbox view gets the
+// portal's sign-in page instead of its reply (isSignInPage), it logs in again with the
+// credentials it holds and makes that one request again, once. The outcome of the request
+// made again is the one told and recorded; a second sign-in page ends as a refused log-in.
 class Connection {
     Q_DECLARE_TR_FUNCTIONS(portal::Connection)
 
@@ -78,6 +83,9 @@ public:
     const QString& serverSuffix() const { return m_serverSuffix; }
     // The last completed page's text, as the single-byte set holds it.
     const QString& pageText() const { return m_pageText; }
+    // A request is under way: its step ends by itself, with the send form ready again or
+    // with an outcome told, at the latest at its deadline.
+    bool awaitingPortal() const { return m_deadline.isActive(); }
 
     // How long a log-in, a send, a mailbox view or the settling of a lost send waits for
     // the portal before it ends as timed out. Applies from the next request on.
@@ -108,6 +116,12 @@ private:
         QString number;
         QString message;
     };
+    // A request that met the portal's sign-in page, to be made again after a new log-in:
+    // the send under way, or a mailbox view.
+    struct Repeat {
+        bool send = true;
+        MailboxKind mailbox = MailboxKind::Inbox;
+    };
 
     void request(const QString& url, const QByteArray& body);
     void awaitNothing();
@@ -136,6 +150,11 @@ private:
     void becomeReadyAfterSettling();
     void onMailboxPage();
     void onMailboxTimedOut();
+    bool signedOut() const;
+    void onSignedOut(const Repeat& what);
+    void repeatAfterLogIn();
+    void endSessionAsRefused();
+    void dropRepeat();
     void becomeReady();
     void mailboxOn();
     void showConnectedTexts();
@@ -168,6 +187,12 @@ private:
     bool m_afterSettling = false;
     // The family a mailbox view was opened from, for a view that never comes.
     Mode m_modeBeforeMailbox = Mode::Express;
+    MailboxKind m_mailboxKind = MailboxKind::Inbox;
+    // The request waiting for the log-in made after the portal's sign-in page.
+    std::optional<Repeat> m_repeat;
+    // The request under way met the sign-in page once already: a new log-in was made for
+    // it, and a second sign-in page ends the session.
+    bool m_loggedInAgain = false;
     std::chrono::milliseconds m_timeout = kDefaultRequestTimeout;
     QTimer m_deadline;
 };

@@ -53,6 +53,7 @@ const KeySpec kKeys[] = {
     {"Markers", "SendFormReady", Kind::Marker, &PortalContract::sendFormReady},
     {"Markers", "ExpressReady", Kind::Marker, &PortalContract::expressReady},
     {"Markers", "SentPrefix", Kind::Marker, &PortalContract::sentPrefix},
+    {"Markers", "SignedOut", Kind::Text, &PortalContract::signedOut},
     {"Mailbox", "HeaderLines", Kind::Count, nullptr, &PortalContract::headerLines},
     {"Mailbox", "FooterLines", Kind::Count, nullptr, &PortalContract::footerLines},
 };

@@ -49,11 +49,14 @@ struct PortalContract {
     QString messageField = QStringLiteral("smsMessage");
     QString primingNumber = QStringLiteral("123");
 
-    // [Markers] (case-sensitive substrings of a page's text; never empty)
+    // [Markers] (case-sensitive substrings of a page's text; never empty but signedOut)
     QString loginAccepted = QStringLiteral("go ahead");
     QString sendFormReady = QStringLiteral("type your message.");
     QString expressReady = QStringLiteral("message the world");
     QString sentPrefix = QStringLiteral("+"); // followed by the number as typed
+    // Text of the sign-in page the portal shows once it has ended a session; may be empty,
+    // and is by default: that page is then known by its address (isSignInPage).
+    QString signedOut;
 
     // [Mailbox] lines of the portal's own frame around the messages
     int headerLines = kMailboxHeaderLines;

@@ -196,4 +196,41 @@ TEST_F(ConnectionE2eTest, RefusedLogInsStopAfterTheBound)
     EXPECT_TRUE(ready(Mode::Express, Stage::ExpressReady));
 }
 
+TEST_F(ConnectionE2eTest, AnExpiredSessionIsLoggedIntoAgainAndEachRequestMadeOnce)
+{
+    connection.setCredentials({kStandardEmail, kStandardPassword});
+    connection.connect();
+    ASSERT_TRUE(waitForLog(kConnected));
+    // From now on the portal ends a session unused for 3 s (long enough for the steps of a
+    // log-in on a busy machine); a longer pause comes before the send and the inbox view.
+    ASSERT_TRUE(sim().setFault(QStringLiteral("sessionIdleTimeout=3")));
+    const auto noted = [](const QString& note) {
+        const QList<SimRequest> all = sim().requests();
+        return std::count_if(all.cbegin(), all.cend(),
+                             [&](const SimRequest& r) { return r.note == note; });
+    };
+
+    QTest::qWait(4000);
+    send(QStringLiteral("5551234"), QStringLiteral("after a pause"));
+    ASSERT_TRUE(waitForLog(kSendOk));
+    EXPECT_EQ(noted(QStringLiteral("session-expired")), 1);
+    EXPECT_EQ(noted(QStringLiteral("login-ok")), 2);
+    EXPECT_EQ(noted(QStringLiteral("sent")), 1);
+    EXPECT_EQ(recordedStatuses(), QStringList{QStringLiteral("ok")});
+    ASSERT_EQ(view.sends.size(), 1);
+    EXPECT_EQ(view.sends[0].kind, SendReport::Kind::Sent);
+
+    QTest::qWait(4000);
+    connection.openMailbox(MailboxKind::Inbox);
+    ASSERT_TRUE(waitForLog(kConnected, 2));
+    EXPECT_TRUE(view.memoLines.join(QLatin1Char('\n'))
+                    .contains(QStringLiteral("Welcome to the portal. Your account is ready.")));
+    EXPECT_EQ(noted(QStringLiteral("session-expired")), 2);
+    EXPECT_EQ(noted(QStringLiteral("login-ok")), 3);
+    EXPECT_EQ(recordedStatuses(), QStringList{QStringLiteral("ok")});
+    // The user was never asked for anything, nor told of a failed log-in.
+    EXPECT_FALSE(log.contains(QStringLiteral("login-dialog")));
+    EXPECT_TRUE(log.filter(QStringLiteral("Connect failed")).isEmpty());
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "portal/connection.h"
 #include "portal/credentials.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -859,4 +860,188 @@ TEST_F(ConnectionTest, EveryStepEndsAtItsDeadline)
     EXPECT_TRUE(QTest::qWaitFor([&] { return log.contains(kUnlock); }, 2000));
     EXPECT_TRUE(log.contains(QStringLiteral("memo The portal did not answer in time.")));
     EXPECT_EQ(state(), QStringLiteral("Standard/StandardReady/later"));
+}
+
+namespace {
+
+const QString kSignInAddress = QStringLiteral("http://www.portal.test/login.asp?expired=1");
+const QString kSignInText = QStringLiteral("Your session has ended. Please sign in again.");
+
+} // namespace
+
+TEST_F(ConnectionTest, AnEndedSessionIsLoggedIntoAgainAndTheRequestMadeAgainOnce)
+{
+    const QString body =
+        QStringLiteral("smsSig=0&smsToNumbers=5551234&smsMessage=See%20you%20at%208");
+    const QString expressSend = "post http://www3.portal.test/sms/xsms.asp " + body;
+    const QString standardSend = "post http://www3.portal.test/sms/ssms.asp " + body;
+    const QString inbox = QStringLiteral("load http://www3.portal.test/sms/inbox.asp");
+    const QString record = QStringLiteral("history 5551234|See you at 8|");
+    struct Page {
+        QString text;
+        QString location;
+    };
+    const Page signIn{kSignInText, kSignInAddress};
+    const Page expressLanding{"go ahead", xsmsAt("3")};
+    const Page refusedLogIn{"wrong password", "http://www.portal.test/session.asp"};
+    struct Row {
+        const char* name;
+        Mode mode;
+        Stage stage;
+        bool inboxView; // an inbox view instead of a send
+        QList<Page> pages;
+        QStringList requests; // every post and load, in order
+        QStringList records;
+        QList<Sent> sends;
+        QList<Kind> logins;
+        QString after;
+    };
+    const Row rows[] = {
+        {"express send",
+         Mode::Express,
+         Stage::ExpressReady,
+         false,
+         {signIn, expressLanding, {"sent to +5551234", xsmsAt("3")}},
+         {expressSend, kLoginPost, expressSend},
+         {record + "ok"},
+         {Sent::Sent},
+         {},
+         "Express/ExpressReady/later"},
+        {"standard send: the send form first",
+         Mode::Standard,
+         Stage::StandardReady,
+         false,
+         {signIn,
+          {"go ahead", contactsAt("3")},
+          {"type your message.", "http://www3.portal.test/sms/ssms.asp"},
+          {"sent to +5551234", "http://www3.portal.test/sms/ssms.asp"}},
+         {standardSend, kLoginPost, kPriming3, standardSend, kPriming3},
+         {record + "ok"},
+         {Sent::Sent},
+         {},
+         "Standard/StandardFormAsked/later"},
+        {"inbox view",
+         Mode::Standard,
+         Stage::StandardReady,
+         true,
+         {signIn, {"go ahead", contactsAt("3")}, {mailboxPage({"hi"}), inbox.mid(5)}},
+         {inbox, kLoginPost, inbox, kSwitch3},
+         {},
+         {},
+         {},
+         "Express/ExpressPageAsked/later"},
+        {"a second sign-in page is a refused log-in",
+         Mode::Express,
+         Stage::ExpressReady,
+         false,
+         {signIn, expressLanding, signIn},
+         {expressSend, kLoginPost, expressSend},
+         {record + "failed"},
+         {Sent::Refused},
+         {Kind::Refused},
+         "LogIn/LoggingIn/first"},
+        {"a second sign-in page for an inbox view",
+         Mode::Express,
+         Stage::ExpressReady,
+         true,
+         {signIn, expressLanding, signIn},
+         {inbox, kLoginPost, inbox},
+         {},
+         {},
+         {Kind::Refused},
+         "LogIn/LoggingIn/first"},
+        {"the new log-in refused until the bound",
+         Mode::Express,
+         Stage::ExpressReady,
+         false,
+         {signIn, refusedLogIn, refusedLogIn, refusedLogIn, refusedLogIn},
+         {expressSend, kLoginPost, kLoginPost, kLoginPost, kLoginPost},
+         {record + "failed"},
+         {Sent::Refused},
+         {Kind::Refused},
+         "LogIn/LoggingIn/later"},
+        {"a refusal on the send page is judged as it reads",
+         Mode::Express,
+         Stage::ExpressReady,
+         false,
+         {{"Please sign in to send.", xsmsAt("3")}},
+         {expressSend},
+         {record + "failed"},
+         {Sent::Refused},
+         {},
+         "Express/ExpressReady/later"},
+        {"a sign-in page on another host is judged as it reads",
+         Mode::Express,
+         Stage::ExpressReady,
+         false,
+         {{kSignInText, "http://www.elsewhere.test/login.asp"}},
+         {expressSend},
+         {record + "failed"},
+         {Sent::Refused},
+         {},
+         "Express/ExpressReady/later"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        setState(row.mode, row.stage);
+        view.sends.clear();
+        view.logins.clear();
+        if (row.inboxView)
+            connection.openMailbox(MailboxKind::Inbox);
+        else
+            connection.send();
+        for (const Page& page : row.pages)
+            browser.complete(page.text, page.location);
+        const QStringList calls = takeLog();
+        QStringList requests = calls.filter(QRegularExpression(QStringLiteral("^(post|load) ")));
+        EXPECT_EQ(requests, row.requests);
+        EXPECT_EQ(calls.filter(QStringLiteral("history ")), row.records);
+        QList<Sent> sends;
+        for (const SendReport& report : view.sends)
+            sends << report.kind;
+        EXPECT_EQ(sends, row.sends);
+        QList<Kind> logins;
+        for (const LoginOutcome& outcome : view.logins)
+            logins << outcome.kind;
+        EXPECT_EQ(logins, row.logins);
+        EXPECT_EQ(state(), row.after);
+    }
+}
+
+TEST_F(ConnectionTest, TheSignInPageIsTheContractsMarkerWhereItNamesOne)
+{
+    PortalContract contract;
+    contract.signedOut = QStringLiteral("Session over");
+    Connection marked{view, browser, history, kDomain, contract};
+    QObject::disconnect(&browser, nullptr, nullptr, nullptr);
+    QObject::connect(&browser, &Browser::documentComplete, [&] { marked.pageLoaded(); });
+    marked.setCredentials({kEmail, kPassword});
+    ConnectionSeam::place(marked, Mode::Express, Stage::ExpressReady, false, QStringLiteral("3"));
+    marked.send();
+    // The marker on the send page itself; the address says nothing.
+    browser.complete(QStringLiteral("Session over. Sign in."), xsmsAt(QStringLiteral("3")));
+    EXPECT_EQ(takeLog().filter(QStringLiteral("post ")).last(), kLoginPost);
+    // A sign-in address without the marker is a reply like any other.
+    ConnectionSeam::place(marked, Mode::Express, Stage::ExpressReady, false, QStringLiteral("3"));
+    marked.send();
+    browser.complete(kSignInText, kSignInAddress);
+    EXPECT_EQ(takeLog().filter(QStringLiteral("history ")),
+              QStringList{QStringLiteral("history 5551234|See you at 8|failed")});
+}
+
+TEST_F(ConnectionTest, ALogInMadeAgainThatIsNeverAnsweredEndsAtItsDeadline)
+{
+    connection.setRequestTimeout(std::chrono::milliseconds(20));
+    setState(Mode::Express, Stage::ExpressReady);
+    connection.send();
+    browser.complete(kSignInText, kSignInAddress);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.logins.size() == 1; }, 2000));
+    EXPECT_EQ(view.logins[0].kind, Kind::TimedOut);
+    ASSERT_EQ(view.sends.size(), 1);
+    EXPECT_EQ(view.sends[0].kind, Sent::Refused);
+    const QStringList calls = takeLog();
+    EXPECT_EQ(calls.filter(QStringLiteral("history ")),
+              QStringList{QStringLiteral("history 5551234|See you at 8|failed")});
+    // The outbox is not asked: the message was never taken.
+    EXPECT_TRUE(calls.filter(QStringLiteral("outbox.asp")).isEmpty());
 }

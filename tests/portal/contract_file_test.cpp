@@ -51,6 +51,7 @@ const KeyCase kEveryKey[] = {
     {"Markers", "ExpressReady", "Fast lane",
      [](const PortalContract& c) { return c.expressReady; }},
     {"Markers", "SentPrefix", "to #", [](const PortalContract& c) { return c.sentPrefix; }},
+    {"Markers", "SignedOut", "Please sign in", [](const PortalContract& c) { return c.signedOut; }},
     {"Mailbox", "HeaderLines", "3",
      [](const PortalContract& c) { return QString::number(c.headerLines); }},
     {"Mailbox", "FooterLines", "0",
