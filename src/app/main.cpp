@@ -2,6 +2,7 @@
 #include "cli/cli.h"
 #include "cli/entry.h"
 #include "platform/process_limits.h"
+#include "platform/settings.h"
 #include "platform/ui/font_substitutes.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/settings_check.h"
@@ -10,6 +11,8 @@
 #include "portal/webengine/webengine_environment.h"
 
 #include <QApplication>
+
+#include <chrono>
 
 namespace {
 
@@ -40,6 +43,9 @@ int main(int argc, char** argv)
     // Costs nothing yet: the browser's library is loaded and its page made once the login
     // dialog is on screen.
     portal::LoadedBrowser browser;
+    // Light when idle: the page and its renderer go after a quiet period and come back for
+    // the next request.
+    browser.setIdleRelease(std::chrono::seconds(platform::idleReleaseSeconds()));
     app::MainStrip strip(browser);
     QObject::connect(&strip, &app::MainStrip::closed, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);

@@ -77,4 +77,14 @@ int requestTimeoutSeconds(bool* invalid)
     return seconds.value_or(QString::fromLatin1(kRequestTimeout.defaultValue).toInt());
 }
 
+int idleReleaseSeconds(bool* invalid)
+{
+    bool number = false;
+    const int seconds = readSetting(kIdleRelease).trimmed().toInt(&number);
+    const bool bad = !number || seconds < 0 || seconds > kMaxIdleRelease;
+    if (invalid)
+        *invalid = bad;
+    return bad ? QString::fromLatin1(kIdleRelease.defaultValue).toInt() : seconds;
+}
+
 } // namespace platform

@@ -20,6 +20,9 @@ inline constexpr SettingsKey kRequestTimeout{"RequestTimeout", "60"};
 // The bounds a request timeout may take, in seconds.
 inline constexpr int kMinRequestTimeout = 1;
 inline constexpr int kMaxRequestTimeout = 3600;
+inline constexpr SettingsKey kIdleRelease{"IdleRelease", "60"};
+// The longest quiet period before the page is released, in seconds (a day).
+inline constexpr int kMaxIdleRelease = 86400;
 
 // Full path of the settings file (honours XDG_CONFIG_HOME, so tests can move it).
 QString settingsFilePath();
@@ -42,6 +45,11 @@ QString homePageUrl();
 int requestTimeoutSeconds(bool* invalid = nullptr);
 // The same rule for a value given elsewhere (the command line); nothing when it is bad.
 std::optional<int> parseRequestTimeout(const QString& text);
+
+// How long the window's page may stay unused before it and its renderer are released, in
+// seconds: a whole number from 0 (never released) to kMaxIdleRelease. Any other value
+// gives the default instead, with *invalid set.
+int idleReleaseSeconds(bool* invalid = nullptr);
 
 // True for a plain host name as above ("sms.example.net", "localhost").
 bool isPlainHostName(const QString& name);

@@ -51,6 +51,11 @@ public:
     // goes out as usual.
     virtual void stop() {}
 
+    // Gives up the page and what runs it (a renderer process) while nothing is asked of it;
+    // the next request makes them again. The log-in holds: the session's cookies stay.
+    // pageText(), locationUrl() and the rest keep telling the last completed load.
+    virtual void release() {}
+
     // The text of the top-level page and its address. Valid while documentComplete()
     // is being handled (and until the next load starts).
     virtual QString pageText() const = 0;

@@ -33,7 +33,34 @@ MakeBrowser loadMaker()
 
 } // namespace
 
-LoadedBrowser::LoadedBrowser(QObject* parent) : Browser(parent) {}
+LoadedBrowser::LoadedBrowser(QObject* parent) : Browser(parent)
+{
+    m_idle.setSingleShot(true);
+    m_idle.callOnTimeout(this, &LoadedBrowser::releaseWhenQuiet);
+}
+
+void LoadedBrowser::setIdleRelease(std::chrono::milliseconds quiet)
+{
+    m_quiet = quiet;
+    startQuietPeriod();
+}
+
+void LoadedBrowser::startQuietPeriod()
+{
+    if (m_quiet.count() > 0 && m_browser)
+        m_idle.start(m_quiet);
+    else
+        m_idle.stop();
+}
+
+void LoadedBrowser::releaseWhenQuiet()
+{
+    // A load that outlasts the quiet period ends by its own deadline; the page waits for it.
+    if (m_loading)
+        startQuietPeriod();
+    else if (m_browser)
+        m_browser->release();
+}
 
 QString LoadedBrowser::missingText()
 {
@@ -50,7 +77,11 @@ Browser* LoadedBrowser::browser()
         return nullptr;
     }
     m_browser = make(this);
-    connect(m_browser, &Browser::documentComplete, this, &Browser::documentComplete);
+    connect(m_browser, &Browser::documentComplete, this, [this] {
+        m_loading = false;
+        startQuietPeriod();
+        emit documentComplete();
+    });
     return m_browser;
 }
 
@@ -58,6 +89,7 @@ void LoadedBrowser::completeMissing(const QString& url)
 {
     // Like any failed load: a completion, later, from the event loop.
     QTimer::singleShot(0, this, [this, url] {
+        m_loading = false;
         m_location = url;
         emit documentComplete();
     });
@@ -65,6 +97,7 @@ void LoadedBrowser::completeMissing(const QString& url)
 
 void LoadedBrowser::post(const QString& url, const QByteArray& body)
 {
+    m_loading = true;
     if (Browser* page = browser())
         page->post(url, body);
     else
@@ -73,6 +106,7 @@ void LoadedBrowser::post(const QString& url, const QByteArray& body)
 
 void LoadedBrowser::load(const QString& url)
 {
+    m_loading = true;
     if (Browser* page = browser())
         page->load(url);
     else
@@ -81,14 +115,18 @@ void LoadedBrowser::load(const QString& url)
 
 void LoadedBrowser::prepare()
 {
-    if (Browser* page = browser())
+    if (Browser* page = browser()) {
         page->prepare();
+        startQuietPeriod();
+    }
 }
 
 void LoadedBrowser::stop()
 {
+    m_loading = false;
     if (m_browser)
         m_browser->stop();
+    startQuietPeriod();
 }
 
 PageLoad LoadedBrowser::lastLoad() const

@@ -2,6 +2,10 @@
 
 #include "portal/browser.h"
 
+#include <QTimer>
+
+#include <chrono>
+
 namespace portal {
 
 // The embedded browser, loaded from its own library the first time it is needed (by
@@ -9,6 +13,10 @@ namespace portal {
 // Chromium's libraries. The library is looked for next to the program, then in the
 // installed library folder beside the program's. If it cannot be loaded, every request completes
 // with a page saying so.
+//
+// Light when idle: with setIdleRelease(), the page and its renderer are released once
+// nothing has been asked of them for that long (Browser::release), and made again by the
+// next request; the log-in holds meanwhile.
 class LoadedBrowser : public Browser {
     Q_OBJECT
 public:
@@ -23,16 +31,26 @@ public:
     PageLoad lastLoad() const override;
     QString mainParagraph() const override;
 
+    // The quiet period after which the page is released: from the end of the last load (a
+    // completion, or a stop). Zero, the default, keeps it for the whole run.
+    void setIdleRelease(std::chrono::milliseconds quiet);
+
     // The text of the page that every request completes with when the library is missing.
     static QString missingText();
 
 private:
     Browser* browser();
     void completeMissing(const QString& url);
+    void startQuietPeriod();
+    void releaseWhenQuiet();
 
     Browser* m_browser = nullptr;
     bool m_failed = false;
     QString m_location;
+    // A request went out and has neither completed nor been stopped.
+    bool m_loading = false;
+    std::chrono::milliseconds m_quiet{0};
+    QTimer m_idle;
 };
 
 } // namespace portal

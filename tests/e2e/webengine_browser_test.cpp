@@ -1,6 +1,9 @@
 #include "portal/webengine/webengine_browser.h"
 #include "support/portal_sim.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -293,6 +296,58 @@ TEST_F(WebEngineBrowserTest, DestroyingTheBrowserWithALoadUnderWayIsSafe)
     again.load(QStringLiteral("http://www.portal.test/registration/"));
     ASSERT_TRUE(done.wait(20000));
     EXPECT_TRUE(again.pageText().contains(QStringLiteral("Create your free account")));
+}
+
+// The renderers below this process: each is forked by a zygote (and shows the zygote's
+// command line), so they are the browser's processes below a child of this one.
+int rendererProcesses(qint64 pid = QCoreApplication::applicationPid(), int depth = 0)
+{
+    int count = 0;
+    if (depth >= 2) {
+        QFile command(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (command.open(QIODevice::ReadOnly) && command.readAll().contains("QtWebEngineProcess"))
+            ++count;
+    }
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(tasks.filePath(task + QStringLiteral("/children")));
+        if (!children.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& child : children.readAll().split(' ')) {
+            if (!child.trimmed().isEmpty())
+                count += rendererProcesses(child.trimmed().toLongLong(), depth + 1);
+        }
+    }
+    return count;
+}
+
+TEST_F(WebEngineBrowserTest, AReleasedPageTakesItsRendererAlongAndLeavesTheLogIn)
+{
+    logInStandard();
+    EXPECT_GE(rendererProcesses(), 1);
+    browser->release();
+    EXPECT_TRUE(QTest::qWaitFor([] { return rendererProcesses() == 0; }, 20000));
+    // The last completed page is still told.
+    EXPECT_TRUE(browser->pageText().contains(QStringLiteral("go ahead")));
+
+    // The next request makes a page again, and the session holds.
+    const qsizetype logIns = g_sim->requests().size();
+    browser->load(QStringLiteral("http://www3.portal.test/sms/inbox.asp"));
+    ASSERT_TRUE(waitComplete());
+    EXPECT_EQ(browser->locationUrl(), QStringLiteral("http://www3.portal.test/sms/inbox.asp"));
+    EXPECT_EQ(g_sim->requests().size(), logIns + 1);
+
+    // Released with a load under way: that load never completes; the next one does.
+    ASSERT_TRUE(g_sim->setFault(QStringLiteral("delay=300")));
+    const qsizetype completions = spy->size();
+    browser->load(QStringLiteral("http://www.portal.test/registration/"));
+    QTest::qWait(100);
+    browser->release();
+    QTest::qWait(800);
+    EXPECT_EQ(spy->size(), completions);
+    browser->load(QStringLiteral("http://www3.portal.test/sms/outbox.asp"));
+    ASSERT_TRUE(waitComplete());
+    EXPECT_EQ(browser->locationUrl(), QStringLiteral("http://www3.portal.test/sms/outbox.asp"));
 }
 
 } // namespace

@@ -102,3 +102,36 @@ TEST_F(PortalDomainSetting, RequestTimeoutIsWholeSecondsInRangeAndABadOneIsRepor
         }
     }
 }
+
+TEST_F(PortalDomainSetting, IdleReleaseIsWholeSecondsFromZeroAndABadOneIsReportedAtStart)
+{
+    struct Case {
+        QByteArray stored;
+        int used;
+        bool reported;
+    };
+    const std::vector<Case> cases = {
+        {"", 60, false},  {"0", 0, false},     {" 5 ", 5, false}, {"86400", 86400, false},
+        {"-1", 60, true}, {"86401", 60, true}, {"1.5", 60, true}, {"soon", 60, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        const QString path = platform::settingsFilePath();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[General]\nIdleRelease=" + c.stored + "\n");
+        file.close();
+        EXPECT_EQ(platform::idleReleaseSeconds(), c.used);
+
+        std::vector<QString> shown;
+        platform::setMessageHook(
+            [&](platform::MessageKind, const QString& text) { shown.push_back(text); });
+        platform::reportUnusableSettings();
+        platform::setMessageHook({});
+        ASSERT_EQ(shown.size(), c.reported ? 1U : 0U);
+        if (c.reported) {
+            EXPECT_TRUE(shown.front().contains(QStringLiteral("IdleRelease")));
+        }
+    }
+}

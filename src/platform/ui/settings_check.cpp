@@ -26,6 +26,14 @@ void reportUnusableSettings()
                         .arg(kMinRequestTimeout)
                         .arg(kMaxRequestTimeout)
                         .arg(seconds));
+    const int idle = idleReleaseSeconds(&invalid);
+    if (invalid)
+        showMessage(QCoreApplication::translate("platform::SettingsCheck",
+                                                "The setting IdleRelease is not a whole number "
+                                                "of seconds from 0 to %1, so %2 seconds are used "
+                                                "instead.")
+                        .arg(kMaxIdleRelease)
+                        .arg(idle));
 }
 
 } // namespace platform

@@ -75,12 +75,15 @@ QWebEnginePage* WebEngineBrowser::page()
 {
     if (m_page)
         return m_page;
-    m_profile = new QWebEngineProfile(this);
+    // Made once: a page made again after release() finds the session's cookies in it.
+    if (!m_profile) {
+        m_profile = new QWebEngineProfile(this);
+        m_profile->setSpellCheckEnabled(false);
+        m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    }
     m_page = new QWebEnginePage(m_profile, this);
     // The page is never seen: only its text and address are read. Whatever only draws
     // costs memory and time for nothing. Scripts stay on, as the portal's pages may need them.
-    m_profile->setSpellCheckEnabled(false);
-    m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     QWebEngineSettings* settings = m_page->settings();
     settings->setAttribute(QWebEngineSettings::AutoLoadImages, false);
     settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
@@ -153,6 +156,19 @@ void WebEngineBrowser::stop()
         return;
     m_stoppedUrl = m_page->requestedUrl();
     m_page->triggerAction(QWebEnginePage::Stop);
+}
+
+void WebEngineBrowser::release()
+{
+    if (!m_page)
+        return;
+    // Text still on its way belongs to the page that goes.
+    ++m_requestSerial;
+    m_waiting = {};
+    m_warmingUp = false;
+    m_stoppedUrl.clear();
+    delete m_page;
+    m_page = nullptr;
 }
 
 PageLoad WebEngineBrowser::lastLoad() const

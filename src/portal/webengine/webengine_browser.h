@@ -49,6 +49,8 @@ public:
     void load(const QString& url) override;
     void prepare() override;
     void stop() override;
+    // The page goes; the profile, and with it the portal's cookies, stays.
+    void release() override;
 
     // The top-level page's text, every line break as CR LF.
     QString pageText() const override;
