@@ -188,6 +188,7 @@ void MainStrip::createInputControls()
     paint(m_numberEdit, QPalette::Base, kPaleGreen);
     m_numberEdit->setMouseTracking(true);
     m_numberEdit->installEventFilter(this);
+    connect(m_numberEdit, &QLineEdit::textEdited, this, &MainStrip::readyThePage);
 }
 
 void MainStrip::createMessageField()
@@ -197,6 +198,7 @@ void MainStrip::createMessageField()
     m_messageField->setEditable(true);
     m_messageField->setInsertPolicy(QComboBox::NoInsert);
     m_messageField->lineEdit()->setCursor(Qt::IBeamCursor);
+    connect(m_messageField->lineEdit(), &QLineEdit::textEdited, this, &MainStrip::readyThePage);
     paint(m_messageField, QPalette::Base, kPaleGreen);
 }
 
@@ -315,6 +317,13 @@ void MainStrip::clearPlaceholder()
         m_numberEdit->clear();
 }
 
+// The page may have been released while nobody used the strip; it comes back as soon as the
+// user turns to the strip, so a Send does not wait for it.
+void MainStrip::readyThePage()
+{
+    m_browser.prepare();
+}
+
 void MainStrip::send()
 {
     m_connection.send();
@@ -398,8 +407,10 @@ QString MainStrip::instructionText() const
 
 bool MainStrip::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate)
+    if (event->type() == QEvent::WindowActivate) {
         fillInPickedNumber();
+        readyThePage();
+    }
     return QWidget::event(event);
 }
 

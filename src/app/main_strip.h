@@ -137,6 +137,7 @@ private:
     void blinkTick();
     void clearPlaceholder();
     void openPopupFromEnvelope(const QPoint& pressInEnvelope);
+    void readyThePage();
     void send();
     void closeMailboxArea();
     void pageLoaded();

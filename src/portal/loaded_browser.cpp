@@ -1,5 +1,7 @@
 #include "portal/loaded_browser.h"
 
+#include "platform/resident_code.h"
+
 #include <QCoreApplication>
 #include <QLibrary>
 #include <QTimer>
@@ -12,6 +14,10 @@ namespace portal {
 namespace {
 
 using MakeBrowser = Browser* (*)(QObject*);
+
+// How long a released page's last work (the renderer's end) may take before its code is let
+// go of.
+constexpr std::chrono::seconds kReleaseSettles{2};
 
 MakeBrowser loadMaker()
 {
@@ -59,7 +65,20 @@ void LoadedBrowser::releaseWhenQuiet()
     if (m_loading)
         startQuietPeriod();
     else if (m_browser)
-        m_browser->release();
+        release();
+}
+
+// Chromium's code that ran the page stays resident in the program after the page has gone
+// (some 35 MB); once the page's end has settled it is let go of, and the next request maps
+// it back from the system's file cache.
+void LoadedBrowser::release()
+{
+    m_browser->release();
+    m_released = true;
+    QTimer::singleShot(kReleaseSettles, this, [this] {
+        if (m_released)
+            platform::releaseResidentCode(QStringLiteral("Qt6WebEngineCore"));
+    });
 }
 
 QString LoadedBrowser::missingText()
@@ -98,6 +117,7 @@ void LoadedBrowser::completeMissing(const QString& url)
 void LoadedBrowser::post(const QString& url, const QByteArray& body)
 {
     m_loading = true;
+    m_released = false;
     if (Browser* page = browser())
         page->post(url, body);
     else
@@ -107,6 +127,7 @@ void LoadedBrowser::post(const QString& url, const QByteArray& body)
 void LoadedBrowser::load(const QString& url)
 {
     m_loading = true;
+    m_released = false;
     if (Browser* page = browser())
         page->load(url);
     else
@@ -115,6 +136,7 @@ void LoadedBrowser::load(const QString& url)
 
 void LoadedBrowser::prepare()
 {
+    m_released = false;
     if (Browser* page = browser()) {
         page->prepare();
         startQuietPeriod();

@@ -26,6 +26,8 @@ public:
     void load(const QString& url) override;
     void prepare() override;
     void stop() override;
+    // The page goes now, and Chromium's code that ran it leaves the memory soon after.
+    void release() override;
     QString pageText() const override;
     QString locationUrl() const override;
     PageLoad lastLoad() const override;
@@ -49,6 +51,8 @@ private:
     QString m_location;
     // A request went out and has neither completed nor been stopped.
     bool m_loading = false;
+    // The page was released, and nothing has been asked since.
+    bool m_released = false;
     std::chrono::milliseconds m_quiet{0};
     QTimer m_idle;
 };

@@ -21,6 +21,9 @@ void prepareWebEngineEnvironment()
         // One hidden page that is never drawn: no GPU work, and never a second renderer.
         "--disable-gpu",
         "--renderer-process-limit=1",
+        // Nothing is started without the sandbox (the network runs inside the program): the
+        // zygote kept for that would hold some 10-20 MB for nothing.
+        "--no-unsandboxed-zygote",
     };
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     for (const char* flag : kFlags) {

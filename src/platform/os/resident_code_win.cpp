@@ -1,0 +1,11 @@
+// Resident code on Windows: the system trims a process's working set itself.
+#include "platform/resident_code.h"
+
+namespace platform {
+
+void releaseResidentCode(const QString& libraryName)
+{
+    Q_UNUSED(libraryName);
+}
+
+} // namespace platform
