@@ -1,4 +1,5 @@
 #include "app/main_strip.h"
+#include "app/running_copy.h"
 #include "cli/cli.h"
 #include "cli/entry.h"
 #include "platform/process_limits.h"
@@ -32,6 +33,10 @@ int main(int argc, char** argv)
     portal::prepareWebEngineEnvironment();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // One copy per user and display: a later start shows the running copy's strip and ends.
+    app::RunningCopy runningCopy;
+    if (!runningCopy.claim())
+        return 0;
     platform::installFontSubstitutes();
     platform::reportUnusableSettings();
 
@@ -47,6 +52,7 @@ int main(int argc, char** argv)
     // the next request.
     browser.setIdleRelease(std::chrono::seconds(platform::idleReleaseSeconds()));
     app::MainStrip strip(browser);
+    runningCopy.serve(strip);
     QObject::connect(&strip, &app::MainStrip::closed, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     strip.show();

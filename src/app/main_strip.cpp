@@ -347,6 +347,8 @@ void MainStrip::showWindow()
 
 void MainStrip::connectAgain()
 {
+    // A relayed send is given up with the session it went out in.
+    m_relayed.reset();
     m_connection.connect();
 }
 
@@ -509,6 +511,7 @@ void MainStrip::showMessage(const QString& text)
 
 void MainStrip::showIoError(const QString& text)
 {
+    emit historyFailed(text);
     platform::showErrorReport(text);
 }
 
@@ -522,12 +525,36 @@ std::optional<portal::Credentials> MainStrip::askForCredentials(const portal::Cr
 
 QString MainStrip::number() const
 {
-    return m_numberEdit->text();
+    return m_relayed ? m_relayed->number : m_numberEdit->text();
 }
 
 QString MainStrip::message() const
 {
-    return m_messageField->currentText();
+    return m_relayed ? m_relayed->message : m_messageField->currentText();
+}
+
+void MainStrip::sendRelayed(const QString& number, const QString& message)
+{
+    m_relayed = Relayed{number, message};
+    m_connection.send();
+}
+
+void MainStrip::loginEnded(const portal::LoginOutcome& outcome)
+{
+    // A log-in that ends while a relayed send waits ends that send too.
+    m_relayed.reset();
+    emit loginOutcome(outcome);
+}
+
+void MainStrip::sendEnded(const portal::SendReport& report)
+{
+    m_relayed.reset();
+    emit sendOutcome(report);
+}
+
+void MainStrip::readyToSend()
+{
+    emit sendReady();
 }
 
 void MainStrip::openMailboxArea()

@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QAction;
 class QComboBox;
 class QFrame;
@@ -55,6 +57,10 @@ public:
     QString instructionText() const;
     // A number chosen in a contact picker: it goes into the number box at the next activation.
     void useChosenNumber(const QString& phone);
+    // A message from another start of the program (the command line), sent through this
+    // window's connection as if typed: its number and text stand in for the boxes' own until
+    // its outcome is told (sendOutcome), which the window shows and records as any other.
+    void sendRelayed(const QString& number, const QString& message);
 
     // The controls, for tests that work them as a person would.
     QWidget* pageArea() const { return m_pageArea; }
@@ -99,10 +105,19 @@ public:
     void showMailboxText(const QString& text) override;
     void showMailboxLines(const QStringList& lines) override;
     QStringList mailboxDisplayLines(const QString& text) const override;
+    void loginEnded(const portal::LoginOutcome& outcome) override;
+    void sendEnded(const portal::SendReport& report) override;
+    void readyToSend() override;
 
 signals:
     // The window has been closed (Exit, the system menu's Close, Alt+F4): the program ends.
     void closed();
+    // The connection's outcomes, as the window hears them.
+    void loginOutcome(const portal::LoginOutcome& outcome);
+    void sendOutcome(const portal::SendReport& report);
+    void sendReady();
+    // A send's record could not be written (the error box follows).
+    void historyFailed(const QString& text);
 
 protected:
     bool event(QEvent* event) override;
@@ -182,6 +197,13 @@ private:
     TrayIcon* m_trayIcon = nullptr;
     SystemCommands* m_systemCommands = nullptr;
     TrayPresence* m_trayPresence = nullptr;
+
+    // The number and the message of a relayed send, until its outcome.
+    struct Relayed {
+        QString number;
+        QString message;
+    };
+    std::optional<Relayed> m_relayed;
 
     bool m_envelopeShowsNext = false;
     StartupHide m_startupHide = StartupHide::None;

@@ -3,6 +3,7 @@
 #include "cli/command_line.h"
 #include "cli/console.h"
 #include "cli/exit_codes.h"
+#include "cli/remote_send.h"
 #include "cli/send_session.h"
 #include "exchange/record_files.h"
 #include "exchange/single_byte_text.h"
@@ -288,6 +289,13 @@ int runSend(const QStringList& arguments)
     QString text;
     if (const auto mistake = readMessage(parser, options, text, password))
         return *mistake;
+
+    // A window that runs sends for the command line, in its own session at the portal and
+    // into its own history; each of its steps may take several of its deadlines.
+    const SendProgress::Output output{parser.isSet(options.quiet) ? nullptr : &err(),
+                                      parser.isSet(options.json) ? &out() : nullptr};
+    if (const std::optional<int> code = sendThroughRunningCopy(numbers, text, output, 4 * timeout))
+        return *code;
 
     if (const std::optional<QString> problem = historyFileProblem()) {
         complain(*problem + QStringLiteral("; nothing was sent"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/send_progress.h"
 #include "portal/browser.h"
 #include "portal/connection.h"
 #include "portal/connection_view.h"
@@ -9,7 +10,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTextStream>
 
 #include <chrono>
 
@@ -17,17 +17,13 @@ namespace cli {
 
 // One log-in and one message to several numbers, in turn, through the same connection as
 // the window and with the same history records. It is driven by the connection's outcomes
-// alone and tells each number's as a progress line ("2/3 5551234 refused: <reason>") and,
-// for scripts, as one JSON object a line. finished() gives the exit code once every number
-// has its outcome, or once nothing more can be sent (the numbers left are then named
-// "not sent" and failure() says why).
+// alone and tells each number's as SendProgress does. finished() gives the exit code once
+// every number has its outcome, or once nothing more can be sent (the numbers left are
+// then named "not sent" and failure() says why).
 class SendSession : public QObject, private portal::ConnectionView {
     Q_OBJECT
 public:
-    struct Output {
-        QTextStream* progress = nullptr; // progress lines; none when null
-        QTextStream* json = nullptr;     // JSON lines; none when null
-    };
+    using Output = SendProgress::Output;
 
     SendSession(portal::Browser& browser, QStringList numbers, QString message,
                 QString portalDomain, Output output, QObject* parent = nullptr);
@@ -36,17 +32,12 @@ public:
     void setRequestTimeout(std::chrono::milliseconds timeout);
     void start(portal::Credentials credentials);
     // Why the session ended before every number had its outcome; empty otherwise.
-    const QString& failure() const { return m_failure; }
+    const QString& failure() const { return m_progress.failure(); }
 
 signals:
     void finished(int exitCode);
 
 private:
-    void sendCurrent();
-    void tell(const QString& outcome, const QString& reason, const QDateTime& time);
-    void finish(int exitCode, const QString& why = {});
-    int exitCode() const;
-
     // The outcomes that drive the session.
     void loginEnded(const portal::LoginOutcome& outcome) override;
     void sendEnded(const portal::SendReport& report) override;
@@ -67,25 +58,18 @@ private:
     {
         return std::nullopt;
     }
-    QString number() const override;
+    QString number() const override { return m_progress.current(); }
     QString message() const override { return m_message; }
     void openMailboxArea() override {}
     void showMailboxText(const QString&) override {}
     void showMailboxLines(const QStringList&) override {}
     QStringList mailboxDisplayLines(const QString&) const override { return {}; }
 
-    QStringList m_numbers;
     QString m_message;
-    Output m_output;
+    SendProgress m_progress;
     records::HistoryFile m_history;
     portal::Connection m_connection;
-    qsizetype m_current = 0;
-    bool m_loggedIn = false;
     bool m_awaitingOutcome = false;
-    bool m_anyFailed = false;
-    bool m_anyUnsure = false;
-    bool m_done = false;
-    QString m_failure;
 };
 
 } // namespace cli

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "instance/messages.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+
+namespace instance {
+class LineSocket;
+}
+
+namespace portal {
+struct LoginOutcome;
+struct SendReport;
+} // namespace portal
+
+namespace app {
+
+class MainStrip;
+
+// Sends asked for by later starts of the program (the command line's send), made through
+// the strip's own connection: one session at the portal, the records in the window's
+// history, the progress in its status. Each request's numbers go in turn, whenever the
+// connection is ready; each outcome is told back as it is told to the window. A request
+// that comes while the window is not connected (and no log-in is under way) is declined,
+// and its start sends by itself.
+class RelayedSends : public QObject {
+    Q_OBJECT
+public:
+    explicit RelayedSends(MainStrip& strip, QObject* parent = nullptr);
+
+    void take(QPointer<instance::LineSocket> client, const instance::Request& request);
+
+private:
+    struct Job {
+        QPointer<instance::LineSocket> client;
+        QStringList numbers;
+        QString message;
+        qsizetype next = 0;
+    };
+
+    bool connectionReady() const;
+    void sendNext();
+    void endJob(const QJsonObject& lastAnswer = {});
+    void onSendOutcome(const portal::SendReport& report);
+    void onLoginOutcome(const portal::LoginOutcome& outcome);
+    void onHistoryFailed(const QString& text);
+
+    MainStrip& m_strip;
+    std::deque<Job> m_jobs;
+    // A number of the first job is on its way: its outcome is the next one told.
+    bool m_awaiting = false;
+    // The outcome of a relayed number was told just now, and its record is being written.
+    bool m_recording = false;
+};
+
+} // namespace app

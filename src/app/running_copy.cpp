@@ -1,0 +1,58 @@
+#include "app/running_copy.h"
+
+#include "app/main_strip.h"
+#include "app/relayed_sends.h"
+#include "app/window_commands.h"
+#include "instance/line_socket.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace app {
+namespace {
+
+// A copy asked to show itself while still at its login dialog brings the dialog forward.
+void raiseWindowInFront()
+{
+    QWidget* front = QApplication::activeModalWidget();
+    if (!front)
+        front = QApplication::activeWindow();
+    if (front) {
+        front->raise();
+        front->activateWindow();
+    }
+}
+
+} // namespace
+
+RunningCopy::RunningCopy(QObject* parent) : QObject(parent) {}
+
+bool RunningCopy::claim()
+{
+    switch (m_instance.claim()) {
+    case instance::SingleInstance::Claim::First:
+        m_instance.setShowHandler(raiseWindowInFront);
+        return true;
+    case instance::SingleInstance::Claim::Alone:
+        return true;
+    case instance::SingleInstance::Claim::AnotherRuns:
+        break;
+    }
+    // The copy that runs shows its strip; this start has nothing more to do, whatever it
+    // answers (a copy too busy to answer at once still shows it when it can).
+    if (std::unique_ptr<instance::LineSocket> copy = m_instance.takeRunningCopy())
+        instance::SingleInstance::askToShow(*copy);
+    return false;
+}
+
+void RunningCopy::serve(MainStrip& strip)
+{
+    m_relayed = new RelayedSends(strip, this);
+    m_instance.setShowHandler([&strip] { showTheWindow(strip); });
+    m_instance.setSendHandler(
+        [this](QPointer<instance::LineSocket> client, const instance::Request& request) {
+            m_relayed->take(client, request);
+        });
+}
+
+} // namespace app

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "instance/single_instance.h"
+
+#include <QObject>
+
+namespace app {
+
+class MainStrip;
+class RelayedSends;
+
+// The window program as the one running copy for its user and display. A later start of
+// the window makes this copy show its strip (as the tray's "Show the Window" does) and
+// ends; the command line's send goes through the strip's connection (RelayedSends).
+class RunningCopy : public QObject {
+    Q_OBJECT
+public:
+    explicit RunningCopy(QObject* parent = nullptr);
+
+    // Becomes the running copy, or finds the one that runs and asks it to show its window:
+    // false then, and this start ends. A copy that cannot claim a private place runs anyway.
+    bool claim();
+    // The strip is made: later starts are served by it from now on.
+    void serve(MainStrip& strip);
+
+private:
+    instance::SingleInstance m_instance;
+    RelayedSends* m_relayed = nullptr;
+};
+
+} // namespace app

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "cli/send_progress.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace instance {
+class LineSocket;
+}
+
+namespace cli {
+
+// The numbers sent through the window that runs for this user and display: one session at
+// the portal, the records in the window's history, its status showing the progress. Each
+// outcome comes back from the window and is told as SendProgress tells it, with the same
+// lines and exit codes as a send of the command line's own.
+class RemoteSend : public QObject {
+    Q_OBJECT
+public:
+    // `quiet` bounds the silence of the window between two steps; each step of its own has
+    // the window's RequestTimeout as its deadline.
+    RemoteSend(std::unique_ptr<instance::LineSocket> copy, QStringList numbers, QString message,
+               SendProgress::Output output, std::chrono::milliseconds quiet,
+               QObject* parent = nullptr);
+    ~RemoteSend() override;
+
+    void start();
+    const QString& failure() const { return m_progress.failure(); }
+
+signals:
+    void finished(int exitCode);
+    // The window cannot send now (it is not connected): the command line sends by itself.
+    void declined();
+
+private:
+    void onLine(const QJsonObject& line);
+    void lose(const QString& why);
+
+    std::unique_ptr<instance::LineSocket> m_copy;
+    QStringList m_numbers;
+    QString m_message;
+    SendProgress m_progress;
+    QTimer m_silence;
+    // A number is on its way in the window.
+    bool m_inFlight = false;
+};
+
+// Sends through the running window when there is one that takes the numbers; the exit code
+// then. Nothing when no window runs or it declined: the caller logs in by itself.
+std::optional<int> sendThroughRunningCopy(const QStringList& numbers, const QString& message,
+                                          SendProgress::Output output,
+                                          std::chrono::milliseconds quiet);
+
+} // namespace cli

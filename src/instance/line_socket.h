@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QObject>
+
+#include <deque>
+#include <memory>
+#include <optional>
+
+class QLocalSocket;
+
+namespace instance {
+
+// A connection between a start of the program and the running copy, carrying one JSON
+// object a line.
+class LineSocket : public QObject {
+    Q_OBJECT
+public:
+    // Takes the connected socket over.
+    explicit LineSocket(QLocalSocket* socket, QObject* parent = nullptr);
+
+    void write(const QJsonObject& line);
+    // Waits for the next line without an event loop (a start that has none running yet);
+    // nothing when none came in time or the connection ended.
+    std::optional<QJsonObject> waitForLine(int timeoutMs);
+    // Ends the connection once what was written has gone.
+    void close();
+    // The socket's native descriptor, for a look at who is at the other end.
+    qintptr descriptor() const;
+
+signals:
+    // A line came (not while waitForLine() waits for it).
+    void lineArrived(const QJsonObject& line);
+    // The connection ended.
+    void closed();
+
+private:
+    void readLines();
+    void deliver();
+
+    QLocalSocket* m_socket;
+    QByteArray m_buffer;
+    std::deque<QJsonObject> m_lines;
+    bool m_waiting = false;
+};
+
+// The running copy for this user and this display, connected; nothing when none answers
+// within `timeoutMs` (a socket left by a copy that ended answers nothing).
+std::unique_ptr<LineSocket> connectToRunningCopy(int timeoutMs);
+
+} // namespace instance

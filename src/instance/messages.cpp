@@ -1,0 +1,154 @@
+#include "instance/messages.h"
+
+#include "portal/reply_reading.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+
+#include <optional>
+
+namespace instance {
+namespace {
+
+const QString kRequest = QStringLiteral("request");
+const QString kAnswer = QStringLiteral("answer");
+const QString kNumbers = QStringLiteral("numbers");
+const QString kNumber = QStringLiteral("number");
+const QString kMessage = QStringLiteral("message");
+const QString kOutcome = QStringLiteral("outcome");
+const QString kReason = QStringLiteral("reason");
+const QString kTime = QStringLiteral("time");
+
+constexpr portal::SendReport::Kind kSendKinds[] = {
+    portal::SendReport::Kind::Sent, portal::SendReport::Kind::Refused,
+    portal::SendReport::Kind::Failed, portal::SendReport::Kind::Unsure};
+constexpr portal::LoginOutcome::Kind kLoginKinds[] = {
+    portal::LoginOutcome::Kind::Accepted,    portal::LoginOutcome::Kind::Refused,
+    portal::LoginOutcome::Kind::Unreachable, portal::LoginOutcome::Kind::CertificateRefused,
+    portal::LoginOutcome::Kind::TimedOut,    portal::LoginOutcome::Kind::PortalChanged};
+
+template <class Kind, std::size_t N>
+std::optional<Kind> kindNamed(const QString& word, const Kind (&kinds)[N])
+{
+    for (const Kind kind : kinds) {
+        if (portal::outcomeWord(kind) == word)
+            return kind;
+    }
+    return std::nullopt;
+}
+
+QJsonObject answer(const char* kind, QJsonObject fields = {})
+{
+    fields.insert(kAnswer, QLatin1String(kind));
+    return fields;
+}
+
+} // namespace
+
+QJsonObject showRequest()
+{
+    return {{kRequest, QStringLiteral("show")}};
+}
+
+QJsonObject sendRequest(const QStringList& numbers, const QString& message)
+{
+    return {{kRequest, QStringLiteral("send")},
+            {kNumbers, QJsonArray::fromStringList(numbers)},
+            {kMessage, message}};
+}
+
+Request readRequest(const QJsonObject& line)
+{
+    Request request;
+    const QString kind = line.value(kRequest).toString();
+    if (kind == QLatin1String("show")) {
+        request.kind = Request::Kind::Show;
+    } else if (kind == QLatin1String("send") && line.value(kNumbers).isArray() &&
+               line.value(kMessage).isString()) {
+        for (const QJsonValue& number : line.value(kNumbers).toArray()) {
+            if (!number.isString())
+                return {};
+            request.numbers << number.toString();
+        }
+        request.message = line.value(kMessage).toString();
+        request.kind = Request::Kind::Send;
+    }
+    return request;
+}
+
+QJsonObject shownAnswer()
+{
+    return answer("shown");
+}
+
+QJsonObject declinedAnswer(const QString& reason)
+{
+    return answer("declined", {{kReason, reason}});
+}
+
+QJsonObject acceptedAnswer()
+{
+    return answer("accepted");
+}
+
+QJsonObject sendingAnswer(const QString& number)
+{
+    return answer("sending", {{kNumber, number}});
+}
+
+QJsonObject sentAnswer(const portal::SendReport& report)
+{
+    return answer(
+        "sent",
+        {{kNumber, report.number},
+         {kOutcome, portal::outcomeWord(report.kind)},
+         {kReason, report.reason},
+         {kTime,
+          report.time.toOffsetFromUtc(report.time.offsetFromUtc()).toString(Qt::ISODateWithMs)}});
+}
+
+QJsonObject loginAnswer(const portal::LoginOutcome& outcome)
+{
+    return answer("login",
+                  {{kOutcome, portal::outcomeWord(outcome.kind)}, {kReason, outcome.reason}});
+}
+
+QJsonObject failedAnswer(const QString& reason)
+{
+    return answer("failed", {{kReason, reason}});
+}
+
+Answer readAnswer(const QJsonObject& line)
+{
+    Answer read;
+    const QString kind = line.value(kAnswer).toString();
+    read.reason = line.value(kReason).toString();
+    read.number = line.value(kNumber).toString();
+    if (kind == QLatin1String("shown")) {
+        read.kind = Answer::Kind::Shown;
+    } else if (kind == QLatin1String("declined")) {
+        read.kind = Answer::Kind::Declined;
+    } else if (kind == QLatin1String("accepted")) {
+        read.kind = Answer::Kind::Accepted;
+    } else if (kind == QLatin1String("sending")) {
+        read.kind = Answer::Kind::Sending;
+    } else if (kind == QLatin1String("failed")) {
+        read.kind = Answer::Kind::Failed;
+    } else if (kind == QLatin1String("sent")) {
+        const auto outcome = kindNamed(line.value(kOutcome).toString(), kSendKinds);
+        const QDateTime time =
+            QDateTime::fromString(line.value(kTime).toString(), Qt::ISODateWithMs);
+        if (outcome && time.isValid()) {
+            read.kind = Answer::Kind::Sent;
+            read.report = {read.number, QString(), *outcome, read.reason, time};
+        }
+    } else if (kind == QLatin1String("login")) {
+        if (const auto outcome = kindNamed(line.value(kOutcome).toString(), kLoginKinds)) {
+            read.kind = Answer::Kind::LoginEnded;
+            read.login = {*outcome, read.reason};
+        }
+    }
+    return read;
+}
+
+} // namespace instance

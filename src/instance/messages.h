@@ -1,0 +1,59 @@
+#pragma once
+
+#include "portal/outcomes.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+namespace instance {
+
+// What passes between a start of the program and the copy that runs already: one JSON
+// object a line, UTF-8. A start asks one thing a connection; the running copy answers it
+// with one line or, for a send, with a line for each step.
+
+// What a start asks.
+struct Request {
+    enum class Kind {
+        Show,    // show the window, as the tray's "Show the Window" does
+        Send,    // send the message to each number in turn, through the window's connection
+        Unknown, // anything else: answered with Failed
+    };
+    Kind kind = Kind::Unknown;
+    QStringList numbers;
+    QString message;
+};
+
+QJsonObject showRequest();
+QJsonObject sendRequest(const QStringList& numbers, const QString& message);
+Request readRequest(const QJsonObject& line);
+
+// What the running copy answers.
+struct Answer {
+    enum class Kind {
+        Shown,      // the window is shown
+        Declined,   // the window cannot send now (not connected): the start sends itself
+        Accepted,   // the numbers will go in turn; their outcomes follow
+        Sending,    // `number` is on its way
+        Sent,       // `report`: one number's outcome, told and recorded by the window
+        LoginEnded, // `login`: the window's log-in cannot go on; nothing more is sent
+        Failed,     // `reason`: the request cannot go on (its record, say, could not be written)
+        Unknown,
+    };
+    Kind kind = Kind::Unknown;
+    QString number;
+    portal::SendReport report;
+    portal::LoginOutcome login;
+    QString reason;
+};
+
+QJsonObject shownAnswer();
+QJsonObject declinedAnswer(const QString& reason);
+QJsonObject acceptedAnswer();
+QJsonObject sendingAnswer(const QString& number);
+QJsonObject sentAnswer(const portal::SendReport& report);
+QJsonObject loginAnswer(const portal::LoginOutcome& outcome);
+QJsonObject failedAnswer(const QString& reason);
+Answer readAnswer(const QJsonObject& line);
+
+} // namespace instance
