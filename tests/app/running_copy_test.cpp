@@ -1,0 +1,259 @@
+// One running copy per user and display, and the command line's send through its strip,
+// over real local sockets in this process.
+
+#include "shell_support.h"
+
+#include "app/dialogs/login_dialog.h"
+#include "app/main_strip.h"
+#include "app/running_copy.h"
+#include "app/tray_presence.h"
+#include "instance/line_socket.h"
+#include "instance/messages.h"
+#include "instance/single_instance.h"
+#include "platform/key_dir_fixture.h"
+#include "platform/running_copy_place.h"
+#include "platform/settings.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+#include <vector>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using instance::Answer;
+using instance::SingleInstance;
+
+namespace {
+
+// A socket file such as a copy that crashed leaves: bound once, nobody listening.
+bool leaveStaleSocket(const QString& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    qstrncpy(address.sun_path, native.constData(), sizeof(address.sun_path));
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    return bound && QFile::exists(path);
+}
+
+// The answers a later start reads, each by its kind, until the connection ends or `last`
+// comes.
+struct Answers {
+    std::vector<Answer> all;
+    bool closed = false;
+
+    QList<Answer::Kind> kinds() const
+    {
+        QList<Answer::Kind> found;
+        for (const Answer& answer : all)
+            found << answer.kind;
+        return found;
+    }
+};
+
+void collect(instance::LineSocket& copy, Answers& answers)
+{
+    QObject::connect(&copy, &instance::LineSocket::lineArrived, [&](const QJsonObject& line) {
+        answers.all.push_back(instance::readAnswer(line));
+    });
+    QObject::connect(&copy, &instance::LineSocket::closed, [&] { answers.closed = true; });
+}
+
+} // namespace
+
+class RunningCopyTest : public PrivateHomeTest {
+protected:
+    void SetUp() override
+    {
+        PrivateHomeTest::SetUp();
+        app::TrayPresence::setProbe([] { return true; });
+        m_savedDir = QDir::currentPath();
+        QDir::setCurrent(home());
+        QFile history(QStringLiteral("rec.dat"));
+        ASSERT_TRUE(history.open(QIODevice::WriteOnly));
+    }
+    void TearDown() override
+    {
+        QDir::setCurrent(m_savedDir);
+        app::TrayPresence::setProbe({});
+        PrivateHomeTest::TearDown();
+    }
+
+    std::unique_ptr<app::MainStrip> startStrip(bool connected)
+    {
+        whenModalOpens<app::LoginDialog>([connected](app::LoginDialog& login) {
+            if (!connected) {
+                QTest::mouseClick(login.cancelButton(), Qt::LeftButton);
+                return;
+            }
+            login.emailEdit()->setText(QStringLiteral("ann@example.net"));
+            login.passwordEdit()->setText(QStringLiteral("pw"));
+            QTest::mouseClick(login.okButton(), Qt::LeftButton);
+        });
+        auto strip = std::make_unique<app::MainStrip>(browser);
+        if (connected) {
+            browser.complete(QStringLiteral("go ahead and message the world"),
+                             QStringLiteral("http://www2.") + platform::portalDomain() +
+                                 QStringLiteral("/sms/xsms.asp"));
+        }
+        return strip;
+    }
+
+    qint64 records() const { return QFile(QStringLiteral("rec.dat")).size() / 150; }
+
+    Recorder recorder;
+    RecordingBrowser browser;
+
+private:
+    QString m_savedDir;
+};
+
+TEST_F(RunningCopyTest, TheFirstStartListensALaterOneFindsItAndALeftSocketNeverBlocks)
+{
+    const QString place = platform::runningCopySocket();
+    ASSERT_FALSE(place.isEmpty());
+    ASSERT_TRUE(leaveStaleSocket(place));
+
+    SingleInstance first;
+    EXPECT_EQ(first.claim(), SingleInstance::Claim::First);
+    int shown = 0;
+    first.setShowHandler([&] { ++shown; });
+
+    SingleInstance later;
+    EXPECT_EQ(later.claim(), SingleInstance::Claim::AnotherRuns);
+    std::unique_ptr<instance::LineSocket> copy = later.takeRunningCopy();
+    ASSERT_TRUE(copy);
+    Answers answers;
+    collect(*copy, answers);
+    copy->write(instance::showRequest());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answers.closed; }, 5000));
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(answers.kinds(), QList<Answer::Kind>{Answer::Kind::Shown});
+
+    // Only this user may reach it: the socket lives in a folder closed to everyone else.
+    EXPECT_EQ(modeOf(QFileInfo(place).absolutePath()) & 077, 0);
+}
+
+TEST_F(RunningCopyTest, AShowRequestShowsTheHiddenStrip)
+{
+    app::RunningCopy running;
+    ASSERT_TRUE(running.claim());
+    auto strip = startStrip(true);
+    running.serve(*strip);
+    strip->hide();
+
+    app::RunningCopy later;
+    EXPECT_FALSE(later.claim()); // it asked the running copy, and this start ends
+    EXPECT_TRUE(QTest::qWaitFor([&] { return strip->isVisible(); }, 5000));
+}
+
+TEST_F(RunningCopyTest, ACommandLineSendGoesThroughTheStripsConnectionAndItsHistory)
+{
+    app::RunningCopy running;
+    ASSERT_TRUE(running.claim());
+    auto strip = startStrip(true);
+    running.serve(*strip);
+    // What the user had typed stays as it was.
+    strip->numberEdit()->setText(QStringLiteral("typed"));
+    browser.requests.clear();
+
+    std::unique_ptr<instance::LineSocket> copy = instance::connectToRunningCopy(2000);
+    ASSERT_TRUE(copy);
+    Answers answers;
+    collect(*copy, answers);
+    copy->write(instance::sendRequest({QStringLiteral("5551234"), QStringLiteral("0000")},
+                                      QStringLiteral("from the command line")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser.requests.size() == 1; }, 5000));
+    EXPECT_TRUE(browser.requests[0].body.contains("smsToNumbers=5551234"));
+    EXPECT_EQ(strip->statusText(), QStringLiteral("Status: Sending......."));
+    browser.complete(QStringLiteral("Sent to +5551234"), browser.requests[0].url);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser.requests.size() == 2; }, 5000));
+    EXPECT_TRUE(browser.requests[1].body.contains("smsToNumbers=0000"));
+    browser.complete(QStringLiteral("Not sent."), browser.requests[1].url,
+                     QStringLiteral("The number is not in service."));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.closed; }, 5000));
+
+    using Kind = Answer::Kind;
+    EXPECT_EQ(answers.kinds(),
+              (QList<Kind>{Kind::Accepted, Kind::Sending, Kind::Sent, Kind::Sending, Kind::Sent}));
+    EXPECT_EQ(answers.all[2].report.kind, portal::SendReport::Kind::Sent);
+    EXPECT_EQ(answers.all[4].report.kind, portal::SendReport::Kind::Refused);
+    EXPECT_EQ(answers.all[4].report.reason, QStringLiteral("The number is not in service."));
+    EXPECT_EQ(records(), 2);
+    EXPECT_EQ(strip->numberEdit()->text(), QStringLiteral("typed"));
+    // The user's own Send afterwards sends what the user typed.
+    strip->messageField()->setEditText(QStringLiteral("mine"));
+    strip->sendButton()->click();
+    ASSERT_EQ(browser.requests.size(), 3);
+    EXPECT_TRUE(browser.requests[2].body.contains("smsToNumbers=typed"));
+}
+
+TEST_F(RunningCopyTest, AStripThatIsNotConnectedDeclinesAndTheCommandLineSendsItself)
+{
+    app::RunningCopy running;
+    ASSERT_TRUE(running.claim());
+    auto strip = startStrip(false);
+    running.serve(*strip);
+
+    std::unique_ptr<instance::LineSocket> copy = instance::connectToRunningCopy(2000);
+    ASSERT_TRUE(copy);
+    Answers answers;
+    collect(*copy, answers);
+    copy->write(instance::sendRequest({QStringLiteral("5551234")}, QStringLiteral("hi")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.closed; }, 5000));
+    EXPECT_EQ(answers.kinds(), QList<Answer::Kind>{Answer::Kind::Declined});
+    for (const RecordingBrowser::Request& sent : browser.requests)
+        EXPECT_FALSE(sent.body.contains("smsMessage"));
+    EXPECT_EQ(records(), 0);
+}
+
+TEST(RunningCopyMessages, RequestsAndAnswersTravelWhole)
+{
+    const QStringList numbers{QStringLiteral("+49 170 555"), QStringLiteral("0000")};
+    const QString message = QStringLiteral("Line one\nline \"two\" \u00e9");
+    const instance::Request request =
+        instance::readRequest(instance::sendRequest(numbers, message));
+    EXPECT_EQ(request.kind, instance::Request::Kind::Send);
+    EXPECT_EQ(request.numbers, numbers);
+    EXPECT_EQ(request.message, message);
+    EXPECT_EQ(instance::readRequest(instance::showRequest()).kind, instance::Request::Kind::Show);
+    EXPECT_EQ(instance::readRequest(QJsonObject{{QStringLiteral("request"), 3}}).kind,
+              instance::Request::Kind::Unknown);
+
+    const QDateTime time = QDateTime::currentDateTime();
+    for (const auto kind : {portal::SendReport::Kind::Sent, portal::SendReport::Kind::Refused,
+                            portal::SendReport::Kind::Failed, portal::SendReport::Kind::Unsure}) {
+        const Answer sent = instance::readAnswer(
+            instance::sentAnswer({numbers[0], message, kind, QStringLiteral("why"), time}));
+        EXPECT_EQ(sent.kind, Answer::Kind::Sent);
+        EXPECT_EQ(sent.report.kind, kind);
+        EXPECT_EQ(sent.report.number, numbers[0]);
+        EXPECT_EQ(sent.report.reason, QStringLiteral("why"));
+        EXPECT_EQ(sent.report.time, time);
+    }
+    using Login = portal::LoginOutcome::Kind;
+    for (const auto kind : {Login::Refused, Login::Unreachable, Login::CertificateRefused,
+                            Login::TimedOut, Login::PortalChanged}) {
+        const Answer login =
+            instance::readAnswer(instance::loginAnswer({kind, QStringLiteral("r")}));
+        EXPECT_EQ(login.kind, Answer::Kind::LoginEnded);
+        EXPECT_EQ(login.login, (portal::LoginOutcome{kind, QStringLiteral("r")}));
+    }
+    EXPECT_EQ(instance::readAnswer(instance::failedAnswer(QStringLiteral("x"))).reason,
+              QStringLiteral("x"));
+    EXPECT_EQ(
+        instance::readAnswer(QJsonObject{{QStringLiteral("answer"), QStringLiteral("sent")}}).kind,
+        Answer::Kind::Unknown);
+}
