@@ -296,10 +296,27 @@ class Desktop:
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
             "QT_ACCESSIBILITY": "1",
             "QTWEBENGINE_DISABLE_SANDBOX": "1",
+            # The running copy is found here: this desktop's own, whatever else runs.
+            "XDG_RUNTIME_DIR": self.runtime_dir(),
         })
         self.app = self._spawn("quorvalis-%d" % len(self.procs), [self.binary], cwd=self.work,
                                env=env)
         return self.app
+
+    def runtime_dir(self):
+        path = os.path.join(self.root, "runtime")
+        os.makedirs(path, mode=0o700, exist_ok=True)
+        return path
+
+    def run_command(self, args, cwd, timeout=120):
+        """The program run once with arguments (the command line), as the user would in a
+        terminal of this desktop; its completed process, output as text."""
+        env = dict(self.env)
+        env.update({"XDG_CONFIG_HOME": self.config, "XDG_DATA_HOME": self.data,
+                    "XDG_RUNTIME_DIR": self.runtime_dir(), "http_proxy": self.proxy,
+                    "QTWEBENGINE_DISABLE_SANDBOX": "1"})
+        return subprocess.run([self.binary] + list(args), cwd=cwd, env=env, capture_output=True,
+                              text=True, timeout=timeout, stdin=subprocess.DEVNULL)
 
     def wait_app_exit(self, timeout=30):
         try:

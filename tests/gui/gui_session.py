@@ -658,12 +658,73 @@ def no_tray_then_tray_comes_and_goes(d):
     expect_equal(d.wait_app_exit(), 0, "the exit status")
 
 
+def one_copy_and_the_command_line(d):
+    """Started twice at the same moment: one copy, one login dialog. Hidden in the tray and
+    started again: the running strip shows, and no second icon appears. The command line's
+    send goes through the running window: no second log-in at the portal, the records in
+    the window's history, its status showing the outcome."""
+    email, password = STANDARD[0], STANDARD[1]
+    hide(email, password)
+    d.sim_args += account_arg(STANDARD)
+    d.start()
+    d.write_settings()
+    rec = new_records_file(d, "rec.dat")
+    first = d.start_app()
+    second = d.start_app()
+    ended = wait_for("one of the two starts to end",
+                     lambda: [p for p in (first, second) if p.poll() is not None], 60)
+    expect_equal([p.returncode for p in ended], [0], "the exit status of the start that ended")
+    d.app = first if ended[0] is second else second
+    d.wait_window("Username and Password!", 120)
+    time.sleep(2)
+    expect_equal(len(d.windows("Username and Password!")), 1, "login dialogs on the screen")
+    log_in_by_typing(d, email, password, remember=False)
+    d.wait_status("Status: Connected!", 120)
+    strip = d.main_window()
+    expect_equal(len(d.tray_icons()), 1, "notification icons")
+
+    # Hidden in the tray, then the program started again (from a menu, say): the running
+    # strip comes back, and that start ends at once.
+    d.click(*d.tray_icon(), repeat=2)
+    wait_for("the strip to hide", lambda: d.main_window() is None, 20)
+    again = d.run_command([], d.work, timeout=60)
+    expect_equal(again.returncode, 0, "the exit status of the later start")
+    wait_for("the running strip to show", lambda: d.main_window() == strip, 20)
+    expect_drawn(d, strip, "shown by a later start")
+    time.sleep(1.5)
+    expect_equal(len(d.tray_icons()), 1, "notification icons after the later start")
+    d.screenshot("shown-by-a-later-start")
+
+    # The command line, in another folder: through the window's session and history.
+    elsewhere = os.path.join(d.root, "elsewhere")
+    os.makedirs(elsewhere)
+    message = hide("Sent from a terminal")
+    run = d.run_command(["send", "--to", "5551234", "--to", "0000", "--message", message],
+                        elsewhere)
+    expect_equal(run.returncode, 1, "the send's exit status (one number refused)")
+    expect_equal([line.split(":")[0] for line in run.stderr.splitlines()],
+                 ["1/2 5551234 ok", "2/2 0000 refused"], "the send's progress lines")
+    logins = [r for r in d.requests() if r.get("path") == "/session.asp"]
+    expect_equal(len(logins), 1, "log-ins at the portal")
+    expect_equal([(r["phone"], r["content"], r["status"]) for r in history_records(rec)],
+                 [("5551234", message, "ok"), ("0000", message, "failed")],
+                 "the window's rec.dat")
+    expect(not os.path.exists(os.path.join(elsewhere, "rec.dat")),
+           "no history where the command line ran")
+    d.wait_status("Status: Send failed!", 30)
+    d.screenshot("sent-from-the-command-line")
+
+    d.tray_menu("Exit")
+    expect_equal(d.wait_app_exit(), 0, "the exit status")
+
+
 SCENARIOS = {
     "first_start_and_remembered": first_start_and_remembered,
     "express_inbox_then_send": express_inbox_then_send,
     "contacts_history_and_tray": contacts_history_and_tray,
     "cancel_then_connect_from_tray": cancel_then_connect_from_tray,
     "no_tray_then_tray_comes_and_goes": no_tray_then_tray_comes_and_goes,
+    "one_copy_and_the_command_line": one_copy_and_the_command_line,
 }
 
 
