@@ -318,7 +318,9 @@ void MainStrip::clearPlaceholder()
 }
 
 // The page may have been released while nobody used the strip; it comes back as soon as the
-// user turns to the strip, so a Send does not wait for it.
+// user types a number or a message, so the Send that follows does not wait for it. (Not at
+// the mere activation of the strip: a Send clicked at once would wait for the page's
+// warm-up instead of going out with a page made for it.)
 void MainStrip::readyThePage()
 {
     m_browser.prepare();
@@ -409,10 +411,8 @@ QString MainStrip::instructionText() const
 
 bool MainStrip::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate) {
+    if (event->type() == QEvent::WindowActivate)
         fillInPickedNumber();
-        readyThePage();
-    }
     return QWidget::event(event);
 }
 
