@@ -14,12 +14,19 @@ this one run, medians of RUNS runs taken in turn:
      the kernel's PSS and RSS, and the tree's resident pages each counted once (what PSS
      would be with nothing else on the machine sharing those pages);
   4. cold start: the process started, Enter pressed the moment the dialog shows, to the
-     priming request served.
+     priming request served;
+  5. light when idle (the settings give IdleRelease=IDLE seconds, QV_BENCH_IDLE, default 5,
+     for the default quiet period of 60 s): Send pressed (the button's release, made
+     through XTest at a known moment) to the send request at the portal, from a kept page,
+     beside the same once the page was released: typed after the quiet period (the user
+     coming back) and typed before it (Send the only thing done afterwards); and the memory
+     of the tree once the quiet period is over.
 
 The dialog's appearance is seen as the first MapNotify on the root window (xev); the
 simulator stamps each request with the wall clock, so the bench's polling adds nothing.
 Usage: whole_program.py <quorvalis> <portal-sim> <bare_dialog>
 """
+import ctypes
 import json
 import os
 import queue
@@ -32,6 +39,9 @@ import threading
 import time
 
 RUNS = int(os.environ.get("QV_BENCH_RUNS", "5"))
+IDLE = int(os.environ.get("QV_BENCH_IDLE", "5"))
+# After the quiet period: the renderer's end and the letting go of Chromium's code.
+SETTLE = 4.0
 ACCOUNT = "std@mail.test:spw:3:standard"
 
 
@@ -167,6 +177,39 @@ def key_watch(env, window):
                     lambda event, line: event == "KeyPress" and "(keysym 0xff0d, Return)" in line)
 
 
+class Pointer:
+    """The mouse button pressed and released through XTest, the moment of the release
+    taken when it has been flushed to the X server (no tool's start-up in the figure)."""
+
+    def __init__(self, display):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.xtst = ctypes.CDLL("libXtst.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XFlush.argtypes = [ctypes.c_void_p]
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                                   ctypes.c_ulong]
+        self.display = self.x11.XOpenDisplay(display.encode())
+        if not self.display:
+            raise SystemExit("whole program: no X display for XTest")
+
+    def click(self):
+        self.xtst.XTestFakeButtonEvent(self.display, 1, 1, 0)
+        self.x11.XFlush(self.display)
+        time.sleep(0.05)
+        self.xtst.XTestFakeButtonEvent(self.display, 1, 0, 0)
+        self.x11.XFlush(self.display)
+        return time.time()
+
+    def close(self):
+        self.x11.XCloseDisplay(self.display)
+
+
+def sent_requests(path):
+    return [e for e in log_entries(path) if e.get("note") == "sent"]
+
+
 def median(values):
     return statistics.median(values)
 
@@ -205,7 +248,8 @@ def main():
         os.makedirs(os.path.join(home, "work"))
         conf = os.path.join(home, "config", "Dunmere", "Quorvalis.conf")
         with open(conf, "w") as f:
-            f.write("[General]\nUser=std@mail.test\npws=spw\nPortalDomain=portal.test\n")
+            f.write("[General]\nUser=std@mail.test\npws=spw\nPortalDomain=portal.test\n"
+                    f"IdleRelease={IDLE}\n")
         os.chmod(conf, 0o600)
         open(os.path.join(home, "work", "rec.dat"), "wb").close()
         env = dict(xenv, http_proxy=proxy, XDG_CONFIG_HOME=os.path.join(home, "config"),
@@ -250,7 +294,42 @@ def main():
             proc.kill()
             proc.wait()
 
+    def strip_window():
+        for window in subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
+                                      "^Quorvalis!$"], env=xenv, capture_output=True,
+                                     text=True).stdout.split():
+            geometry = subprocess.run(["xdotool", "getwindowgeometry", window], env=xenv,
+                                      capture_output=True, text=True).stdout
+            if "x" in geometry and "546x" in geometry:
+                return window
+        return None
+
+    number = [5550000]
+
+    def type_message(strip):
+        """A number and a message typed into the strip, as a person would (clicks, keys)."""
+        number[0] += 1
+        for (x, y), text in (((86, 13), str(number[0])), ((318, 12), "Backup done")):
+            subprocess.run(["xdotool", "mousemove", "--window", strip, str(x), str(y), "click",
+                            "1", "key", "ctrl+a", "type", "--delay", "20", text], env=xenv,
+                           check=True)
+
+    def press_send(strip, pointer):
+        """Seconds from Send released to the send request at the portal."""
+        before = len(sent_requests(sim_log))
+        subprocess.run(["xdotool", "mousemove", "--window", strip, "514", "13"], env=xenv,
+                       check=True)
+        time.sleep(0.3)
+        released = pointer.click()
+        arrived = wait_for("the send request", lambda: (
+            sent_requests(sim_log)[before:] or [None])[0])
+        # Ready again before the next one.
+        time.sleep(1.0)
+        return arrived["us"] / 1e6 - released
+
     bare_start, program_start, enter, curl, cold, memory = [], [], [], [], [], []
+    kept_send, typed_after, typed_before, released_memory = [], [], [], []
+    pointer = Pointer(display)
     try:
         for _ in range(RUNS):
             # 1. The bare dialog and the program, each from its start to its dialog.
@@ -271,6 +350,18 @@ def main():
                 # 3. Connected and idle.
                 time.sleep(3.0)
                 memory.append(footprint(proc.pid))
+                # 5. Send from the kept page; the quiet period; Send typed after it, and
+                # Send alone with the text typed before it.
+                strip = wait_for("the strip", strip_window)
+                type_message(strip)
+                kept_send.append(press_send(strip, pointer))
+                time.sleep(IDLE + SETTLE)
+                released_memory.append(footprint(proc.pid))
+                type_message(strip)
+                typed_after.append(press_send(strip, pointer))
+                type_message(strip)
+                time.sleep(IDLE + SETTLE)
+                typed_before.append(press_send(strip, pointer))
             finally:
                 stop(proc)
 
@@ -303,6 +394,7 @@ def main():
             finally:
                 stop(proc)
     finally:
+        pointer.close()
         sim.terminate()
         if wm:
             wm.terminate()
@@ -327,11 +419,25 @@ def main():
           + f" over {memory[-1]['processes']} processes")
     print(f"  cold start, Enter as the dialog shows, to the priming request served: "
           f"{ms(cold):.0f} ms")
+    released_own = [m["own"] for m in released_memory if m["own"] is not None]
+    print(f"  connected and idle after the quiet period ({IDLE} s): "
+          f"PSS {median([m['pss'] for m in released_memory]):.0f} MB, "
+          f"RSS {median([m['rss'] for m in released_memory]):.0f} MB"
+          + (f", own pages {median(released_own):.0f} MB" if released_own else "")
+          + f" over {released_memory[-1]['processes']} processes")
+    print(f"  Send released to the send request: kept page {ms(kept_send):.0f} ms; after the "
+          f"quiet period, typed then Send {ms(typed_after):.0f} ms (ratio "
+          f"{median(typed_after) / median(kept_send):.2f}), typed before it, Send alone "
+          f"{ms(typed_before):.0f} ms (ratio {median(typed_before) / median(kept_send):.2f})")
     print("  single runs (ms): start " + " ".join(f"{1000 * s:.0f}" for s in program_start)
           + " | bare " + " ".join(f"{1000 * s:.0f}" for s in bare_start)
           + " | enter " + " ".join(f"{1000 * s:.0f}" for s in enter)
           + " | curl " + " ".join(f"{1000 * s:.0f}" for s in curl)
-          + " | cold " + " ".join(f"{1000 * s:.0f}" for s in cold))
+          + " | cold " + " ".join(f"{1000 * s:.0f}" for s in cold)
+          + " | kept send " + " ".join(f"{1000 * s:.0f}" for s in kept_send)
+          + " | typed after " + " ".join(f"{1000 * s:.0f}" for s in typed_after)
+          + " | typed before " + " ".join(f"{1000 * s:.0f}" for s in typed_before)
+          + " | idle PSS " + " ".join(f"{m['pss']:.0f}" for m in released_memory))
 
 
 if __name__ == "__main__":
