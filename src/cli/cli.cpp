@@ -39,9 +39,9 @@ int dispatch(const QStringList& arguments)
     parser.addOption(version);
     const QCommandLineOption help = addHelp(parser);
     if (!parser.parse(arguments))
-        return usageError(QString(), parser.errorText());
+        return parseFailure(parser, QString(), arguments);
     if (parser.isSet(help)) {
-        out() << parser.helpText();
+        out() << helpText(parser, QString());
         return kExitOk;
     }
     if (parser.isSet(version)) {

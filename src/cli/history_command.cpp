@@ -4,6 +4,7 @@
 #include "cli/console.h"
 #include "cli/exit_codes.h"
 #include "cli/text_table.h"
+#include "exchange/history_export.h"
 #include "exchange/history_query.h"
 #include "exchange/record_files.h"
 #include "exchange/record_time.h"
@@ -31,8 +32,16 @@ struct HistoryOptions {
                              QStringLiteral("Only records up to DATE (a bare date: to "
                                             "the end of that day)."),
                              QStringLiteral("DATE")};
+    QCommandLineOption status{QStringLiteral("status"),
+                              QStringLiteral("Only records with STATUS: ok, failed or unsure "
+                                             "(given again: any of them)."),
+                              QStringLiteral("STATUS")};
     QCommandLineOption csv{QStringLiteral("csv"),
-                           QStringLiteral("Write RFC 4180 CSV instead of a table.")};
+                           QStringLiteral("Write RFC 4180 CSV instead of a table, times in "
+                                          "ISO 8601.")};
+    QCommandLineOption json{QStringLiteral("json"),
+                            QStringLiteral("Write a JSON array of records instead of a "
+                                           "table, times in ISO 8601.")};
 };
 
 // The exit code when the command ends here (help, or a usage mistake); nothing when it
@@ -42,15 +51,27 @@ std::optional<int> parseHistoryCommand(QCommandLineParser& parser, const History
 {
     parser.setApplicationDescription(
         QStringLiteral("Shows the send history (rec.dat in the working directory), oldest "
-                       "first, as a table or as CSV (time, number, message, status).\n"
+                       "first, as a table, as CSV or as JSON (time, number, message, status).\n"
                        "DATE is 2026-12-16, 2026-12-16T14:05, or a date as the records "
-                       "write it. Records whose time cannot be read are always shown."));
-    parser.addOptions({options.search, options.since, options.until, options.csv});
+                       "write it. Records whose time cannot be read are always shown.\n"
+                       "CSV and JSON give times as ISO 8601 local time with its offset "
+                       "(2026-12-16T14:05:09+01:00), the date alone where the record's time "
+                       "was cut, and the text as written where it is no date."));
+    parser.addOptions(
+        {options.search, options.since, options.until, options.status, options.csv, options.json});
     if (const auto done = parseCommand(parser, kHistory, arguments))
         return done;
     if (!parser.positionalArguments().isEmpty())
         return usageError(kHistory, QStringLiteral("unexpected argument '%1'")
                                         .arg(parser.positionalArguments().constFirst()));
+    if (parser.isSet(options.csv) && parser.isSet(options.json))
+        return usageError(kHistory, QStringLiteral("give --csv or --json, not both"));
+    for (const QString& status : parser.values(options.status)) {
+        if (!exchange::historyStatuses().contains(status))
+            return usageError(
+                kHistory, QStringLiteral("--status: '%1' is none of %2")
+                              .arg(status, exchange::historyStatuses().join(QLatin1String(", "))));
+    }
     return std::nullopt;
 }
 
@@ -61,6 +82,7 @@ std::optional<int> readFilter(const QCommandLineParser& parser, const HistoryOpt
                               exchange::HistoryFilter& filter)
 {
     filter.search = parser.value(options.search);
+    filter.statuses = parser.values(options.status);
     // Each bound, when given, must be a date.
     const auto readBound = [&](const QCommandLineOption& option, exchange::BoundKind kind,
                                std::optional<QDateTime>& bound) {
@@ -131,6 +153,16 @@ QString historyTable(const QList<exchange::HistoryEntry>& entries)
                         rows);
 }
 
+// The entries as a JSON array, one record to a line.
+QString historyJson(const QList<exchange::HistoryEntry>& entries)
+{
+    QString text = QStringLiteral("[");
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        text += (i == 0 ? QStringLiteral("\n") : QStringLiteral(",\n")) +
+                exchange::historyJsonObject(entries.at(i));
+    return text + QStringLiteral("\n]\n");
+}
+
 } // namespace
 
 int runHistory(const QStringList& arguments)
@@ -150,7 +182,12 @@ int runHistory(const QStringList& arguments)
     const ReadHistory read = readHistory();
     const QList<exchange::HistoryEntry> shown =
         exchange::filterHistory(read.entries, filter, locale, today);
-    out() << (parser.isSet(options.csv) ? exchange::historyCsv(shown) : historyTable(shown));
+    if (parser.isSet(options.csv))
+        out() << exchange::historyCsv(exchange::withIsoTimes(shown, locale, today));
+    else if (parser.isSet(options.json))
+        out() << historyJson(exchange::withIsoTimes(shown, locale, today));
+    else
+        out() << historyTable(shown);
     out().flush();
     if (read.failure != 0) {
         // What was read before the failure is shown; the failure says where it stopped.

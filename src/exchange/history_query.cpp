@@ -15,6 +15,8 @@ QList<HistoryEntry> filterHistory(const QList<HistoryEntry>& entries, const Hist
             !entry.number.contains(filter.search, Qt::CaseInsensitive) &&
             !entry.message.contains(filter.search, Qt::CaseInsensitive))
             continue;
+        if (!filter.statuses.isEmpty() && !filter.statuses.contains(entry.status))
+            continue;
         if (bounded &&
             !withinBounds(parseRecordTime(entry.time, locale, today), filter.since, filter.until))
             continue;

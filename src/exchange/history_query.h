@@ -5,6 +5,7 @@
 #include <QList>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -23,6 +24,8 @@ struct HistoryFilter {
     QString search;
     std::optional<QDateTime> since;
     std::optional<QDateTime> until;
+    // The statuses a record may have ("ok", "failed", "unsure"); empty matches every record.
+    QStringList statuses;
 };
 
 // The entries that pass the filter, in their order. Times are read in the given locale;
