@@ -41,6 +41,7 @@ protected:
 private:
     void setUpWindow();
     void createSignUpLink();
+    void placeSignUpLink();
     void createLogInFields();
     void createButtons();
     void setFocusOrder();
