@@ -6,6 +6,7 @@
 #include "app/dialogs/about_box.h"
 #include "app/dialogs/login_dialog.h"
 #include "app/help.h"
+#include "app/on_screen.h"
 #include "app/popup_menu.h"
 #include "app/system_commands.h"
 #include "app/tray_icon.h"
@@ -91,6 +92,9 @@ MainStrip::MainStrip(portal::Browser& browser, QWidget* parent)
     setFont(sansSerifFont(11));
     move(194, 155);
     setFixedSize(kClientWidth, kCompactClientHeight);
+    // At a larger scale or on a small screen the designed place would put "Send !" out of
+    // reach: the strip is moved in whenever it shows.
+    new OnScreen(*this);
 
     createControls();
     createPopupMenu();
