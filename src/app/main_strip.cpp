@@ -8,6 +8,7 @@
 #include "app/help.h"
 #include "app/on_screen.h"
 #include "app/popup_menu.h"
+#include "app/strip_accessibility.h"
 #include "app/system_commands.h"
 #include "app/tray_icon.h"
 #include "app/tray_presence.h"
@@ -98,6 +99,7 @@ MainStrip::MainStrip(portal::Browser& browser, QWidget* parent)
 
     createControls();
     createPopupMenu();
+    describeStripControls(*this);
 
     // No task-bar button while a notification icon can bring the strip back; an ordinary
     // window, which a task bar lists, while there is none.

@@ -62,6 +62,7 @@ LoginDialog::LoginDialog(QWidget* owner, portal::Credentials inUse)
     createLogInFields();
     createButtons();
     setFocusOrder();
+    describeControls();
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
@@ -160,6 +161,23 @@ void LoginDialog::createButtons()
 
     connect(m_cancelButton, &QPushButton::clicked, this, &LoginDialog::reject);
     connect(m_okButton, &QPushButton::clicked, this, &LoginDialog::confirm);
+}
+
+void LoginDialog::describeControls()
+{
+    // For assistive tools: the boxes are named by the labels beside them, and what is not
+    // plain from a control's look is told in its description.
+    m_emailEdit->setAccessibleName(m_emailLabel->text());
+    m_emailEdit->setAccessibleDescription(tr("The e-mail address of your portal account."));
+    m_passwordEdit->setAccessibleName(m_passwordLabel->text());
+    m_passwordEdit->setAccessibleDescription(tr("The password of your portal account."));
+    m_rememberBox->setAccessibleDescription(
+        tr("Keeps the password, protected, for the next start."));
+    m_signUpLink->setAccessibleName(m_portalHome);
+    m_signUpLink->setAccessibleDescription(
+        tr("Link: opens the portal's sign-up page in your web browser."));
+    m_cancelButton->setAccessibleDescription(tr("Closes the dialog without logging in."));
+    m_okButton->setAccessibleDescription(tr("Logs in with this e-mail address and password."));
 }
 
 void LoginDialog::setFocusOrder()

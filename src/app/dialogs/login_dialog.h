@@ -45,6 +45,7 @@ private:
     void createLogInFields();
     void createButtons();
     void setFocusOrder();
+    void describeControls();
     void offerRememberedLogIn();
     void confirm();
     void warnIfCredentialsMissing();
