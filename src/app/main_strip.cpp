@@ -39,6 +39,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <chrono>
+
 namespace app {
 namespace {
 
@@ -96,6 +98,7 @@ MainStrip::MainStrip(portal::Browser& browser, QWidget* parent)
     // At a larger scale or on a small screen the designed place would put "Send !" out of
     // reach: the strip is moved in whenever it shows.
     new OnScreen(*this);
+    m_connection.setRequestTimeout(std::chrono::seconds(platform::requestTimeoutSeconds()));
 
     createControls();
     createPopupMenu();
@@ -490,6 +493,8 @@ void MainStrip::setStatus(const QString& status, const QString& instruction)
 {
     m_statusText->setText(status);
     m_instructionText->setText(instruction);
+    // A portal's reason may be longer than the panel: the whole of it on hovering.
+    m_instructionText->setToolTip(instruction);
 }
 
 void MainStrip::showMessage(const QString& text)
