@@ -280,11 +280,22 @@ TEST_F(WindowTextsTest, TheStripWithEveryStatusText)
         [](app::LoginDialog& login) { QTest::mouseClick(login.cancelButton(), Qt::LeftButton); });
     app::MainStrip strip(browser);
     const QStringList statuses = {
-        QStringLiteral("Status: Connecting......"), QStringLiteral("Status: Connecting....."),
-        QStringLiteral("Status: Connected!"),       QStringLiteral("Status: Disconnected"),
-        QStringLiteral("Status: Connect failed!"),  QStringLiteral("Status: Sending......."),
-        QStringLiteral("Status: Send OK!"),         QStringLiteral("Status: Gettng!"),
+        QStringLiteral("Status: Connecting......"),
+        QStringLiteral("Status: Connecting....."),
+        QStringLiteral("Status: Connected!"),
+        QStringLiteral("Status: Disconnected"),
+        QStringLiteral("Status: Connect failed!"),
+        QStringLiteral("Status: Sending......."),
+        QStringLiteral("Status: Send OK!"),
+        QStringLiteral("Status: Gettng!"),
         QStringLiteral("Status: Tracking!"),
+        QStringLiteral("Status: Portal unreachable!"),
+        QStringLiteral("Status: Portal timed out!"),
+        QStringLiteral("Status: Certificate refused!"),
+        QStringLiteral("Status: Portal changed!"),
+        QStringLiteral("Status: Send failed!"),
+        QStringLiteral("Status: Checking the outbox..."),
+        QStringLiteral("Status: Check the outbox!"),
     };
     const QStringList instructions = {
         QStringLiteral("Instruction: Enter the number and content and wait until connected!"),
@@ -296,6 +307,13 @@ TEST_F(WindowTextsTest, TheStripWithEveryStatusText)
         QStringLiteral("Instruction: Wait until you see the messages status...."),
         QStringLiteral("Instruction: Wait until you can see the messages...."),
         QStringLiteral("Instruction: Try connect again please! : )"),
+        QStringLiteral("Instruction: Check the network, then Connect again!"),
+        QStringLiteral("Instruction: The portal did not answer in time. Connect again!"),
+        QStringLiteral("Instruction: The portal could not prove who it is. Nothing was sent."),
+        QStringLiteral("Instruction: Its pages are not as portal.ini describes them."),
+        QStringLiteral("Instruction: No reply came; looking for the message in the outbox...."),
+        QStringLiteral("Instruction: Look at Track ur Messages before sending again!"),
+        QStringLiteral("Instruction: The portal did not answer in time. Try again later!"),
     };
     for (qsizetype i = 0; i < std::max(statuses.size(), instructions.size()); ++i) {
         strip.setStatus(statuses.at(std::min(i, statuses.size() - 1)),

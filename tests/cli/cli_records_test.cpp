@@ -502,7 +502,33 @@ TEST_F(CliRecordsTest, SendRefusesBadInputBeforeAnythingIsSent)
         {{QStringLiteral("--message"), QStringLiteral("hi")},
          {},
          2,
-         "give at least one --to NUMBER"},
+         "give at least one --to NUMBER or --to-contact NAME"},
+        {{QStringLiteral("--to"), QStringLiteral("Enter number here"), QStringLiteral("--message"),
+          QStringLiteral("hi")},
+         {},
+         2,
+         "--to: 'Enter number here' is not a phone number: 'E', 'n', 't', 'e', 'r', 'u', 'm', "
+         "'b', 'h' are not digits"},
+        {{QStringLiteral("--to"), QStringLiteral("+49 30 555+1"), QStringLiteral("--message"),
+          QStringLiteral("hi")},
+         {},
+         2,
+         "'+' may only begin it"},
+        {{QStringLiteral("--to-contact"), QStringLiteral("Ann"), QStringLiteral("--message"),
+          QStringLiteral("hi")},
+         {},
+         2,
+         "--to-contact: no ctinfo.dat in "},
+        {{QStringLiteral("--user"), QStringLiteral(" "), QStringLiteral("--to"),
+          QStringLiteral("1"), QStringLiteral("--message"), QStringLiteral("hi")},
+         {},
+         2,
+         "--user: the e-mail address is empty"},
+        {{QStringLiteral("--user"), QStringLiteral("ann@mail.test"), QStringLiteral("--to"),
+          QStringLiteral("1"), QStringLiteral("--message"), QStringLiteral("hi")},
+         {},
+         3,
+         "no password is remembered for ann@mail.test: give it with --password-stdin"},
         {{QStringLiteral("--to"), QStringLiteral(" "), QStringLiteral("--message"),
           QStringLiteral("hi")},
          {},
@@ -532,6 +558,33 @@ TEST_F(CliRecordsTest, SendRefusesBadInputBeforeAnythingIsSent)
     for (const Case& c : cases) {
         const ProgramRun result = cli_test::runProgram(
             dir(), QStringList{QStringLiteral("send")} << c.arguments, c.input);
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(result.code, c.code);
+        EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.message))) << result.err.toStdString();
+    }
+
+    // Contacts by name: one name, one number; never a guess between two.
+    writeFile("ctinfo.dat", field("Ann Lee", 20) + field("+1 555 0100", 20) + field("ann lee", 20) +
+                                field("+15550101", 20) + field("Bo", 20) + field("ext. 12", 20));
+    const Case contacts[] = {
+        {{QStringLiteral("--to-contact"), QStringLiteral("ANN LEE")},
+         {},
+         2,
+         "--to-contact: 2 contacts are named 'ANN LEE': 'Ann Lee' +1 555 0100, 'ann lee' "
+         "+15550101"},
+        {{QStringLiteral("--to-contact"), QStringLiteral("Cy")},
+         {},
+         2,
+         "--to-contact: no contact named 'Cy' in ctinfo.dat"},
+        {{QStringLiteral("--to-contact"), QStringLiteral("Bo")},
+         {},
+         2,
+         "--to-contact: the number of 'Bo': 'ext. 12' is not a phone number"},
+    };
+    for (const Case& c : contacts) {
+        const ProgramRun result = cli_test::runProgram(
+            dir(), QStringList{QStringLiteral("send")} << c.arguments << QStringLiteral("--message")
+                                                       << QStringLiteral("hi"));
         SCOPED_TRACE(c.message);
         EXPECT_EQ(result.code, c.code);
         EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.message))) << result.err.toStdString();
