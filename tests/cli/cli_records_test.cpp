@@ -469,6 +469,7 @@ TEST_F(CliRecordsTest, UsageMistakesExitWithTwoAndHelpAndVersionWithZero)
          "",
          "give --csv or --json, not both"},
         {{QStringLiteral("contacts")}, 2, "", "give an action"},
+        {{QStringLiteral("contacts"), QStringLiteral("list")}, 0, "", "no ctinfo.dat in "},
         {{QStringLiteral("contacts"), QStringLiteral("erase")}, 2, "", "unknown action 'erase'"},
         {{QStringLiteral("contacts"), QStringLiteral("remove"), QStringLiteral("--help")},
          0,
