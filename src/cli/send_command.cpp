@@ -149,9 +149,10 @@ std::optional<int> parseSendCommand(QCommandLineParser& parser, const SendOption
                                     const QStringList& arguments)
 {
     parser.setApplicationDescription(QStringLiteral(
-        "Sends one message to each NUMBER in turn, within one log-in to the portal, as the "
-        "window's Send does, and records each outcome in rec.dat (only when that file exists "
-        "in the working directory).\n"
+        "Sends one message to each NUMBER in turn, then to each contact NAME, within one log-in "
+        "to the portal, as the window's Send does, and records each outcome in rec.dat (only "
+        "when that file exists in the working directory; when it does not, that is said once "
+        "on standard error).\n"
         "It logs in with the e-mail address and the password the window remembers (\"Remember "
         "your password\"), or with --user and --password-stdin. Progress on standard error, one "
         "line a "
