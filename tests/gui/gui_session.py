@@ -184,9 +184,11 @@ def first_start_and_remembered(d):
     from the tray; then a second start that offers the remembered password."""
     email, password = STANDARD[0], STANDARD[1]
     hide(email, password)
-    d.sim_args += account_arg(STANDARD)
+    # 5550000's message is taken and never answered: the send ends at its deadline and is
+    # settled against the outbox.
+    d.sim_args += account_arg(STANDARD) + ["--hang-after-send", "5550000"]
     d.start()
-    settings = d.write_settings()
+    settings = d.write_settings("RequestTimeout=5\n")
     rec = new_records_file(d, "rec.dat")
     d.start_app()
 
@@ -226,16 +228,30 @@ def first_start_and_remembered(d):
                  [("www3.portal.test", "/sms/ssms.asp", "5551234", "Lunch at noon?")],
                  "what reached the portal")
 
-    # The portal refuses 0000: a "failed" record, and the strip stays in its sending state.
+    # The portal refuses 0000: a "failed" record, the portal's reason on the strip, and the
+    # input free again with the number and the message kept for another try.
     send(d, "0000", "Are you there?")
     wait_for("the failed record", lambda: len(history_records(rec)) == 2, 60)
     expect_equal([(r["phone"], r["status"]) for r in history_records(rec)],
                  [("5551234", "ok"), ("0000", "failed")], "rec.dat after the refusal")
-    expect_equal(d.status(), "Status: Sending.......", "the status after a refusal")
-    # Locked while it waits: the Send button must look disabled, not ready.
-    expect("enabled" not in d.states(d.button("Send !")), "the Send button is disabled")
-    expect(not send_caption_is_navy(d), "the disabled Send button is drawn greyed")
+    d.wait_status("Status: Send failed!", 30)
+    expect_equal(d.status(1), "Instruction: The message could not be delivered to that number.",
+                 "the portal's reason after a refusal")
+    expect_equal(d.text(number_box(d)), "0000", "the number kept for another try")
+    expect("enabled" in d.states(d.button("Send !")), "the Send button is free again")
     d.screenshot("refused")
+
+    # A message the portal takes without ever answering: locked while it waits (the Send
+    # button must look disabled, not ready), then settled by the outbox at the deadline.
+    send(d, "5550000", "Still there?")
+    wait_for("the Send button to lock",
+             lambda: "enabled" not in d.states(d.button("Send !")), 10)
+    expect(not send_caption_is_navy(d), "the disabled Send button is drawn greyed")
+    d.wait_status("Status: Send OK!", 60)
+    wait_for("the settled record", lambda: len(history_records(rec)) == 3, 30)
+    expect_equal(history_records(rec)[2]["status"], "ok", "the lost reply settled by the outbox")
+    expect_equal(len([r for r in d.requests() if r.get("note") == "sent-then-hang"]), 1,
+                 "the message went once")
 
     # Exit from the tray's menu ends the program and takes the icon along.
     d.tray_menu("Exit")
