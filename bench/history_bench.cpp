@@ -14,9 +14,10 @@ void BM_HistoryAppend(benchmark::State& state)
 {
     const HistoryDir dir(state.range(0));
     const QDateTime now = QDateTime::currentDateTime();
+    records::HistoryFile history;
     for (auto _ : state)
-        records::AppendHistoryRecord(QStringLiteral("5551234"), QStringLiteral("hello there"),
-                                     QStringLiteral("ok"), now);
+        history.append(QStringLiteral("5551234"), QStringLiteral("hello there"),
+                       QStringLiteral("ok"), now);
 }
 BENCHMARK(BM_HistoryAppend)->Arg(1000)->Arg(100000)->Arg(1000000)->UseRealTime();
 
@@ -24,9 +25,10 @@ BENCHMARK(BM_HistoryAppend)->Arg(1000)->Arg(100000)->Arg(1000000)->UseRealTime()
 void BM_HistoryViewerText(benchmark::State& state)
 {
     const HistoryDir dir(state.range(0));
+    records::HistoryFile history;
     for (auto _ : state) {
         QString text;
-        records::buildHistoryText(text);
+        records::buildHistoryText(history, text);
         benchmark::DoNotOptimize(text);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -46,10 +46,11 @@ void BM_HistoryViewerOpen(benchmark::State& state)
 {
     const HistoryDir dir(state.range(0));
     const double before = residentMb();
+    records::HistoryFile history;
     for (auto _ : state) {
-        records::TForm6 viewer;
+        records::HistoryViewer viewer(history);
         showAndPaint(viewer);
-        auto* memo = viewer.findChild<QWidget*>(QStringLiteral("Memo1"));
+        auto* memo = viewer.findChild<QWidget*>(QStringLiteral("historyText"));
         QTest::keyClick(memo, Qt::Key_End);
         QApplication::processEvents();
         state.counters["rss_growth_mb"] = residentMb() - before;
@@ -67,12 +68,13 @@ void BM_HistoryPlainTextMemo(benchmark::State& state)
 {
     const HistoryDir dir(state.range(0));
     const double before = residentMb();
+    records::HistoryFile history;
     for (auto _ : state) {
         QPlainTextEdit memo;
         memo.setReadOnly(true);
         memo.resize(305, 289);
         QString text;
-        records::buildHistoryText(text);
+        records::buildHistoryText(history, text);
         memo.setPlainText(text);
         showAndPaint(memo);
         state.counters["rss_growth_mb"] = residentMb() - before;

@@ -6,7 +6,6 @@
 
 #include "platform/charset.h"
 #include "portal/connection.h"
-#include "portal/credentials.h"
 #include "portal/requests.h"
 #include "portal/webengine/webengine_browser.h"
 #include "records/history_file.h"
@@ -83,8 +82,7 @@ struct ProgramSide {
     }
     void connectAndWait()
     {
-        portal::LoginEmail = QStringLiteral("std@mail.test");
-        portal::LoginPassword = QStringLiteral("spw");
+        connection.setCredentials({QStringLiteral("std@mail.test"), QStringLiteral("spw")});
         const qsizetype before = log.count(kConnected);
         connection.connect();
         spinUntil([&] { return log.count(kConnected) > before; });
@@ -196,11 +194,11 @@ void BM_SendToRecord_HttpClient(benchmark::State& state)
     HttpClient client;
     client.connectAndWait();
     const QString url = portal::portalUrl(kDomain, QStringLiteral("3"), portal::kStandardSendPath);
+    records::HistoryFile history;
     for (auto _ : state) {
         const QByteArray reply = client.post(url, portal::sendBody(kNumber, kMessage));
         const bool ok = reply.contains(("+" + kNumber).toLatin1());
-        records::AppendHistoryRecord(kNumber, kMessage,
-                                     ok ? QStringLiteral("ok") : QStringLiteral("failed"));
+        history.append(kNumber, kMessage, ok ? QStringLiteral("ok") : QStringLiteral("failed"));
     }
 }
 BENCHMARK(BM_SendToRecord_HttpClient)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);

@@ -2,7 +2,6 @@
 
 #include "fuzz_support.h"
 #include "records/contact_book.h"
-#include "records/contact_record.h"
 #include "records/io_error.h"
 
 #include <algorithm>
@@ -10,20 +9,23 @@
 
 namespace {
 
-// Runs one loading; the number of names listed and the error code it raised, if any.
-template <class Load> std::pair<int, std::optional<int>> load(Load loadNames)
+// Runs one loading of the book; the number of names listed and the error code it raised,
+// if any.
+std::pair<int, std::optional<int>>
+load(records::ContactBook& book,
+     void (records::ContactBook::*loadNames)(const records::ContactBook::NameStep&))
 {
     int names = 0;
     std::optional<int> error;
     try {
-        loadNames([&](const QString& name) {
+        (book.*loadNames)([&](const QString& name) {
             fuzz::check(name.size() <= 20, "a name is at most 20 characters");
             ++names;
         });
     } catch (const records::IoError& e) {
         error = e.code();
     }
-    records::ContactFile.release();
+    book.release();
     return {names, error};
 }
 
@@ -38,11 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto whole = static_cast<int>(size / records::kContactRecordSize);
     const bool partial = size % records::kContactRecordSize != 0;
 
-    records::ContactBuffer = {};
-    records::ContactTable.assign(records::kContactTableInitialSize, {});
-
-    const auto [editorNames, editorError] = load(records::LoadContactNames);
-    const auto [pickerNames, pickerError] = load(records::LoadContactPhones);
+    records::ContactBook book;
+    const auto [editorNames, editorError] = load(book, &records::ContactBook::loadNames);
+    const auto [pickerNames, pickerError] = load(book, &records::ContactBook::loadPhones);
     for (const auto& [names, error] :
          {std::pair{editorNames, editorError}, std::pair{pickerNames, pickerError}}) {
         // Loading stops at the list's limit, before any partial record beyond it.
@@ -53,11 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     "only a partial last record fails, with code 100");
     }
     // Every record listed has its table entry, and reading any entry stays in range.
-    fuzz::check(records::ContactTable.size() >= static_cast<std::size_t>(whole),
+    fuzz::check(book.tableSize() >= static_cast<std::size_t>(whole),
                 "the table holds every record");
     for (int i = -1; i <= whole + 1; ++i) {
-        fuzz::check(records::ContactTableName(i).size() <= 20 &&
-                        records::ContactTablePhone(i).size() <= 20,
+        fuzz::check(book.name(i).size() <= 20 && book.phone(i).size() <= 20,
                     "table halves within their capacity");
     }
     return 0;

@@ -19,15 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Every whole record is handed over once, in order; a partial one ends the walk with
     // "Read beyond end of file" and nothing else.
-    records::HistoryBuffer = {};
+    records::HistoryFile history;
     int steps = 0;
     std::optional<int> error;
     try {
-        records::ReadHistoryRecords([&](int number) {
+        history.readAll([&](int number, const records::HistoryRecord& r) {
             fuzz::check(number == steps + 1, "records are numbered 1, 2, 3 ...");
             ++steps;
             // Reading the fields must stay inside them whatever the length bytes say.
-            const records::HistoryRecord& r = records::HistoryBuffer;
             fuzz::check(r.SendTime.text().size() <= 20 && r.PhoneNum.text().size() <= 20 &&
                             r.Content.text().size() <= 100 && r.Status.text().size() <= 6,
                         "fields read within their capacity");
@@ -40,10 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "only a partial last record fails, with code 100");
 
     // The viewer's text: the separator, then three lines per record read.
-    records::HistoryBuffer = {};
+    records::HistoryFile viewed;
     QString text;
     try {
-        records::buildHistoryText(text);
+        records::buildHistoryText(viewed, text);
     } catch (const records::IoError& e) {
         fuzz::check(partial && e.code() == records::kIoErrorReadBeyondEnd, "viewer error");
     }

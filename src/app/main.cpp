@@ -1,5 +1,6 @@
 #include "app/main_strip.h"
 #include "cli/cli.h"
+#include "cli/entry.h"
 #include "platform/process_limits.h"
 #include "platform/ui/font_substitutes.h"
 #include "platform/ui/message_box.h"
@@ -23,7 +24,7 @@ int main(int argc, char** argv)
     platform::disableCoreDumps();
     if (qEnvironmentVariableIsEmpty("QV_VERBOSE"))
         qInstallMessageHandler(discardMessages);
-    if (argc > 1)
+    if (argc > 1 && cli::isCommandLine(argv[1]))
         return cli::run(argc, argv);
     portal::prepareWebEngineEnvironment();
     QApplication app(argc, argv);

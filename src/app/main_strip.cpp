@@ -21,7 +21,6 @@
 #include "records/dialogs/contact_editor.h"
 #include "records/dialogs/contact_picker.h"
 #include "records/dialogs/history_viewer.h"
-#include "records/picked_number.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -244,16 +243,17 @@ void MainStrip::createPopupMenu()
 
 void MainStrip::startUp()
 {
+    portal::Credentials credentials;
     {
         LoginDialog login(this);
         // The browser gets ready while the dialog waits for the user, never before the
         // dialog is on screen: nobody waits for Chromium to start.
         afterFirstPaint(login, this, [this] { m_browser.prepare(); });
         login.exec();
+        credentials = login.credentials();
     }
 
-    const bool haveCredentials = !portal::LoginEmail.isEmpty() && !portal::LoginPassword.isEmpty();
-    if (!haveCredentials) {
+    if (!credentials.complete()) {
         platform::showMessage(QStringLiteral("\"Quorvalis!\" will minimize!"));
         m_startupHide = StartupHide::Pending;
     }
@@ -272,15 +272,20 @@ void MainStrip::startUp()
     m_messageField->setCurrentIndex(-1);
     m_messageField->setEditText(QString());
 
-    m_connection.start(haveCredentials);
+    m_connection.start(credentials);
     m_numberEdit->setText(kPlaceholder);
 }
 
 void MainStrip::fillInPickedNumber()
 {
     // A choice goes in once; a number typed after it is never replaced by that older choice.
-    if (const auto picked = records::takePickedNumber())
+    if (const auto picked = m_chosenNumber.take())
         m_numberEdit->setText(*picked);
+}
+
+void MainStrip::useChosenNumber(const QString& phone)
+{
+    m_chosenNumber.choose(phone);
 }
 
 void MainStrip::blinkTick()
@@ -331,14 +336,15 @@ void MainStrip::connectAgain()
 
 void MainStrip::editContacts()
 {
-    records::TForm2 editor(this);
+    records::ContactEditor editor(m_contacts, this);
     editor.exec();
 }
 
 void MainStrip::pickContact()
 {
     // Modeless and made anew each time; the window keeps every picker until it goes.
-    auto* picker = new records::TForm4(this);
+    auto* picker = new records::ContactPicker(m_contacts, this);
+    connect(picker, &records::ContactPicker::numberChosen, this, &MainStrip::useChosenNumber);
     picker->show();
 }
 
@@ -349,7 +355,7 @@ void MainStrip::openInbox()
 
 void MainStrip::openHistory()
 {
-    records::TForm6 viewer(this);
+    records::HistoryViewer viewer(m_history, this);
     viewer.exec();
 }
 
@@ -486,10 +492,12 @@ void MainStrip::showIoError(const QString& text)
     platform::showErrorReport(text);
 }
 
-void MainStrip::askForCredentials()
+std::optional<portal::Credentials> MainStrip::askForCredentials(const portal::Credentials& current)
 {
-    LoginDialog login(this);
-    login.exec();
+    LoginDialog login(this, current);
+    if (login.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return login.credentials();
 }
 
 QString MainStrip::number() const

@@ -2,7 +2,9 @@
 
 #include "portal/connection.h"
 #include "portal/connection_view.h"
-#include "records/history_sink.h"
+#include "records/chosen_number.h"
+#include "records/contact_book.h"
+#include "records/history_file.h"
 
 #include <QWidget>
 
@@ -51,6 +53,8 @@ public:
     StartupHide startupHide() const { return m_startupHide; }
     QString statusText() const;
     QString instructionText() const;
+    // A number chosen in a contact picker: it goes into the number box at the next activation.
+    void useChosenNumber(const QString& phone);
 
     // The controls, for tests that work them as a person would.
     QWidget* pageArea() const { return m_pageArea; }
@@ -87,7 +91,8 @@ public:
     void setStatus(const QString& status, const QString& instruction) override;
     void showMessage(const QString& text) override;
     void showIoError(const QString& text) override;
-    void askForCredentials() override;
+    std::optional<portal::Credentials>
+    askForCredentials(const portal::Credentials& current) override;
     QString number() const override;
     QString message() const override;
     void openMailboxArea() override;
@@ -142,7 +147,9 @@ private:
     int mailboxWritingWidth() const;
 
     portal::Browser& m_browser;
-    records::HistoryFileSink m_history;
+    records::HistoryFile m_history;
+    records::ContactBook m_contacts;
+    records::ChosenNumber m_chosenNumber;
     portal::Connection m_connection;
 
     QWidget* m_pageArea = nullptr;

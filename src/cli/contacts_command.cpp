@@ -75,9 +75,8 @@ int listContacts(const QStringList& arguments)
         [&](const exchange::ContactEntry& entry) {
             table.addRow({entry.name, entry.number});
         },
-        [] { out().flush(); });
+        [&table] { table.flush(); });
     table.finish();
-    out().flush();
     if (end.failure != 0) {
         complain(records::fileErrorText(records::kContactFileName, end.failure));
         return kExitFailed;
@@ -90,20 +89,20 @@ struct ExistingContacts {
     int failure = 0; // the I/O error code that stopped the loading; 0 when none did
 };
 
-// The editor's loading first: the records pass through the shared buffer, as they do
+// The editor's loading first: the records pass through the book's buffer, as they do
 // before the editor saves.
-ExistingContacts loadExistingContacts()
+ExistingContacts loadExistingContacts(records::ContactBook& book)
 {
     ExistingContacts existing;
     try {
-        records::LoadContactNames([&](const QString& name) {
-            existing.entries << exchange::ContactEntry{name, records::ContactBuffer.Phone.text()};
+        book.loadNames([&](const QString& name) {
+            existing.entries << exchange::ContactEntry{name, book.buffer().Phone.text()};
         });
     } catch (const records::IoError& error) {
         existing.failure = error.code();
     }
     if (existing.failure != 0)
-        records::ContactFile.release();
+        book.release();
     return existing;
 }
 
@@ -113,21 +112,21 @@ struct SavedContacts {
 };
 
 // Saves the entries as the contact editor saves a contact, one record after the other.
-SavedContacts saveContacts(const QList<exchange::ContactEntry>& entries)
+SavedContacts saveContacts(records::ContactBook& book, const QList<exchange::ContactEntry>& entries)
 {
     SavedContacts saved;
     for (const exchange::ContactEntry& entry : entries) {
         try {
-            records::SaveContact(-1, entry.name, entry.number);
+            book.save(-1, entry.name, entry.number);
         } catch (const records::IoError& error) {
-            records::ContactFile.release();
+            book.release();
             saved.failure = error.code();
             break;
         }
         ++saved.added;
     }
     if (entries.isEmpty())
-        records::ContactFile.release();
+        book.release();
     return saved;
 }
 
@@ -157,7 +156,8 @@ int addContacts(const QList<exchange::ContactEntry>& entries, bool cut)
         exchange::RecordFileState::NotOrdinary)
         return notOrdinary();
 
-    const ExistingContacts existing = loadExistingContacts();
+    records::ContactBook book;
+    const ExistingContacts existing = loadExistingContacts(book);
     if (existing.failure != 0) {
         complain(records::fileErrorText(records::kContactFileName, existing.failure));
         return kExitFailed;
@@ -167,7 +167,7 @@ int addContacts(const QList<exchange::ContactEntry>& entries, bool cut)
     for (const exchange::ContactReport& report : plan.reports)
         err() << '"' << report.who << "\": " << report.problem << '\n';
     err().flush();
-    return reportSaved(plan, saveContacts(plan.toAdd));
+    return reportSaved(plan, saveContacts(book, plan.toAdd));
 }
 
 QCommandLineOption cutOption()

@@ -216,7 +216,8 @@ std::optional<int> readRememberedCredentials(bool passwordGiven, QString& user, 
 
 // One log-in and the message to each number, on a page of its own, until the last number
 // has its outcome; the exit code.
-int sendToEach(const QStringList& numbers, const QString& text, bool quiet)
+int sendToEach(const portal::Credentials& credentials, const QStringList& numbers,
+               const QString& text, bool quiet)
 {
     int exitCode = kExitFailed;
     portal::LoadedBrowser page;
@@ -225,7 +226,7 @@ int sendToEach(const QStringList& numbers, const QString& text, bool quiet)
         exitCode = code;
         QCoreApplication::exit(code);
     });
-    session.start();
+    session.start(credentials);
     QCoreApplication::exec();
     if (!session.failure().isEmpty())
         complain(session.failure());
@@ -261,10 +262,7 @@ int runSend(const QStringList& arguments)
     if (const QString problems = portal::portalContractProblems(); !problems.isEmpty())
         complain(problems);
 
-    portal::LoginEmail = user;
-    portal::LoginPassword = password;
-    const int exitCode = sendToEach(numbers, text, parser.isSet(options.quiet));
-    portal::LoginPassword.clear();
+    const int exitCode = sendToEach({user, password}, numbers, text, parser.isSet(options.quiet));
     return exitCode;
 }
 

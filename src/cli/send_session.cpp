@@ -37,9 +37,9 @@ SendSession::SendSession(portal::Browser& browser, QStringList numbers, QString 
                      &SendSession::onPageLoaded);
 }
 
-void SendSession::start()
+void SendSession::start(portal::Credentials credentials)
 {
-    m_connection.start(true);
+    m_connection.start(std::move(credentials));
 }
 
 QString SendSession::number() const
@@ -50,7 +50,7 @@ QString SendSession::number() const
 void SendSession::append(const QString& number, const QString& message, const QString& status)
 {
     m_news.outcome = status == QLatin1String("ok") ? Outcome::Ok : Outcome::Failed;
-    records::AppendHistoryRecord(number, message, status);
+    m_history.append(number, message, status);
 }
 
 void SendSession::sendCurrent()

@@ -3,7 +3,7 @@
 #include "portal/browser.h"
 #include "portal/connection.h"
 #include "portal/connection_view.h"
-#include "records/history_sink.h"
+#include "records/history_file.h"
 
 #include <QObject>
 #include <QString>
@@ -32,17 +32,17 @@ private:
 
 // One log-in and one message to several numbers, in turn, through the same connection as
 // the window and with the same history records, presented as progress lines instead of a
-// window ("1/3 5551234 ok"; none when progress is null). The credentials are
-// portal::LoginEmail/LoginPassword. finished() gives the exit code once every number has
-// its outcome, or once nothing more can be sent (the numbers left are then named "not
-// sent" and failure() says why).
+// window ("1/3 5551234 ok"; none when progress is null), logged in with the credentials
+// start() is given. finished() gives the exit code once every number has its outcome, or
+// once nothing more can be sent (the numbers left are then named "not sent" and
+// failure() says why).
 class SendSession : public QObject, private portal::ConnectionView, private records::HistorySink {
     Q_OBJECT
 public:
     SendSession(portal::Browser& browser, QStringList numbers, QString message,
                 QString portalDomain, QTextStream* progress, QObject* parent = nullptr);
 
-    void start();
+    void start(portal::Credentials credentials);
     // Why the session ended before every number had its outcome; empty otherwise.
     const QString& failure() const { return m_failure; }
 
@@ -82,7 +82,11 @@ private:
     void setStatus(const QString&, const QString&) override {}
     void showMessage(const QString& text) override { m_news.message = text; }
     void showIoError(const QString& text) override { m_news.ioError = text; }
-    void askForCredentials() override { m_news.credentialsAsked = true; }
+    std::optional<portal::Credentials> askForCredentials(const portal::Credentials&) override
+    {
+        m_news.credentialsAsked = true;
+        return std::nullopt;
+    }
     QString number() const override;
     QString message() const override { return m_message; }
     void openMailboxArea() override {}
@@ -98,6 +102,7 @@ private:
     QString m_message;
     QTextStream* m_progress;
     CountingBrowser m_browser;
+    records::HistoryFile m_history;
     portal::Connection m_connection;
     PageNews m_news;
     qsizetype m_current = 0;

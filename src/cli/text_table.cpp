@@ -72,24 +72,6 @@ QString oneLineCell(const QString& cell)
     return out;
 }
 
-QString alignedTable(const QStringList& header, const QList<QStringList>& rows)
-{
-    QList<QStringList> shown;
-    shown.reserve(rows.size() + 1);
-    shown << header;
-    for (const QStringList& row : rows)
-        shown << shownCells(row);
-
-    QList<qsizetype> widths(header.size(), 0);
-    for (const QStringList& row : shown)
-        widen(widths, row);
-
-    QString text;
-    for (const QStringList& row : shown)
-        appendAlignedLine(text, row, widths);
-    return text;
-}
-
 TableStream::TableStream(QTextStream& out, const QStringList& header,
                          const QList<qsizetype>& leastWidths)
     : m_out(out), m_leastWidths(leastWidths), m_widths(header.size(), 0)

@@ -7,19 +7,15 @@
 
 namespace cli {
 
-// Rows as aligned columns for a terminal: each column as wide as its widest cell, two
-// blanks between columns, no trailing blanks. Line breaks and other control characters
-// inside a cell are shown as one visible mark each, so every row stays one line.
-QString alignedTable(const QStringList& header, const QList<QStringList>& rows);
-
 // The cell as shown: CR LF, LF and CR become "↵", a tab a blank, other control
 // characters "·".
 QString oneLineCell(const QString& cell);
 
-// An aligned table as alignedTable lays it out, written while its rows come in, so that
-// memory stays small and the first rows show before the last are known. The columns are
-// measured on the header and the first kMeasuredRows rows: a table that ends there is
-// exactly alignedTable's. When more rows come, each column is also at least its least
+// Rows as aligned columns for a terminal, written while they come in, so that memory stays
+// small and the first rows show before the last are known: each column as wide as its
+// widest cell, two blanks between columns, no trailing blanks; cells shown as oneLineCell
+// shows them, so every row stays one line. The columns are measured on the header and the
+// first kMeasuredRows rows. When more rows come, each column is also at least its least
 // width (the most characters its cells can hold, when that is known), and a later cell
 // wider than its column pushes only the rest of its own row.
 class TableStream {

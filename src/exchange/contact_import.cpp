@@ -10,8 +10,8 @@
 namespace exchange {
 namespace {
 
-constexpr int kFieldLength = static_cast<int>(sizeof(records::ContactBuffer.Name.chars));
-static_assert(sizeof(records::ContactBuffer.Phone.chars) == kFieldLength);
+constexpr int kFieldLength = static_cast<int>(sizeof(records::ContactRecord{}.Name.chars));
+static_assert(sizeof(records::ContactRecord{}.Phone.chars) == kFieldLength);
 
 const QStringList kNameHeaders = {QStringLiteral("name"), QStringLiteral("full name"),
                                   QStringLiteral("display name"), QStringLiteral("fn")};

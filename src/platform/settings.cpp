@@ -60,4 +60,21 @@ QString homePageUrl()
     return readSetting(kHomePageUrl);
 }
 
+std::optional<int> parseRequestTimeout(const QString& text)
+{
+    bool number = false;
+    const int seconds = text.trimmed().toInt(&number);
+    if (!number || seconds < kMinRequestTimeout || seconds > kMaxRequestTimeout)
+        return std::nullopt;
+    return seconds;
+}
+
+int requestTimeoutSeconds(bool* invalid)
+{
+    const std::optional<int> seconds = parseRequestTimeout(readSetting(kRequestTimeout));
+    if (invalid)
+        *invalid = !seconds;
+    return seconds.value_or(QString::fromLatin1(kRequestTimeout.defaultValue).toInt());
+}
+
 } // namespace platform

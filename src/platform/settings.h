@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace platform {
 
 // The settings store: on this platform an INI file at
@@ -14,6 +16,10 @@ struct SettingsKey {
 
 inline constexpr SettingsKey kPortalDomain{"PortalDomain", "sms.example.net"};
 inline constexpr SettingsKey kHomePageUrl{"HomePageURL", "http://quorvalis.example.org/"};
+inline constexpr SettingsKey kRequestTimeout{"RequestTimeout", "60"};
+// The bounds a request timeout may take, in seconds.
+inline constexpr int kMinRequestTimeout = 1;
+inline constexpr int kMaxRequestTimeout = 3600;
 
 // Full path of the settings file (honours XDG_CONFIG_HOME, so tests can move it).
 QString settingsFilePath();
@@ -29,6 +35,13 @@ QString readSetting(const SettingsKey& key);
 // *invalid set, so the portal's hosts are never built from it.
 QString portalDomain(bool* invalid = nullptr);
 QString homePageUrl();
+
+// How long a log-in, a send or a mailbox view may wait for the portal, in seconds: a
+// whole number from kMinRequestTimeout to kMaxRequestTimeout. Any other value gives the
+// default instead, with *invalid set.
+int requestTimeoutSeconds(bool* invalid = nullptr);
+// The same rule for a value given elsewhere (the command line); nothing when it is bad.
+std::optional<int> parseRequestTimeout(const QString& text);
 
 // True for a plain host name as above ("sms.example.net", "localhost").
 bool isPlainHostName(const QString& name);

@@ -6,6 +6,29 @@
 
 namespace portal {
 
+// How a completed load ended, as the browser saw it. A failed load still completes, with
+// the error page's text; this says why it failed, so that nobody has to guess it from
+// that text.
+struct PageLoad {
+    enum class Error {
+        None,           // the page loaded (HTTP 2xx, or a redirect followed to such a page)
+        Network,        // no answer: refused, reset, name not found, proxy failure
+        Certificate,    // the host's certificate did not verify
+        Http,           // an answer with HTTP status 400 or above
+        Stopped,        // the browser gave the load up on its own
+        BrowserMissing, // there is no browser to load anything with
+    };
+    Error error = Error::None;
+    // The HTTP status where the browser told it, else 0.
+    int httpStatus = 0;
+    // The browser's own name for what went wrong ("net::ERR_CONNECTION_REFUSED"); empty
+    // when nothing did.
+    QString errorText;
+
+    bool failed() const { return error != Error::None; }
+    bool operator==(const PageLoad&) const = default;
+};
+
 // The embedded browser as the connection needs it. Requests return at once; the reply
 // is seen only through documentComplete(), delivered by the GUI thread's event loop.
 // The log-in made by one request holds for the requests that follow.
@@ -24,10 +47,19 @@ public:
     // for it. Requests work without it; calling it again does nothing.
     virtual void prepare() {}
 
+    // Gives up the load under way: no completion is reported for it. The next request
+    // goes out as usual.
+    virtual void stop() {}
+
     // The text of the top-level page and its address. Valid while documentComplete()
     // is being handled (and until the next load starts).
     virtual QString pageText() const = 0;
     virtual QString locationUrl() const = 0;
+    // How that load ended.
+    virtual PageLoad lastLoad() const { return {}; }
+    // The text of the page's main paragraph (its first paragraph inside <main>, else its
+    // first paragraph), where the page marks one up; empty otherwise.
+    virtual QString mainParagraph() const { return {}; }
 
 signals:
     // One per completed top-level load, failed loads included (their text is the

@@ -2,7 +2,6 @@
 
 #include "platform/charset.h"
 #include "portal/browser.h"
-#include "portal/credentials.h"
 #include "portal/landing.h"
 #include "portal/mailbox_cleaning.h"
 #include "portal/requests.h"
@@ -10,6 +9,7 @@
 #include "records/history_sink.h"
 #include "records/io_error.h"
 
+#include <optional>
 #include <utility>
 
 // The message box and the login dialog run their own event loop, which may deliver the
@@ -38,7 +38,7 @@ template <class Step> void Connection::reportingIoErrors(Step&& step)
 
 QString Connection::accountUrl(const QString& path) const
 {
-    return portalUrl(m_domain, ServerSuffix, path, m_contract);
+    return portalUrl(m_domain, m_serverSuffix, path, m_contract);
 }
 
 QString Connection::baseUrl(const QString& path) const
@@ -56,7 +56,24 @@ void Connection::request(const QString& url, const QByteArray& body)
 
 void Connection::postLogin()
 {
-    request(baseUrl(m_contract.loginPath), loginBody(LoginEmail, LoginPassword, m_contract));
+    request(baseUrl(m_contract.loginPath),
+            loginBody(m_credentials.email, m_credentials.password, m_contract));
+}
+
+// The dialog's answer replaces the credentials only when the user confirmed one; the
+// ones in use are copied first, as the dialog's loop may move the state meanwhile.
+void Connection::askForCredentials()
+{
+    const Credentials current = m_credentials;
+    if (std::optional<Credentials> confirmed = m_view.askForCredentials(current))
+        m_credentials = std::move(*confirmed);
+}
+
+void Connection::resetToLogIn()
+{
+    m_mode = Mode::LogIn;
+    m_stage = Stage::LoggingIn;
+    m_firstConnection = true;
 }
 
 void Connection::mailboxOn()
@@ -77,13 +94,17 @@ void Connection::showSendOkTexts()
                      QStringLiteral("Instruction: You may send another message now!"));
 }
 
-void Connection::start(bool haveCredentials)
+void Connection::setCredentials(Credentials credentials)
+{
+    m_credentials = std::move(credentials);
+}
+
+void Connection::start(Credentials credentials)
 {
     reportingIoErrors([&] {
-        PortalMode = Mode::LogIn;
-        PortalStage = Stage::LoggingIn;
-        ConnectCount = 1;
-        if (haveCredentials) {
+        m_credentials = std::move(credentials);
+        resetToLogIn();
+        if (m_credentials.complete()) {
             postLogin();
             m_view.setStatus(QStringLiteral("Status: Connecting......"),
                              QStringLiteral("Instruction: Enter the number and content and wait "
@@ -104,123 +125,135 @@ void Connection::pageLoaded()
 void Connection::readPage()
 {
     // The page text as the single-byte controls of the window hold it.
-    PageText = platform::fromAnsi(platform::toAnsi(m_browser.pageText()));
+    m_pageText = platform::fromAnsi(platform::toAnsi(m_browser.pageText()));
 
-    switch (PortalMode) {
+    // A stage of another mode (only a test can place one there) reads nothing.
+    switch (m_mode) {
     case Mode::LogIn:
         onLoginPage();
         break;
     case Mode::Standard:
-        if (PortalStage == Stage::StandardFormAsked)
+        if (m_stage == Stage::StandardFormAsked)
             onStandardFormPage();
-        else if (PortalStage == Stage::StandardReady)
+        else if (m_stage == Stage::StandardReady)
             onSendReply();
         break;
     case Mode::Express:
-        if (PortalStage == Stage::ExpressPageAsked)
+        if (m_stage == Stage::ExpressPageAsked)
             onExpressPage();
-        else if (PortalStage == Stage::ExpressReady)
+        else if (m_stage == Stage::ExpressReady)
             onSendReply();
         break;
     case Mode::Mailbox:
         onMailboxPage();
-        break;
-    default:
         break;
     }
 }
 
 void Connection::onLoginPage()
 {
-    if (PageText.contains(m_contract.loginAccepted) && PortalStage == Stage::LoggingIn) {
-        m_refusalsInRow = 0;
-        m_gaveUp = false;
-        const std::optional<Landing> landing =
-            recognizeLanding(m_browser.locationUrl(), m_domain, m_contract);
-        if (!landing)
-            return;
-        ServerSuffix = landing->serverSuffix;
-        PortalMode = landing->portalMode;
-        if (PortalMode == Mode::Standard) {
-            request(accountUrl(m_contract.standardSendPath), primingBody(m_contract));
-            PortalStage = Stage::StandardFormAsked;
-        } else if (PortalMode == Mode::Express) {
-            m_view.openInput();
-            showConnectedTexts();
-            ++ConnectCount;
-            PortalStage = Stage::ExpressReady;
-            mailboxOn();
-        }
+    if (m_pageText.contains(m_contract.loginAccepted) && m_stage == Stage::LoggingIn)
+        onLoginAccepted();
+    else
+        onLoginRefused();
+}
+
+void Connection::onLoginAccepted()
+{
+    m_refusalsInRow = 0;
+    m_gaveUp = false;
+    const std::optional<Landing> landing =
+        recognizeLanding(m_browser.locationUrl(), m_domain, m_contract);
+    if (!landing)
+        return;
+    m_serverSuffix = landing->serverSuffix;
+    enterFamily(landing->family);
+}
+
+void Connection::enterFamily(SendFamily family)
+{
+    if (family == SendFamily::Standard) {
+        m_mode = Mode::Standard;
+        request(accountUrl(m_contract.standardSendPath), primingBody(m_contract));
+        m_stage = Stage::StandardFormAsked;
+    } else {
+        m_mode = Mode::Express;
+        m_view.openInput();
+        showConnectedTexts();
+        m_firstConnection = false;
+        m_stage = Stage::ExpressReady;
+        mailboxOn();
+    }
+}
+
+void Connection::onLoginRefused()
+{
+    if (!m_credentials.complete()) {
+        m_view.showMessage(QStringLiteral("Connect failed for the network problem") +
+                           QStringLiteral("\n\r") +
+                           QStringLiteral(" or error username and password"));
+        askForCredentials();
         return;
     }
-
-    if (!LoginEmail.isEmpty() && !LoginPassword.isEmpty()) {
-        // A portal that keeps refusing would otherwise be asked again for ever, the
-        // credentials going out with every page.
-        if (m_refusalsInRow >= kMaxLoginRetries) {
-            m_gaveUp = true;
-            m_view.stopWorkingSign();
-            m_view.setStatus(
-                QStringLiteral("Status: Connect failed!"),
-                QStringLiteral("Instruction: Check the email and password, then Connect again!"));
-            return;
-        }
-        ++m_refusalsInRow;
-        postLogin();
-        m_view.setStatus(QStringLiteral("Status: Connect failed!"),
-                         QStringLiteral("Instruction: Try connect again please! : )"));
+    // A portal that keeps refusing would otherwise be asked again for ever, the
+    // credentials going out with every page.
+    if (m_refusalsInRow >= kMaxLoginRetries) {
+        m_gaveUp = true;
+        m_view.stopWorkingSign();
+        m_view.setStatus(
+            QStringLiteral("Status: Connect failed!"),
+            QStringLiteral("Instruction: Check the email and password, then Connect again!"));
         return;
     }
-
-    m_view.showMessage(QStringLiteral("Connect failed for the network problem") +
-                       QStringLiteral("\n\r") + QStringLiteral(" or error username and password"));
-    m_view.askForCredentials();
+    ++m_refusalsInRow;
+    postLogin();
+    m_view.setStatus(QStringLiteral("Status: Connect failed!"),
+                     QStringLiteral("Instruction: Try connect again please! : )"));
 }
 
 void Connection::onStandardFormPage()
 {
-    if (!PageText.contains(m_contract.sendFormReady)) {
+    if (!m_pageText.contains(m_contract.sendFormReady)) {
         m_view.showMessage(QStringLiteral("Error 1001"));
         return;
     }
-    // Both tests see the count as it was before it is raised, so only one fires.
-    const int countBefore = ConnectCount;
+    // Taken before the view is called, like every value here.
+    const bool first = m_firstConnection;
     m_view.openInput();
-    if (countBefore > 1) {
+    if (first) {
+        showConnectedTexts();
+        m_firstConnection = false;
+        mailboxOn();
+    } else {
         mailboxOn();
         showSendOkTexts();
     }
-    if (countBefore == 1) {
-        showConnectedTexts();
-        ConnectCount = 2;
-        mailboxOn();
-    }
-    PortalStage = Stage::StandardReady;
+    m_stage = Stage::StandardReady;
 }
 
 void Connection::onExpressPage()
 {
-    if (!PageText.contains(m_contract.expressReady))
+    if (!m_pageText.contains(m_contract.expressReady))
         return;
     m_view.openInput();
     mailboxOn();
     showConnectedTexts();
-    ++ConnectCount;
-    PortalStage = Stage::ExpressReady;
+    m_firstConnection = false;
+    m_stage = Stage::ExpressReady;
 }
 
 void Connection::onSendReply()
 {
-    const int mode = PortalMode;
+    const Mode mode = m_mode;
     const QString number = m_view.number();
     const QString message = m_view.message();
-    switch (judgeSend(PageText, number, message, m_contract.sentPrefix)) {
+    switch (judgeSend(m_pageText, number, message, m_contract.sentPrefix)) {
     case SendOutcome::Ok:
         // An I/O error from the history ends the step here: nothing below happens.
         m_history.append(number, message, QStringLiteral("ok"));
         if (mode == Mode::Standard) {
             request(accountUrl(m_contract.standardSendPath), primingBody(m_contract));
-            PortalStage = Stage::StandardFormAsked;
+            m_stage = Stage::StandardFormAsked;
         } else {
             m_view.openInput();
             mailboxOn();
@@ -237,12 +270,12 @@ void Connection::onSendReply()
 
 void Connection::onMailboxPage()
 {
-    m_view.showMailboxLines(cleanMailboxLines(m_view.mailboxDisplayLines(PageText),
+    m_view.showMailboxLines(cleanMailboxLines(m_view.mailboxDisplayLines(m_pageText),
                                               m_contract.headerLines, m_contract.footerLines));
     // After a mailbox view the account goes on in the express family, whichever it used.
-    PortalMode = Mode::Express;
+    m_mode = Mode::Express;
     m_browser.load(accountUrl(m_contract.expressSwitchPath));
-    PortalStage = Stage::ExpressPageAsked;
+    m_stage = Stage::ExpressPageAsked;
 }
 
 void Connection::connect()
@@ -250,8 +283,8 @@ void Connection::connect()
     reportingIoErrors([this] {
         // After the portal refused the same credentials until we gave up, asking again
         // with them would only be refused again: the user gets to correct them first.
-        if (LoginEmail.isEmpty() || LoginPassword.isEmpty() || m_gaveUp)
-            m_view.askForCredentials();
+        if (!m_credentials.complete() || m_gaveUp)
+            askForCredentials();
         m_view.startWorkingSign();
         m_refusalsInRow = 0;
         m_gaveUp = false;
@@ -259,9 +292,7 @@ void Connection::connect()
         m_view.setStatus(QStringLiteral("Status: Connecting....."),
                          QStringLiteral("Instruction: Enter the number and content and wait "
                                         "until connected!"));
-        PortalMode = Mode::LogIn;
-        PortalStage = Stage::LoggingIn;
-        ConnectCount = 1;
+        resetToLogIn();
     });
 }
 
@@ -284,9 +315,9 @@ void Connection::send()
         const QByteArray body = sendBody(m_view.number(), message, m_contract);
         // Outside both families (a Connect while ready) nothing is posted; the log-in
         // that is under way opens the input again.
-        if (PortalMode == Mode::Standard)
+        if (m_mode == Mode::Standard)
             request(accountUrl(m_contract.standardSendPath), body);
-        else if (PortalMode == Mode::Express)
+        else if (m_mode == Mode::Express)
             request(accountUrl(m_contract.expressSendPath), body);
         m_view.startWorkingSign();
         m_view.setStatus(QStringLiteral("Status: Sending......."),
@@ -314,7 +345,7 @@ void Connection::openMailbox(MailboxKind kind)
         m_view.showMailboxText(QStringLiteral("Connecting, Please wait..."));
         m_browser.load(accountUrl(inbox ? m_contract.inboxPath : m_contract.outboxPath));
         m_view.openMailboxArea();
-        PortalMode = Mode::Mailbox;
+        m_mode = Mode::Mailbox;
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "portal/connection_view.h"
+#include "portal/credentials.h"
 #include "portal/portal_contract.h"
 
 #include <QByteArray>
@@ -13,29 +14,34 @@ class HistorySink;
 namespace portal {
 
 class Browser;
+enum class SendFamily;
 
-// The connection to the portal: its state (PortalMode, PortalStage, ConnectCount,
-// ServerSuffix, PageText, read by others as plain integers and texts) and every move of
-// it, driven by completed pages and by commands. Plain C++ without widgets: a front end
-// implements ConnectionView, passes completed pages to pageLoaded() and forwards its
-// commands. An I/O error of the history ends the step where it happened and goes to
-// ConnectionView::showIoError(); no operation lets it escape.
+namespace testing {
+struct ConnectionSeam;
+}
+
+// The connection to the portal: its state and every move of it, driven by completed pages
+// and by commands. Plain C++ without widgets: a front end implements ConnectionView,
+// passes completed pages to pageLoaded() and forwards its commands. An I/O error of the
+// history ends the step where it happened and goes to ConnectionView::showIoError(); no
+// operation lets it escape.
 class Connection {
 public:
-    // Values of PortalMode.
-    struct Mode {
-        static constexpr int LogIn = 0;    // log-in posted, family not yet known
-        static constexpr int Standard = 1; // standard send page
-        static constexpr int Express = 2;  // express send page
-        static constexpr int Mailbox = 3;  // a mailbox page has been asked for
+    // What the next completed page is taken for.
+    enum class Mode {
+        LogIn,    // log-in posted, family not yet known
+        Standard, // standard send page
+        Express,  // express send page
+        Mailbox,  // a mailbox page has been asked for
     };
-    // Values of PortalStage within a mode.
-    struct Stage {
-        static constexpr int LoggingIn = 1;         // Mode::LogIn
-        static constexpr int StandardFormAsked = 2; // Mode::Standard, send form not yet up
-        static constexpr int StandardReady = 3;     // Mode::Standard, ready or awaiting reply
-        static constexpr int ExpressPageAsked = 1;  // Mode::Express, after a mailbox view
-        static constexpr int ExpressReady = 2;      // Mode::Express, ready or awaiting reply
+    // Where the connection is within its mode. Each stage belongs to one mode; a mailbox
+    // page has none of its own and leaves the stage as it was.
+    enum class Stage {
+        LoggingIn,         // Mode::LogIn
+        StandardFormAsked, // Mode::Standard, send form not yet up
+        StandardReady,     // Mode::Standard, ready or awaiting reply
+        ExpressPageAsked,  // Mode::Express, after a mailbox view
+        ExpressReady,      // Mode::Express, ready or awaiting reply
     };
     // Refused log-ins re-posted in a row before the connection gives up.
     static constexpr int kMaxLoginRetries = 3;
@@ -45,15 +51,22 @@ public:
     Connection(ConnectionView& view, Browser& browser, records::HistorySink& history,
                QString portalDomain, PortalContract contract = {});
 
-    int PortalMode = Mode::LogIn;
-    int PortalStage = Stage::LoggingIn;
-    int ConnectCount = 1;
-    QString ServerSuffix;
-    QString PageText;
+    Mode mode() const { return m_mode; }
+    Stage stage() const { return m_stage; }
+    // From a log-in until its send page is first ready: that page says "Connected!", a
+    // standard form asked for again after a send says "Send OK!".
+    bool isFirstConnection() const { return m_firstConnection; }
+    // The account's server as its landing address named it ("" for the base host).
+    const QString& serverSuffix() const { return m_serverSuffix; }
+    // The last completed page's text, as the single-byte set holds it.
+    const QString& pageText() const { return m_pageText; }
 
+    // The credentials every later log-in posts, a refused one re-posted included, until
+    // the user confirms others in the login dialog. Nothing is posted now.
+    void setCredentials(Credentials credentials);
     // The program's start, once the credentials have been asked for: the state reset and,
-    // with both credentials, the log-in posted; the status says which.
-    void start(bool haveCredentials);
+    // with complete credentials, the log-in posted; the status says which.
+    void start(Credentials credentials);
     // A new log-in with the credentials as they are (asked for first when one is missing
     // or after the portal kept refusing them).
     void connect();
@@ -65,13 +78,21 @@ public:
     void openMailbox(MailboxKind kind);
 
 private:
+    // Tests place the connection in any state, reachable or not, through this.
+    friend struct testing::ConnectionSeam;
+
     void request(const QString& url, const QByteArray& body);
     void postLogin();
+    void askForCredentials();
+    void resetToLogIn();
     QString accountUrl(const QString& path) const;
     QString baseUrl(const QString& path) const;
 
     void readPage();
     void onLoginPage();
+    void onLoginAccepted();
+    void enterFamily(SendFamily family);
+    void onLoginRefused();
     void onStandardFormPage();
     void onExpressPage();
     void onSendReply();
@@ -86,6 +107,12 @@ private:
     records::HistorySink& m_history;
     QString m_domain;
     PortalContract m_contract;
+    Credentials m_credentials;
+    Mode m_mode = Mode::LogIn;
+    Stage m_stage = Stage::LoggingIn;
+    bool m_firstConnection = true;
+    QString m_serverSuffix;
+    QString m_pageText;
     int m_refusalsInRow = 0;
     // The refusal bound was reached: the next Connect asks for the credentials again.
     bool m_gaveUp = false;

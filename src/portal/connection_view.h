@@ -1,7 +1,11 @@
 #pragma once
 
+#include "portal/credentials.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace portal {
 
@@ -36,8 +40,9 @@ public:
     virtual void showMessage(const QString& text) = 0;
     // A failed file operation, in the default error report; the program goes on.
     virtual void showIoError(const QString& text) = 0;
-    // Asks for the credentials (modal); the answer is left in LoginEmail/LoginPassword.
-    virtual void askForCredentials() = 0;
+    // Asks for the credentials (modal), offering `current`, the ones in use: returns those
+    // the user confirmed, or nothing when the dialog was closed without taking any.
+    virtual std::optional<Credentials> askForCredentials(const Credentials& current) = 0;
 
     // The number and the message as they are now.
     virtual QString number() const = 0;

@@ -152,58 +152,84 @@ QString sectionKey(const QString& section, const QString& key)
     return QLatin1Char('[') + section + QStringLiteral("] ") + key;
 }
 
+// Where the reading of the file stands: the section it is in and what it has found.
+struct ContractParse {
+    ContractReading reading;
+    QString section;
+    bool sectionKnown = false;
+    int lineNumber = 0;
+
+    void report(const QString& key, const QString& reason)
+    {
+        reading.problems.append({lineNumber, key, reason});
+    }
+};
+
+bool isBlankOrComment(const QString& line)
+{
+    return line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#'));
+}
+
+bool isSectionHeader(const QString& line)
+{
+    return line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'));
+}
+
+void readSectionHeader(const QString& line, ContractParse& parse)
+{
+    parse.section = line.mid(1, line.size() - 2).trimmed();
+    parse.sectionKnown = isKnownSection(parse.section);
+    // Its keys would all be unknown too: one report for the section says it.
+    if (!parse.sectionKnown) {
+        parse.report(QLatin1Char('[') + parse.section + QLatin1Char(']'),
+                     QStringLiteral("unknown section"));
+    }
+}
+
+void readEntry(const QString& line, ContractParse& parse)
+{
+    const qsizetype equals = line.indexOf(QLatin1Char('='));
+    if (equals < 0) {
+        parse.report(line, QStringLiteral("not a \"Key = Value\" line"));
+        return;
+    }
+    const QString& section = parse.section;
+    if (!section.isEmpty() && !parse.sectionKnown)
+        return;
+    const QString key = line.left(equals).trimmed();
+    const QString value = unquoted(line.mid(equals + 1).trimmed());
+    const KeySpec* spec = findKey(section, key);
+    if (!spec) {
+        parse.report(section.isEmpty() ? key : sectionKey(section, key),
+                     section.isEmpty() ? QStringLiteral("key outside a section")
+                                       : QStringLiteral("unknown key"));
+        return;
+    }
+    const QString reason = apply(*spec, value, parse.reading.contract);
+    if (!reason.isEmpty())
+        parse.report(sectionKey(section, key), reason);
+}
+
 } // namespace
 
 ContractReading parseContract(const QByteArray& text)
 {
-    ContractReading reading;
     QByteArray bytes = text;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
 
-    QString section;
-    bool sectionKnown = false;
-    int lineNumber = 0;
+    ContractParse parse;
     for (const QByteArray& rawLine : bytes.split('\n')) {
-        ++lineNumber;
+        ++parse.lineNumber;
         const QString line = QString::fromUtf8(rawLine).trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) ||
-            line.startsWith(QLatin1Char('#')))
+        if (isBlankOrComment(line))
             continue;
-
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            section = line.mid(1, line.size() - 2).trimmed();
-            sectionKnown = isKnownSection(section);
-            if (!sectionKnown) {
-                // Its keys would all be unknown too: one report for the section says it.
-                reading.problems.append({lineNumber, QLatin1Char('[') + section + QLatin1Char(']'),
-                                         QStringLiteral("unknown section")});
-            }
-            continue;
-        }
-
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (equals < 0) {
-            reading.problems.append(
-                {lineNumber, line, QStringLiteral("not a \"Key = Value\" line")});
-            continue;
-        }
-        if (!section.isEmpty() && !sectionKnown)
-            continue;
-        const QString key = line.left(equals).trimmed();
-        const QString value = unquoted(line.mid(equals + 1).trimmed());
-        const KeySpec* spec = findKey(section, key);
-        if (!spec) {
-            reading.problems.append({lineNumber, section.isEmpty() ? key : sectionKey(section, key),
-                                     section.isEmpty() ? QStringLiteral("key outside a section")
-                                                       : QStringLiteral("unknown key")});
-            continue;
-        }
-        const QString reason = apply(*spec, value, reading.contract);
-        if (!reason.isEmpty())
-            reading.problems.append({lineNumber, sectionKey(section, key), reason});
+        if (isSectionHeader(line))
+            readSectionHeader(line, parse);
+        else
+            readEntry(line, parse);
     }
-    return reading;
+    return parse.reading;
 }
 
 ContractReading readContractFile(const QString& path)

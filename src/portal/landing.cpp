@@ -14,9 +14,10 @@ std::optional<Landing> recognizeLanding(const QString& location, const QString& 
         suffixes << QString::number(server);
     struct Family {
         const QString& path;
-        int mode;
+        SendFamily family;
     };
-    const Family families[] = {{contract.standardLandingPath, 1}, {contract.expressLandingPath, 2}};
+    const Family families[] = {{contract.standardLandingPath, SendFamily::Standard},
+                               {contract.expressLandingPath, SendFamily::Express}};
 
     // Every address is built and compared; the domain is the same in all of them, so at
     // most one can be equal to the location.
@@ -24,7 +25,7 @@ std::optional<Landing> recognizeLanding(const QString& location, const QString& 
     for (const QString& suffix : suffixes) {
         for (const Family& family : families) {
             if (location == portalUrl(domain, suffix, family.path, contract))
-                found = Landing{suffix, family.mode};
+                found = Landing{suffix, family.family};
         }
     }
     return found;

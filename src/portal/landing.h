@@ -8,10 +8,16 @@
 
 namespace portal {
 
+// The two kinds of send page an account may use.
+enum class SendFamily {
+    Standard, // lands on the contacts page; a send form is asked for before each message
+    Express,  // lands on the express send page itself
+};
+
 // Where an accepted log-in may land: the account's server and its send-page family.
 struct Landing {
     QString serverSuffix; // "" or a server number of the contract ("1" to "8" built in)
-    int portalMode;       // 1 standard family (contacts page), 2 express family (xsms page)
+    SendFamily family;
 };
 
 // Compares the location, whole and case-sensitive, with every landing address: each

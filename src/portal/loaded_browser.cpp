@@ -85,6 +85,26 @@ void LoadedBrowser::prepare()
         page->prepare();
 }
 
+void LoadedBrowser::stop()
+{
+    if (m_browser)
+        m_browser->stop();
+}
+
+PageLoad LoadedBrowser::lastLoad() const
+{
+    if (m_browser)
+        return m_browser->lastLoad();
+    if (m_failed)
+        return {PageLoad::Error::BrowserMissing, 0, missingText()};
+    return {};
+}
+
+QString LoadedBrowser::mainParagraph() const
+{
+    return m_browser ? m_browser->mainParagraph() : QString();
+}
+
 QString LoadedBrowser::pageText() const
 {
     return m_browser ? m_browser->pageText() : m_failed ? missingText() : QString();

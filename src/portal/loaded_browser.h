@@ -17,8 +17,11 @@ public:
     void post(const QString& url, const QByteArray& body) override;
     void load(const QString& url) override;
     void prepare() override;
+    void stop() override;
     QString pageText() const override;
     QString locationUrl() const override;
+    PageLoad lastLoad() const override;
+    QString mainParagraph() const override;
 
     // The text of the page that every request completes with when the library is missing.
     static QString missingText();

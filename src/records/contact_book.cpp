@@ -5,25 +5,70 @@
 #include <algorithm>
 
 namespace records {
-namespace {
 
-ContactRecord& tableEntry(int index)
+void ContactBook::loadNames(const NameStep& addName)
 {
-    if (static_cast<std::size_t>(index) >= ContactTable.size())
-        ContactTable.resize(static_cast<std::size_t>(index) + 1);
-    return ContactTable[static_cast<std::size_t>(index)];
+    if (!openToLoad())
+        return;
+    readToEnd([&](int index) {
+        const QString name = m_buffer.Name.text();
+        addName(name);
+        tableEntry(index).Name.assign(name);
+    });
 }
 
-const ContactRecord* findEntry(int index)
+void ContactBook::loadPhones(const NameStep& addName)
 {
-    if (index < 0 || static_cast<std::size_t>(index) >= ContactTable.size())
-        return nullptr;
-    return &ContactTable[static_cast<std::size_t>(index)];
+    if (!openToLoad())
+        return;
+    // Nothing uses the handle after loading, whatever the outcome.
+    struct Release {
+        ContactBook& book;
+        ~Release() { book.release(); }
+    } release{*this};
+    readToEnd([&](int index) {
+        addName(m_buffer.Name.text());
+        tableEntry(index).Phone.assign(m_buffer.Phone.text());
+    });
 }
 
-} // namespace
+void ContactBook::save(int overwriteIndex, const QString& name, const QString& phone)
+{
+    // The file the editor loaded may have been deleted or renamed over since: the user
+    // sees the file by its name, so that is where the record goes.
+    if (m_file.isOpen() && !m_file.isStillNamed())
+        release();
+    openForSave();
+    // Finding the end and writing are one step for every copy of the program.
+    const RecordFile::Lock lock(m_file);
+    if (overwriteIndex >= 0)
+        seekRecord(overwriteIndex);
+    else
+        walkToEnd();
+    m_buffer.Name.assign(name);
+    m_buffer.Phone.assign(phone);
+    writeBuffer();
+    m_file.closeChecked();
+}
 
-bool ContactFileState::open()
+QString ContactBook::name(int index) const
+{
+    const ContactRecord* entry = findEntry(index);
+    return entry ? entry->Name.text() : QString();
+}
+
+QString ContactBook::phone(int index) const
+{
+    const ContactRecord* entry = findEntry(index);
+    return entry ? entry->Phone.text() : QString();
+}
+
+void ContactBook::release() noexcept
+{
+    m_file.close();
+}
+
+bool ContactBook::openToLoad()
 {
     m_file.close();
     m_position = 0;
@@ -33,7 +78,7 @@ bool ContactFileState::open()
     return true;
 }
 
-void ContactFileState::openForSave()
+void ContactBook::openForSave()
 {
     if (m_file.isOpen())
         return;
@@ -41,108 +86,56 @@ void ContactFileState::openForSave()
     m_file.openOrCreate();
 }
 
-void ContactFileState::readToEnd(const std::function<void(int)>& step)
+void ContactBook::readToEnd(const std::function<void(int)>& step)
 {
     int index = static_cast<int>(m_position / kContactRecordSize);
     while (index < kContactListLimit && m_position < m_file.size()) {
-        m_file.readAt(m_position, &ContactBuffer, kContactRecordSize);
+        m_file.readAt(m_position, &m_buffer, kContactRecordSize);
         step(index);
         ++index;
         seekRecord(index);
     }
 }
 
-void ContactFileState::seekRecord(int index)
+void ContactBook::seekRecord(int index)
 {
     if (!m_file.isOpen())
         throw IoError(kIoErrorFileNotOpen);
     m_position = static_cast<std::int64_t>(index) * kContactRecordSize;
 }
 
-void ContactFileState::walkToEnd()
+void ContactBook::walkToEnd()
 {
-    // Walking record by record would leave the last record in ContactBuffer (its tail
-    // bytes go into the appended record) and fail on a partial last record. Reading just
-    // that last record does the same, without walking through a huge file.
+    // Walking record by record would leave the last record in the buffer (its tail bytes
+    // go into the appended record) and fail on a partial last record. Reading just that
+    // last record does the same, without walking through a huge file.
     const std::int64_t size = m_file.size();
     if (m_position >= size)
         return;
     const std::int64_t last = (size - 1) / kContactRecordSize * kContactRecordSize;
     m_position = std::max(m_position, last);
-    m_file.readAt(m_position, &ContactBuffer, kContactRecordSize);
+    m_file.readAt(m_position, &m_buffer, kContactRecordSize);
     m_position += kContactRecordSize;
 }
 
-void ContactFileState::writeBuffer()
+void ContactBook::writeBuffer()
 {
-    m_file.writeAt(m_position, &ContactBuffer, kContactRecordSize);
+    m_file.writeAt(m_position, &m_buffer, kContactRecordSize);
     m_position += kContactRecordSize;
 }
 
-void ContactFileState::closeChecked()
+ContactRecord& ContactBook::tableEntry(int index)
 {
-    m_file.closeChecked();
+    if (static_cast<std::size_t>(index) >= m_table.size())
+        m_table.resize(static_cast<std::size_t>(index) + 1);
+    return m_table[static_cast<std::size_t>(index)];
 }
 
-void ContactFileState::release() noexcept
+const ContactRecord* ContactBook::findEntry(int index) const
 {
-    m_file.close();
-}
-
-void LoadContactNames(const std::function<void(const QString&)>& addName)
-{
-    if (!ContactFile.open())
-        return;
-    ContactFile.readToEnd([&](int index) {
-        const QString name = ContactBuffer.Name.text();
-        addName(name);
-        tableEntry(index).Name.assign(name);
-    });
-}
-
-void LoadContactPhones(const std::function<void(const QString&)>& addName)
-{
-    if (!ContactFile.open())
-        return;
-    // Nothing uses the handle after loading, whatever the outcome.
-    struct Release {
-        ~Release() { ContactFile.release(); }
-    } release;
-    ContactFile.readToEnd([&](int index) {
-        addName(ContactBuffer.Name.text());
-        tableEntry(index).Phone.assign(ContactBuffer.Phone.text());
-    });
-}
-
-void SaveContact(int overwriteIndex, const QString& name, const QString& phone)
-{
-    // The file the editor loaded may have been deleted or renamed over since: the user
-    // sees the file by its name, so that is where the record goes.
-    if (ContactFile.isOpen() && !ContactFile.isStillNamed())
-        ContactFile.release();
-    ContactFile.openForSave();
-    // Finding the end and writing are one step for every copy of the program.
-    const RecordFile::Lock lock(ContactFile.file());
-    if (overwriteIndex >= 0)
-        ContactFile.seekRecord(overwriteIndex);
-    else
-        ContactFile.walkToEnd();
-    ContactBuffer.Name.assign(name);
-    ContactBuffer.Phone.assign(phone);
-    ContactFile.writeBuffer();
-    ContactFile.closeChecked();
-}
-
-QString ContactTableName(int index)
-{
-    const ContactRecord* entry = findEntry(index);
-    return entry ? entry->Name.text() : QString();
-}
-
-QString ContactTablePhone(int index)
-{
-    const ContactRecord* entry = findEntry(index);
-    return entry ? entry->Phone.text() : QString();
+    if (index < 0 || static_cast<std::size_t>(index) >= m_table.size())
+        return nullptr;
+    return &m_table[static_cast<std::size_t>(index)];
 }
 
 } // namespace records

@@ -20,56 +20,66 @@ constexpr std::int64_t kLastBytePosition = std::numeric_limits<std::int32_t>::ma
 // Records read with one system call while walking the file.
 constexpr std::int64_t kRecordsPerRead = 512;
 
-} // namespace
-
-void AppendHistoryRecord(const QString& phone, const QString& message, const QString& status)
+// Hands over the whole records of `block` one by one, each through the buffer.
+void handOver(const std::vector<char>& block, HistoryRecord& buffer, int& number,
+              const HistoryFile::RecordStep& step)
 {
-    AppendHistoryRecord(phone, message, status, QDateTime::currentDateTime());
+    for (std::size_t at = 0; at + kHistoryRecordSize <= block.size(); at += kHistoryRecordSize) {
+        std::memcpy(&buffer, block.data() + at, kHistoryRecordSize);
+        step(++number, buffer);
+    }
 }
 
-void AppendHistoryRecord(const QString& phone, const QString& message, const QString& status,
+} // namespace
+
+void HistoryFile::append(const QString& phone, const QString& message, const QString& status)
+{
+    append(phone, message, status, QDateTime::currentDateTime());
+}
+
+void HistoryFile::append(const QString& phone, const QString& message, const QString& status,
                          const QDateTime& now)
 {
-    RecordFile HistoryFile(kHistoryFileName);
-    if (!HistoryFile.exists())
+    RecordFile file(kHistoryFileName);
+    if (!file.exists())
         return;
-    HistoryFile.openExisting();
+    file.openExisting();
     // Finding the end and writing are one step for every copy of the program.
-    const RecordFile::Lock lock(HistoryFile);
+    const RecordFile::Lock lock(file);
 
     // The new record goes to the first whole record position at or past the end, so a
     // partial last record is left as it is and the gap after it reads as zero.
-    const std::int64_t size = HistoryFile.size();
+    const std::int64_t size = file.size();
     const std::int64_t position =
         (size + kHistoryRecordSize - 1) / kHistoryRecordSize * kHistoryRecordSize;
     if (position + kHistoryRecordSize > kLastBytePosition)
         throw IoError(kIoErrorDiskFull);
 
-    HistoryBuffer.PhoneNum.assign(phone);
-    HistoryBuffer.Content.assign(message);
-    HistoryBuffer.SendTime.assign(platform::dateTimeText(now));
-    HistoryBuffer.Status.assign(status);
+    m_buffer.PhoneNum.assign(phone);
+    m_buffer.Content.assign(message);
+    m_buffer.SendTime.assign(platform::dateTimeText(now));
+    m_buffer.Status.assign(status);
 
-    HistoryFile.writeAt(position, &HistoryBuffer, kHistoryRecordSize);
-    HistoryFile.closeChecked();
+    file.writeAt(position, &m_buffer, kHistoryRecordSize);
+    file.closeChecked();
 }
 
-void ReadHistoryRecords(const std::function<void(int)>& step)
+void HistoryFile::readAll(const RecordStep& step)
 {
-    RecordFile HistoryFile(kHistoryFileName);
-    if (!HistoryFile.exists())
+    RecordFile file(kHistoryFileName);
+    if (!file.exists())
         return;
     // Opened for writing too, as the append does: a file that may not be written fails here.
-    HistoryFile.openExisting();
+    file.openExisting();
 
     std::vector<char> block;
     std::int64_t position = 0;
-    std::int64_t size = HistoryFile.size();
+    std::int64_t size = file.size();
     int number = 0;
     for (;;) {
         if (position >= size) {
             // Another program may have appended meanwhile.
-            size = HistoryFile.size();
+            size = file.size();
             if (position >= size)
                 break;
         }
@@ -77,20 +87,22 @@ void ReadHistoryRecords(const std::function<void(int)>& step)
         if (whole == 0) {
             // A partial last record: this read fails with "Read beyond end of file" unless
             // the record was completed meanwhile.
-            HistoryFile.readAt(position, &HistoryBuffer, kHistoryRecordSize);
+            readRecordAt(file, position);
             position += kHistoryRecordSize;
-            step(++number);
+            step(++number, m_buffer);
             continue;
         }
-        const std::int64_t count = std::min(whole, kRecordsPerRead);
-        block.resize(static_cast<std::size_t>(count * kHistoryRecordSize));
-        HistoryFile.readAt(position, block.data(), static_cast<int>(block.size()));
-        position += count * kHistoryRecordSize;
-        for (std::int64_t i = 0; i < count; ++i) {
-            std::memcpy(&HistoryBuffer, block.data() + i * kHistoryRecordSize, kHistoryRecordSize);
-            step(++number);
-        }
+        block.resize(
+            static_cast<std::size_t>(std::min(whole, kRecordsPerRead) * kHistoryRecordSize));
+        file.readAt(position, block.data(), static_cast<int>(block.size()));
+        position += static_cast<std::int64_t>(block.size());
+        handOver(block, m_buffer, number, step);
     }
+}
+
+void HistoryFile::readRecordAt(const RecordFile& file, std::int64_t position)
+{
+    file.readAt(position, &m_buffer, kHistoryRecordSize);
 }
 
 } // namespace records

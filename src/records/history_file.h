@@ -1,29 +1,53 @@
 #pragma once
 
 #include "records/history_record.h"
+#include "records/history_sink.h"
 
 #include <QDateTime>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 
 namespace records {
 
+class RecordFile;
+
 inline constexpr char kHistoryFileName[] = "rec.dat";
 
-// Appends one record to "rec.dat" in the working directory, stamped with the current
-// local date-time. Does nothing when there is no such file (a directory does not count);
-// the file is never created. Texts are cut to their fields (20, 100, 6 characters).
-// Raises IoError when an operation on the existing file fails; records already in the
-// file are never touched.
-void AppendHistoryRecord(const QString& phone, const QString& message, const QString& status);
-// The same with the time of the record given.
-void AppendHistoryRecord(const QString& phone, const QString& message, const QString& status,
-                         const QDateTime& now);
+// The send history, "rec.dat" in the working directory, and its one record buffer: every
+// append is assembled in the buffer and every record read lands there. The buffer starts
+// as zero bytes and is never cleared, so the tail of a longer text that an earlier record
+// of the run left there goes into later records: a program keeps one HistoryFile for its
+// whole run, shared by everything that appends and reads. Each operation opens the file
+// afresh. Operations on an existing file raise IoError.
+class HistoryFile final : public HistorySink {
+public:
+    // Called with each record's number, counted from 1, and the record (in the buffer).
+    using RecordStep = std::function<void(int number, const HistoryRecord& record)>;
 
-// Runs step(n) for every record of "rec.dat" in file order, n counted from 1, with the
-// record in HistoryBuffer. No file: step never runs. Raises IoError; a last record shorter
-// than 150 bytes raises 100 after the steps of all whole records before it.
-void ReadHistoryRecords(const std::function<void(int)>& step);
+    // Appends one record, stamped with the current local date-time. Does nothing when there
+    // is no such file (a directory does not count); the file is never created. Texts are
+    // cut to their fields (20, 100, 6 characters); records already in the file are never
+    // touched.
+    void append(const QString& phone, const QString& message, const QString& status) override;
+    // The same with the time of the record given.
+    void append(const QString& phone, const QString& message, const QString& status,
+                const QDateTime& now);
+
+    // Runs step for every record in file order. No file: step never runs. A last record
+    // shorter than 150 bytes raises 100 after the steps of all whole records before it.
+    void readAll(const RecordStep& step);
+
+    // Reads the record at byte `position` of the open `file` into the buffer, as readAll
+    // does when it gets there: a partial record raises 100 after its bytes have landed.
+    void readRecordAt(const RecordFile& file, std::int64_t position);
+
+    // The record last appended or read, tails included.
+    const HistoryRecord& buffer() const { return m_buffer; }
+
+private:
+    HistoryRecord m_buffer{};
+};
 
 } // namespace records

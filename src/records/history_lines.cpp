@@ -8,7 +8,7 @@
 
 namespace records {
 
-void HistoryLines::open()
+void HistoryLines::open(HistoryFile& history)
 {
     m_records = 0;
     m_leftOut = 0;
@@ -21,15 +21,15 @@ void HistoryLines::open()
     const std::int64_t size = m_file.size();
     const std::int64_t whole = size / kHistoryRecordSize;
     if (whole > 0) {
-        // The read-all leaves the last record it read in the shared buffer, whose tails the
-        // next append carries; the same bytes stay there here.
-        m_file.readAt((whole - 1) * kHistoryRecordSize, &HistoryBuffer, kHistoryRecordSize);
+        // The read-all leaves the last record it read in the history's buffer, whose tails
+        // the next append carries; the same bytes stay there here.
+        history.readRecordAt(m_file, (whole - 1) * kHistoryRecordSize);
     }
     m_records = std::min(whole, kMaxRecords);
     m_leftOut = whole - m_records;
     if (size % kHistoryRecordSize != 0) {
         // Fails as the read-all does at the partial record, over the same buffer.
-        m_file.readAt(whole * kHistoryRecordSize, &HistoryBuffer, kHistoryRecordSize);
+        history.readRecordAt(m_file, whole * kHistoryRecordSize);
     }
 }
 

@@ -21,12 +21,12 @@ public:
     // The most records offered, so every line number (and one line more) fits an int.
     static constexpr std::int64_t kMaxRecords = (INT32_MAX - 2) / 3;
 
-    // Opens "rec.dat" as the read-all does and counts its whole records at this moment;
-    // records appended later are not seen. HistoryBuffer is left as reading every record
-    // would leave it. No file: no records. Raises IoError as the read-all does: a file that
-    // cannot be opened leaves no records; a partial last record raises "Read beyond end of
-    // file" after the whole records before it have been counted.
-    void open();
+    // Opens "rec.dat" as history's read-all does and counts its whole records at this
+    // moment; records appended later are not seen. history's buffer is left as reading every
+    // record would leave it. No file: no records. Raises IoError as the read-all does: a file
+    // that cannot be opened leaves no records; a partial last record raises "Read beyond end
+    // of file" after the whole records before it have been counted.
+    void open(HistoryFile& history);
 
     std::int64_t recordCount() const { return m_records; }
     // Whole records beyond kMaxRecords, not offered.

@@ -20,8 +20,4 @@ static_assert(std::is_trivially_copyable_v<HistoryRecord>);
 
 inline constexpr int kHistoryRecordSize = sizeof(HistoryRecord);
 
-// The one record buffer of the send history for the whole run: every append is assembled
-// here and every record read lands here. Never cleared, so tails of longer texts remain.
-inline HistoryRecord HistoryBuffer{};
-
 } // namespace records

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "records/history_file.h"
-
 #include <QString>
 
 namespace records {
@@ -11,15 +9,6 @@ class HistorySink {
 public:
     virtual ~HistorySink() = default;
     virtual void append(const QString& number, const QString& message, const QString& status) = 0;
-};
-
-// The send history file, rec.dat in the working directory.
-class HistoryFileSink final : public HistorySink {
-public:
-    void append(const QString& number, const QString& message, const QString& status) override
-    {
-        AppendHistoryRecord(number, message, status);
-    }
 };
 
 } // namespace records

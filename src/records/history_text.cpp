@@ -60,10 +60,11 @@ void appendHistoryLines(QString& text, int number, const HistoryRecord& record)
     text.append(kSeparator);
 }
 
-void buildHistoryText(QString& text)
+void buildHistoryText(HistoryFile& history, QString& text)
 {
     text = kSeparator;
-    ReadHistoryRecords([&](int number) { appendHistoryLines(text, number, HistoryBuffer); });
+    history.readAll(
+        [&](int number, const HistoryRecord& record) { appendHistoryLines(text, number, record); });
 }
 
 } // namespace records

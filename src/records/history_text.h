@@ -6,6 +6,8 @@
 
 namespace records {
 
+class HistoryFile;
+
 // The line between records: 46 underscores.
 QString historySeparator();
 // "No.<n>Phonenum: <PhoneNum>  Sendtime: <SendTime>  Send <Status>".
@@ -17,8 +19,8 @@ QString historyContentLine(const HistoryRecord& record);
 // the leading separator: the record line, the content line and the separator.
 void appendHistoryLines(QString& text, int number, const HistoryRecord& record);
 
-// The whole viewer text of every record of "rec.dat": the separator, then three lines per
-// record. Raises IoError like ReadHistoryRecords; text then holds what was read before.
-void buildHistoryText(QString& text);
+// The whole viewer text of every record of history's file: the separator, then three lines
+// per record. Raises IoError like HistoryFile::readAll; text then holds what was read before.
+void buildHistoryText(HistoryFile& history, QString& text);
 
 } // namespace records

@@ -88,6 +88,7 @@ TEST_F(LoginDialogTest, AMissingKeyIsMadeQuietlyAndPrivate)
 TEST_F(LoginDialogTest, OkUntickedForgetsThePasswordButKeepsTheAddress)
 {
     remember(QStringLiteral("ann@example.net"), QStringLiteral("hush"));
+    portal::Credentials taken;
     {
         LoginDialog dialog;
         dialog.show();
@@ -95,9 +96,10 @@ TEST_F(LoginDialogTest, OkUntickedForgetsThePasswordButKeepsTheAddress)
         QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
         EXPECT_TRUE(dialog.isHidden());
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        taken = dialog.credentials();
     }
-    EXPECT_EQ(portal::LoginEmail, QStringLiteral("ann@example.net"));
-    EXPECT_EQ(portal::LoginPassword, QStringLiteral("hush"));
+    EXPECT_EQ(taken.email, QStringLiteral("ann@example.net"));
+    EXPECT_EQ(taken.password, QStringLiteral("hush"));
     EXPECT_TRUE(recorder.messages.isEmpty());
     EXPECT_FALSE(settingsBytes().contains("QVP1"));
 
@@ -155,8 +157,6 @@ TEST_F(LoginDialogTest, EveryCloseWithAnEmptyCredentialWarnsOnceAndCloses)
     };
     for (const Case& c : cases) {
         recorder.messages.clear();
-        portal::LoginEmail.clear();
-        portal::LoginPassword.clear();
         const QByteArray before = settingsBytes();
         LoginDialog dialog;
         dialog.show();
@@ -168,12 +168,12 @@ TEST_F(LoginDialogTest, EveryCloseWithAnEmptyCredentialWarnsOnceAndCloses)
         EXPECT_EQ(recorder.messages, QStringList{kWarning}) << c.name;
         EXPECT_EQ(dialog.result(), c.accepted ? QDialog::Accepted : QDialog::Rejected) << c.name;
         if (c.accepted) {
-            EXPECT_EQ(portal::LoginEmail, QString::fromLatin1(c.email)) << c.name;
-            EXPECT_EQ(portal::LoginPassword, QString::fromLatin1(c.password)) << c.name;
+            EXPECT_EQ(dialog.credentials().email, QString::fromLatin1(c.email)) << c.name;
+            EXPECT_EQ(dialog.credentials().password, QString::fromLatin1(c.password)) << c.name;
         } else {
             // Nothing is taken and nothing is stored.
-            EXPECT_TRUE(portal::LoginEmail.isEmpty()) << c.name;
-            EXPECT_TRUE(portal::LoginPassword.isEmpty()) << c.name;
+            EXPECT_TRUE(dialog.credentials().email.isEmpty()) << c.name;
+            EXPECT_TRUE(dialog.credentials().password.isEmpty()) << c.name;
             EXPECT_EQ(settingsBytes(), before) << c.name;
         }
     }
@@ -181,21 +181,18 @@ TEST_F(LoginDialogTest, EveryCloseWithAnEmptyCredentialWarnsOnceAndCloses)
 
 TEST_F(LoginDialogTest, CancelKeepsEarlierCredentialsWithoutWarning)
 {
-    portal::LoginEmail = QStringLiteral("ann@example.net");
-    portal::LoginPassword = QStringLiteral("hush");
-    LoginDialog dialog;
+    LoginDialog dialog(nullptr, {QStringLiteral("ann@example.net"), QStringLiteral("hush")});
     dialog.show();
     dialog.emailEdit()->setText(QStringLiteral("other@example.net"));
     QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
-    EXPECT_EQ(portal::LoginEmail, QStringLiteral("ann@example.net"));
-    EXPECT_EQ(portal::LoginPassword, QStringLiteral("hush"));
+    EXPECT_EQ(dialog.credentials().email, QStringLiteral("ann@example.net"));
+    EXPECT_EQ(dialog.credentials().password, QStringLiteral("hush"));
     EXPECT_TRUE(recorder.messages.isEmpty());
 }
 
 TEST_F(LoginDialogTest, EnterInEitherBoxIsOkAndEscDoesNothing)
 {
     for (const bool inEmailBox : {false, true}) {
-        portal::LoginEmail.clear();
         LoginDialog dialog;
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
@@ -206,12 +203,12 @@ TEST_F(LoginDialogTest, EnterInEitherBoxIsOkAndEscDoesNothing)
 
         QTest::keyClick(box, Qt::Key_Escape);
         EXPECT_TRUE(dialog.isVisible());
-        EXPECT_TRUE(portal::LoginEmail.isEmpty());
+        EXPECT_TRUE(dialog.credentials().email.isEmpty());
 
         QTest::keyClick(box, Qt::Key_Return);
         EXPECT_TRUE(dialog.isHidden());
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
-        EXPECT_EQ(portal::LoginEmail, QStringLiteral("a@b"));
+        EXPECT_EQ(dialog.credentials().email, QStringLiteral("a@b"));
     }
     EXPECT_TRUE(recorder.messages.isEmpty());
 }
@@ -250,8 +247,8 @@ TEST_F(LoginDialogTest, AKeyThatCannotBeUsedIsReportedAtOpeningAndAtOk)
     dialog.rememberBox()->setChecked(true);
     QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
     EXPECT_EQ(recorder.messages, QStringList(2, kRegistryError));
-    EXPECT_EQ(portal::LoginEmail, QStringLiteral("a@b"));
-    EXPECT_EQ(portal::LoginPassword, QStringLiteral("pw"));
+    EXPECT_EQ(dialog.credentials().email, QStringLiteral("a@b"));
+    EXPECT_EQ(dialog.credentials().password, QStringLiteral("pw"));
     EXPECT_TRUE(dialog.isHidden());
 }
 
@@ -279,8 +276,8 @@ TEST_F(LoginDialogTest, CredentialsThePortalCannotCarryAreRefusedAndTheDialogSta
         QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
         EXPECT_EQ(recorder.messages, QStringList{c.message});
         EXPECT_TRUE(dialog.isVisible());
-        EXPECT_TRUE(portal::LoginEmail.isEmpty());
-        EXPECT_TRUE(portal::LoginPassword.isEmpty());
+        EXPECT_TRUE(dialog.credentials().email.isEmpty());
+        EXPECT_TRUE(dialog.credentials().password.isEmpty());
         EXPECT_FALSE(settingsBytes().contains("QVP1"));
     }
 
@@ -293,7 +290,7 @@ TEST_F(LoginDialogTest, CredentialsThePortalCannotCarryAreRefusedAndTheDialogSta
     QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
     EXPECT_TRUE(recorder.messages.isEmpty());
     EXPECT_TRUE(dialog.isHidden());
-    EXPECT_EQ(portal::loginBody(portal::LoginEmail, portal::LoginPassword),
+    EXPECT_EQ(portal::loginBody(dialog.credentials().email, dialog.credentials().password),
               QByteArray("username=ren%E9%40example.net&password=pw"));
 }
 
@@ -310,7 +307,7 @@ TEST_F(LoginDialogTest, AKeyOpenToOthersIsNotUsed)
     dialog.rememberBox()->setChecked(true);
     QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
     EXPECT_EQ(recorder.messages, QStringList{kRegistryError});
-    EXPECT_EQ(portal::LoginPassword, QStringLiteral("hush"));
+    EXPECT_EQ(dialog.credentials().password, QStringLiteral("hush"));
 }
 
 TEST_F(LoginDialogTest, APasswordThatCannotBeProtectedIsNotStoredAndIsReported)
@@ -324,5 +321,5 @@ TEST_F(LoginDialogTest, APasswordThatCannotBeProtectedIsNotStoredAndIsReported)
     QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
     EXPECT_EQ(recorder.messages, QStringList{kRegistryError});
     EXPECT_FALSE(settingsBytes().contains("plain secret"));
-    EXPECT_EQ(portal::LoginPassword, QStringLiteral("plain secret"));
+    EXPECT_EQ(dialog.credentials().password, QStringLiteral("plain secret"));
 }

@@ -9,7 +9,6 @@
 #include "platform/key_dir_fixture.h"
 #include "platform/settings.h"
 #include "platform/system_menu.h"
-#include "records/picked_number.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -47,8 +46,6 @@ protected:
     void SetUp() override
     {
         PrivateHomeTest::SetUp();
-        records::PickedNumber.clear();
-        records::takePickedNumber();
         // The offscreen platform has no notification area; the tests say when there is one.
         app::TrayPresence::setProbe([this] { return trayAvailable; });
     }
@@ -97,9 +94,9 @@ TEST_F(MainStripTest, StartUpWithBothCredentialsPostsTheLogInAndStaysVisible)
     EXPECT_EQ(window->numberEdit()->text(), kPlaceholder);
     EXPECT_TRUE(recorder.messages.isEmpty());
     EXPECT_EQ(window->startupHide(), MainStrip::StartupHide::None);
-    EXPECT_EQ(window->connection().PortalMode, 0);
-    EXPECT_EQ(window->connection().PortalStage, 1);
-    EXPECT_EQ(window->connection().ConnectCount, 1);
+    EXPECT_EQ(window->connection().mode(), portal::Connection::Mode::LogIn);
+    EXPECT_EQ(window->connection().stage(), portal::Connection::Stage::LoggingIn);
+    EXPECT_TRUE(window->connection().isFirstConnection());
 
     window->show();
     QTest::qWait(1200);
@@ -236,7 +233,7 @@ TEST_F(MainStripTest, OnlyTheExactPlaceholderIsClearedByTheMouse)
     }
 }
 
-TEST_F(MainStripTest, APickedNumberGoesInOnceAtTheNextActivation)
+TEST_F(MainStripTest, AChosenNumberGoesInOnceAtTheNextActivation)
 {
     auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
     window->show();
@@ -271,7 +268,7 @@ TEST_F(MainStripTest, APickedNumberGoesInOnceAtTheNextActivation)
     };
     for (const Step& step : steps) {
         if (step.picked)
-            records::pickNumber(QLatin1String(step.picked));
+            window->useChosenNumber(QLatin1String(step.picked));
         EXPECT_EQ(typeThenReactivate(QLatin1String(step.typed)), QLatin1String(step.shown))
             << step.typed;
     }

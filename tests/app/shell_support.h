@@ -3,7 +3,6 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/url_opener.h"
 #include "portal/browser.h"
-#include "portal/credentials.h"
 
 #include <QApplication>
 #include <QList>
@@ -51,7 +50,7 @@ private:
     QString m_location;
 };
 
-// Message boxes and opened addresses are noted instead of shown; credentials start empty.
+// Message boxes and opened addresses are noted instead of shown.
 class Recorder {
 public:
     Recorder()
@@ -59,15 +58,11 @@ public:
         platform::setMessageHook(
             [this](platform::MessageKind, const QString& text) { messages << text; });
         platform::setUrlOpenerHook([this](const QString& url) { urls << url; });
-        portal::LoginEmail.clear();
-        portal::LoginPassword.clear();
     }
     ~Recorder()
     {
         platform::setMessageHook({});
         platform::setUrlOpenerHook({});
-        portal::LoginEmail.clear();
-        portal::LoginPassword.clear();
     }
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;

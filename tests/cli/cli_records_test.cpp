@@ -246,10 +246,10 @@ QByteArray editorBytes(const QByteArray& before, const QList<QPair<QString, QStr
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(before);
     }
-    records::ContactBuffer = {};
-    records::LoadContactNames([](const QString&) {});
+    records::ContactBook book;
+    book.loadNames([](const QString&) {});
     for (const auto& [name, number] : contacts)
-        records::SaveContact(-1, name, number);
+        book.save(-1, name, number);
     QFile file(QStringLiteral("ctinfo.dat"));
     const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     QDir::setCurrent(old);

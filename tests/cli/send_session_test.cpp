@@ -2,7 +2,6 @@
 #include "cli/send_session.h"
 #include "portal/connection.h"
 #include "portal/connection_fakes.h"
-#include "portal/credentials.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,15 +36,8 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         m_oldDir = QDir::currentPath();
         QDir::setCurrent(m_dir.path());
-        portal::LoginEmail = QStringLiteral("me@mail.test");
-        portal::LoginPassword = QStringLiteral("pw");
     }
-    void TearDown() override
-    {
-        QDir::setCurrent(m_oldDir);
-        portal::LoginEmail.clear();
-        portal::LoginPassword.clear();
-    }
+    void TearDown() override { QDir::setCurrent(m_oldDir); }
 
     struct Outcome {
         std::optional<int> code;
@@ -61,7 +53,7 @@ protected:
                             QStringLiteral("hi"), QStringLiteral("portal.test"), &progress);
         QObject::connect(&session, &SendSession::finished,
                          [&outcome](int code) { outcome.code = code; });
-        session.start();
+        session.start({QStringLiteral("me@mail.test"), QStringLiteral("pw")});
         for (const Page& page : pages) {
             if (outcome.code)
                 break;

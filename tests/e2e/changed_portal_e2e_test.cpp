@@ -121,7 +121,7 @@ TEST_F(ChangedPortalTest, MatchingPortalIniSendsAndShowsTheMailboxOnTheStandardF
     logIn(kStandardEmail, kPassword);
     ASSERT_TRUE(waitForLog(kContractConnected));
     EXPECT_TRUE(ready(Connection::Mode::Standard, Connection::Stage::StandardReady));
-    EXPECT_EQ(connection->ServerSuffix, QStringLiteral("12"));
+    EXPECT_EQ(connection->serverSuffix(), QStringLiteral("12"));
 
     send(QStringLiteral("5551234"), QStringLiteral("moved & still here"));
     ASSERT_TRUE(waitForLog(kContractSendOk));
@@ -158,7 +158,7 @@ TEST_F(ChangedPortalTest, MatchingPortalIniSendsAndShowsTheMailboxOnTheExpressFa
     logIn(kExpressEmail, kPassword);
     ASSERT_TRUE(waitForLog(kContractConnected));
     EXPECT_TRUE(ready(Connection::Mode::Express, Connection::Stage::ExpressReady));
-    EXPECT_EQ(connection->ServerSuffix, QString());
+    EXPECT_EQ(connection->serverSuffix(), QString());
 
     send(QStringLiteral("5552222"), QStringLiteral("fast lane"));
     ASSERT_TRUE(waitForLog(kContractSendOk));

@@ -1,6 +1,5 @@
 #include "portal/connection.h"
 #include "portal/connection_fakes.h"
-#include "portal/credentials.h"
 #include "portal/webengine/webengine_browser.h"
 #include "support/sim_connection_fixture.h"
 
@@ -40,21 +39,20 @@ protected:
 
 TEST_F(ConnectionE2eTest, StandardFamilySendsRecordsAndContinuesOnTheExpressPage)
 {
-    LoginEmail = kStandardEmail;
-    LoginPassword = kStandardPassword;
+    connection.setCredentials({kStandardEmail, kStandardPassword});
     connection.connect();
     ASSERT_TRUE(waitForLog(kConnected));
-    EXPECT_TRUE(ready(1, 3));
-    EXPECT_EQ(connection.ServerSuffix, QStringLiteral("3"));
+    EXPECT_TRUE(ready(Mode::Standard, Stage::StandardReady));
+    EXPECT_EQ(connection.serverSuffix(), QStringLiteral("3"));
 
     send(QStringLiteral("5551234"), QStringLiteral("Dinner at 8 & dessert?"));
     ASSERT_TRUE(waitForLog(kSendOk));
     send(QStringLiteral("5559876"), QStringLiteral("second"));
     ASSERT_TRUE(waitForLog(kSendOk, 2));
-    EXPECT_TRUE(ready(1, 3));
+    EXPECT_TRUE(ready(Mode::Standard, Stage::StandardReady));
     send(QStringLiteral("0000"), QStringLiteral("to nobody"));
     ASSERT_TRUE(waitForLog(QStringLiteral("history 0000|to nobody|failed")));
-    EXPECT_TRUE(ready(1, 3));
+    EXPECT_TRUE(ready(Mode::Standard, Stage::StandardReady));
     EXPECT_EQ(recordedStatuses(), (QStringList{"ok", "ok", "failed"}));
 
     const QList<SimRequest> sends = requestsTo(QStringLiteral("/sms/ssms.asp"));
@@ -72,14 +70,14 @@ TEST_F(ConnectionE2eTest, StandardFamilySendsRecordsAndContinuesOnTheExpressPage
     ASSERT_TRUE(waitForLog(kConnected, 2));
     connection.openMailbox(MailboxKind::Inbox);
     ASSERT_TRUE(waitForLog(kConnected, 3));
-    EXPECT_TRUE(ready(2, 2));
+    EXPECT_TRUE(ready(Mode::Express, Stage::ExpressReady));
     EXPECT_TRUE(view.memoLines.join(QLatin1Char('\n'))
                     .contains(QStringLiteral("Welcome to the portal. Your account is ready.")));
     EXPECT_FALSE(view.memoLines.isEmpty());
 
     send(QStringLiteral("5554321"), QStringLiteral("from the express page"));
     ASSERT_TRUE(waitForLog(kSendOk, 3));
-    EXPECT_TRUE(ready(2, 2));
+    EXPECT_TRUE(ready(Mode::Express, Stage::ExpressReady));
     const QList<SimRequest> express = requestsTo(QStringLiteral("/sms/xsms.asp"));
     ASSERT_FALSE(express.isEmpty());
     EXPECT_EQ(express.last().method, QStringLiteral("POST"));
@@ -91,8 +89,7 @@ TEST_F(ConnectionE2eTest, LogInAndSendPostsSayTheyAreForms)
 {
     // The simulator refuses a form post without the form's Content-Type, as a real form
     // handler does: that these succeed already shows the header went out.
-    LoginEmail = kStandardEmail;
-    LoginPassword = kStandardPassword;
+    connection.setCredentials({kStandardEmail, kStandardPassword});
     connection.connect();
     ASSERT_TRUE(waitForLog(kConnected));
     send(QStringLiteral("5551234"), QStringLiteral("with the header"));
@@ -115,8 +112,7 @@ TEST_F(ConnectionE2eTest, LogInAndSendPostsSayTheyAreForms)
 
 TEST_F(ConnectionE2eTest, TextThePortalCannotCarryIsNeitherPostedNorRecorded)
 {
-    LoginEmail = kStandardEmail;
-    LoginPassword = kStandardPassword;
+    connection.setCredentials({kStandardEmail, kStandardPassword});
     connection.connect();
     ASSERT_TRUE(waitForLog(kConnected));
     const qsizetype postsBefore = requestsTo(QStringLiteral("/sms/ssms.asp")).size();
@@ -134,7 +130,7 @@ TEST_F(ConnectionE2eTest, TextThePortalCannotCarryIsNeitherPostedNorRecorded)
     EXPECT_EQ(requestsTo(QStringLiteral("/sms/ssms.asp")).size(), postsBefore);
     EXPECT_EQ(log.count(QStringLiteral("lock")), locksBefore); // the input stays open
     EXPECT_TRUE(recordedStatuses().isEmpty());
-    EXPECT_TRUE(ready(1, 3));
+    EXPECT_TRUE(ready(Mode::Standard, Stage::StandardReady));
 
     // An accent typed as letter + combining mark is one character the portal carries.
     send(QStringLiteral("5551234"), QStringLiteral("cafe\u0301"));
@@ -150,13 +146,12 @@ TEST_F(ConnectionE2eTest, TextThePortalCannotCarryIsNeitherPostedNorRecorded)
 
 TEST_F(ConnectionE2eTest, ExpressFamilySendsAndShowsTheOutbox)
 {
-    LoginEmail = kExpressEmail;
-    LoginPassword = kExpressPassword;
+    connection.setCredentials({kExpressEmail, kExpressPassword});
     connection.connect();
     ASSERT_TRUE(waitForLog(kConnected));
-    EXPECT_TRUE(ready(2, 2));
-    EXPECT_EQ(connection.ServerSuffix, QStringLiteral("5"));
-    EXPECT_EQ(connection.ConnectCount, 2);
+    EXPECT_TRUE(ready(Mode::Express, Stage::ExpressReady));
+    EXPECT_EQ(connection.serverSuffix(), QStringLiteral("5"));
+    EXPECT_FALSE(connection.isFirstConnection());
 
     send(QStringLiteral("5551111"), QStringLiteral("first"));
     ASSERT_TRUE(waitForLog(kSendOk));
@@ -170,7 +165,7 @@ TEST_F(ConnectionE2eTest, ExpressFamilySendsAndShowsTheOutbox)
     ASSERT_TRUE(waitForLog(kConnected, 2));
     connection.openMailbox(MailboxKind::Outbox);
     ASSERT_TRUE(waitForLog(kConnected, 3));
-    EXPECT_TRUE(ready(2, 2));
+    EXPECT_TRUE(ready(Mode::Express, Stage::ExpressReady));
     const QString memo = view.memoLines.join(QLatin1Char('\n'));
     EXPECT_TRUE(memo.contains(QStringLiteral("second"))) << memo.toStdString();
 
@@ -187,8 +182,7 @@ TEST_F(ConnectionE2eTest, ExpressFamilySendsAndShowsTheOutbox)
 TEST_F(ConnectionE2eTest, RefusedLogInsStopAfterTheBound)
 {
     ASSERT_TRUE(sim().setFault(QStringLiteral("refuseLogins=100")));
-    LoginEmail = kExpressEmail;
-    LoginPassword = kExpressPassword;
+    connection.setCredentials({kExpressEmail, kExpressPassword});
     connection.connect();
     ASSERT_TRUE(waitForLog(kGaveUp));
     // Nothing more goes out after giving up.
@@ -199,7 +193,7 @@ TEST_F(ConnectionE2eTest, RefusedLogInsStopAfterTheBound)
     ASSERT_TRUE(sim().setFault(QStringLiteral("clear=1")));
     connection.connect();
     ASSERT_TRUE(waitForLog(kConnected));
-    EXPECT_TRUE(ready(2, 2));
+    EXPECT_TRUE(ready(Mode::Express, Stage::ExpressReady));
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 
 #include "platform/ui/message_box.h"
 #include "portal/connection.h"
-#include "portal/credentials.h"
 #include "portal/webengine/webengine_browser.h"
 #include "support/full_disk.h"
 #include "support/sim_connection_fixture.h"
@@ -101,10 +100,9 @@ protected:
     // in file order.
     static QStringList newStatuses() { return recordedStatuses(2); }
 
-    void connectAs(const QString& email, const QString& password, int mode, int stage)
+    void connectAs(const QString& email, const QString& password, Mode mode, Stage stage)
     {
-        LoginEmail = email;
-        LoginPassword = password;
+        connection.setCredentials({email, password});
         connection.connect();
         ASSERT_TRUE(waitForLog(kConnected, log.count(kConnected) + 1));
         ASSERT_TRUE(ready(mode, stage));
@@ -121,11 +119,11 @@ protected:
     // the marker, so one "failed" record, and the window stays in its sending state.
     void expectFailedSendThenRecovery(const QString& fault)
     {
-        connectAs(kExpressEmail, kExpressPassword, 2, 2);
+        connectAs(kExpressEmail, kExpressPassword, Mode::Express, Stage::ExpressReady);
         ASSERT_TRUE(sim().setFault(fault));
         send(QStringLiteral("5551111"), QStringLiteral("into the void"));
         ASSERT_TRUE(waitForLog(QStringLiteral("history 5551111|into the void|failed")));
-        EXPECT_TRUE(ready(2, 2));
+        EXPECT_TRUE(ready(Mode::Express, Stage::ExpressReady));
         EXPECT_EQ(log.last(), QStringLiteral("history 5551111|into the void|failed"));
         EXPECT_EQ(log.count(kSendOk), 0);
         EXPECT_EQ(newStatuses(), QStringList{QStringLiteral("failed")});
@@ -133,7 +131,7 @@ protected:
 
         // Connect is the way out once the portal behaves again.
         ASSERT_TRUE(sim().setFault(QStringLiteral("clear=1")));
-        connectAs(kExpressEmail, kExpressPassword, 2, 2);
+        connectAs(kExpressEmail, kExpressPassword, Mode::Express, Stage::ExpressReady);
         send(QStringLiteral("5552222"), QStringLiteral("after the fault"));
         ASSERT_TRUE(waitForLog(kSendOk));
         EXPECT_EQ(newStatuses(), (QStringList{QStringLiteral("failed"), QStringLiteral("ok")}));
@@ -148,7 +146,7 @@ protected:
 
 TEST_F(FaultPortalTest, SlowReplyKeepsTheWindowSendingAndTheLoopTurningUntilItArrives)
 {
-    connectAs(kStandardEmail, kStandardPassword, 1, 3);
+    connectAs(kStandardEmail, kStandardPassword, Mode::Standard, Stage::StandardReady);
     ASSERT_TRUE(sim().setFault(QStringLiteral("delay=1500")));
     const qsizetype completionsBefore = ticksAtCompletion.size();
     send(QStringLiteral("5551234"), QStringLiteral("slowly"));
@@ -159,7 +157,7 @@ TEST_F(FaultPortalTest, SlowReplyKeepsTheWindowSendingAndTheLoopTurningUntilItAr
     // The timer fired while the reply was outstanding, not only after it came.
     ASSERT_GT(ticksAtCompletion.size(), completionsBefore);
     EXPECT_GT(ticksAtCompletion.at(completionsBefore) - ticksAtSend, 10);
-    EXPECT_TRUE(ready(1, 3));
+    EXPECT_TRUE(ready(Mode::Standard, Stage::StandardReady));
     EXPECT_EQ(newStatuses(), QStringList{QStringLiteral("ok")});
 }
 
@@ -180,17 +178,17 @@ TEST_F(FaultPortalTest, GarbageAnswerMakesAFailedRecordAndConnectRecovers)
 
 TEST_F(FaultPortalTest, PortalGoneMidSendMakesAFailedRecordAndConnectRecoversWhenItIsBack)
 {
-    connectAs(kExpressEmail, kExpressPassword, 2, 2);
+    connectAs(kExpressEmail, kExpressPassword, Mode::Express, Stage::ExpressReady);
     // The simulator stops listening and drops what is open, then comes back after 3 s.
     ASSERT_TRUE(sim().setFault(QStringLiteral("gone=3000")));
     QTest::qWait(200);
     send(QStringLiteral("5551111"), QStringLiteral("nobody listens"));
     ASSERT_TRUE(waitForLog(QStringLiteral("history 5551111|nobody listens|failed")));
-    EXPECT_TRUE(ready(2, 2));
+    EXPECT_TRUE(ready(Mode::Express, Stage::ExpressReady));
     EXPECT_EQ(newStatuses(), QStringList{QStringLiteral("failed")});
 
     ASSERT_TRUE(QTest::qWaitFor([] { return sim().reset(); }, 20000));
-    connectAs(kExpressEmail, kExpressPassword, 2, 2);
+    connectAs(kExpressEmail, kExpressPassword, Mode::Express, Stage::ExpressReady);
     send(QStringLiteral("5552222"), QStringLiteral("it is back"));
     ASSERT_TRUE(waitForLog(kSendOk));
     EXPECT_EQ(newStatuses(), (QStringList{QStringLiteral("failed"), QStringLiteral("ok")}));
@@ -199,8 +197,7 @@ TEST_F(FaultPortalTest, PortalGoneMidSendMakesAFailedRecordAndConnectRecoversWhe
 TEST_F(FaultPortalTest, ServerErrorOnEveryLogInStopsAtTheBoundAndStopsBlinking)
 {
     ASSERT_TRUE(sim().setFault(QStringLiteral("error500=-1")));
-    LoginEmail = kExpressEmail;
-    LoginPassword = kExpressPassword;
+    connection.setCredentials({kExpressEmail, kExpressPassword});
     connection.connect();
     ASSERT_TRUE(waitForLog(kGaveUp));
     const qsizetype gaveUpAt = log.indexOf(kGaveUp);
@@ -211,14 +208,14 @@ TEST_F(FaultPortalTest, ServerErrorOnEveryLogInStopsAtTheBoundAndStopsBlinking)
     QTest::qWait(1000);
     EXPECT_GT(ticks, ticksAtGivingUp);
     EXPECT_EQ(requestsTo(QStringLiteral("/session.asp")).size(), 1 + Connection::kMaxLoginRetries);
-    EXPECT_TRUE(ready(0, 1));
+    EXPECT_TRUE(ready(Mode::LogIn, Stage::LoggingIn));
     EXPECT_TRUE(newStatuses().isEmpty());
 }
 
 TEST_F(FaultPortalTest, ServerErrorOnOneLogInIsPostedAgainAndConnects)
 {
     ASSERT_TRUE(sim().setFault(QStringLiteral("error500=1")));
-    connectAs(kStandardEmail, kStandardPassword, 1, 3);
+    connectAs(kStandardEmail, kStandardPassword, Mode::Standard, Stage::StandardReady);
     EXPECT_EQ(requestsTo(QStringLiteral("/session.asp")).size(), 2);
     EXPECT_EQ(log.count(QStringLiteral(
                   "Status: Connect failed! | Instruction: Try connect again please! : )")),
@@ -227,11 +224,11 @@ TEST_F(FaultPortalTest, ServerErrorOnOneLogInIsPostedAgainAndConnects)
 
 TEST_F(FaultPortalTest, HugeMailboxPageIsCleanedAndTheConnectionGoesOn)
 {
-    connectAs(kExpressEmail, kExpressPassword, 2, 2);
+    connectAs(kExpressEmail, kExpressPassword, Mode::Express, Stage::ExpressReady);
     ASSERT_TRUE(sim().setFault(QStringLiteral("huge=/sms/inbox.asp")));
     connection.openMailbox(MailboxKind::Inbox);
     ASSERT_TRUE(waitForLog(kConnected, 2, 120000));
-    EXPECT_TRUE(ready(2, 2));
+    EXPECT_TRUE(ready(Mode::Express, Stage::ExpressReady));
     // About 10 MB of text less the six leading and seven trailing lines.
     EXPECT_GT(view.memoLines.size(), 100000);
     EXPECT_TRUE(view.memoLines.first().startsWith(QStringLiteral("Lorem ipsum")));
@@ -243,18 +240,18 @@ TEST_F(FaultPortalTest, HugeMailboxPageIsCleanedAndTheConnectionGoesOn)
 
 TEST_F(FaultPortalTest, HugeReplyToASendIsJudgedAndRecordedOnce)
 {
-    connectAs(kExpressEmail, kExpressPassword, 2, 2);
+    connectAs(kExpressEmail, kExpressPassword, Mode::Express, Stage::ExpressReady);
     ASSERT_TRUE(sim().setFault(QStringLiteral("huge=/sms/xsms.asp")));
     send(QStringLiteral("5554444"), QStringLiteral("a big answer"));
     ASSERT_TRUE(waitForLog(QStringLiteral("history 5554444|a big answer|failed"), 1, 120000));
     QTest::qWait(500);
     EXPECT_EQ(newStatuses(), QStringList{QStringLiteral("failed")});
-    EXPECT_TRUE(ready(2, 2));
+    EXPECT_TRUE(ready(Mode::Express, Stage::ExpressReady));
 }
 
 TEST_F(FaultPortalTest, FullDiskAtTheRecordIsReportedAndEndsTheOutcomeThere)
 {
-    connectAs(kStandardEmail, kStandardPassword, 1, 3);
+    connectAs(kStandardEmail, kStandardPassword, Mode::Standard, Stage::StandardReady);
     const QByteArray before = historyBytes();
     const FullDisk disk;
     if (!disk.active())
@@ -269,13 +266,13 @@ TEST_F(FaultPortalTest, FullDiskAtTheRecordIsReportedAndEndsTheOutcomeThere)
     // The step ended at the record: no priming request, the window stays sending.
     QTest::qWait(1000);
     EXPECT_EQ(requestsTo(QStringLiteral("/sms/ssms.asp")).size(), postsBefore + 1);
-    EXPECT_TRUE(ready(1, 3));
+    EXPECT_TRUE(ready(Mode::Standard, Stage::StandardReady));
     EXPECT_EQ(log.count(kSendOk), 0);
     EXPECT_GT(ticks, ticksAtSend);
 
     // Room again: Connect leads out and the next send is recorded after the old records.
     writeHistory(before);
-    connectAs(kStandardEmail, kStandardPassword, 1, 3);
+    connectAs(kStandardEmail, kStandardPassword, Mode::Standard, Stage::StandardReady);
     send(QStringLiteral("5551234"), QStringLiteral("room again"));
     ASSERT_TRUE(waitForLog(kSendOk));
     EXPECT_EQ(newStatuses(), QStringList{QStringLiteral("ok")});

@@ -29,7 +29,7 @@ TEST_F(HttpsPortalTest, LogInAndSendGoOnlyOverTls)
     logIn(kEmail, kPassword);
     ASSERT_TRUE(waitForLog(kContractConnected));
     EXPECT_TRUE(ready(Connection::Mode::Standard, Connection::Stage::StandardReady));
-    EXPECT_EQ(connection->ServerSuffix, QStringLiteral("3"));
+    EXPECT_EQ(connection->serverSuffix(), QStringLiteral("3"));
 
     send(QStringLiteral("5551234"), QStringLiteral("over TLS"));
     ASSERT_TRUE(waitForLog(kContractSendOk));

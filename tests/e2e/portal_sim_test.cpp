@@ -1,20 +1,27 @@
 #include "support/portal_sim.h"
+#include "support/test_tls.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
 
-// One request on a fresh connection; everything the server sent until it closed.
-QByteArray exchange(quint16 port, const QByteArray& request, int timeoutMs = 15000)
+// One request on a fresh connection; everything the server sent until it closed, or
+// until `timeoutMs` passed (`closed` says which).
+QByteArray exchange(quint16 port, const QByteArray& request, int timeoutMs = 15000,
+                    bool* closed = nullptr)
 {
     QTcpSocket socket;
     socket.connectToHost(QStringLiteral("127.0.0.1"), port);
@@ -28,6 +35,8 @@ QByteArray exchange(quint16 port, const QByteArray& request, int timeoutMs = 150
         socket.waitForReadyRead(200);
         reply += socket.readAll();
     }
+    if (closed)
+        *closed = socket.state() != QAbstractSocket::ConnectedState;
     return reply + socket.readAll();
 }
 
@@ -317,6 +326,380 @@ TEST(PortalSimCommandLine, BadAccountIsRefusedWithoutShowingIt)
     const QByteArray output = process.readAllStandardOutput() + process.readAllStandardError();
     EXPECT_FALSE(output.contains("Secret-Word"));
     EXPECT_FALSE(output.contains("who@mail.test"));
+}
+
+QByteArray sendBody(const QByteArray& number, const QByteArray& message)
+{
+    return "smsSig=0&smsToNumbers=" + number + "&smsMessage=" + message;
+}
+
+QByteArray bodyOf(const QByteArray& reply)
+{
+    return reply.mid(reply.indexOf("\r\n\r\n") + 4);
+}
+
+// How many times the outbox page lists a message to `number`.
+qsizetype outboxCount(const QByteArray& outboxReply, const QByteArray& number)
+{
+    return outboxReply.count("To +" + number + '\n');
+}
+
+const QByteArray kUndelivered = "The message could not be delivered to that number.";
+
+TEST(PortalSimSendFaults, EachNumberMeetsItsOwnFaultInOneRun)
+{
+    const PortalSim sim({QStringLiteral("--account"), QStringLiteral("std@mail.test:pw:3:standard"),
+                         QStringLiteral("--refuse-number"),
+                         QStringLiteral("9991234:No such subscriber: check the number."),
+                         QStringLiteral("--refuse-number"), QStringLiteral("777"),
+                         QStringLiteral("--drop-after-send"), QStringLiteral("5551"),
+                         QStringLiteral("--cut-after-send"), QStringLiteral("5552"),
+                         QStringLiteral("--hang-after-send"), QStringLiteral("5553")});
+    ASSERT_TRUE(sim.isRunning());
+    const QByteArray cookie =
+        sessionCookie(exchange(sim.port(), proxyPost("http://www.portal.test/session.asp",
+                                                     "username=std%40mail.test&password=pw")));
+    ASSERT_FALSE(cookie.isEmpty());
+
+    enum class Outcome { Sent, Refused, Dropped, Cut, Hung };
+    struct Case {
+        QByteArray number;
+        Outcome outcome;
+        const char* note;
+        QByteArray reason; // Refused: the reply's main paragraph
+    };
+    const Case cases[] = {
+        {"9991234", Outcome::Refused, "send-refused", "No such subscriber: check the number."},
+        {"777", Outcome::Refused, "send-refused", kUndelivered},
+        {"5551", Outcome::Dropped, "sent-then-drop", {}},
+        {"5552", Outcome::Cut, "sent-then-cut", {}},
+        {"5553", Outcome::Hung, "sent-then-hang", {}},
+        {"5554", Outcome::Sent, "sent", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number.toStdString());
+        bool closed = false;
+        const QByteArray reply = exchange(
+            sim.port(),
+            proxyPost("http://www3.portal.test/sms/ssms.asp", sendBody(c.number, "hi"), cookie),
+            c.outcome == Outcome::Hung ? 1500 : 15000, &closed);
+        EXPECT_EQ(sim.requests().last().note, QString::fromLatin1(c.note));
+        switch (c.outcome) {
+        case Outcome::Sent:
+            EXPECT_TRUE(bodyOf(reply).contains("+" + c.number));
+            break;
+        case Outcome::Refused:
+            EXPECT_TRUE(reply.startsWith("HTTP/1.1 200"));
+            EXPECT_TRUE(bodyOf(reply).contains("<p>" + c.reason + "</p>")) << reply.toStdString();
+            EXPECT_FALSE(bodyOf(reply).contains("+"));
+            break;
+        case Outcome::Dropped:
+            EXPECT_TRUE(closed);
+            EXPECT_TRUE(reply.isEmpty()) << reply.toStdString();
+            break;
+        case Outcome::Cut:
+            // The head promises a page that never comes.
+            EXPECT_TRUE(closed);
+            EXPECT_TRUE(reply.startsWith("HTTP/1.1 200"));
+            EXPECT_TRUE(reply.endsWith("\r\n\r\n"));
+            EXPECT_GT(headerValue(reply, "Content-Length").toInt(), 0);
+            break;
+        case Outcome::Hung:
+            EXPECT_FALSE(closed);
+            EXPECT_TRUE(reply.isEmpty()) << reply.toStdString();
+            break;
+        }
+    }
+
+    // Whatever was taken is in the outbox once; nothing refused is.
+    const QByteArray outbox =
+        exchange(sim.port(), proxyGet("http://www3.portal.test/sms/outbox.asp", cookie));
+    for (const Case& c : cases) {
+        EXPECT_EQ(outboxCount(outbox, c.number), c.outcome == Outcome::Refused ? 0 : 1)
+            << c.number.toStdString();
+    }
+}
+
+TEST_F(PortalSimTest, SendFaultsSwitchMidRunAndClearingLeavesThePortalsOwnRefusals)
+{
+    const QByteArray cookie = sessionCookie(logIn("username=std%40mail.test&password=p%3Aw%2Bd"));
+    ASSERT_FALSE(cookie.isEmpty());
+    const QByteArray sendUrl = "http://www3.portal.test/sms/ssms.asp";
+    auto send = [&](const QByteArray& number) {
+        const QByteArray reply =
+            exchange(sim.port(), proxyPost(sendUrl, sendBody(number, "again"), cookie));
+        return std::pair{reply, sim.requests().last().note};
+    };
+
+    // A connection kept alive from before: a browser would take a drop on it for a stale
+    // connection and post again, so arming a drop closes it.
+    const QByteArray keepAliveGet =
+        "GET http://www.portal.test/ HTTP/1.1\r\nHost: www.portal.test\r\n\r\n";
+    QTcpSocket keptAlive;
+    keptAlive.connectToHost(QStringLiteral("127.0.0.1"), sim.port());
+    ASSERT_TRUE(keptAlive.waitForConnected(5000));
+    keptAlive.write(keepAliveGet);
+    QByteArray page;
+    while (!page.contains("</html>") && keptAlive.waitForReadyRead(5000))
+        page += keptAlive.readAll();
+    ASSERT_EQ(headerValue(page, "Connection"), QByteArray("keep-alive"));
+
+    ASSERT_TRUE(sim.setFault(QStringLiteral("dropAfterSend=*&refuseNumber=42:Gone%20away.")));
+    EXPECT_TRUE(keptAlive.state() == QAbstractSocket::UnconnectedState ||
+                keptAlive.waitForDisconnected(5000));
+    // While a drop is armed, every answer closes its connection.
+    bool closed = false;
+    const QByteArray answer = exchange(sim.port(), keepAliveGet, 3000, &closed);
+    EXPECT_EQ(headerValue(answer, "Connection"), QByteArray("close"));
+    EXPECT_TRUE(closed);
+
+    EXPECT_EQ(send("5551"), std::pair(QByteArray(), QStringLiteral("sent-then-drop")));
+    // A number's own entry comes before "*", the portal's own refusal too.
+    for (const auto& [number, reason] : {std::pair{QByteArray("42"), QByteArray("Gone away.")},
+                                         std::pair{QByteArray("999"), kUndelivered}}) {
+        const auto [reply, note] = send(number);
+        EXPECT_TRUE(bodyOf(reply).contains("<p>" + reason + "</p>")) << reply.toStdString();
+        EXPECT_EQ(note, QStringLiteral("send-refused"));
+    }
+
+    ASSERT_TRUE(sim.setFault(QStringLiteral("clear=1")));
+    EXPECT_EQ(send("5551").second, QStringLiteral("sent"));
+    EXPECT_EQ(send("42").second, QStringLiteral("sent"));
+    EXPECT_EQ(send("999").second, QStringLiteral("send-refused"));
+    const QByteArray outbox =
+        exchange(sim.port(), proxyGet("http://www3.portal.test/sms/outbox.asp", cookie));
+    EXPECT_EQ(outboxCount(outbox, "5551"), 2);
+    EXPECT_EQ(outboxCount(outbox, "42"), 1);
+    EXPECT_EQ(outboxCount(outbox, "999"), 0);
+}
+
+TEST_F(PortalSimTest, ServerErrorAimsAtLogInsSendsOrAPath)
+{
+    const QByteArray cookie = sessionCookie(logIn("username=std%40mail.test&password=p%3Aw%2Bd"));
+    ASSERT_FALSE(cookie.isEmpty());
+    struct Request {
+        const char* name;
+        QByteArray bytes;
+    };
+    int sent = 0;
+    // Each send goes to a number of its own, so the outbox tells which were taken.
+    auto requests = [&] {
+        const QByteArray number = "600" + QByteArray::number(++sent);
+        return std::vector<Request>{
+            {"login", proxyPost("http://www.portal.test/session.asp",
+                                "username=exp%40mail.test&password=x")},
+            {"priming",
+             proxyPost("http://www3.portal.test/sms/ssms.asp", "smsToNumbers=123", cookie)},
+            {"send",
+             proxyPost("http://www3.portal.test/sms/ssms.asp", sendBody(number, "x"), cookie)},
+            {"registration", proxyGet("http://www.portal.test/registration/")},
+        };
+    };
+    struct Case {
+        const char* query;
+        const char* failing; // the one request that answers 500
+    };
+    for (const Case& c : {Case{"error500On=login", "login"}, Case{"error500On=send", "send"},
+                          Case{"error500On=%2Fregistration%2F", "registration"},
+                          Case{"error500=1&error500On=send", "send"}}) {
+        SCOPED_TRACE(c.query);
+        ASSERT_TRUE(sim.setFault(QStringLiteral("clear=1&") + QLatin1String(c.query)));
+        for (const Request& request : requests()) {
+            const bool failing = qstrcmp(request.name, c.failing) == 0;
+            EXPECT_EQ(exchange(sim.port(), request.bytes).startsWith("HTTP/1.1 500"), failing)
+                << request.name;
+            EXPECT_EQ(sim.requests().last().note == QStringLiteral("fault-500"), failing)
+                << request.name;
+        }
+    }
+    // A send that met the 500 was not taken.
+    const QByteArray outbox =
+        exchange(sim.port(), proxyGet("http://www3.portal.test/sms/outbox.asp", cookie));
+    const int taken[] = {1, 0, 1, 0};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(outboxCount(outbox, "600" + QByteArray::number(i + 1)), taken[i]) << i;
+    // The count of one is spent: the next send goes through.
+    EXPECT_EQ(exchange(sim.port(), requests()[2].bytes).left(12), QByteArray("HTTP/1.1 200"));
+}
+
+TEST(PortalSimSession, ASessionIdleForLongerThanTheTimeoutEnds)
+{
+    const PortalSim sim({QStringLiteral("--account"), QStringLiteral("std@mail.test:pw:3:standard"),
+                         QStringLiteral("--session-idle-timeout"), QStringLiteral("1.2")});
+    ASSERT_TRUE(sim.isRunning());
+    const QByteArray cookie =
+        sessionCookie(exchange(sim.port(), proxyPost("http://www.portal.test/session.asp",
+                                                     "username=std%40mail.test&password=pw")));
+    ASSERT_FALSE(cookie.isEmpty());
+    const QByteArray contacts =
+        proxyGet("http://www3.portal.test/members/contacts/contacts.asp", cookie);
+
+    // Each use starts the idle time again, so a session in use lives on.
+    for (int i = 0; i < 3; ++i) {
+        QTest::qWait(600);
+        EXPECT_TRUE(exchange(sim.port(), contacts).contains("go ahead")) << i;
+    }
+    QTest::qWait(1800);
+    const QByteArray ended = exchange(sim.port(), contacts);
+    EXPECT_TRUE(ended.startsWith("HTTP/1.1 302"));
+    EXPECT_EQ(headerValue(ended, "Location"),
+              QByteArray("http://www.portal.test/login.asp?expired=1"));
+    EXPECT_EQ(sim.requests().last().note, QStringLiteral("session-expired"));
+    const QByteArray signIn =
+        exchange(sim.port(), proxyGet("http://www.portal.test/login.asp?expired=1"));
+    EXPECT_TRUE(signIn.contains("Your session has ended."));
+    EXPECT_FALSE(signIn.contains("go ahead"));
+    // Gone for good, not only for that request.
+    EXPECT_FALSE(exchange(sim.port(), contacts).contains("go ahead"));
+    EXPECT_EQ(sim.requests().last().note, QStringLiteral("no-session"));
+}
+
+// https as a browser reaches it through the proxy face: CONNECT, then TLS.
+class PortalSimTlsFaultTest : public ::testing::Test {
+protected:
+    TestTls tls{portalHosts(QStringLiteral("portal.test"))};
+
+    // A tunnel to www.portal.test, checked against the run's test authority; false when
+    // the CONNECT or the handshake fails.
+    bool openTunnel(QSslSocket& socket, quint16 port)
+    {
+        socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+        if (!socket.waitForConnected(5000))
+            return false;
+        socket.write("CONNECT www.portal.test:443 HTTP/1.1\r\nHost: www.portal.test:443\r\n\r\n");
+        QByteArray head;
+        while (!head.contains("\r\n\r\n") && socket.waitForReadyRead(5000))
+            head += socket.readAll();
+        if (!head.startsWith("HTTP/1.1 200"))
+            return false;
+        QSslConfiguration config = socket.sslConfiguration();
+        config.setCaCertificates(QSslCertificate::fromPath(tls.caPath()));
+        socket.setSslConfiguration(config);
+        socket.setPeerVerifyName(QStringLiteral("www.portal.test"));
+        socket.startClientEncryption();
+        return socket.waitForEncrypted(10000);
+    }
+    QByteArray logInThroughTunnel(quint16 port)
+    {
+        QSslSocket socket;
+        if (!openTunnel(socket, port))
+            return "<no tunnel>";
+        const QByteArray body = "username=std%40mail.test&password=pw";
+        socket.write("POST /session.asp HTTP/1.1\r\nHost: www.portal.test\r\n"
+                     "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                     QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        QByteArray reply;
+        while (socket.waitForReadyRead(5000))
+            reply += socket.readAll();
+        return reply;
+    }
+};
+
+TEST_F(PortalSimTlsFaultTest, HttpsLogInIsRedirectedToAClearAddressWhichAnswersAsUsual)
+{
+    ASSERT_TRUE(tls.isValid());
+    const QByteArray clear = "http://www.portal.test/session.asp";
+    const PortalSim sim(
+        tls.simArguments() +
+        QStringList{QStringLiteral("--account"), QStringLiteral("std@mail.test:pw:3:standard"),
+                    QStringLiteral("--login-redirect"), QString::fromLatin1(clear)});
+    ASSERT_TRUE(sim.isRunning());
+
+    for (const QByteArray& status : {QByteArray("307"), QByteArray("308")}) {
+        SCOPED_TRACE(status.toStdString());
+        ASSERT_TRUE(
+            sim.setFault(QStringLiteral("loginRedirectStatus=") + QString::fromLatin1(status)));
+        const QByteArray reply = logInThroughTunnel(sim.port());
+        EXPECT_TRUE(reply.startsWith("HTTP/1.1 " + status)) << reply.toStdString();
+        EXPECT_EQ(headerValue(reply, "Location"), clear);
+        EXPECT_TRUE(headerValue(reply, "Set-Cookie").isEmpty());
+        EXPECT_EQ(sim.requests().last().note, QStringLiteral("login-redirect-") + status);
+    }
+    // The post a careless client makes in clear arrives, password and all, as a log-in.
+    const QByteArray again =
+        exchange(sim.port(), proxyPost(clear, "username=std%40mail.test&password=pw"));
+    EXPECT_TRUE(again.startsWith("HTTP/1.1 302"));
+    EXPECT_EQ(sim.requests().last().note, QStringLiteral("login-ok"));
+    EXPECT_EQ(sim.requests().last().field("password"), QByteArray("pw"));
+}
+
+TEST_F(PortalSimTlsFaultTest, UntrustedCertificateIsShownInTheTunnelsTheFaultCounts)
+{
+    ASSERT_TRUE(tls.isValid());
+    const TestTls stranger(portalHosts(QStringLiteral("portal.test")));
+    ASSERT_TRUE(stranger.isValid());
+    const PortalSim sim(tls.simArguments() +
+                        QStringList{QStringLiteral("--tls-untrusted-cert"), stranger.certPath(),
+                                    QStringLiteral("--tls-untrusted-key"), stranger.keyPath(),
+                                    QStringLiteral("--untrusted-tls"), QStringLiteral("1")});
+    ASSERT_TRUE(sim.isRunning());
+
+    auto handshake = [&] {
+        QSslSocket socket;
+        const bool encrypted = openTunnel(socket, sim.port());
+        if (!encrypted) {
+            EXPECT_FALSE(socket.sslHandshakeErrors().isEmpty());
+        }
+        return encrypted;
+    };
+    EXPECT_FALSE(handshake());
+    EXPECT_TRUE(handshake());
+    ASSERT_TRUE(sim.setFault(QStringLiteral("untrustedTls=-1")));
+    EXPECT_FALSE(handshake());
+    EXPECT_FALSE(handshake());
+    QStringList notes;
+    for (const SimRequest& request : sim.requests())
+        notes << request.note;
+    EXPECT_EQ(notes, (QStringList{QStringLiteral("tunnel-untrusted"), QStringLiteral("tunnel"),
+                                  QStringLiteral("tunnel-untrusted"),
+                                  QStringLiteral("tunnel-untrusted")}));
+
+    // Without a second certificate there is nothing to switch to.
+    const PortalSim trusted(tls.simArguments());
+    ASSERT_TRUE(trusted.isRunning());
+    EXPECT_FALSE(trusted.setFault(QStringLiteral("untrustedTls=1")));
+    QSslSocket socket;
+    EXPECT_TRUE(openTunnel(socket, trusted.port()));
+}
+
+TEST(PortalSimClosedPort, RefusesEveryConnectionAndCannotBeTaken)
+{
+    const ClosedPort closed;
+    ASSERT_TRUE(closed.isValid());
+    EXPECT_NE(closed.port(), 0);
+    QTcpServer other;
+    EXPECT_FALSE(other.listen(QHostAddress::LocalHost, closed.port()));
+    for (int i = 0; i < 2; ++i) {
+        QTcpSocket socket;
+        socket.connectToHost(QStringLiteral("127.0.0.1"), closed.port());
+        EXPECT_FALSE(socket.waitForConnected(5000));
+        EXPECT_EQ(socket.error(), QAbstractSocket::ConnectionRefusedError);
+    }
+}
+
+TEST(PortalSimCommandLine, BadFaultSwitchesAreRefused)
+{
+    const QStringList cases[] = {
+        {QStringLiteral("--drop-after-send"), QStringLiteral("5551:a reason")},
+        {QStringLiteral("--hang-after-send"), QString()},
+        {QStringLiteral("--refuse-number"), QStringLiteral(":no number")},
+        {QStringLiteral("--error500-on"), QStringLiteral("everything")},
+        {QStringLiteral("--session-idle-timeout"), QStringLiteral("soon")},
+        {QStringLiteral("--login-redirect"), QStringLiteral("ftp://www.portal.test/")},
+        {QStringLiteral("--login-redirect-status"), QStringLiteral("200")},
+        {QStringLiteral("--untrusted-tls"), QStringLiteral("1")},
+        {QStringLiteral("--tls-untrusted-cert"), QStringLiteral("/x.pem"),
+         QStringLiteral("--tls-untrusted-key"), QStringLiteral("/x.key")},
+    };
+    for (const QStringList& flags : cases) {
+        const PortalSim sim(flags);
+        EXPECT_FALSE(sim.isRunning()) << flags.join(QLatin1Char(' ')).toStdString();
+    }
+    const PortalSim sim;
+    ASSERT_TRUE(sim.isRunning());
+    for (const char* query : {"error500On=everything", "dropAfterSend=", "loginRedirect=x",
+                              "sessionIdleTimeout=-1", "cutAfterSend=1:why"})
+        EXPECT_FALSE(sim.setFault(QLatin1String(query))) << query;
 }
 
 } // namespace

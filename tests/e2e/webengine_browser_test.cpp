@@ -186,12 +186,14 @@ TEST_F(WebEngineBrowserTest, AccountPagesWithoutSessionLandOnAPageWithoutMarkers
 }
 
 // Failed loads are completions too, with the server's or Chromium's error text.
-TEST_F(WebEngineBrowserTest, FailedLoadsCompleteWithTheErrorPageText)
+TEST_F(WebEngineBrowserTest, FailedLoadsCompleteWithTheTextOfTheErrorPage)
 {
     ASSERT_TRUE(g_sim->setFault(QStringLiteral("error500=1")));
     browser->load(QStringLiteral("http://www.portal.test/registration/"));
     ASSERT_TRUE(waitComplete());
     EXPECT_TRUE(browser->pageText().contains(QStringLiteral("Internal server error")));
+    EXPECT_EQ(browser->lastLoad().error, portal::PageLoad::Error::Http);
+    EXPECT_EQ(browser->lastLoad().httpStatus, 500);
 
     // Every answer faulted: Chromium retries a reused connection once by itself.
     // Garbage is taken for a download and stopped; the text must not be the
@@ -204,11 +206,38 @@ TEST_F(WebEngineBrowserTest, FailedLoadsCompleteWithTheErrorPageText)
         ASSERT_TRUE(waitComplete());
         EXPECT_FALSE(browser->pageText().contains(QStringLiteral("Create your free account")));
         EXPECT_FALSE(browser->pageText().contains(QStringLiteral("go ahead")));
+        // Either way the load failed, and says so apart from its text.
+        EXPECT_TRUE(browser->lastLoad().failed());
+        EXPECT_NE(browser->lastLoad().error, portal::PageLoad::Error::Http);
         ASSERT_TRUE(g_sim->setFault(QStringLiteral("clear=1")));
     }
+    ASSERT_TRUE(g_sim->setFault(QStringLiteral("drop=-1")));
+    browser->load(QStringLiteral("http://www.portal.test/registration/"));
+    ASSERT_TRUE(waitComplete());
+    EXPECT_EQ(browser->lastLoad().error, portal::PageLoad::Error::Network);
+    EXPECT_FALSE(browser->lastLoad().errorText.isEmpty());
+    ASSERT_TRUE(g_sim->setFault(QStringLiteral("clear=1")));
 
     browser->load(QStringLiteral("http://www.portal.test/registration/"));
     ASSERT_TRUE(waitComplete());
+    EXPECT_TRUE(browser->pageText().contains(QStringLiteral("Create your free account")));
+    EXPECT_FALSE(browser->lastLoad().failed());
+    EXPECT_EQ(browser->lastLoad().httpStatus, 200);
+}
+
+TEST_F(WebEngineBrowserTest, AStoppedLoadNeverCompletesAndTheNextRequestDoes)
+{
+    ASSERT_TRUE(g_sim->setFault(QStringLiteral("delay=1500")));
+    browser->load(QStringLiteral("http://www.portal.test/registration/"));
+    QTest::qWait(200);
+    browser->stop();
+    QTest::qWait(2000);
+    EXPECT_EQ(spy->size(), 0);
+
+    ASSERT_TRUE(g_sim->setFault(QStringLiteral("clear=1")));
+    browser->load(QStringLiteral("http://www.portal.test/registration/"));
+    ASSERT_TRUE(waitComplete());
+    EXPECT_EQ(spy->size(), 1);
     EXPECT_TRUE(browser->pageText().contains(QStringLiteral("Create your free account")));
 }
 

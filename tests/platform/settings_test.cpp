@@ -68,3 +68,37 @@ TEST_F(PortalDomainSetting, IsTrimmedAndLowerCasedAndABadOneIsReportedAtStart)
 }
 
 } // namespace
+
+TEST_F(PortalDomainSetting, RequestTimeoutIsWholeSecondsInRangeAndABadOneIsReportedAtStart)
+{
+    struct Case {
+        QByteArray stored;
+        int used;
+        bool reported;
+    };
+    const std::vector<Case> cases = {
+        {"", 60, false},       {"30", 30, false}, {" 5 ", 5, false}, {"1", 1, false},
+        {"3600", 3600, false}, {"0", 60, true},   {"-5", 60, true},  {"3601", 60, true},
+        {"1.5", 60, true},     {"ten", 60, true}, {"30s", 60, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        const QString path = platform::settingsFilePath();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[General]\nRequestTimeout=" + c.stored + "\n");
+        file.close();
+        EXPECT_EQ(platform::requestTimeoutSeconds(), c.used);
+
+        std::vector<QString> shown;
+        platform::setMessageHook(
+            [&](platform::MessageKind, const QString& text) { shown.push_back(text); });
+        platform::reportUnusableSettings();
+        platform::setMessageHook({});
+        EXPECT_EQ(shown.size(), c.reported ? 1U : 0U);
+        if (c.reported && !shown.empty()) {
+            EXPECT_TRUE(shown.front().contains(QStringLiteral("RequestTimeout")));
+        }
+    }
+}

@@ -81,11 +81,12 @@ public:
         if (onIoError)
             onIoError(text);
     }
-    void askForCredentials() override
+    std::optional<Credentials> askForCredentials(const Credentials& current) override
     {
         m_log << QStringLiteral("login-dialog");
         if (onLoginDialog)
-            onLoginDialog();
+            return onLoginDialog(current);
+        return std::nullopt;
     }
     QString number() const override { return numberText; }
     QString message() const override
@@ -122,7 +123,8 @@ public:
     QString messageText;
     mutable int messageReads = 0;
     std::function<void()> onMessage;
-    std::function<void()> onLoginDialog;
+    // What the user confirms in the login dialog; without it the dialog is closed unused.
+    std::function<std::optional<Credentials>(const Credentials& current)> onLoginDialog;
     std::function<void(const QString&)> onIoError;
     QStringList ioErrors;
     qsizetype wrapWidth = 0;

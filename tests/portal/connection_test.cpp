@@ -1,4 +1,5 @@
 #include "connection_fakes.h"
+#include "connection_seam.h"
 
 #include "portal/connection.h"
 #include "portal/credentials.h"
@@ -13,7 +14,12 @@ using namespace portal::testing;
 
 namespace {
 
+using Mode = Connection::Mode;
+using Stage = Connection::Stage;
+
 const QString kDomain = QStringLiteral("portal.test");
+const QString kEmail = QStringLiteral("me@x.test");
+const QString kPassword = QStringLiteral("secret");
 const QString kLoginPost =
     QStringLiteral("post http://www.portal.test/session.asp username=me%40x.test&password=secret");
 const QString kPriming3 =
@@ -65,32 +71,24 @@ protected:
     ConnectionTest()
     {
         QObject::connect(&browser, &Browser::documentComplete, [this] { connection.pageLoaded(); });
-        LoginEmail = QStringLiteral("me@x.test");
-        LoginPassword = QStringLiteral("secret");
+        connection.setCredentials({kEmail, kPassword});
         view.numberText = QStringLiteral("5551234");
         view.messageText = QStringLiteral("See you at 8");
     }
-    ~ConnectionTest() override
+
+    void setState(Mode mode, Stage stage, bool first = false,
+                  const QString& suffix = QStringLiteral("3"))
     {
-        LoginEmail.clear();
-        LoginPassword.clear();
+        ConnectionSeam::place(connection, mode, stage, first, suffix);
     }
 
-    void setState(int mode, int stage, int count = 2, const QString& suffix = QStringLiteral("3"))
-    {
-        connection.PortalMode = mode;
-        connection.PortalStage = stage;
-        connection.ConnectCount = count;
-        connection.ServerSuffix = suffix;
-    }
-
-    // Mode, stage and count as one text, so a failing table row shows all three.
+    // Mode, stage and first connection as one text, so a failing table row shows all three.
     QString state() const
     {
         return QStringLiteral("%1/%2/%3")
-            .arg(connection.PortalMode)
-            .arg(connection.PortalStage)
-            .arg(connection.ConnectCount);
+            .arg(modeName(connection.mode()), stageName(connection.stage()),
+                 connection.isFirstConnection() ? QStringLiteral("first")
+                                                : QStringLiteral("later"));
     }
 
     QStringList takeLog() { return std::exchange(log, {}); }
@@ -106,112 +104,211 @@ TEST_F(ConnectionTest, EveryTransitionOnACompletedPage)
 {
     struct Row {
         const char* name;
-        int mode, stage, count;
+        Mode mode;
+        Stage stage;
+        bool first;
         bool credentials;
         QString page;
         QString location;
         QStringList calls;
-        QString after; // mode/stage/count
+        QString after; // mode/stage/first
     };
     const QString history = QStringLiteral("history 5551234|See you at 8|");
     const Row rows[] = {
-        {"contacts landing", 0, 1, 1, true, "ok, go ahead", contactsAt("3"), {kPriming3}, "1/2/1"},
-        {"xsms landing", 0, 1, 1, true, "go ahead", xsmsAt("3"),
-         QStringList{kUnlock, kConnected} + kMailboxOn, "2/2/2"},
-        {"unknown landing", 0, 1, 1, true, "go ahead", "http://elsewhere.test/", {}, "0/1/1"},
+        {"contacts landing",
+         Mode::LogIn,
+         Stage::LoggingIn,
+         true,
+         true,
+         "ok, go ahead",
+         contactsAt("3"),
+         {kPriming3},
+         "Standard/StandardFormAsked/first"},
+        {"xsms landing", Mode::LogIn, Stage::LoggingIn, true, true, "go ahead", xsmsAt("3"),
+         QStringList{kUnlock, kConnected} + kMailboxOn, "Express/ExpressReady/later"},
+        {"unknown landing",
+         Mode::LogIn,
+         Stage::LoggingIn,
+         true,
+         true,
+         "go ahead",
+         "http://elsewhere.test/",
+         {},
+         "LogIn/LoggingIn/first"},
         {"refused",
-         0,
-         1,
-         1,
+         Mode::LogIn,
+         Stage::LoggingIn,
+         true,
          true,
          "wrong password",
          contactsAt("3"),
          {kLoginPost, kRetried},
-         "0/1/1"},
+         "LogIn/LoggingIn/first"},
         {"refused, marker in other case",
-         0,
-         1,
-         1,
+         Mode::LogIn,
+         Stage::LoggingIn,
+         true,
          true,
          "Go Ahead",
          contactsAt("3"),
          {kLoginPost, kRetried},
-         "0/1/1"},
+         "LogIn/LoggingIn/first"},
         {"refused without credentials",
-         0,
-         1,
-         1,
+         Mode::LogIn,
+         Stage::LoggingIn,
+         true,
          false,
          "wrong",
          "",
          {kConnectFailedMessage, "login-dialog"},
-         "0/1/1"},
-        {"marker in a stage other than 1 is a refusal",
-         0,
-         2,
-         1,
+         "LogIn/LoggingIn/first"},
+        {"marker in a stage other than logging in is a refusal",
+         Mode::LogIn,
+         Stage::StandardFormAsked,
+         true,
          true,
          "go ahead",
          contactsAt("3"),
          {kLoginPost, kRetried},
-         "0/2/1"},
-        {"first standard form", 1, 2, 1, true, "type your message.", "",
-         QStringList{kUnlock, kConnected} + kMailboxOn, "1/3/2"},
-        {"later standard form", 1, 2, 5, true, "type your message.", "",
-         QStringList{kUnlock} + kMailboxOn + QStringList{kSendOk}, "1/3/5"},
+         "LogIn/StandardFormAsked/first"},
+        {"first standard form", Mode::Standard, Stage::StandardFormAsked, true, true,
+         "type your message.", "", QStringList{kUnlock, kConnected} + kMailboxOn,
+         "Standard/StandardReady/later"},
+        {"later standard form", Mode::Standard, Stage::StandardFormAsked, false, true,
+         "type your message.", "", QStringList{kUnlock} + kMailboxOn + QStringList{kSendOk},
+         "Standard/StandardReady/later"},
         {"standard form missing",
-         1,
-         2,
-         1,
+         Mode::Standard,
+         Stage::StandardFormAsked,
+         true,
          true,
          "Type your message.",
          "",
          {"message Error 1001"},
-         "1/2/1"},
+         "Standard/StandardFormAsked/first"},
         {"standard send ok",
-         1,
-         3,
-         2,
+         Mode::Standard,
+         Stage::StandardReady,
+         false,
          true,
          "sent to +5551234",
          "",
          {history + "ok", kPriming3},
-         "1/2/2"},
-        {"standard send failed", 1, 3, 2, true, "refused", "", {history + "failed"}, "1/3/2"},
-        {"express page", 2, 1, 1, true, "message the world", "",
-         QStringList{kUnlock} + kMailboxOn + QStringList{kConnected}, "2/2/2"},
-        {"express page missing", 2, 1, 1, true, "welcome", "", {}, "2/1/1"},
-        {"express send ok", 2, 2, 2, true, "+5551234 queued", "",
-         QStringList{history + "ok", kUnlock} + kMailboxOn + QStringList{kSendOk}, "2/2/2"},
-        {"express send failed", 2, 2, 2, true, "+555123", "", {history + "failed"}, "2/2/2"},
+         "Standard/StandardFormAsked/later"},
+        {"standard send failed",
+         Mode::Standard,
+         Stage::StandardReady,
+         false,
+         true,
+         "refused",
+         "",
+         {history + "failed"},
+         "Standard/StandardReady/later"},
+        {"express page", Mode::Express, Stage::ExpressPageAsked, true, true, "message the world",
+         "", QStringList{kUnlock} + kMailboxOn + QStringList{kConnected},
+         "Express/ExpressReady/later"},
+        {"express page missing",
+         Mode::Express,
+         Stage::ExpressPageAsked,
+         true,
+         true,
+         "welcome",
+         "",
+         {},
+         "Express/ExpressPageAsked/first"},
+        {"express send ok", Mode::Express, Stage::ExpressReady, false, true, "+5551234 queued", "",
+         QStringList{history + "ok", kUnlock} + kMailboxOn + QStringList{kSendOk},
+         "Express/ExpressReady/later"},
+        {"express send failed",
+         Mode::Express,
+         Stage::ExpressReady,
+         false,
+         true,
+         "+555123",
+         "",
+         {history + "failed"},
+         "Express/ExpressReady/later"},
         {"mailbox page",
-         3,
-         3,
-         2,
+         Mode::Mailbox,
+         Stage::StandardReady,
+         false,
          true,
          mailboxPage({"hello"}),
          "",
          {"memo-lines 1", kSwitch3},
-         "2/1/2"},
-        {"mailbox page in any stage", 3, 7, 2, true, "", "", {"memo-lines 0", kSwitch3}, "2/1/2"},
-        {"standard, stage 1", 1, 1, 2, true, "type your message. +5551234", "", {}, "1/1/2"},
-        {"standard, stage 4", 1, 4, 2, true, "type your message. +5551234", "", {}, "1/4/2"},
-        {"express, stage 0", 2, 0, 2, true, "message the world +5551234", "", {}, "2/0/2"},
-        {"express, stage 3", 2, 3, 2, true, "message the world +5551234", "", {}, "2/3/2"},
-        {"unknown mode 4", 4, 1, 2, true, "go ahead message the world", xsmsAt(""), {}, "4/1/2"},
-        {"unknown mode -1", -1, 1, 2, true, "go ahead", contactsAt(""), {}, "-1/1/2"},
+         "Express/ExpressPageAsked/later"},
+        {"mailbox page in any stage",
+         Mode::Mailbox,
+         Stage::LoggingIn,
+         false,
+         true,
+         "",
+         "",
+         {"memo-lines 0", kSwitch3},
+         "Express/ExpressPageAsked/later"},
+        {"standard, log-in stage",
+         Mode::Standard,
+         Stage::LoggingIn,
+         false,
+         true,
+         "type your message. +5551234",
+         "",
+         {},
+         "Standard/LoggingIn/later"},
+        {"standard, express stage",
+         Mode::Standard,
+         Stage::ExpressReady,
+         false,
+         true,
+         "type your message. +5551234",
+         "",
+         {},
+         "Standard/ExpressReady/later"},
+        {"express, log-in stage",
+         Mode::Express,
+         Stage::LoggingIn,
+         false,
+         true,
+         "message the world +5551234",
+         "",
+         {},
+         "Express/LoggingIn/later"},
+        {"express, standard stage",
+         Mode::Express,
+         Stage::StandardReady,
+         false,
+         true,
+         "message the world +5551234",
+         "",
+         {},
+         "Express/StandardReady/later"},
+        {"unknown mode 4",
+         static_cast<Mode>(4),
+         Stage::LoggingIn,
+         false,
+         true,
+         "go ahead message the world",
+         xsmsAt(""),
+         {},
+         "4/LoggingIn/later"},
+        {"unknown mode -1",
+         static_cast<Mode>(-1),
+         Stage::LoggingIn,
+         false,
+         true,
+         "go ahead",
+         contactsAt(""),
+         {},
+         "-1/LoggingIn/later"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        setState(row.mode, row.stage, row.count);
-        if (!row.credentials)
-            LoginPassword.clear();
-        else
-            LoginPassword = QStringLiteral("secret");
+        setState(row.mode, row.stage, row.first);
+        connection.setCredentials({kEmail, row.credentials ? kPassword : QString()});
         browser.complete(row.page, row.location);
         EXPECT_EQ(takeLog(), row.calls);
         EXPECT_EQ(state(), row.after);
-        EXPECT_EQ(connection.PageText, row.page);
+        EXPECT_EQ(connection.pageText(), row.page);
     }
 }
 
@@ -219,17 +316,19 @@ TEST_F(ConnectionTest, EighteenLandingAddressesSetServerAndFamily)
 {
     const QString suffixes[] = {"", "1", "2", "3", "4", "5", "6", "7", "8"};
     for (const QString& suffix : suffixes) {
-        for (const int mode : {1, 2}) {
-            const QString location = mode == 1 ? contactsAt(suffix) : xsmsAt(suffix);
+        for (const Mode mode : {Mode::Standard, Mode::Express}) {
+            const bool standard = mode == Mode::Standard;
+            const QString location = standard ? contactsAt(suffix) : xsmsAt(suffix);
             SCOPED_TRACE(location.toStdString());
             connection.connect();
-            connection.ServerSuffix = QStringLiteral("x");
+            ConnectionSeam::setServer(connection, QStringLiteral("x"));
             takeLog();
             browser.complete(QStringLiteral("go ahead"), location);
-            EXPECT_EQ(connection.ServerSuffix, suffix);
-            EXPECT_EQ(connection.PortalMode, mode);
-            EXPECT_EQ(connection.PortalStage, 2);
-            if (mode == 1) {
+            EXPECT_EQ(connection.serverSuffix(), suffix);
+            EXPECT_EQ(connection.mode(), mode);
+            EXPECT_EQ(connection.stage(),
+                      standard ? Stage::StandardFormAsked : Stage::ExpressReady);
+            if (standard) {
                 EXPECT_EQ(takeLog(), QStringList{QStringLiteral("post http://www%1.portal.test/"
                                                                 "sms/ssms.asp smsToNumbers=123")
                                                      .arg(suffix)});
@@ -259,34 +358,37 @@ TEST_F(ConnectionTest, NearMissesOfALandingAddressAreNotRecognised)
     };
     for (const QString& location : misses) {
         SCOPED_TRACE(location.toStdString());
-        connection.ServerSuffix = QStringLiteral("5");
+        ConnectionSeam::setServer(connection, QStringLiteral("5"));
         browser.complete(QStringLiteral("go ahead"), location);
         EXPECT_EQ(takeLog(), QStringList{});
-        EXPECT_EQ(state(), QStringLiteral("0/1/1"));
-        EXPECT_EQ(connection.ServerSuffix, QStringLiteral("5"));
+        EXPECT_EQ(state(), QStringLiteral("LogIn/LoggingIn/first"));
+        EXPECT_EQ(connection.serverSuffix(), QStringLiteral("5"));
     }
 }
 
 TEST_F(ConnectionTest, PageTextIsHeldInTheSingleByteSet)
 {
-    setState(2, 1);
+    setState(Mode::Express, Stage::ExpressPageAsked);
     browser.complete(QString::fromUtf8("caf\xc3\xa9 \xe4\xb8\xad \xe2\x82\xac"));
-    EXPECT_EQ(connection.PageText, QString::fromUtf8("caf\xc3\xa9 ? \xe2\x82\xac"));
+    EXPECT_EQ(connection.pageText(), QString::fromUtf8("caf\xc3\xa9 ? \xe2\x82\xac"));
 }
 
 TEST_F(ConnectionTest, ConnectStartsALogInWithoutTouchingTheControls)
 {
-    setState(2, 2, 4, QStringLiteral("6"));
+    setState(Mode::Express, Stage::ExpressReady, false, QStringLiteral("6"));
     connection.connect();
     EXPECT_EQ(takeLog(), (QStringList{"start-timer", kLoginPost, kConnecting}));
-    EXPECT_EQ(state(), QStringLiteral("0/1/1"));
-    EXPECT_EQ(connection.ServerSuffix, QStringLiteral("6"));
+    EXPECT_EQ(state(), QStringLiteral("LogIn/LoggingIn/first"));
+    EXPECT_EQ(connection.serverSuffix(), QStringLiteral("6"));
 }
 
 TEST_F(ConnectionTest, ConnectWithAMissingCredentialAsksFirstAndPostsWhateverIsThere)
 {
-    LoginPassword.clear();
-    view.onLoginDialog = [] { LoginPassword = QStringLiteral("p w&"); };
+    connection.setCredentials({kEmail, QString()});
+    view.onLoginDialog = [](Credentials current) {
+        current.password = QStringLiteral("p w&");
+        return current;
+    };
     connection.connect();
     EXPECT_EQ(takeLog(), (QStringList{"login-dialog", "start-timer",
                                       "post http://www.portal.test/session.asp "
@@ -295,8 +397,7 @@ TEST_F(ConnectionTest, ConnectWithAMissingCredentialAsksFirstAndPostsWhateverIsT
 
     // A dialog left empty still leads to a log-in, with empty values; its refusal then
     // brings the message and the dialog back, and nothing is posted.
-    LoginEmail.clear();
-    LoginPassword.clear();
+    connection.setCredentials({});
     view.onLoginDialog = nullptr;
     connection.connect();
     EXPECT_EQ(takeLog(), (QStringList{"login-dialog", "start-timer",
@@ -304,16 +405,13 @@ TEST_F(ConnectionTest, ConnectWithAMissingCredentialAsksFirstAndPostsWhateverIsT
                                       kConnecting}));
     browser.complete(QStringLiteral("who are you?"));
     EXPECT_EQ(takeLog(), (QStringList{kConnectFailedMessage, "login-dialog"}));
-    EXPECT_EQ(state(), QStringLiteral("0/1/1"));
+    EXPECT_EQ(state(), QStringLiteral("LogIn/LoggingIn/first"));
 }
 
 TEST_F(ConnectionTest, ConnectFailedMessageHasItsLineBreakInThatOrder)
 {
-    LoginEmail.clear();
-    view.onLoginDialog = [] {
-        LoginEmail = QStringLiteral("me@x.test");
-        LoginPassword = QStringLiteral("secret");
-    };
+    connection.setCredentials({QString(), kPassword});
+    view.onLoginDialog = [](const Credentials&) { return Credentials{kEmail, kPassword}; };
     browser.complete(QStringLiteral("no"));
     const QStringList calls = takeLog();
     ASSERT_EQ(calls.size(), 2);
@@ -336,7 +434,7 @@ TEST_F(ConnectionTest, RefusedLogInsAreRepostedOnlyUpToTheBound)
     for (int i = 0; i < 2; ++i) {
         browser.complete(QStringLiteral("refused"));
         EXPECT_EQ(takeLog(), (QStringList{"stop-blinking", kGaveUp}));
-        EXPECT_EQ(state(), QStringLiteral("0/1/1"));
+        EXPECT_EQ(state(), QStringLiteral("LogIn/LoggingIn/first"));
     }
 
     // Connect starts the count afresh, and first asks for the credentials again: the
@@ -365,20 +463,22 @@ TEST_F(ConnectionTest, RefusedLogInsAreRepostedOnlyUpToTheBound)
 TEST_F(ConnectionTest, SendLocksPostsOnTheAccountHostAndShowsItIsSending)
 {
     struct Case {
-        int mode;
+        Mode mode;
+        Stage stage;
         QString request;
     };
     const QString body =
         QStringLiteral("smsSig=0&smsToNumbers=5551234&smsMessage=See%20you%20at%208");
     const Case cases[] = {
-        {1, "post http://www3.portal.test/sms/ssms.asp " + body},
-        {2, "post http://www3.portal.test/sms/xsms.asp " + body},
-        {0, ""},
-        {3, ""},
+        {Mode::Standard, Stage::StandardFormAsked,
+         "post http://www3.portal.test/sms/ssms.asp " + body},
+        {Mode::Express, Stage::ExpressReady, "post http://www3.portal.test/sms/xsms.asp " + body},
+        {Mode::LogIn, Stage::LoggingIn, ""},
+        {Mode::Mailbox, Stage::ExpressReady, ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.mode);
-        setState(c.mode, 2, 2);
+        SCOPED_TRACE(modeName(c.mode).toStdString());
+        setState(c.mode, c.stage);
         view.messageReads = 0;
         connection.send();
         QStringList expected{"lock"};
@@ -388,7 +488,7 @@ TEST_F(ConnectionTest, SendLocksPostsOnTheAccountHostAndShowsItIsSending)
                  << "inbox 0";
         EXPECT_EQ(takeLog(), expected);
         EXPECT_EQ(view.messageReads, 1);
-        EXPECT_EQ(state(), QStringLiteral("%1/2/2").arg(c.mode));
+        EXPECT_EQ(state(), QStringLiteral("%1/%2/later").arg(modeName(c.mode), stageName(c.stage)));
     }
 }
 
@@ -410,10 +510,10 @@ TEST_F(ConnectionTest, SendOutcomeIsJudgedByPlusAndTheNumber)
         {"leading plus needs two", "+4917", "hi", "sent to +4917", "failed"},
         {"leading plus, doubled in reply", "+4917", "hi", "sent to ++4917", "ok"},
     };
-    for (const int mode : {1, 2}) {
+    for (const Mode mode : {Mode::Standard, Mode::Express}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + " in mode " + std::to_string(mode));
-            const int ready = mode == 1 ? 3 : 2;
+            SCOPED_TRACE(std::string(c.name) + " in mode " + modeName(mode).toStdString());
+            const Stage ready = mode == Mode::Standard ? Stage::StandardReady : Stage::ExpressReady;
             setState(mode, ready);
             view.numberText = c.number;
             view.messageText = c.message;
@@ -427,17 +527,18 @@ TEST_F(ConnectionTest, SendOutcomeIsJudgedByPlusAndTheNumber)
                 EXPECT_EQ(calls.first(),
                           QStringLiteral("history %1|%2|%3").arg(c.number, c.message, record));
             }
-            if (record == QLatin1String("ok") && mode == 1)
-                EXPECT_EQ(state(), QStringLiteral("1/2/2"));
+            if (record == QLatin1String("ok") && mode == Mode::Standard)
+                EXPECT_EQ(state(), QStringLiteral("Standard/StandardFormAsked/later"));
             else
-                EXPECT_EQ(state(), QStringLiteral("%1/%2/2").arg(mode).arg(ready));
+                EXPECT_EQ(state(),
+                          QStringLiteral("%1/%2/later").arg(modeName(mode), stageName(ready)));
         }
     }
 }
 
 TEST_F(ConnectionTest, EveryCompletionWhileWaitingIsJudgedAgain)
 {
-    setState(2, 2);
+    setState(Mode::Express, Stage::ExpressReady);
     connection.send();
     takeLog();
     browser.complete(QStringLiteral("frame one"));
@@ -454,13 +555,13 @@ TEST_F(ConnectionTest, EveryCompletionWhileWaitingIsJudgedAgain)
 TEST_F(ConnectionTest, HistoryErrorEndsTheOutcomeStep)
 {
     history.historyError = 5;
-    setState(1, 3);
+    setState(Mode::Standard, Stage::StandardReady);
     EXPECT_NO_THROW(browser.complete(QStringLiteral("+5551234")));
     EXPECT_EQ(view.ioErrors, QStringList{records::ioErrorText(5)});
     EXPECT_EQ(takeLog(), QStringList{});
-    EXPECT_EQ(state(), QStringLiteral("1/3/2"));
+    EXPECT_EQ(state(), QStringLiteral("Standard/StandardReady/later"));
 
-    setState(2, 2);
+    setState(Mode::Express, Stage::ExpressReady);
     EXPECT_NO_THROW(browser.complete(QStringLiteral("+5551234")));
     EXPECT_EQ(view.ioErrors.size(), 2);
     EXPECT_EQ(takeLog(), QStringList{});
@@ -478,14 +579,14 @@ TEST_F(ConnectionTest, StandardFamilyFromLogInToSecondSend)
     browser.complete(QStringLiteral("go ahead"), contactsAt(QStringLiteral("2")));
     browser.complete(QStringLiteral("type your message."));
     EXPECT_TRUE(log.contains(kConnected));
-    EXPECT_EQ(state(), QStringLiteral("1/3/2"));
+    EXPECT_EQ(state(), QStringLiteral("Standard/StandardReady/later"));
     connection.send();
     browser.complete(QStringLiteral("ok +5551234"));
-    EXPECT_EQ(state(), QStringLiteral("1/2/2"));
+    EXPECT_EQ(state(), QStringLiteral("Standard/StandardFormAsked/later"));
     takeLog();
     browser.complete(QStringLiteral("type your message."));
     EXPECT_EQ(takeLog(), QStringList{kUnlock} + kMailboxOn + QStringList{kSendOk});
-    EXPECT_EQ(state(), QStringLiteral("1/3/2"));
+    EXPECT_EQ(state(), QStringLiteral("Standard/StandardReady/later"));
 }
 
 TEST_F(ConnectionTest, SendAfterConnectWhileReadyMakesNoRequestAndLogInUnlocks)
@@ -496,22 +597,22 @@ TEST_F(ConnectionTest, SendAfterConnectWhileReadyMakesNoRequestAndLogInUnlocks)
     takeLog();
     connection.send();
     EXPECT_EQ(takeLog(), (QStringList{"lock", "start-timer", kSending, "outbox 0", "inbox 0"}));
-    EXPECT_EQ(state(), QStringLiteral("0/1/1"));
+    EXPECT_EQ(state(), QStringLiteral("LogIn/LoggingIn/first"));
     browser.complete(QStringLiteral("go ahead"), xsmsAt(QStringLiteral("4")));
     EXPECT_EQ(takeLog(), (QStringList{kUnlock, kConnected} + kMailboxOn));
-    EXPECT_EQ(state(), QStringLiteral("2/2/2"));
+    EXPECT_EQ(state(), QStringLiteral("Express/ExpressReady/later"));
 }
 
 TEST_F(ConnectionTest, MailboxCommandsInTheirOrder)
 {
-    setState(1, 3, 2, QStringLiteral("7"));
+    setState(Mode::Standard, Stage::StandardReady, false, QStringLiteral("7"));
     connection.openMailbox(MailboxKind::Inbox);
     EXPECT_EQ(takeLog(),
               (QStringList{"send-button 0", "outbox 0",
                            "Status: Gettng! | Instruction: Wait until you can see the messages....",
                            "memo Connecting, Please wait...",
                            "load http://www7.portal.test/sms/inbox.asp", "open-memo"}));
-    EXPECT_EQ(state(), QStringLiteral("3/3/2"));
+    EXPECT_EQ(state(), QStringLiteral("Mailbox/StandardReady/later"));
 
     connection.openMailbox(MailboxKind::Outbox);
     EXPECT_EQ(
@@ -520,7 +621,7 @@ TEST_F(ConnectionTest, MailboxCommandsInTheirOrder)
                      "Status: Tracking! | Instruction: Wait until you see the messages status....",
                      "memo Connecting, Please wait...",
                      "load http://www7.portal.test/sms/outbox.asp", "open-memo"}));
-    EXPECT_EQ(state(), QStringLiteral("3/3/2"));
+    EXPECT_EQ(state(), QStringLiteral("Mailbox/StandardReady/later"));
 }
 
 TEST_F(ConnectionTest, MailboxViewFromTheStandardFamilyContinuesOnTheExpressPage)
@@ -535,17 +636,17 @@ TEST_F(ConnectionTest, MailboxViewFromTheStandardFamilyContinuesOnTheExpressPage
     EXPECT_EQ(view.memoLines,
               (QStringList{"From 555: hi", "", QStringLiteral("+-").repeated(47), "bye"}));
     EXPECT_EQ(takeLog(), (QStringList{"memo-lines 4", kSwitch3}));
-    EXPECT_EQ(state(), QStringLiteral("2/1/2"));
+    EXPECT_EQ(state(), QStringLiteral("Express/ExpressPageAsked/later"));
 
     browser.complete(QStringLiteral("message the world"));
     EXPECT_EQ(takeLog(), QStringList{kUnlock} + kMailboxOn + QStringList{kConnected});
-    EXPECT_EQ(state(), QStringLiteral("2/2/3"));
+    EXPECT_EQ(state(), QStringLiteral("Express/ExpressReady/later"));
 }
 
 TEST_F(ConnectionTest, MailboxCleaningCountsWrappedDisplayLines)
 {
     view.wrapWidth = 10;
-    setState(3, 2);
+    setState(Mode::Mailbox, Stage::StandardReady);
     // One text line of 60 characters fills the six leading display lines by itself.
     browser.complete(QString(60, QLatin1Char('x')) + QStringLiteral("\r\nkeep\r\n") +
                      QStringLiteral("f\r\n").repeated(7));
@@ -554,7 +655,7 @@ TEST_F(ConnectionTest, MailboxCleaningCountsWrappedDisplayLines)
 
 TEST_F(ConnectionTest, CompletionDuringAMessageBoxIsHandledAtOnce)
 {
-    setState(1, 2, 1);
+    setState(Mode::Standard, Stage::StandardFormAsked, true);
     bool delivered = false;
     view.onMessage = [&] {
         if (!std::exchange(delivered, true))
@@ -562,12 +663,12 @@ TEST_F(ConnectionTest, CompletionDuringAMessageBoxIsHandledAtOnce)
     };
     browser.complete(QStringLiteral("still loading"));
     EXPECT_EQ(takeLog(), (QStringList{"message Error 1001", kUnlock, kConnected} + kMailboxOn));
-    EXPECT_EQ(state(), QStringLiteral("1/3/2"));
+    EXPECT_EQ(state(), QStringLiteral("Standard/StandardReady/later"));
 
     // A landing that arrives while the connect-failed message is up moves the state;
     // the dialog that follows leaves it as it is.
     connection.connect();
-    LoginPassword.clear();
+    connection.setCredentials({kEmail, QString()});
     delivered = false;
     view.onMessage = [&] {
         if (!std::exchange(delivered, true))
@@ -577,8 +678,8 @@ TEST_F(ConnectionTest, CompletionDuringAMessageBoxIsHandledAtOnce)
     browser.complete(QStringLiteral("refused"));
     EXPECT_EQ(takeLog(), (QStringList{kConnectFailedMessage, kUnlock, kConnected} + kMailboxOn +
                           QStringList{"login-dialog"}));
-    EXPECT_EQ(state(), QStringLiteral("2/2/2"));
-    EXPECT_EQ(connection.ServerSuffix, QStringLiteral("1"));
+    EXPECT_EQ(state(), QStringLiteral("Express/ExpressReady/later"));
+    EXPECT_EQ(connection.serverSuffix(), QStringLiteral("1"));
 }
 
 } // namespace

@@ -74,12 +74,14 @@ TEST(ContractRules, LandingIsRecognisedOnlyOnTheContractsHostsPathsAndScheme)
     const PortalContract moved = movedPortal();
     struct Case {
         const char* location;
-        std::optional<std::pair<QString, int>> landing;
+        std::optional<std::pair<QString, SendFamily>> landing;
     };
     const Case cases[] = {
-        {"https://sms.portal.test/home/std", std::pair{QString(), 1}},
-        {"https://sms10.portal.test/home/fast", std::pair{QStringLiteral("10"), 2}},
-        {"https://sms12.portal.test/home/std", std::pair{QStringLiteral("12"), 1}},
+        {"https://sms.portal.test/home/std", std::pair{QString(), SendFamily::Standard}},
+        {"https://sms10.portal.test/home/fast",
+         std::pair{QStringLiteral("10"), SendFamily::Express}},
+        {"https://sms12.portal.test/home/std",
+         std::pair{QStringLiteral("12"), SendFamily::Standard}},
         // Outside the server range, another prefix, plain http, the old paths, a number
         // written differently.
         {"https://sms9.portal.test/home/std", std::nullopt},
@@ -97,7 +99,7 @@ TEST(ContractRules, LandingIsRecognisedOnlyOnTheContractsHostsPathsAndScheme)
         ASSERT_EQ(found.has_value(), c.landing.has_value());
         if (found) {
             EXPECT_EQ(found->serverSuffix, c.landing->first);
-            EXPECT_EQ(found->portalMode, c.landing->second);
+            EXPECT_EQ(found->family, c.landing->second);
         }
     }
 }
@@ -127,15 +129,8 @@ protected:
     MovedPortalConnection()
     {
         QObject::connect(&browser, &Browser::documentComplete, [this] { connection.pageLoaded(); });
-        LoginEmail = QStringLiteral("me@x.test");
-        LoginPassword = QStringLiteral("pw");
         view.numberText = QStringLiteral("5551234");
         view.messageText = QStringLiteral("See you");
-    }
-    ~MovedPortalConnection() override
-    {
-        LoginEmail.clear();
-        LoginPassword.clear();
     }
     QStringList requests()
     {
@@ -148,6 +143,7 @@ protected:
         return out;
     }
 
+    const Credentials credentials{QStringLiteral("me@x.test"), QStringLiteral("pw")};
     CallLog log;
     ScriptedBrowser browser{log};
     RecordingView view{log};
@@ -157,24 +153,24 @@ protected:
 
 TEST_F(MovedPortalConnection, StandardFamilySendsAndShowsTheMailbox)
 {
-    connection.start(true);
+    connection.start(credentials);
     EXPECT_EQ(requests(),
               QStringList{"post https://sms.portal.test/auth/in login=me%40x.test&secret=pw"});
 
     // The old marker at the old landing is a refused log-in now.
     browser.complete(QStringLiteral("go ahead"),
                      QStringLiteral("http://www3.portal.test/members/contacts/contacts.asp"));
-    EXPECT_EQ(connection.PortalMode, Connection::Mode::LogIn);
+    EXPECT_EQ(connection.mode(), Connection::Mode::LogIn);
     requests();
 
     browser.complete(QStringLiteral("Welcome aboard"),
                      QStringLiteral("https://sms11.portal.test/home/std"));
     EXPECT_EQ(requests(), QStringList{"post https://sms11.portal.test/send/std to=999"});
     browser.complete(QStringLiteral("type your message."));
-    EXPECT_EQ(connection.PortalStage, Connection::Stage::StandardFormAsked);
+    EXPECT_EQ(connection.stage(), Connection::Stage::StandardFormAsked);
     EXPECT_TRUE(log.contains(QStringLiteral("message Error 1001")));
     browser.complete(QStringLiteral("Compose:"));
-    EXPECT_EQ(connection.PortalStage, Connection::Stage::StandardReady);
+    EXPECT_EQ(connection.stage(), Connection::Stage::StandardReady);
     requests();
 
     connection.send();
@@ -192,18 +188,18 @@ TEST_F(MovedPortalConnection, StandardFamilySendsAndShowsTheMailbox)
     EXPECT_EQ(view.memoLines, (QStringList{"To 5551234", "See you"}));
     EXPECT_EQ(requests(), QStringList{"load https://sms11.portal.test/mode?to=fast"});
     browser.complete(QStringLiteral("message the world"));
-    EXPECT_EQ(connection.PortalStage, Connection::Stage::ExpressPageAsked);
+    EXPECT_EQ(connection.stage(), Connection::Stage::ExpressPageAsked);
     browser.complete(QStringLiteral("Fast lane open"));
-    EXPECT_EQ(connection.PortalStage, Connection::Stage::ExpressReady);
+    EXPECT_EQ(connection.stage(), Connection::Stage::ExpressReady);
 }
 
 TEST_F(MovedPortalConnection, ExpressFamilySendsOnItsOwnPath)
 {
-    connection.start(true);
+    connection.start(credentials);
     browser.complete(QStringLiteral("Welcome aboard, Fast lane open"),
                      QStringLiteral("https://sms.portal.test/home/fast"));
-    EXPECT_EQ(connection.PortalMode, Connection::Mode::Express);
-    EXPECT_EQ(connection.ServerSuffix, QString());
+    EXPECT_EQ(connection.mode(), Connection::Mode::Express);
+    EXPECT_EQ(connection.serverSuffix(), QString());
     requests();
 
     connection.send();

@@ -12,16 +12,18 @@ class ContactBookTest : public records_test::RecordsTest {
 protected:
     void TearDown() override
     {
-        ContactFile.release();
+        book.release();
         RecordsTest::TearDown();
     }
 
-    QStringList loadNames()
+    static QStringList loadNames(ContactBook& book)
     {
         QStringList names;
-        LoadContactNames([&](const QString& name) { names << name; });
+        book.loadNames([&](const QString& name) { names << name; });
         return names;
     }
+
+    ContactBook book;
 
     const QByteArray threeContacts = contactBytes("Alice", "+4411") + contactBytes("Bob", "+4422") +
                                      contactBytes("Carol Longname", "+4433");
@@ -29,25 +31,27 @@ protected:
 
 TEST_F(ContactBookTest, LoadingListsNamesInFileOrderAndFillsOnlyTheNameHalves)
 {
+    // The picker loaded a Phone half earlier in the run.
+    writeFile("ctinfo.dat", contactBytes("", "") + contactBytes("", "kept"));
+    book.loadPhones([](const QString&) {});
     writeFile("ctinfo.dat", threeContacts);
-    ContactTable[1].Phone.assign(QStringLiteral("kept"));
-    EXPECT_EQ(loadNames(), (QStringList{QStringLiteral("Alice"), QStringLiteral("Bob"),
-                                        QStringLiteral("Carol Longname")}));
-    EXPECT_EQ(ContactTableName(1), QStringLiteral("Bob"));
-    EXPECT_EQ(ContactTablePhone(1), QStringLiteral("kept"));
+    EXPECT_EQ(loadNames(book), (QStringList{QStringLiteral("Alice"), QStringLiteral("Bob"),
+                                            QStringLiteral("Carol Longname")}));
+    EXPECT_EQ(book.name(1), QStringLiteral("Bob"));
+    EXPECT_EQ(book.phone(1), QStringLiteral("kept"));
 
     QStringList pickerNames;
-    LoadContactPhones([&](const QString& name) { pickerNames << name; });
+    book.loadPhones([&](const QString& name) { pickerNames << name; });
     EXPECT_EQ(pickerNames.size(), 3);
-    EXPECT_EQ(ContactTablePhone(1), QStringLiteral("+4422"));
-    EXPECT_EQ(ContactTableName(2), QStringLiteral("Carol Longname"));
+    EXPECT_EQ(book.phone(1), QStringLiteral("+4422"));
+    EXPECT_EQ(book.name(2), QStringLiteral("Carol Longname"));
 }
 
 TEST_F(ContactBookTest, OverwriteKeepsSizeAndTheOtherRecords)
 {
     writeFile("ctinfo.dat", threeContacts);
-    loadNames();
-    SaveContact(1, QStringLiteral("Bobby"), QStringLiteral("+4499"));
+    loadNames(book);
+    book.save(1, QStringLiteral("Bobby"), QStringLiteral("+4499"));
 
     const QByteArray bytes = readFile("ctinfo.dat");
     ASSERT_EQ(bytes.size(), threeContacts.size());
@@ -81,9 +85,9 @@ TEST_F(ContactBookTest, AppendGrowsByOneRecord)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         writeFile("ctinfo.dat", threeContacts);
-        ContactBuffer = {};
-        loadNames();
-        SaveContact(-1, c.name, c.phone);
+        ContactBook fresh;
+        loadNames(fresh);
+        fresh.save(-1, c.name, c.phone);
         const QByteArray bytes = readFile("ctinfo.dat");
         ASSERT_EQ(bytes.size(), threeContacts.size() + 42);
         EXPECT_EQ(bytes.left(126), threeContacts);
@@ -95,16 +99,16 @@ TEST_F(ContactBookTest, AppendGrowsByOneRecord)
 TEST_F(ContactBookTest, EmptyFileListsNothingAndTheSaveIsRecordZero)
 {
     writeFile("ctinfo.dat", {});
-    EXPECT_TRUE(loadNames().isEmpty());
-    SaveContact(-1, QStringLiteral("Eve"), QStringLiteral("+4455"));
+    EXPECT_TRUE(loadNames(book).isEmpty());
+    book.save(-1, QStringLiteral("Eve"), QStringLiteral("+4455"));
     EXPECT_EQ(readFile("ctinfo.dat"), contactBytes("Eve", "+4455"));
 }
 
 TEST_F(ContactBookTest, MissingFileIsCreatedForTheSaveOnly)
 {
-    EXPECT_TRUE(loadNames().isEmpty());
+    EXPECT_TRUE(loadNames(book).isEmpty());
     EXPECT_FALSE(fileExists("ctinfo.dat"));
-    SaveContact(-1, QStringLiteral("Eve"), QStringLiteral("+4455"));
+    book.save(-1, QStringLiteral("Eve"), QStringLiteral("+4455"));
     EXPECT_EQ(readFile("ctinfo.dat"), contactBytes("Eve", "+4455"));
 }
 
@@ -119,13 +123,13 @@ TEST_F(ContactBookTest, ReadOnlyFileIsAccessDeniedAndStaysUntouched)
         records_test::Unprivileged nobody;
         if (!nobody.active())
             GTEST_SKIP() << "cannot drop privileges";
-        loadCode = ioErrorOf([&] { names = loadNames(); });
+        loadCode = ioErrorOf([&] { names = loadNames(book); });
         saveCode =
-            ioErrorOf([] { SaveContact(-1, QStringLiteral("Eve"), QStringLiteral("+4455")); });
+            ioErrorOf([&] { book.save(-1, QStringLiteral("Eve"), QStringLiteral("+4455")); });
     }
     EXPECT_EQ(loadCode, kIoErrorAccessDenied);
     EXPECT_TRUE(names.isEmpty());
-    EXPECT_FALSE(ContactFile.isOpen());
+    EXPECT_FALSE(book.isOpen());
     EXPECT_EQ(saveCode, kIoErrorAccessDenied);
     EXPECT_EQ(readFile("ctinfo.dat"), threeContacts);
 }
@@ -136,17 +140,17 @@ TEST_F(ContactBookTest, PartialLastRecordFailsLoadingAndRefusesAnAppend)
     ASSERT_EQ(bytes.size(), 43);
     writeFile("ctinfo.dat", bytes);
     QStringList names;
-    EXPECT_EQ(ioErrorOf([&] { LoadContactNames([&](const QString& name) { names << name; }); }),
+    EXPECT_EQ(ioErrorOf([&] { book.loadNames([&](const QString& name) { names << name; }); }),
               kIoErrorReadBeyondEnd);
     EXPECT_EQ(names, QStringList{QStringLiteral("Alice")});
 
     // No record is written at a position that is not a record boundary.
-    EXPECT_EQ(ioErrorOf([] { SaveContact(-1, QStringLiteral("Eve"), QStringLiteral("1")); }),
+    EXPECT_EQ(ioErrorOf([&] { book.save(-1, QStringLiteral("Eve"), QStringLiteral("1")); }),
               kIoErrorReadBeyondEnd);
     EXPECT_EQ(readFile("ctinfo.dat"), bytes);
 
     // Overwriting a whole record still works.
-    SaveContact(0, QStringLiteral("Ann"), QStringLiteral("+4411"));
+    book.save(0, QStringLiteral("Ann"), QStringLiteral("+4411"));
     EXPECT_EQ(readFile("ctinfo.dat").left(4), QByteArray("\x03"
                                                          "Ann"));
     EXPECT_EQ(readFile("ctinfo.dat").size(), 43);
@@ -159,17 +163,17 @@ TEST_F(ContactBookTest, MoreRecordsThanTheTableHoldsAreAllListedInRange)
         bytes += contactBytes("n" + QByteArray::number(i), "p" + QByteArray::number(i));
     writeFile("ctinfo.dat", bytes);
 
-    const QStringList names = loadNames();
+    const QStringList names = loadNames(book);
     ASSERT_EQ(names.size(), 150);
     EXPECT_EQ(names.back(), QStringLiteral("n149"));
-    ASSERT_GE(ContactTable.size(), 150u);
-    EXPECT_EQ(ContactTableName(149), QStringLiteral("n149"));
-    EXPECT_EQ(ContactTablePhone(149), QString());
+    ASSERT_GE(book.tableSize(), 150u);
+    EXPECT_EQ(book.name(149), QStringLiteral("n149"));
+    EXPECT_EQ(book.phone(149), QString());
 
-    LoadContactPhones([](const QString&) {});
-    EXPECT_EQ(ContactTablePhone(120), QStringLiteral("p120"));
-    EXPECT_EQ(ContactTablePhone(150), QString());
-    EXPECT_EQ(ContactTablePhone(-1), QString());
+    book.loadPhones([](const QString&) {});
+    EXPECT_EQ(book.phone(120), QStringLiteral("p120"));
+    EXPECT_EQ(book.phone(150), QString());
+    EXPECT_EQ(book.phone(-1), QString());
 }
 
 TEST_F(ContactBookTest, LengthByteBeyondTwentyIsReadAsTwenty)
@@ -177,14 +181,14 @@ TEST_F(ContactBookTest, LengthByteBeyondTwentyIsReadAsTwenty)
     QByteArray bytes = contactBytes("ABCDEFGHIJKLMNOPQRST", "1");
     bytes[0] = static_cast<char>(0xC8);
     writeFile("ctinfo.dat", bytes);
-    EXPECT_EQ(loadNames(), QStringList{QStringLiteral("ABCDEFGHIJKLMNOPQRST")});
+    EXPECT_EQ(loadNames(book), QStringList{QStringLiteral("ABCDEFGHIJKLMNOPQRST")});
 }
 
 TEST_F(ContactBookTest, CharactersAreStoredAsSingleBytes)
 {
     writeFile("ctinfo.dat", {});
-    loadNames();
-    SaveContact(-1, QStringLiteral("Jos\u00e9 \u20ac"), QStringLiteral("\u4e2d1"));
+    loadNames(book);
+    book.save(-1, QStringLiteral("Jos\u00e9 \u20ac"), QStringLiteral("\u4e2d1"));
     EXPECT_EQ(readFile("ctinfo.dat").left(7).toHex(' '), QByteArray("06 4a 6f 73 e9 20 80"));
     EXPECT_EQ(readFile("ctinfo.dat").mid(21, 3).toHex(' '), QByteArray("02 3f 31"));
 }

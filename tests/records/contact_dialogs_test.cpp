@@ -1,5 +1,6 @@
 #include "records_fixture.h"
 
+#include "records/chosen_number.h"
 #include "records/contact_book.h"
 #include "records/dialogs/contact_editor.h"
 #include "records/dialogs/contact_picker.h"
@@ -31,8 +32,19 @@ template <class W> W* child(QWidget* parent, const char* name)
 
 class ContactDialogsTest : public records_test::RecordsTest {
 protected:
+    // A picker as the strip makes one: its choice goes into `chosen`.
+    ContactPicker* makePicker(QWidget* owner)
+    {
+        auto* picker = new ContactPicker(book, owner);
+        QObject::connect(picker, &ContactPicker::numberChosen,
+                         [this](const QString& phone) { chosen.choose(phone); });
+        return picker;
+    }
+
     const QByteArray threeContacts =
         contactBytes("Alice", "+4411") + contactBytes("Bob", "+4422") + contactBytes("", "+4433");
+    ContactBook book;
+    ChosenNumber chosen;
 };
 
 using ContactEditorTest = ContactDialogsTest;
@@ -41,19 +53,19 @@ using ContactPickerTest = ContactDialogsTest;
 TEST_F(ContactEditorTest, ShowsItsTextsAndTheNamesWithNoneSelected)
 {
     writeFile("ctinfo.dat", threeContacts);
-    TForm2 dlg;
+    ContactEditor dlg(book);
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Configure it!"));
     const std::vector<std::pair<const char*, const char*>> texts = {
-        {"Button1", "&Cancle"}, {"Button2", "&Ok"}, {"Button3", "&Help"}};
+        {"cancelButton", "&Cancle"}, {"okButton", "&Ok"}, {"helpButton", "&Help"}};
     for (const auto& [name, text] : texts)
         EXPECT_EQ(child<QPushButton>(&dlg, name)->text(), QString::fromLatin1(text));
-    EXPECT_EQ(child<QGroupBox>(&dlg, "GroupBox1")->title(),
+    EXPECT_EQ(child<QGroupBox>(&dlg, "addBox")->title(),
               QStringLiteral("Add Contact - Phone Number should contain the country code!"));
     EXPECT_EQ(
-        child<QLabel>(&dlg, "Label5")->text(),
+        child<QLabel>(&dlg, "modifyHint")->text(),
         QStringLiteral("Please select the name first, then enter the new info in 'Add Contact'"));
 
-    auto* combo = child<QComboBox>(&dlg, "ComboBox3");
+    auto* combo = child<QComboBox>(&dlg, "contactList");
     ASSERT_EQ(combo->count(), 3);
     EXPECT_EQ(combo->itemText(0), QStringLiteral("Alice"));
     EXPECT_EQ(combo->itemText(2), QString());
@@ -61,19 +73,19 @@ TEST_F(ContactEditorTest, ShowsItsTextsAndTheNamesWithNoneSelected)
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(ContactEditorTest, ChoosingANameFillsEdit1AndOkOverwritesItsRecord)
+TEST_F(ContactEditorTest, ChoosingANameFillsTheNameAndOkOverwritesItsRecord)
 {
     writeFile("ctinfo.dat", threeContacts);
-    TForm2 dlg;
+    ContactEditor dlg(book);
     dlg.show();
-    auto* edit1 = child<QLineEdit>(&dlg, "Edit1");
-    auto* edit2 = child<QLineEdit>(&dlg, "Edit2");
-    QTest::keyClicks(edit2, QStringLiteral("+4499"));
-    child<QComboBox>(&dlg, "ComboBox3")->setCurrentIndex(1);
-    EXPECT_EQ(edit1->text(), QStringLiteral("Bob"));
-    EXPECT_EQ(edit2->text(), QStringLiteral("+4499"));
+    auto* nameEdit = child<QLineEdit>(&dlg, "nameEdit");
+    auto* phoneEdit = child<QLineEdit>(&dlg, "phoneEdit");
+    QTest::keyClicks(phoneEdit, QStringLiteral("+4499"));
+    child<QComboBox>(&dlg, "contactList")->setCurrentIndex(1);
+    EXPECT_EQ(nameEdit->text(), QStringLiteral("Bob"));
+    EXPECT_EQ(phoneEdit->text(), QStringLiteral("+4499"));
 
-    QTest::mouseClick(child<QPushButton>(&dlg, "Button2"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(&dlg, "okButton"), Qt::LeftButton);
     EXPECT_FALSE(dlg.isVisible());
     const QByteArray bytes = readFile("ctinfo.dat");
     ASSERT_EQ(bytes.size(), threeContacts.size());
@@ -90,11 +102,11 @@ TEST_F(ContactEditorTest, OkWithoutANamedSelectionAppends)
     for (const int selected : {-1, 2}) {
         SCOPED_TRACE(selected);
         writeFile("ctinfo.dat", threeContacts);
-        TForm2 dlg;
+        ContactEditor dlg(book);
         dlg.show();
-        child<QComboBox>(&dlg, "ComboBox3")->setCurrentIndex(selected);
-        QTest::keyClicks(child<QLineEdit>(&dlg, "Edit1"), QStringLiteral("Dave"));
-        QTest::mouseClick(child<QPushButton>(&dlg, "Button2"), Qt::LeftButton);
+        child<QComboBox>(&dlg, "contactList")->setCurrentIndex(selected);
+        QTest::keyClicks(child<QLineEdit>(&dlg, "nameEdit"), QStringLiteral("Dave"));
+        QTest::mouseClick(child<QPushButton>(&dlg, "okButton"), Qt::LeftButton);
         const QByteArray bytes = readFile("ctinfo.dat");
         ASSERT_EQ(bytes.size(), threeContacts.size() + 42);
         EXPECT_EQ(bytes.left(126), threeContacts);
@@ -107,26 +119,26 @@ TEST_F(ContactEditorTest, OkWithoutANamedSelectionAppends)
 TEST_F(ContactEditorTest, CancelCloseHelpEnterAndEscWriteNothing)
 {
     writeFile("ctinfo.dat", threeContacts);
-    TForm2 dlg;
+    ContactEditor dlg(book);
     dlg.show();
-    auto* edit1 = child<QLineEdit>(&dlg, "Edit1");
-    QTest::keyClicks(edit1, QStringLiteral("Zed"));
+    auto* nameEdit = child<QLineEdit>(&dlg, "nameEdit");
+    QTest::keyClicks(nameEdit, QStringLiteral("Zed"));
 
-    QTest::mouseClick(child<QPushButton>(&dlg, "Button3"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(&dlg, "helpButton"), Qt::LeftButton);
     EXPECT_TRUE(dlg.isVisible());
-    QTest::keyClick(edit1, Qt::Key_Return);
-    QTest::keyClick(edit1, Qt::Key_Escape);
+    QTest::keyClick(nameEdit, Qt::Key_Return);
+    QTest::keyClick(nameEdit, Qt::Key_Escape);
     EXPECT_TRUE(dlg.isVisible());
     // Enter on a focused button does not press it either.
-    auto* ok = child<QPushButton>(&dlg, "Button2");
+    auto* ok = child<QPushButton>(&dlg, "okButton");
     ok->setFocus();
     QTest::keyClick(ok, Qt::Key_Return);
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_EQ(readFile("ctinfo.dat"), threeContacts);
 
-    QTest::mouseClick(child<QPushButton>(&dlg, "Button1"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(&dlg, "cancelButton"), Qt::LeftButton);
     EXPECT_FALSE(dlg.isVisible());
-    TForm2 other;
+    ContactEditor other(book);
     other.show();
     other.close();
     EXPECT_EQ(readFile("ctinfo.dat"), threeContacts);
@@ -134,12 +146,12 @@ TEST_F(ContactEditorTest, CancelCloseHelpEnterAndEscWriteNothing)
 
 TEST_F(ContactEditorTest, MissingFileIsCreatedByOk)
 {
-    TForm2 dlg;
+    ContactEditor dlg(book);
     dlg.show();
-    EXPECT_EQ(child<QComboBox>(&dlg, "ComboBox3")->count(), 0);
-    QTest::keyClicks(child<QLineEdit>(&dlg, "Edit1"), QStringLiteral("Eve"));
-    QTest::keyClicks(child<QLineEdit>(&dlg, "Edit2"), QStringLiteral("+4455"));
-    QTest::mouseClick(child<QPushButton>(&dlg, "Button2"), Qt::LeftButton);
+    EXPECT_EQ(child<QComboBox>(&dlg, "contactList")->count(), 0);
+    QTest::keyClicks(child<QLineEdit>(&dlg, "nameEdit"), QStringLiteral("Eve"));
+    QTest::keyClicks(child<QLineEdit>(&dlg, "phoneEdit"), QStringLiteral("+4455"));
+    QTest::mouseClick(child<QPushButton>(&dlg, "okButton"), Qt::LeftButton);
     EXPECT_TRUE(messages.empty());
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(readFile("ctinfo.dat"), contactBytes("Eve", "+4455"));
@@ -166,13 +178,13 @@ TEST_F(ContactEditorTest, OkWritesToTheFileTheNameLeadsToNowAndAMadeFileIsPrivat
         SCOPED_TRACE(c.what);
         messages.clear();
         writeFile("ctinfo.dat", threeContacts);
-        TForm2 dlg;
+        ContactEditor dlg(book);
         dlg.show();
-        ASSERT_EQ(child<QComboBox>(&dlg, "ComboBox3")->count(), 3);
+        ASSERT_EQ(child<QComboBox>(&dlg, "contactList")->count(), 3);
         c.change();
-        QTest::keyClicks(child<QLineEdit>(&dlg, "Edit1"), QStringLiteral("Eve"));
-        QTest::keyClicks(child<QLineEdit>(&dlg, "Edit2"), QStringLiteral("+4455"));
-        QTest::mouseClick(child<QPushButton>(&dlg, "Button2"), Qt::LeftButton);
+        QTest::keyClicks(child<QLineEdit>(&dlg, "nameEdit"), QStringLiteral("Eve"));
+        QTest::keyClicks(child<QLineEdit>(&dlg, "phoneEdit"), QStringLiteral("+4455"));
+        QTest::mouseClick(child<QPushButton>(&dlg, "okButton"), Qt::LeftButton);
         EXPECT_TRUE(messages.empty());
         EXPECT_FALSE(dlg.isVisible());
 
@@ -188,9 +200,9 @@ TEST_F(ContactEditorTest, OkWritesToTheFileTheNameLeadsToNowAndAMadeFileIsPrivat
     // The file the editor made holds the user's contacts: no one else may read it.
     QFile::remove(QStringLiteral("ctinfo.dat"));
     {
-        TForm2 dlg;
+        ContactEditor dlg(book);
         dlg.show();
-        QTest::mouseClick(child<QPushButton>(&dlg, "Button2"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&dlg, "okButton"), Qt::LeftButton);
     }
     struct stat made {};
     ASSERT_EQ(::stat("ctinfo.dat", &made), 0);
@@ -208,21 +220,22 @@ TEST_F(ContactDialogsTest, AHugeSparseBookListsItsFirstRecordsAndOkStillAppendsA
         ASSERT_TRUE(file.resize(kRecords * 42)); // sparse: costs no disk space
     }
 
-    TForm2 editor;
+    ContactEditor editor(book);
     editor.show();
-    auto* names = child<QComboBox>(&editor, "ComboBox3");
+    auto* names = child<QComboBox>(&editor, "contactList");
     EXPECT_EQ(names->count(), records::kContactListLimit);
     EXPECT_EQ(names->itemText(1), QStringLiteral("Bob"));
-    QTest::keyClicks(child<QLineEdit>(&editor, "Edit1"), QStringLiteral("Eve"));
-    QTest::mouseClick(child<QPushButton>(&editor, "Button2"), Qt::LeftButton);
+    QTest::keyClicks(child<QLineEdit>(&editor, "nameEdit"), QStringLiteral("Eve"));
+    QTest::mouseClick(child<QPushButton>(&editor, "okButton"), Qt::LeftButton);
     EXPECT_FALSE(editor.isVisible());
     EXPECT_EQ(QFile(QStringLiteral("ctinfo.dat")).size(), (kRecords + 1) * 42);
 
-    TForm4 picker;
-    auto* choices = child<QComboBox>(&picker, "ComboBox1");
+    QWidget owner;
+    auto* picker = makePicker(&owner);
+    auto* choices = child<QComboBox>(picker, "contactList");
     EXPECT_EQ(choices->count(), records::kContactListLimit);
     choices->setCurrentIndex(1);
-    EXPECT_EQ(PickedNumber, QStringLiteral("+4422"));
+    EXPECT_EQ(chosen.number(), QStringLiteral("+4422"));
     EXPECT_TRUE(messages.empty());
 }
 
@@ -234,11 +247,11 @@ TEST_F(ContactEditorTest, ReadOnlyFileIsReportedAndOkLeavesItUntouchedAndOpen)
         records_test::Unprivileged nobody;
         if (!nobody.active())
             GTEST_SKIP() << "cannot drop privileges";
-        TForm2 dlg;
+        ContactEditor dlg(book);
         dlg.show();
-        EXPECT_EQ(child<QComboBox>(&dlg, "ComboBox3")->count(), 0);
-        QTest::keyClicks(child<QLineEdit>(&dlg, "Edit1"), QStringLiteral("Eve"));
-        QTest::mouseClick(child<QPushButton>(&dlg, "Button2"), Qt::LeftButton);
+        EXPECT_EQ(child<QComboBox>(&dlg, "contactList")->count(), 0);
+        QTest::keyClicks(child<QLineEdit>(&dlg, "nameEdit"), QStringLiteral("Eve"));
+        QTest::mouseClick(child<QPushButton>(&dlg, "okButton"), Qt::LeftButton);
         EXPECT_TRUE(dlg.isVisible());
     }
     EXPECT_EQ(errorReports(), (std::vector<QString>{QStringLiteral("File access denied."),
@@ -249,8 +262,8 @@ TEST_F(ContactEditorTest, ReadOnlyFileIsReportedAndOkLeavesItUntouchedAndOpen)
 TEST_F(ContactEditorTest, PartialLastRecordIsReportedAfterTheWholeOnesAreListed)
 {
     writeFile("ctinfo.dat", contactBytes("Alice", "+4411") + QByteArray(1, '\x01'));
-    TForm2 dlg;
-    EXPECT_EQ(child<QComboBox>(&dlg, "ComboBox3")->count(), 1);
+    ContactEditor dlg(book);
+    EXPECT_EQ(child<QComboBox>(&dlg, "contactList")->count(), 1);
     EXPECT_EQ(errorReports(), std::vector<QString>{QStringLiteral("Read beyond end of file.")});
 }
 
@@ -258,19 +271,19 @@ TEST_F(ContactPickerTest, ChoosingTheSecondOfThreeTakesItsNumberAndHides)
 {
     writeFile("ctinfo.dat", threeContacts);
     QWidget owner;
-    QPointer<TForm4> picker = new TForm4(&owner);
+    QPointer<ContactPicker> picker = makePicker(&owner);
     EXPECT_EQ(picker->windowTitle(), QStringLiteral("Select contact person!"));
     EXPECT_FALSE(picker->isModal());
     picker->show();
-    auto* combo = child<QComboBox>(picker, "ComboBox1");
+    auto* combo = child<QComboBox>(picker, "contactList");
     ASSERT_EQ(combo->count(), 3);
     EXPECT_EQ(combo->currentIndex(), -1);
     combo->setCurrentIndex(1);
-    EXPECT_EQ(PickedNumber, QStringLiteral("+4422"));
+    EXPECT_EQ(chosen.number(), QStringLiteral("+4422"));
     // Due once, at the main window's next activation.
-    EXPECT_EQ(takePickedNumber(), std::optional(QStringLiteral("+4422")));
-    EXPECT_EQ(takePickedNumber(), std::nullopt);
-    EXPECT_EQ(PickedNumber, QStringLiteral("+4422"));
+    EXPECT_EQ(chosen.take(), std::optional(QStringLiteral("+4422")));
+    EXPECT_EQ(chosen.take(), std::nullopt);
+    EXPECT_EQ(chosen.number(), QStringLiteral("+4422"));
     QApplication::processEvents();
     ASSERT_FALSE(picker.isNull());
     EXPECT_FALSE(picker->isVisible());
@@ -280,10 +293,10 @@ TEST_F(ContactPickerTest, TheFirstItemReachedWithTheKeyboardDecides)
 {
     writeFile("ctinfo.dat", threeContacts);
     QWidget owner;
-    auto* picker = new TForm4(&owner);
+    auto* picker = makePicker(&owner);
     picker->show();
-    QTest::keyClick(child<QComboBox>(picker, "ComboBox1"), Qt::Key_Down);
-    EXPECT_EQ(PickedNumber, QStringLiteral("+4411"));
+    QTest::keyClick(child<QComboBox>(picker, "contactList"), Qt::Key_Down);
+    EXPECT_EQ(chosen.number(), QStringLiteral("+4411"));
     EXPECT_FALSE(picker->isVisible());
 }
 
@@ -291,38 +304,38 @@ TEST_F(ContactPickerTest, EmptyNameIsIgnoredAndEmptyPhoneIsTaken)
 {
     writeFile("ctinfo.dat", threeContacts + contactBytes("Nophone", ""));
     QWidget owner;
-    auto* picker = new TForm4(&owner);
+    auto* picker = makePicker(&owner);
     picker->show();
-    auto* combo = child<QComboBox>(picker, "ComboBox1");
+    auto* combo = child<QComboBox>(picker, "contactList");
     combo->setCurrentIndex(2);
     EXPECT_TRUE(picker->isVisible());
-    EXPECT_EQ(PickedNumber, QString());
+    EXPECT_EQ(chosen.number(), QString());
 
-    PickedNumber = QStringLiteral("earlier");
+    chosen.choose(QStringLiteral("earlier"));
     combo->setCurrentIndex(3);
     EXPECT_FALSE(picker->isVisible());
-    EXPECT_EQ(PickedNumber, QString());
+    EXPECT_EQ(chosen.number(), QString());
 }
 
 TEST_F(ContactPickerTest, TwoPickersEachDecide)
 {
     writeFile("ctinfo.dat", threeContacts);
     QWidget owner;
-    auto* first = new TForm4(&owner);
-    auto* second = new TForm4(&owner);
+    auto* first = makePicker(&owner);
+    auto* second = makePicker(&owner);
     first->show();
     second->show();
-    child<QComboBox>(second, "ComboBox1")->setCurrentIndex(0);
-    EXPECT_EQ(PickedNumber, QStringLiteral("+4411"));
-    child<QComboBox>(first, "ComboBox1")->setCurrentIndex(1);
-    EXPECT_EQ(PickedNumber, QStringLiteral("+4422"));
+    child<QComboBox>(second, "contactList")->setCurrentIndex(0);
+    EXPECT_EQ(chosen.number(), QStringLiteral("+4411"));
+    child<QComboBox>(first, "contactList")->setCurrentIndex(1);
+    EXPECT_EQ(chosen.number(), QStringLiteral("+4422"));
 }
 
 TEST_F(ContactPickerTest, NoFileOrReadOnlyFileGivesAnEmptyList)
 {
     QWidget owner;
-    auto* empty = new TForm4(&owner);
-    EXPECT_EQ(child<QComboBox>(empty, "ComboBox1")->count(), 0);
+    auto* empty = makePicker(&owner);
+    EXPECT_EQ(child<QComboBox>(empty, "contactList")->count(), 0);
     EXPECT_TRUE(messages.empty());
 
     writeFile("ctinfo.dat", threeContacts);
@@ -330,8 +343,8 @@ TEST_F(ContactPickerTest, NoFileOrReadOnlyFileGivesAnEmptyList)
     records_test::Unprivileged nobody;
     if (!nobody.active())
         GTEST_SKIP() << "cannot drop privileges";
-    auto* denied = new TForm4(&owner);
-    EXPECT_EQ(child<QComboBox>(denied, "ComboBox1")->count(), 0);
+    auto* denied = makePicker(&owner);
+    EXPECT_EQ(child<QComboBox>(denied, "contactList")->count(), 0);
     EXPECT_EQ(errorReports(), std::vector<QString>{QStringLiteral("File access denied.")});
 }
 

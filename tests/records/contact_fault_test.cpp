@@ -47,18 +47,20 @@ class ContactFaultTest : public records_test::RecordsTest {
 protected:
     void TearDown() override
     {
-        ContactFile.release();
+        book.release();
         RecordsTest::TearDown();
     }
 
     // The save as the editor runs it: loading first, then OK.
-    static std::optional<int> loadThenSave(int overwriteIndex)
+    std::optional<int> loadThenSave(int overwriteIndex)
     {
-        return ioErrorOf([overwriteIndex] {
-            LoadContactNames([](const QString&) {});
-            SaveContact(overwriteIndex, QStringLiteral("Dora"), QStringLiteral("+4444"));
+        return ioErrorOf([this, overwriteIndex] {
+            book.loadNames([](const QString&) {});
+            book.save(overwriteIndex, QStringLiteral("Dora"), QStringLiteral("+4444"));
         });
     }
+
+    ContactBook book;
 
     const QByteArray twoContacts = contactBytes("Alice", "+4411") + contactBytes("Bob", "+4422");
 };

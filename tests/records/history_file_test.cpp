@@ -26,7 +26,7 @@ QByteArray sendTimeAt(const QDateTime& when)
 
 class HistoryFileTest : public records_test::RecordsTest {
 protected:
-    // The records handed to ReadHistoryRecords' step, as (number, phone, content, status).
+    // The records handed to HistoryFile::readAll's step, as (number, phone, content, status).
     struct Seen {
         int number;
         QString phone;
@@ -36,24 +36,25 @@ protected:
     std::vector<Seen> readAll()
     {
         std::vector<Seen> seen;
-        ReadHistoryRecords([&](int n) {
-            seen.push_back({n, HistoryBuffer.PhoneNum.text(), HistoryBuffer.Content.text(),
-                            HistoryBuffer.Status.text()});
+        history.readAll([&](int n, const HistoryRecord& record) {
+            seen.push_back(
+                {n, record.PhoneNum.text(), record.Content.text(), record.Status.text()});
         });
         return seen;
     }
+
+    HistoryFile history;
 };
 
 TEST_F(HistoryFileTest, NoFileOrADirectoryRecordsNothingAndCreatesNothing)
 {
-    AppendHistoryRecord(QStringLiteral("555"), QStringLiteral("hi"), QStringLiteral("ok"));
+    history.append(QStringLiteral("555"), QStringLiteral("hi"), QStringLiteral("ok"));
     EXPECT_FALSE(fileExists("rec.dat"));
     EXPECT_TRUE(readAll().empty());
 
     ASSERT_TRUE(QDir().mkdir(QStringLiteral("rec.dat")));
-    EXPECT_EQ(ioErrorOf([] {
-                  AppendHistoryRecord(QStringLiteral("555"), QStringLiteral("hi"),
-                                      QStringLiteral("ok"));
+    EXPECT_EQ(ioErrorOf([&] {
+                  history.append(QStringLiteral("555"), QStringLiteral("hi"), QStringLiteral("ok"));
               }),
               std::nullopt);
     EXPECT_TRUE(readAll().empty());
@@ -62,8 +63,8 @@ TEST_F(HistoryFileTest, NoFileOrADirectoryRecordsNothingAndCreatesNothing)
 TEST_F(HistoryFileTest, FirstAppendToEmptyFileWritesRecordZeroByteForByte)
 {
     writeFile("rec.dat", {});
-    AppendHistoryRecord(QStringLiteral("4412345"), QStringLiteral("Hello"),
-                        QStringLiteral("failed"), kAfternoon);
+    history.append(QStringLiteral("4412345"), QStringLiteral("Hello"), QStringLiteral("failed"),
+                   kAfternoon);
 
     const QByteArray expected = historyBytes(sendTimeAt(kAfternoon), "4412345", "Hello", "failed");
     ASSERT_EQ(expected.size(), 150);
@@ -88,7 +89,7 @@ TEST_F(HistoryFileTest, TextsAreCutToTheirFields)
     };
     writeFile("rec.dat", {});
     for (const Case& c : cases)
-        AppendHistoryRecord(c.phone, c.message, QStringLiteral("ok"), kAfternoon);
+        history.append(c.phone, c.message, QStringLiteral("ok"), kAfternoon);
 
     const QByteArray bytes = readFile("rec.dat");
     ASSERT_EQ(bytes.size(), 150 * static_cast<qsizetype>(cases.size()));
@@ -107,10 +108,10 @@ TEST_F(HistoryFileTest, TextsAreCutToTheirFields)
 TEST_F(HistoryFileTest, OkAfterFailedKeepsTheLeftoverTailAndReadsAsOk)
 {
     writeFile("rec.dat", {});
-    AppendHistoryRecord(QStringLiteral("555"), QStringLiteral("a longer message"),
-                        QStringLiteral("failed"), kAfternoon);
-    AppendHistoryRecord(QStringLiteral("555"), QStringLiteral("short"), QStringLiteral("ok"),
-                        kAfternoon);
+    history.append(QStringLiteral("555"), QStringLiteral("a longer message"),
+                   QStringLiteral("failed"), kAfternoon);
+    history.append(QStringLiteral("555"), QStringLiteral("short"), QStringLiteral("ok"),
+                   kAfternoon);
 
     const QByteArray second = readFile("rec.dat").mid(150);
     EXPECT_EQ(second.mid(143).toHex(' '), QByteArray("02 6f 6b 69 6c 65 64"));
@@ -126,9 +127,9 @@ TEST_F(HistoryFileTest, OkAfterFailedKeepsTheLeftoverTailAndReadsAsOk)
 TEST_F(HistoryFileTest, AtMidnightOnlyTheDateIsStored)
 {
     writeFile("rec.dat", {});
-    AppendHistoryRecord(QStringLiteral("1"), QStringLiteral("m"), QStringLiteral("ok"), kMidnight);
-    ReadHistoryRecords([](int) {});
-    EXPECT_EQ(HistoryBuffer.SendTime.text(),
+    history.append(QStringLiteral("1"), QStringLiteral("m"), QStringLiteral("ok"), kMidnight);
+    history.readAll([](int, const HistoryRecord&) {});
+    EXPECT_EQ(history.buffer().SendTime.text(),
               QLocale::system().toString(kMidnight.date(), QLocale::ShortFormat).left(20));
 }
 
@@ -143,8 +144,7 @@ TEST_F(HistoryFileTest, AppendGoesToTheFirstRecordBoundaryAtOrPastTheEnd)
         for (int i = 0; i < before; ++i)
             old[i] = static_cast<char>(0x41 + i % 26);
         writeFile("rec.dat", old);
-        AppendHistoryRecord(QStringLiteral("9"), QStringLiteral("c"), QStringLiteral("ok"),
-                            kAfternoon);
+        history.append(QStringLiteral("9"), QStringLiteral("c"), QStringLiteral("ok"), kAfternoon);
         const QByteArray bytes = readFile("rec.dat");
         ASSERT_EQ(bytes.size(), start + 150);
         EXPECT_EQ(bytes.left(before), old);
@@ -178,7 +178,8 @@ TEST_F(HistoryFileTest, PartialLastRecordFailsAfterTheWholeRecords)
     writeFile("rec.dat", historyBytes("t1", "111", "one", "ok") +
                              historyBytes("t2", "222", "two", "failed") + QByteArray(10, 'x'));
     std::vector<int> numbers;
-    const auto code = ioErrorOf([&] { ReadHistoryRecords([&](int n) { numbers.push_back(n); }); });
+    const auto code = ioErrorOf(
+        [&] { history.readAll([&](int n, const HistoryRecord&) { numbers.push_back(n); }); });
     EXPECT_EQ(code, kIoErrorReadBeyondEnd);
     EXPECT_EQ(numbers, (std::vector<int>{1, 2}));
     EXPECT_EQ(ioErrorText(*code), QStringLiteral("Read beyond end of file"));
@@ -210,10 +211,10 @@ TEST_F(HistoryFileTest, ReadOnlyFileIsAccessDeniedForAppendAndRead)
         records_test::Unprivileged nobody;
         if (!nobody.active())
             GTEST_SKIP() << "cannot drop privileges";
-        appendCode = ioErrorOf([] {
-            AppendHistoryRecord(QStringLiteral("2"), QStringLiteral("d"), QStringLiteral("ok"));
+        appendCode = ioErrorOf([&] {
+            history.append(QStringLiteral("2"), QStringLiteral("d"), QStringLiteral("ok"));
         });
-        readCode = ioErrorOf([&] { ReadHistoryRecords([&](int) { ++steps; }); });
+        readCode = ioErrorOf([&] { history.readAll([&](int, const HistoryRecord&) { ++steps; }); });
     }
     EXPECT_EQ(appendCode, kIoErrorAccessDenied);
     EXPECT_EQ(readCode, kIoErrorAccessDenied);
@@ -227,9 +228,8 @@ TEST_F(HistoryFileTest, FullDeviceIsDiskFull)
     if (!disk.active())
         GTEST_SKIP() << "cannot mount a small file system";
     ASSERT_TRUE(QFile::link(disk.emptyFile(), QStringLiteral("rec.dat")));
-    EXPECT_EQ(ioErrorOf([] {
-                  AppendHistoryRecord(QStringLiteral("1"), QStringLiteral("m"),
-                                      QStringLiteral("ok"));
+    EXPECT_EQ(ioErrorOf([&] {
+                  history.append(QStringLiteral("1"), QStringLiteral("m"), QStringLiteral("ok"));
               }),
               kIoErrorDiskFull);
 }
@@ -247,8 +247,8 @@ TEST_F(HistoryFileTest, WriteCutShortIsDiskFullAndLeavesTheFileAsItWas)
     rlimit tight = saved;
     tight.rlim_cur = 350;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
-    const auto code = ioErrorOf([] {
-        AppendHistoryRecord(QStringLiteral("3"), QStringLiteral("three"), QStringLiteral("ok"));
+    const auto code = ioErrorOf([&] {
+        history.append(QStringLiteral("3"), QStringLiteral("three"), QStringLiteral("ok"));
     });
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
@@ -256,7 +256,7 @@ TEST_F(HistoryFileTest, WriteCutShortIsDiskFullAndLeavesTheFileAsItWas)
     EXPECT_EQ(code, kIoErrorDiskFull);
     // The torn part is taken back: no half record for the next append to leave behind.
     EXPECT_EQ(readFile("rec.dat"), old);
-    AppendHistoryRecord(QStringLiteral("4"), QStringLiteral("four"), QStringLiteral("ok"));
+    history.append(QStringLiteral("4"), QStringLiteral("four"), QStringLiteral("ok"));
     EXPECT_EQ(readFile("rec.dat").size(), 450);
 }
 
@@ -268,9 +268,8 @@ TEST_F(HistoryFileTest, AppendThatWouldPassTwoGibibytesIsRefusedUntouched)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_TRUE(file.resize(size)); // sparse: costs no disk space
     }
-    EXPECT_EQ(ioErrorOf([] {
-                  AppendHistoryRecord(QStringLiteral("1"), QStringLiteral("m"),
-                                      QStringLiteral("ok"));
+    EXPECT_EQ(ioErrorOf([&] {
+                  history.append(QStringLiteral("1"), QStringLiteral("m"), QStringLiteral("ok"));
               }),
               kIoErrorDiskFull);
     EXPECT_EQ(QFile(QStringLiteral("rec.dat")).size(), size);

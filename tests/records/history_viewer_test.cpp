@@ -25,12 +25,12 @@ const QString kSeparator(46, QLatin1Char('_'));
 
 class HistoryViewerTest : public records_test::RecordsTest {
 protected:
-    static LinesView* memo(TForm6& dlg)
+    static LinesView* memo(HistoryViewer& dlg)
     {
-        return dlg.findChild<LinesView*>(QStringLiteral("Memo1"));
+        return dlg.findChild<LinesView*>(QStringLiteral("historyText"));
     }
 
-    static QStringList memoLines(TForm6& dlg)
+    static QStringList memoLines(HistoryViewer& dlg)
     {
         LinesView* view = memo(dlg);
         EXPECT_NE(view, nullptr);
@@ -46,14 +46,16 @@ protected:
         writeFile("rec.dat", {});
         ASSERT_EQ(::truncate("rec.dat", static_cast<off_t>(size)), 0);
     }
+
+    HistoryFile history;
 };
 
 TEST_F(HistoryViewerTest, OneFailedRecordShowsFourExactLines)
 {
     writeFile("rec.dat", historyBytes("12/15/00 3:04:05 PM", "5551234", "Hello there", "failed"));
-    TForm6 dlg;
+    HistoryViewer dlg(history);
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("History archive"));
-    EXPECT_EQ(dlg.findChild<QGroupBox*>(QStringLiteral("GroupBox1"))->title(),
+    EXPECT_EQ(dlg.findChild<QGroupBox*>(QStringLiteral("archiveBox"))->title(),
               QStringLiteral("History Archive"));
     EXPECT_EQ(memoLines(dlg),
               (QStringList{kSeparator,
@@ -78,7 +80,7 @@ TEST_F(HistoryViewerTest, RecordsAreNumberedInFileOrderWithFullFieldsUncut)
     for (int i = 1; i <= 10; ++i)
         bytes += historyBytes("t", "n" + QByteArray::number(i), QByteArray(100, 'c'), "ok");
     writeFile("rec.dat", bytes);
-    TForm6 dlg;
+    HistoryViewer dlg(history);
     const QStringList lines = memoLines(dlg);
     ASSERT_EQ(lines.size(), 31);
     EXPECT_EQ(lines[1], QStringLiteral("No.1Phonenum: n1  Sendtime: t  Send ok"));
@@ -92,7 +94,7 @@ TEST_F(HistoryViewerTest, PartialLastRecordIsReportedAndTheWholeOnesShown)
 {
     writeFile("rec.dat", historyBytes("t1", "111", "one", "ok") +
                              historyBytes("t2", "222", "two", "failed") + QByteArray(10, '\0'));
-    TForm6 dlg;
+    HistoryViewer dlg(history);
     EXPECT_EQ(errorReports(), std::vector<QString>{QStringLiteral("Read beyond end of file.")});
     const QStringList lines = memoLines(dlg);
     ASSERT_EQ(lines.size(), 7);
@@ -111,7 +113,7 @@ TEST_F(HistoryViewerTest, NoRecordsShowTheSeparatorAlone)
             QFile::remove(QStringLiteral("rec.dat"));
             ASSERT_TRUE(QDir().mkdir(QStringLiteral("rec.dat")));
         }
-        TForm6 dlg;
+        HistoryViewer dlg(history);
         EXPECT_EQ(memoLines(dlg), QStringList{kSeparator});
     }
     EXPECT_TRUE(messages.empty());
@@ -124,7 +126,7 @@ TEST_F(HistoryViewerTest, ReadOnlyFileIsReportedAndShowsTheSeparatorAlone)
     records_test::Unprivileged nobody;
     if (!nobody.active())
         GTEST_SKIP() << "cannot drop privileges";
-    TForm6 dlg;
+    HistoryViewer dlg(history);
     EXPECT_EQ(errorReports(), std::vector<QString>{QStringLiteral("File access denied.")});
     EXPECT_EQ(memoLines(dlg), QStringList{kSeparator});
 }
@@ -134,7 +136,7 @@ TEST_F(HistoryViewerTest, ManyRecordsOpenAtTheTopAndScrollToTheNewestExactly)
     // 2 GiB of zero bytes: 14 316 557 whole records of empty fields and a partial one, read
     // only where the list is looked at.
     writeSparseHistory(qint64(2) << 30);
-    TForm6 dlg;
+    HistoryViewer dlg(history);
     EXPECT_EQ(errorReports(), std::vector<QString>{QStringLiteral("Read beyond end of file.")});
     LinesView* view = memo(dlg);
     constexpr int kRecords = 14316557;
@@ -164,16 +166,16 @@ TEST_F(HistoryViewerTest, ViewingLeavesTheSharedBufferAsReadingEveryRecordDoes)
     for (const QByteArray& bytes : {whole, whole + QByteArray(7, '\x05')}) {
         SCOPED_TRACE(bytes.size());
         writeFile("rec.dat", bytes);
-        HistoryBuffer = {};
+        HistoryFile readAll;
         QString text;
-        EXPECT_EQ(records_test::ioErrorOf([&] { buildHistoryText(text); }).has_value(),
+        EXPECT_EQ(records_test::ioErrorOf([&] { buildHistoryText(readAll, text); }).has_value(),
                   bytes.size() % kHistoryRecordSize != 0);
         HistoryRecord afterReadAll{};
-        std::memcpy(&afterReadAll, &HistoryBuffer, sizeof afterReadAll);
+        std::memcpy(&afterReadAll, &readAll.buffer(), sizeof afterReadAll);
 
-        HistoryBuffer = {};
-        TForm6 dlg;
-        EXPECT_EQ(std::memcmp(&afterReadAll, &HistoryBuffer, sizeof afterReadAll), 0);
+        HistoryFile viewed;
+        HistoryViewer dlg(viewed);
+        EXPECT_EQ(std::memcmp(&afterReadAll, &viewed.buffer(), sizeof afterReadAll), 0);
         EXPECT_EQ(memoLines(dlg).join(QLatin1Char('\n')), text);
     }
 }
@@ -184,7 +186,7 @@ TEST_F(HistoryViewerTest, AFileCutWhileShownIsReportedAndTheLaterRecordsDropped)
     for (int i = 1; i <= 1000; ++i)
         bytes += historyBytes("t", QByteArray::number(i), "m", "ok");
     writeFile("rec.dat", bytes);
-    TForm6 dlg;
+    HistoryViewer dlg(history);
     dlg.show();
     LinesView* view = memo(dlg);
     ASSERT_EQ(view->lineCount(), 3001);
@@ -208,7 +210,7 @@ TEST_F(HistoryViewerTest, ChosenLinesAreCopiedWhole)
 {
     writeFile("rec.dat",
               historyBytes("t1", "111", "one", "ok") + historyBytes("t2", "222", "two", "failed"));
-    TForm6 dlg;
+    HistoryViewer dlg(history);
     dlg.show();
     LinesView* view = memo(dlg);
     view->selectLines(1, 2);
@@ -224,7 +226,7 @@ TEST_F(HistoryViewerTest, RecordsBeyondWhatAListCanNumberAreCountedAsLeftOut)
 {
     // Sparse, so it costs no disk: three records more than the list offers.
     writeSparseHistory((HistoryLines::kMaxRecords + 3) * kHistoryRecordSize);
-    TForm6 dlg;
+    HistoryViewer dlg(history);
     EXPECT_TRUE(messages.empty());
     LinesView* view = memo(dlg);
     ASSERT_EQ(view->lineCount(), 3 * HistoryLines::kMaxRecords + 2);
@@ -234,9 +236,9 @@ TEST_F(HistoryViewerTest, RecordsBeyondWhatAListCanNumberAreCountedAsLeftOut)
 
 TEST_F(HistoryViewerTest, CloseClosesIt)
 {
-    TForm6 dlg;
+    HistoryViewer dlg(history);
     dlg.show();
-    auto* close = dlg.findChild<QPushButton*>(QStringLiteral("Button1"));
+    auto* close = dlg.findChild<QPushButton*>(QStringLiteral("closeButton"));
     ASSERT_NE(close, nullptr);
     EXPECT_EQ(close->text(), QStringLiteral("&Close"));
     QTest::mouseClick(close, Qt::LeftButton);

@@ -24,14 +24,15 @@ int main(int argc, char** argv)
 
     while (!QFile::exists(QStringLiteral("go")))
         QThread::usleep(200);
+    records::HistoryFile historyFile;
+    records::ContactBook book;
     try {
         for (int i = 0; i < count; ++i) {
             const QString id = tag + QLatin1Char('-') + QString::number(i);
             if (history)
-                records::AppendHistoryRecord(id, QStringLiteral("message ") + id,
-                                             QStringLiteral("ok"));
+                historyFile.append(id, QStringLiteral("message ") + id, QStringLiteral("ok"));
             else
-                records::SaveContact(-1, id, QStringLiteral("+") + QString::number(i));
+                book.save(-1, id, QStringLiteral("+") + QString::number(i));
         }
     } catch (const records::IoError& error) {
         std::fprintf(stderr, "I/O error %d\n", error.code());

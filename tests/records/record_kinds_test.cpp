@@ -27,7 +27,7 @@ class RecordKindsTest : public records_test::RecordsTest {
 protected:
     void TearDown() override
     {
-        ContactFile.release();
+        m_book.release();
         for (const int fd : m_fds)
             ::close(fd);
         RecordsTest::TearDown();
@@ -57,19 +57,22 @@ protected:
     Outcome runAll()
     {
         Outcome out;
-        out.append = ioErrorOf([] {
-            AppendHistoryRecord(QStringLiteral("555"), QStringLiteral("hi"), QStringLiteral("ok"));
+        out.append = ioErrorOf([&] {
+            m_history.append(QStringLiteral("555"), QStringLiteral("hi"), QStringLiteral("ok"));
         });
-        out.read = ioErrorOf([&] { ReadHistoryRecords([&](int) { ++out.steps; }); });
+        out.read =
+            ioErrorOf([&] { m_history.readAll([&](int, const HistoryRecord&) { ++out.steps; }); });
         out.load =
-            ioErrorOf([&] { LoadContactNames([&](const QString& name) { out.names << name; }); });
+            ioErrorOf([&] { m_book.loadNames([&](const QString& name) { out.names << name; }); });
         out.save =
-            ioErrorOf([] { SaveContact(-1, QStringLiteral("Eve"), QStringLiteral("+4455")); });
-        ContactFile.release();
+            ioErrorOf([&] { m_book.save(-1, QStringLiteral("Eve"), QStringLiteral("+4455")); });
+        m_book.release();
         return out;
     }
 
 private:
+    HistoryFile m_history;
+    ContactBook m_book;
     std::vector<int> m_fds;
 };
 

@@ -1,10 +1,7 @@
 #pragma once
 
 #include "platform/ui/message_box.h"
-#include "records/contact_record.h"
-#include "records/history_record.h"
 #include "records/io_error.h"
-#include "records/picked_number.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -25,8 +22,8 @@
 
 namespace records_test {
 
-// Runs each test in a fresh working directory with the process-wide record state as at
-// program start, and records the message boxes instead of showing them.
+// Runs each test in a fresh working directory and records the message boxes instead of
+// showing them.
 class RecordsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -36,11 +33,6 @@ protected:
         ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
         m_oldCwd = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
-        records::HistoryBuffer = {};
-        records::ContactBuffer = {};
-        records::ContactTable.assign(records::kContactTableInitialSize, {});
-        records::PickedNumber.clear();
-        records::takePickedNumber();
         platform::setMessageHook([this](platform::MessageKind kind, const QString& text) {
             messages.push_back({kind, text});
         });

@@ -3,7 +3,6 @@
 #include "platform/settings.h"
 #include "portal/connection.h"
 #include "portal/contract_file.h"
-#include "portal/credentials.h"
 #include "portal/webengine/webengine_browser.h"
 #include "support/file_history.h"
 #include "support/portal_sim.h"
@@ -69,8 +68,6 @@ protected:
         connection.reset();
         QFile::remove(platform::portalContractFilePath());
         QDir::setCurrent(m_oldDir);
-        LoginEmail.clear();
-        LoginPassword.clear();
     }
 
     static PortalSim& sim() { return *s_sim; }
@@ -100,8 +97,7 @@ protected:
 
     void logIn(const QString& email, const QString& password)
     {
-        LoginEmail = email;
-        LoginPassword = password;
+        connection->setCredentials({email, password});
         connection->connect();
     }
     void send(const QString& number, const QString& message)
@@ -115,9 +111,9 @@ protected:
     {
         return QTest::qWaitFor([&] { return log.count(entry) >= times; }, timeoutMs);
     }
-    bool ready(int mode, int stage) const
+    bool ready(Connection::Mode mode, Connection::Stage stage) const
     {
-        return connection->PortalMode == mode && connection->PortalStage == stage;
+        return connection->mode() == mode && connection->stage() == stage;
     }
 
     CallLog log;

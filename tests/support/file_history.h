@@ -18,8 +18,11 @@ public:
     void append(const QString& num, const QString& msg, const QString& status) override
     {
         RecordingHistory::append(num, msg, status);
-        records::AppendHistoryRecord(num, msg, status);
+        m_file.append(num, msg, status);
     }
+
+private:
+    records::HistoryFile m_file;
 };
 
 // The Status field of every record in the working directory's rec.dat, in file order,

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -125,4 +126,14 @@ bool PortalSim::setFault(const QString& query) const
 bool PortalSim::reset() const
 {
     return !control(QStringLiteral("/__sim/reset")).isEmpty();
+}
+
+ClosedPort::ClosedPort()
+{
+    m_socket.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress);
+}
+
+QString ClosedPort::proxyUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(port());
 }

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 // One request as the simulator logged it. `body` and field values are the exact
@@ -53,4 +54,20 @@ private:
     QTemporaryDir m_dir;
     QProcess m_process;
     quint16 m_port = 0;
+};
+
+// A port on 127.0.0.1 where nothing listens, for as long as the object lives: a socket is
+// bound to it without listening and without sharing the address, so every connection to
+// it is refused and no other socket can take the port meanwhile.
+class ClosedPort {
+public:
+    ClosedPort();
+
+    bool isValid() const { return m_socket.state() == QAbstractSocket::BoundState; }
+    quint16 port() const { return m_socket.localPort(); }
+    // "http://127.0.0.1:<port>", for http_proxy: a portal that cannot be reached.
+    QString proxyUrl() const;
+
+private:
+    QTcpSocket m_socket;
 };

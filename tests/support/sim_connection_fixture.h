@@ -1,7 +1,6 @@
 #pragma once
 
 #include "portal/connection.h"
-#include "portal/credentials.h"
 #include "portal/webengine/webengine_browser.h"
 #include "support/file_history.h"
 #include "support/portal_sim.h"
@@ -28,6 +27,9 @@ inline const QString kGaveUp = QStringLiteral("Status: Connect failed! | Instruc
 // once per process, so one simulator serves every test of a program.
 class SimConnectionTest : public ::testing::Test {
 protected:
+    using Mode = Connection::Mode;
+    using Stage = Connection::Stage;
+
     static inline const QString kStandardEmail = QStringLiteral("std@mail.test");
     static inline const QString kStandardPassword = QStringLiteral("s e&c+ret%");
     static inline const QString kExpressEmail = QStringLiteral("exp@mail.test");
@@ -54,12 +56,7 @@ protected:
         m_oldDir = QDir::currentPath();
         QDir::setCurrent(m_dir.path());
     }
-    void TearDown() override
-    {
-        QDir::setCurrent(m_oldDir);
-        LoginEmail.clear();
-        LoginPassword.clear();
-    }
+    void TearDown() override { QDir::setCurrent(m_oldDir); }
 
     static PortalSim& sim() { return *s_sim; }
 
@@ -67,9 +64,9 @@ protected:
     {
         return QTest::qWaitFor([&] { return log.count(entry) >= times; }, timeoutMs);
     }
-    bool ready(int mode, int stage) const
+    bool ready(Mode mode, Stage stage) const
     {
-        return connection.PortalMode == mode && connection.PortalStage == stage;
+        return connection.mode() == mode && connection.stage() == stage;
     }
     static QList<SimRequest> requestsTo(const QString& path)
     {

@@ -107,8 +107,9 @@ QByteArray sent(const Layout& layout, const QByteArray& number)
 
 QByteArray refused(const QByteArray& reason)
 {
-    return page("Not sent",
-                line("<b>SMS Portal</b>") + line("Your message was not sent.") + line(esc(reason)));
+    // The reason is the page's one paragraph: a client that reports why takes it from there.
+    return page("Not sent", line("<b>SMS Portal</b>") + "<p>" + esc(reason) + "</p>\n" +
+                                line("Your message was not sent."));
 }
 
 QByteArray registration()

@@ -22,6 +22,7 @@ QByteArray contactsLanding(const Layout& layout);
 QByteArray expressPage(const Layout& layout);
 QByteArray sendForm(const Layout& layout);
 QByteArray sent(const Layout& layout, const QByteArray& number);
+// The reply to a send that was not taken; `reason` is its main paragraph (its only <p>).
 QByteArray refused(const QByteArray& reason);
 QByteArray registration();
 QByteArray notFound();

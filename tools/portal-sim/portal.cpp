@@ -82,19 +82,56 @@ HttpResponse Portal::redirect(const HttpRequest& request, int server, const QByt
     return response;
 }
 
-int Portal::sessionAccount(const HttpRequest& request) const
+int Portal::sessionAccount(const HttpRequest& request, bool& expired)
 {
+    expired = false;
+    const QByteArray prefix = QByteArray(kCookieName) + '=';
     for (const QByteArray& cookie : request.header("Cookie").split(';')) {
         const QByteArray trimmed = cookie.trimmed();
-        const QByteArray prefix = QByteArray(kCookieName) + '=';
-        if (trimmed.startsWith(prefix))
-            return m_sessions.value(trimmed.mid(prefix.size()), -1);
+        if (!trimmed.startsWith(prefix))
+            continue;
+        const auto session = m_sessions.find(trimmed.mid(prefix.size()));
+        if (session == m_sessions.end())
+            return -1;
+        const int idleMs = m_config.faults.sessionIdleMs;
+        if (idleMs > 0 && session->lastUse.hasExpired(idleMs)) {
+            m_sessions.erase(session);
+            expired = true;
+            return -1;
+        }
+        session->lastUse.start();
+        return session->account;
     }
     return -1;
 }
 
-HttpResponse Portal::handle(const HttpRequest& request, QByteArray& note)
+RequestKind Portal::kindOf(const HttpRequest& request) const
 {
+    if (request.method != "POST")
+        return RequestKind::Other;
+    const Layout& layout = m_config.layout;
+    const QByteArray path = request.url.path(QUrl::FullyEncoded).toUtf8();
+    if (path == layout.loginPath && serverOf(request.url.host()) == 0)
+        return RequestKind::Login;
+    if (path != layout.standardSendPath && path != layout.expressSendPath)
+        return RequestKind::Other;
+    for (const auto& [name, value] : decodeForm(request.body)) {
+        if (name == layout.messageField)
+            return RequestKind::Send;
+    }
+    return RequestKind::Other;
+}
+
+PortalAnswer Portal::handle(const HttpRequest& request)
+{
+    PortalAnswer answer;
+    answer.response = route(request, answer);
+    return answer;
+}
+
+HttpResponse Portal::route(const HttpRequest& request, PortalAnswer& answer)
+{
+    QByteArray& note = answer.note;
     const Layout& layout = m_config.layout;
     const int server = serverOf(request.url.host());
     if (server < 0) {
@@ -114,7 +151,7 @@ HttpResponse Portal::handle(const HttpRequest& request, QByteArray& note)
         return html(pages::huge());
     }
     if (path == layout.loginPath && post && server == 0)
-        return login(request, note);
+        return login(request, answer);
     if (path == layout.loginPath || path == "/login.asp")
         return html(pages::signIn(layout, false, query.contains("expired")));
     if (path == layout.registrationPath || path + '/' == layout.registrationPath)
@@ -134,9 +171,10 @@ HttpResponse Portal::handle(const HttpRequest& request, QByteArray& note)
         note = "not-found";
         return html(pages::notFound(), 404);
     }
-    const int account = sessionAccount(request);
+    bool expired = false;
+    const int account = sessionAccount(request, expired);
     if (account < 0 || m_config.accounts[account].server != server) {
-        note = account < 0 ? "no-session" : "wrong-server";
+        note = expired ? "session-expired" : account < 0 ? "no-session" : "wrong-server";
         return redirect(request, 0, "/login.asp?expired=1");
     }
 
@@ -148,7 +186,7 @@ HttpResponse Portal::handle(const HttpRequest& request, QByteArray& note)
     if (path == layout.inboxPath || path == layout.outboxPath)
         return mailbox(path == layout.outboxPath, account);
     if (post && sendPath)
-        return send(request, account, note);
+        return send(request, account, answer);
     if (path == layout.standardLandingPath)
         return html(pages::contactsLanding(layout));
     if (path == layout.expressLandingPath || path == layout.expressSendPath)
@@ -156,8 +194,19 @@ HttpResponse Portal::handle(const HttpRequest& request, QByteArray& note)
     return html(pages::sendForm(layout));
 }
 
-HttpResponse Portal::login(const HttpRequest& request, QByteArray& note)
+HttpResponse Portal::login(const HttpRequest& request, PortalAnswer& answer)
 {
+    QByteArray& note = answer.note;
+    // Only a post that came by https is sent away, so the clear-text post a client might
+    // make after it is answered as any log-in and shows in the log.
+    if (!m_config.faults.loginRedirect.isEmpty() &&
+        request.url.scheme() == QStringLiteral("https")) {
+        const int status = m_config.faults.loginRedirectStatus;
+        note = "login-redirect-" + QByteArray::number(status);
+        HttpResponse response = html("<html><body>Moved</body></html>\n", status);
+        response.headers.emplaceBack("Location", m_config.faults.loginRedirect);
+        return response;
+    }
     const HeaderList fields = decodeForm(request.body);
     const QByteArray email = field(fields, m_config.layout.userField);
     const QByteArray password = field(fields, m_config.layout.passwordField);
@@ -182,7 +231,9 @@ HttpResponse Portal::login(const HttpRequest& request, QByteArray& note)
     QByteArray token;
     for (int i = 0; i < 4; ++i)
         token += QByteArray::number(QRandomGenerator::global()->generate(), 16);
-    m_sessions.insert(token, found);
+    Session session{found, {}};
+    session.lastUse.start();
+    m_sessions.insert(token, session);
     const Account& account = m_config.accounts[found];
     HttpResponse response = redirect(request, account.server,
                                      account.express ? m_config.layout.expressLandingPath
@@ -192,8 +243,9 @@ HttpResponse Portal::login(const HttpRequest& request, QByteArray& note)
     return response;
 }
 
-HttpResponse Portal::send(const HttpRequest& request, int account, QByteArray& note)
+HttpResponse Portal::send(const HttpRequest& request, int account, PortalAnswer& answer)
 {
+    QByteArray& note = answer.note;
     const HeaderList fields = decodeForm(request.body);
     bool hasMessage = false;
     const Layout& layout = m_config.layout;
@@ -210,12 +262,31 @@ HttpResponse Portal::send(const HttpRequest& request, int account, QByteArray& n
         note = "send-refused";
         return html(pages::refused("No number was given."));
     }
-    if (m_config.refusedNumbers.contains(number)) {
+    const NumberFault* fault =
+        findNumberFault(m_config.faults.numberFaults, m_config.refusedNumbers, number);
+    if (fault && fault->kind == SendFault::Refuse) {
         note = "send-refused";
-        return html(pages::refused("The number was refused by the network."));
+        return html(pages::refused(fault->reason));
     }
-    note = "sent";
     m_outboxes[account].append({number, message, "Delivered"});
+    note = "sent";
+    // The message is taken all the same; only its reply goes astray.
+    switch (fault ? fault->kind : SendFault::Refuse) {
+    case SendFault::Refuse:
+        break;
+    case SendFault::Drop:
+        answer.delivery = FaultAction::Drop;
+        note = "sent-then-drop";
+        break;
+    case SendFault::Cut:
+        answer.delivery = FaultAction::Cut;
+        note = "sent-then-cut";
+        break;
+    case SendFault::Hang:
+        answer.delivery = FaultAction::Hang;
+        note = "sent-then-hang";
+        break;
+    }
     return html(pages::sent(m_config.layout, number));
 }
 

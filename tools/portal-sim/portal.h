@@ -4,10 +4,19 @@
 #include "pages.h"
 #include "sim_config.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 
 namespace sim {
+
+// What the portal makes of one request.
+struct PortalAnswer {
+    HttpResponse response;
+    QByteArray note; // a short word for the log (never a credential)
+    // How the response goes out: None as usual; Drop, Cut or Hang after a send was taken.
+    FaultAction delivery = FaultAction::None;
+};
 
 // The portal's behaviour: accounts, sessions, send forms, outboxes, mailbox pages.
 // Knows nothing about sockets; one request in, one response out.
@@ -15,8 +24,10 @@ class Portal {
 public:
     explicit Portal(SimConfig& config) : m_config(config) {}
 
-    // `note` gets a short word for the log (never a credential).
-    HttpResponse handle(const HttpRequest& request, QByteArray& note);
+    PortalAnswer handle(const HttpRequest& request);
+    // Whether the request is a log-in post, a send post (one that carries a message) or
+    // anything else, for faults aimed at one of them.
+    RequestKind kindOf(const HttpRequest& request) const;
     // Sessions and outboxes back to the start.
     void reset();
 
@@ -25,15 +36,23 @@ public:
     int serverOf(const QString& host) const;
 
 private:
-    HttpResponse login(const HttpRequest& request, QByteArray& note);
-    HttpResponse send(const HttpRequest& request, int account, QByteArray& note);
+    struct Session {
+        int account = -1;
+        QElapsedTimer lastUse;
+    };
+
+    HttpResponse route(const HttpRequest& request, PortalAnswer& answer);
+    HttpResponse login(const HttpRequest& request, PortalAnswer& answer);
+    HttpResponse send(const HttpRequest& request, int account, PortalAnswer& answer);
     HttpResponse mailbox(bool outbox, int account);
     // To `path` on `server`, in the scheme the request came by.
     HttpResponse redirect(const HttpRequest& request, int server, const QByteArray& path) const;
-    int sessionAccount(const HttpRequest& request) const;
+    // The account of the request's session, -1 without one; a session idle for longer
+    // than the fault allows ends here, with `expired` set.
+    int sessionAccount(const HttpRequest& request, bool& expired);
 
     SimConfig& m_config;
-    QHash<QByteArray, int> m_sessions; // cookie value -> account index
+    QHash<QByteArray, Session> m_sessions; // by cookie value
     QHash<int, QList<pages::MailItem>> m_outboxes;
 };
 

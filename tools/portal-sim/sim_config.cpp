@@ -5,6 +5,170 @@
 
 namespace sim {
 
+namespace {
+
+// The portal's own settings: where it listens, who its accounts are, what its mailboxes
+// hold. Faults and the layout bring their own options.
+QList<QCommandLineOption> portalOptions()
+{
+    return {
+        {QStringLiteral("port"), QStringLiteral("Port (0: any free)."), QStringLiteral("n"),
+         QStringLiteral("0")},
+        {QStringLiteral("domain"), QStringLiteral("Portal domain."), QStringLiteral("name"),
+         QStringLiteral("portal.test")},
+        {QStringLiteral("account"), QStringLiteral("email:password:server:standard|express"),
+         QStringLiteral("entry")},
+        {QStringLiteral("accounts"), QStringLiteral("File with one account entry a line."),
+         QStringLiteral("file")},
+        {QStringLiteral("refuse-number"),
+         QStringLiteral("A number the portal refuses, with the reason its reply gives."),
+         QStringLiteral("number[:reason]")},
+        {QStringLiteral("inbox-message"), QStringLiteral("A message in every inbox."),
+         QStringLiteral("text")},
+        {QStringLiteral("log"), QStringLiteral("JSON-lines request log."), QStringLiteral("file")},
+        // Tests check the password as it arrived; anyone else gets it masked in the log.
+        {QStringLiteral("log-passwords"),
+         QStringLiteral("Keep the password field in clear in the request log (tests only).")},
+        {QStringLiteral("tls-cert"), QStringLiteral("PEM certificate for https tunnels."),
+         QStringLiteral("file")},
+        {QStringLiteral("tls-key"), QStringLiteral("PEM private key for https tunnels."),
+         QStringLiteral("file")},
+        {QStringLiteral("tls-untrusted-cert"),
+         QStringLiteral("PEM certificate that --untrusted-tls shows instead."),
+         QStringLiteral("file")},
+        {QStringLiteral("tls-untrusted-key"), QStringLiteral("Its PEM private key."),
+         QStringLiteral("file")},
+    };
+}
+
+// False with `error` holding the parser's complaint, or the help text when asked for.
+bool parseArguments(QCommandLineParser& parser, const QStringList& arguments, QString& error)
+{
+    parser.setApplicationDescription(
+        QStringLiteral(
+            "A stand-in SMS portal on loopback, reached as an HTTP proxy or by Host.\n"
+            "\n"
+            "Faults: counts are the next N requests they meet (-1: every one). A number\n"
+            "fault takes the number as it is posted, or * for any; it may come again for\n"
+            "other numbers. A send that is dropped, cut or hung is taken first: it is in\n"
+            "the outbox (/sms/outbox.asp). A refused one is not, and its reply page gives\n"
+            "the reason in its one <p>, by default:\n"
+            "  %1\n"
+            "\n"
+            "Control, from 127.0.0.1 only (never faulted or logged):\n"
+            "  GET /__sim/fault?NAME=VALUE&...  the fault switches by their camelCase names\n"
+            "      (dropAfterSend, error500On, sessionIdleTimeout, refuseNumber=N:REASON,\n"
+            "      ...); clear=1 first switches all off, --refuse-number's list stays;\n"
+            "      gone=MS stops listening for MS ms (0: for good)\n"
+            "  GET /__sim/reset                 log, sessions, outboxes and faults cleared\n"
+            "  GET /__sim/log                   the request log\n"
+            "\n"
+            "The log's note says what was done: sent, send-refused, sent-then-drop,\n"
+            "sent-then-cut, sent-then-hang, fault-500, fault-drop, fault-garbage,\n"
+            "login-ok, login-refused, login-redirect-307, session-expired, no-session,\n"
+            "tunnel, tunnel-untrusted, ...")
+            .arg(QLatin1String(kDefaultRefusal)));
+    parser.addHelpOption();
+    parser.addOptions(portalOptions());
+    parser.addOptions(faultOptions());
+    parser.addOptions(layoutOptions());
+    if (!parser.parse(arguments)) {
+        error = parser.errorText();
+        return false;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        error = parser.helpText();
+        return false;
+    }
+    return true;
+}
+
+// Port, domain, request log and the https certificates.
+bool readListening(const QCommandLineParser& parser, SimConfig& out, QString& error)
+{
+    bool portOk = false;
+    const uint portValue = parser.value(QStringLiteral("port")).toUInt(&portOk);
+    if (!portOk || portValue > 65535) {
+        error = QStringLiteral("bad --port");
+        return false;
+    }
+    out.port = static_cast<quint16>(portValue);
+    out.domain = parser.value(QStringLiteral("domain"));
+    out.logPath = parser.value(QStringLiteral("log"));
+    out.logPasswords = parser.isSet(QStringLiteral("log-passwords"));
+    out.tlsCertPath = parser.value(QStringLiteral("tls-cert"));
+    out.tlsKeyPath = parser.value(QStringLiteral("tls-key"));
+    if (out.tlsCertPath.isEmpty() != out.tlsKeyPath.isEmpty()) {
+        error = QStringLiteral("--tls-cert and --tls-key go together");
+        return false;
+    }
+    out.tlsUntrustedCertPath = parser.value(QStringLiteral("tls-untrusted-cert"));
+    out.tlsUntrustedKeyPath = parser.value(QStringLiteral("tls-untrusted-key"));
+    if (out.tlsUntrustedCertPath.isEmpty() != out.tlsUntrustedKeyPath.isEmpty() ||
+        (!out.tlsUntrustedCertPath.isEmpty() && out.tlsCertPath.isEmpty())) {
+        error = QStringLiteral("--tls-untrusted-cert and --tls-untrusted-key go together, "
+                               "with --tls-cert");
+        return false;
+    }
+    return true;
+}
+
+// The accounts file's entries first, then each --account; checked against the layout's
+// servers, so the layout is read before.
+bool readAccounts(const QCommandLineParser& parser, SimConfig& out, QString& error)
+{
+    QList<QByteArray> entries;
+    if (parser.isSet(QStringLiteral("accounts"))) {
+        QFile file(parser.value(QStringLiteral("accounts")));
+        if (!file.open(QIODevice::ReadOnly)) {
+            error = QStringLiteral("cannot read the accounts file");
+            return false;
+        }
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const QByteArray trimmed = line.trimmed();
+            if (!trimmed.isEmpty() && !trimmed.startsWith('#'))
+                entries.append(trimmed);
+        }
+    }
+    for (const QString& entry : parser.values(QStringLiteral("account")))
+        entries.append(entry.toUtf8());
+    for (const QByteArray& entry : entries) {
+        Account parsed;
+        if (!parseAccount(entry, parsed, out.layout.highestServer)) {
+            // The entry holds a password: say which entry, not what it says.
+            error = QStringLiteral("bad account entry number %1").arg(entries.indexOf(entry) + 1);
+            return false;
+        }
+        out.accounts.append(parsed);
+    }
+    return true;
+}
+
+// Refused numbers and inbox messages, with the demo's defaults when none are given.
+bool readMailboxContent(const QCommandLineParser& parser, SimConfig& out, QString& error)
+{
+    for (const QString& entry : parser.values(QStringLiteral("refuse-number"))) {
+        NumberFault refusal;
+        if (!parseNumberFault(entry, SendFault::Refuse, refusal)) {
+            error = QStringLiteral("bad --refuse-number");
+            return false;
+        }
+        out.refusedNumbers.append(refusal);
+    }
+    if (out.refusedNumbers.isEmpty())
+        out.refusedNumbers.append({"0000", SendFault::Refuse, kDefaultRefusal});
+
+    for (const QString& text : parser.values(QStringLiteral("inbox-message")))
+        out.inboxMessages.append(text.toLatin1()); // the pages are single-byte
+    if (out.inboxMessages.isEmpty()) {
+        out.inboxMessages = {"Welcome to the portal. Your account is ready.",
+                             "Reminder: your monthly bundle renews on the first."};
+    }
+    return true;
+}
+
+} // namespace
+
 bool parseAccount(const QByteArray& entry, Account& out, int highestServer)
 {
     const QList<QByteArray> parts = entry.split(':');
@@ -26,107 +190,15 @@ bool parseAccount(const QByteArray& entry, Account& out, int highestServer)
 bool parseCommandLine(const QStringList& arguments, SimConfig& out, QString& error)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("A stand-in SMS portal on loopback."));
-    parser.addHelpOption();
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port (0: any free)."),
-                                  QStringLiteral("n"), QStringLiteral("0"));
-    const QCommandLineOption domain(QStringLiteral("domain"), QStringLiteral("Portal domain."),
-                                    QStringLiteral("name"), QStringLiteral("portal.test"));
-    const QCommandLineOption account(QStringLiteral("account"),
-                                     QStringLiteral("email:password:server:standard|express"),
-                                     QStringLiteral("entry"));
-    const QCommandLineOption accounts(QStringLiteral("accounts"),
-                                      QStringLiteral("File with one account entry a line."),
-                                      QStringLiteral("file"));
-    const QCommandLineOption refuse(QStringLiteral("refuse-number"),
-                                    QStringLiteral("A number the portal refuses."),
-                                    QStringLiteral("n"));
-    const QCommandLineOption inbox(QStringLiteral("inbox-message"),
-                                   QStringLiteral("A message in every inbox."),
-                                   QStringLiteral("text"));
-    const QCommandLineOption log(QStringLiteral("log"), QStringLiteral("JSON-lines request log."),
-                                 QStringLiteral("file"));
-    const QCommandLineOption tlsCert(QStringLiteral("tls-cert"),
-                                     QStringLiteral("PEM certificate for https tunnels."),
-                                     QStringLiteral("file"));
-    const QCommandLineOption tlsKey(QStringLiteral("tls-key"),
-                                    QStringLiteral("PEM private key for https tunnels."),
-                                    QStringLiteral("file"));
-    // Tests check the password as it arrived; anyone else gets it masked in the log.
-    const QCommandLineOption logPasswords(
-        QStringLiteral("log-passwords"),
-        QStringLiteral("Keep the password field in clear in the request log (tests only)."));
-    parser.addOptions(
-        {port, domain, account, accounts, refuse, inbox, log, logPasswords, tlsCert, tlsKey});
-    for (const auto& option : faultOptions())
-        parser.addOption(option);
-    for (const auto& option : layoutOptions())
-        parser.addOption(option);
-    if (!parser.parse(arguments)) {
-        error = parser.errorText();
+    if (!parseArguments(parser, arguments, error) || !readListening(parser, out, error) ||
+        !applyLayoutOptions(parser, out.layout, error) || !readAccounts(parser, out, error) ||
+        !readMailboxContent(parser, out, error) || !applyFaultOptions(parser, out.faults, error))
+        return false;
+    if (out.faults.untrustedTls != 0 && out.tlsUntrustedCertPath.isEmpty()) {
+        error = QStringLiteral("--untrusted-tls needs --tls-untrusted-cert");
         return false;
     }
-    if (parser.isSet(QStringLiteral("help"))) {
-        error = parser.helpText();
-        return false;
-    }
-
-    bool portOk = false;
-    const uint portValue = parser.value(port).toUInt(&portOk);
-    if (!portOk || portValue > 65535) {
-        error = QStringLiteral("bad --port");
-        return false;
-    }
-    out.port = static_cast<quint16>(portValue);
-    out.domain = parser.value(domain);
-    out.logPath = parser.value(log);
-    out.logPasswords = parser.isSet(logPasswords);
-    out.tlsCertPath = parser.value(tlsCert);
-    out.tlsKeyPath = parser.value(tlsKey);
-    if (out.tlsCertPath.isEmpty() != out.tlsKeyPath.isEmpty()) {
-        error = QStringLiteral("--tls-cert and --tls-key go together");
-        return false;
-    }
-    if (!applyLayoutOptions(parser, out.layout, error))
-        return false;
-
-    QList<QByteArray> entries;
-    if (parser.isSet(accounts)) {
-        QFile file(parser.value(accounts));
-        if (!file.open(QIODevice::ReadOnly)) {
-            error = QStringLiteral("cannot read the accounts file");
-            return false;
-        }
-        for (const QByteArray& line : file.readAll().split('\n')) {
-            const QByteArray trimmed = line.trimmed();
-            if (!trimmed.isEmpty() && !trimmed.startsWith('#'))
-                entries.append(trimmed);
-        }
-    }
-    for (const QString& entry : parser.values(account))
-        entries.append(entry.toUtf8());
-    for (const QByteArray& entry : entries) {
-        Account parsed;
-        if (!parseAccount(entry, parsed, out.layout.highestServer)) {
-            // The entry holds a password: say which entry, not what it says.
-            error = QStringLiteral("bad account entry number %1").arg(entries.indexOf(entry) + 1);
-            return false;
-        }
-        out.accounts.append(parsed);
-    }
-
-    for (const QString& number : parser.values(refuse))
-        out.refusedNumbers.append(number.toUtf8());
-    if (out.refusedNumbers.isEmpty())
-        out.refusedNumbers.append("0000");
-
-    for (const QString& text : parser.values(inbox))
-        out.inboxMessages.append(text.toLatin1()); // the pages are single-byte
-    if (out.inboxMessages.isEmpty()) {
-        out.inboxMessages = {"Welcome to the portal. Your account is ready.",
-                             "Reminder: your monthly bundle renews on the first."};
-    }
-    return applyFaultOptions(parser, out.faults, error);
+    return true;
 }
 
 } // namespace sim

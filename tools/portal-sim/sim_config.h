@@ -20,7 +20,7 @@ struct SimConfig {
     QString domain = QStringLiteral("portal.test");
     quint16 port = 0;
     QList<Account> accounts;
-    QList<QByteArray> refusedNumbers;
+    QList<NumberFault> refusedNumbers; // the portal's own: they stay when faults are cleared
     QList<QByteArray> inboxMessages;
     QString logPath;
     bool logPasswords = false; // the password field in clear in the log
@@ -30,6 +30,10 @@ struct SimConfig {
     // certificate and key (PEM); without them CONNECT is refused.
     QString tlsCertPath;
     QString tlsKeyPath;
+    // A second certificate and key, shown in tunnels by the untrusted-tls fault: one that
+    // the client under test does not trust.
+    QString tlsUntrustedCertPath;
+    QString tlsUntrustedKeyPath;
 };
 
 // "email:password:server:family"; the password may hold ':' itself. The server is

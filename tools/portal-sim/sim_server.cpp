@@ -57,6 +57,20 @@ bool readKey(const QString& path, QSslKey& out)
     return false;
 }
 
+// A server configuration for tunnels with this certificate chain and key.
+bool readTlsConfig(const QString& certPath, const QString& keyPath, QSslConfiguration& out)
+{
+    const QList<QSslCertificate> chain = QSslCertificate::fromPath(certPath);
+    QSslKey key;
+    if (chain.isEmpty() || !readKey(keyPath, key))
+        return false;
+    out = QSslConfiguration::defaultConfiguration();
+    out.setLocalCertificateChain(chain);
+    out.setPrivateKey(key);
+    out.setPeerVerifyMode(QSslSocket::VerifyNone);
+    return true;
+}
+
 HttpResponse text(int status, const QByteArray& body, const QByteArray& type = "text/plain")
 {
     HttpResponse response;
@@ -84,16 +98,16 @@ bool SimServer::loadTls(QString& error)
         error = QStringLiteral("portal-sim: no TLS support in this Qt");
         return false;
     }
-    const QList<QSslCertificate> chain = QSslCertificate::fromPath(m_config.tlsCertPath);
-    QSslKey key;
-    if (chain.isEmpty() || !readKey(m_config.tlsKeyPath, key)) {
+    if (!readTlsConfig(m_config.tlsCertPath, m_config.tlsKeyPath, m_tlsConfig)) {
         error = QStringLiteral("portal-sim: cannot read the TLS certificate or key");
         return false;
     }
-    m_tlsConfig = QSslConfiguration::defaultConfiguration();
-    m_tlsConfig.setLocalCertificateChain(chain);
-    m_tlsConfig.setPrivateKey(key);
-    m_tlsConfig.setPeerVerifyMode(QSslSocket::VerifyNone);
+    m_untrustedTls = !m_config.tlsUntrustedCertPath.isEmpty();
+    if (m_untrustedTls && !readTlsConfig(m_config.tlsUntrustedCertPath,
+                                         m_config.tlsUntrustedKeyPath, m_untrustedTlsConfig)) {
+        error = QStringLiteral("portal-sim: cannot read the untrusted TLS certificate or key");
+        return false;
+    }
     m_tls = true;
     return true;
 }
@@ -122,6 +136,8 @@ void SimServer::onReadyRead(QTcpSocket* socket)
 {
     auto* parser = static_cast<RequestParser*>(socket->property(kParserProperty).value<void*>());
     parser->feed(socket->readAll());
+    if (socket->state() != QAbstractSocket::ConnectedState)
+        return; // closed by the server: nothing more of it is taken
     // One request at a time per connection: a delayed answer holds the rest back.
     if (socket->property(kBusyProperty).toBool())
         return;
@@ -142,6 +158,8 @@ void SimServer::onReadyRead(QTcpSocket* socket)
     }
     if (isControl(request)) {
         socket->write(control(request).serialize(request.wantsClose()));
+        if (closeEachConnection())
+            closeIdleConnections(socket);
         if (request.wantsClose())
             socket->disconnectFromHost();
         else
@@ -161,33 +179,79 @@ void SimServer::onReadyRead(QTcpSocket* socket)
 
 void SimServer::answer(QTcpSocket* socket, const HttpRequest& request)
 {
-    switch (takeFault(m_config.faults)) {
+    PortalAnswer reply;
+    reply.delivery = takeFault(m_config.faults, m_portal.kindOf(request),
+                               request.url.path(QUrl::FullyEncoded).toUtf8());
+    switch (reply.delivery) {
+    case FaultAction::None:
+        reply = m_portal.handle(request);
+        break;
+    case FaultAction::Error500:
+        reply.note = "fault-500";
+        reply.response = text(500, pages::serverError(), "text/html");
+        break;
     case FaultAction::Drop:
-        m_log.append(request, "fault-drop");
+        reply.note = "fault-drop";
+        break;
+    case FaultAction::Garbage:
+        reply.note = "fault-garbage";
+        break;
+    case FaultAction::Cut:
+    case FaultAction::Hang:
+        break; // only the portal's send faults
+    }
+    m_log.append(request, reply.note);
+
+    switch (reply.delivery) {
+    case FaultAction::Drop:
         socket->abort();
         socket->deleteLater();
         return;
     case FaultAction::Garbage:
-        m_log.append(request, "fault-garbage");
         socket->write(QByteArray("\x01\x02 this is not HTTP \xff\xfe\r\n\r\n", 26));
         socket->disconnectFromHost();
         return;
+    case FaultAction::Cut: {
+        // The head promises the whole page; the connection ends before any of it.
+        const QByteArray bytes = reply.response.serialize(false);
+        socket->write(bytes.left(bytes.indexOf("\r\n\r\n") + 4));
+        socket->disconnectFromHost();
+        return;
+    }
+    case FaultAction::Hang:
+        // Busy for good: nothing more is read or answered on this connection until the
+        // client gives up on it.
+        socket->setProperty(kBusyProperty, true);
+        return;
+    case FaultAction::None:
     case FaultAction::Error500:
-        m_log.append(request, "fault-500");
-        socket->write(text(500, pages::serverError(), "text/html").serialize(request.wantsClose()));
-        break;
-    case FaultAction::None: {
-        QByteArray note;
-        const HttpResponse response = m_portal.handle(request, note);
-        m_log.append(request, note);
-        socket->write(response.serialize(request.wantsClose()));
         break;
     }
-    }
-    if (request.wantsClose())
+    const bool close = request.wantsClose() || closeEachConnection();
+    socket->write(reply.response.serialize(close));
+    if (close)
         socket->disconnectFromHost();
     else
         QTimer::singleShot(0, socket, [this, socket] { onReadyRead(socket); });
+}
+
+void SimServer::closeIdleConnections(QTcpSocket* except)
+{
+    // A request that was on its way is lost unanswered, and a browser sends it again:
+    // nothing of it was taken.
+    for (QTcpSocket* socket : findChildren<QTcpSocket*>()) {
+        if (socket != except && !socket->property(kBusyProperty).toBool())
+            socket->disconnectFromHost();
+    }
+}
+
+bool SimServer::closeEachConnection() const
+{
+    for (const NumberFault& fault : m_config.faults.numberFaults) {
+        if (fault.kind == SendFault::Drop)
+            return true;
+    }
+    return false;
 }
 
 void SimServer::openTunnel(QTcpSocket* socket, const HttpRequest& request)
@@ -199,13 +263,14 @@ void SimServer::openTunnel(QTcpSocket* socket, const HttpRequest& request)
         socket->disconnectFromHost();
         return;
     }
-    m_log.append(request, "tunnel");
+    const bool untrusted = m_untrustedTls && takeUntrustedTunnel(m_config.faults);
+    m_log.append(request, untrusted ? "tunnel-untrusted" : "tunnel");
     // The browser waits for this answer before it starts the handshake, so nothing of
     // the handshake is in the parser yet.
     socket->write("HTTP/1.1 200 Connection established\r\n\r\n");
     auto* parser = static_cast<RequestParser*>(socket->property(kParserProperty).value<void*>());
     parser->setOriginScheme("https");
-    tls->setSslConfiguration(m_tlsConfig);
+    tls->setSslConfiguration(untrusted ? m_untrustedTlsConfig : m_tlsConfig);
     tls->startServerEncryption();
 }
 
@@ -225,6 +290,10 @@ HttpResponse SimServer::control(const HttpRequest& request)
         QString error;
         if (!applyFaultQuery(query, m_config.faults, error))
             return text(400, error.toUtf8() + '\n');
+        if (m_config.faults.untrustedTls != 0 && !m_untrustedTls) {
+            m_config.faults.untrustedTls = 0;
+            return text(400, "no untrusted certificate (--tls-untrusted-cert)\n");
+        }
         if (query.hasQueryItem(QStringLiteral("gone"))) {
             // Answer first, then stop listening.
             const int ms = query.queryItemValue(QStringLiteral("gone")).toInt();

@@ -34,6 +34,12 @@ private:
     void openTunnel(QTcpSocket* socket, const HttpRequest& request);
     HttpResponse control(const HttpRequest& request);
     void goAway(int ms);
+    // A browser that finds a kept-alive connection closed without an answer may take it
+    // for a stale one and post again. While a drop-after-send fault is armed, each answer
+    // closes its connection, and the idle ones are closed when the fault is switched on,
+    // so the dropped post is the only one.
+    bool closeEachConnection() const;
+    void closeIdleConnections(QTcpSocket* except);
 
     SimConfig m_config;
     Portal m_portal;
@@ -42,6 +48,8 @@ private:
     quint16 m_port = 0;
     bool m_tls = false;
     QSslConfiguration m_tlsConfig;
+    bool m_untrustedTls = false; // a second chain to show when the fault asks for it
+    QSslConfiguration m_untrustedTlsConfig;
 };
 
 } // namespace sim

@@ -21,6 +21,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <utility>
 
 namespace app {
 namespace {
@@ -45,12 +46,13 @@ public:
 
 } // namespace
 
-LoginDialog::LoginDialog(QWidget* owner)
+LoginDialog::LoginDialog(QWidget* owner, portal::Credentials inUse)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint),
       m_portalHome(portal::portalUrl(platform::portalDomain(), QString(), QString(),
-                                     portal::portalContract()))
+                                     portal::portalContract())),
+      m_credentials(std::move(inUse))
 {
     setUpWindow();
     createSignUpLink();
@@ -179,8 +181,7 @@ void LoginDialog::confirm()
         if (!stored)
             platform::showMessage(kRegistryError);
     }
-    portal::LoginEmail = m_emailEdit->text();
-    portal::LoginPassword = m_passwordEdit->text();
+    m_credentials = {m_emailEdit->text(), m_passwordEdit->text()};
     accept();
 }
 
@@ -192,7 +193,7 @@ void LoginDialog::done(int result)
 
 void LoginDialog::warnIfCredentialsMissing()
 {
-    if (portal::LoginEmail.isEmpty() || portal::LoginPassword.isEmpty())
+    if (!m_credentials.complete())
         platform::showMessage(kCredentialsMissing);
 }
 

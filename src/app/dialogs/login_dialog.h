@@ -1,5 +1,7 @@
 #pragma once
 
+#include "portal/credentials.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -10,14 +12,14 @@ class QPushButton;
 namespace app {
 
 // The login dialog: asks for the portal account's e-mail address and password, offers
-// the remembered ones, and leaves what the user confirmed in portal::LoginEmail and
-// portal::LoginPassword. Modal, one instance per use; callers look only at those two.
+// the remembered ones, and gives back the credentials in use: those the user confirmed
+// with OK, or the ones it was opened with. Modal, one instance per use.
 // Esc does nothing; OK, "Cancle" and the title bar's close button all close it, and every
 // close with an empty credential warns.
 class LoginDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit LoginDialog(QWidget* owner = nullptr);
+    explicit LoginDialog(QWidget* owner = nullptr, portal::Credentials inUse = {});
 
     // The controls, for tests that work them as a person would.
     QLabel* signUpLink() const { return m_signUpLink; }
@@ -26,6 +28,8 @@ public:
     QCheckBox* rememberBox() const { return m_rememberBox; }
     QPushButton* cancelButton() const { return m_cancelButton; }
     QPushButton* okButton() const { return m_okButton; }
+
+    portal::Credentials credentials() const { return m_credentials; }
 
     // Every way of closing passes here.
     void done(int result) override;
@@ -56,6 +60,7 @@ private:
     QCheckBox* m_rememberBox = nullptr;
     QPushButton* m_cancelButton = nullptr;
     QPushButton* m_okButton = nullptr;
+    portal::Credentials m_credentials;
 };
 
 } // namespace app

@@ -13,6 +13,13 @@ void reportUnusableSettings()
         showMessage(QStringLiteral("The setting PortalDomain is not a plain host name, so the "
                                    "portal %1 is used instead.")
                         .arg(domain));
+    const int seconds = requestTimeoutSeconds(&invalid);
+    if (invalid)
+        showMessage(QStringLiteral("The setting RequestTimeout is not a whole number of seconds "
+                                   "from %1 to %2, so %3 seconds are used instead.")
+                        .arg(kMinRequestTimeout)
+                        .arg(kMaxRequestTimeout)
+                        .arg(seconds));
 }
 
 } // namespace platform

@@ -48,10 +48,13 @@ public:
     void post(const QString& url, const QByteArray& body) override;
     void load(const QString& url) override;
     void prepare() override;
+    void stop() override;
 
     // The top-level page's text, every line break as CR LF.
     QString pageText() const override;
     QString locationUrl() const override;
+    PageLoad lastLoad() const override;
+    QString mainParagraph() const override;
 
 private:
     QWebEnginePage* page();
@@ -59,11 +62,20 @@ private:
     void issue(std::function<void(QWebEnginePage&)> request);
     void endWarmUp();
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
+    // The page's text, then its main paragraph, are fetched before the completion is told.
+    void completeWith(const PageLoad& load);
 
     QWebEngineProfile* m_profile = nullptr;
     QWebEnginePage* m_page = nullptr;
     QString m_text;
     QString m_location;
+    PageLoad m_load;
+    QString m_paragraph;
+    // The address of a load we stopped: Chromium may still report its end after the
+    // next request went out, and that end is not the next request's.
+    QUrl m_stoppedUrl;
+    // The load under way met a certificate that did not verify.
+    bool m_certificateRefused = false;
     // Every request we issue gets a new serial: text that arrives after a newer
     // request was issued belongs to a page that is no longer wanted.
     quint64 m_requestSerial = 0;

@@ -27,91 +27,93 @@ QPushButton* plainButton(const QString& caption, QWidget* parent, const char* na
 
 } // namespace
 
-TForm2::TForm2(QWidget* owner)
-    : QDialog(owner),
-      GroupBox1(named(
+ContactEditor::ContactEditor(ContactBook& book, QWidget* owner)
+    : QDialog(owner), m_book(book),
+      m_addBox(named(
           new QGroupBox(
               QStringLiteral("Add Contact - Phone Number should contain the country code!"), this),
-          "GroupBox1")),
-      Label2(named(new QLabel(QStringLiteral("Name:"), GroupBox1), "Label2")),
-      Edit1(named(new QLineEdit(GroupBox1), "Edit1")),
-      Label4(
-          named(new QLabel(QStringLiteral("Please enter phone code here:"), GroupBox1), "Label4")),
-      Edit2(named(new QLineEdit(GroupBox1), "Edit2")),
-      GroupBox3(named(new QGroupBox(QStringLiteral("Modify Contact:"), this), "GroupBox3")),
-      Label5(named(new QLabel(QStringLiteral("Please select the name first, then enter the new "
-                                             "info in 'Add Contact'"),
-                              GroupBox3),
-                   "Label5")),
-      Label6(named(new QLabel(QStringLiteral("Select first:"), GroupBox3), "Label6")),
-      ComboBox3(named(new QComboBox(GroupBox3), "ComboBox3")),
-      Button1(plainButton(QStringLiteral("&Cancle"), this, "Button1")),
-      Button2(plainButton(QStringLiteral("&Ok"), this, "Button2")),
-      Button3(plainButton(QStringLiteral("&Help"), this, "Button3"))
+          "addBox")),
+      m_nameLabel(named(new QLabel(QStringLiteral("Name:"), m_addBox), "nameLabel")),
+      m_nameEdit(named(new QLineEdit(m_addBox), "nameEdit")),
+      m_phoneLabel(named(new QLabel(QStringLiteral("Please enter phone code here:"), m_addBox),
+                         "phoneLabel")),
+      m_phoneEdit(named(new QLineEdit(m_addBox), "phoneEdit")),
+      m_modifyBox(named(new QGroupBox(QStringLiteral("Modify Contact:"), this), "modifyBox")),
+      m_modifyHint(named(new QLabel(QStringLiteral("Please select the name first, then enter the "
+                                                   "new info in 'Add Contact'"),
+                                    m_modifyBox),
+                         "modifyHint")),
+      m_selectLabel(named(new QLabel(QStringLiteral("Select first:"), m_modifyBox), "selectLabel")),
+      m_contactList(named(new QComboBox(m_modifyBox), "contactList")),
+      m_cancelButton(plainButton(QStringLiteral("&Cancle"), this, "cancelButton")),
+      m_okButton(plainButton(QStringLiteral("&Ok"), this, "okButton")),
+      m_helpButton(plainButton(QStringLiteral("&Help"), this, "helpButton"))
 {
     setWindowTitle(QStringLiteral("Configure it!"));
-    platform::applyDialogLook(this, 310, 178, 341, 213);
+    placeControls();
 
-    GroupBox1->setGeometry(2, 4, 329, 77);
-    platform::placeLabel(Label2, 4, 29);
-    Edit1->setGeometry(176, 25, 145, 21);
-    platform::placeLabel(Label4, 4, 56);
-    Edit2->setGeometry(176, 51, 145, 21);
+    loadContacts();
 
-    GroupBox3->setGeometry(2, 85, 329, 57);
-    platform::placeLabel(Label5, 4, 15);
-    platform::placeLabel(Label6, 4, 34);
-    ComboBox3->setGeometry(178, 29, 143, 21);
-
-    Button1->setGeometry(23, 152, 75, 25);
-    Button2->setGeometry(128, 152, 75, 25);
-    Button3->setGeometry(240, 152, 75, 25);
-
-    setTabOrder(Edit1, Edit2);
-
-    FormCreate();
-
-    connect(ComboBox3, &QComboBox::currentIndexChanged, this, &TForm2::ComboBox3Change);
-    connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
-    // Button3 ("&Help") has no handler: it neither helps nor closes.
+    connect(m_contactList, &QComboBox::currentIndexChanged, this, &ContactEditor::showSelectedName);
+    connect(m_cancelButton, &QPushButton::clicked, this, &ContactEditor::close);
+    connect(m_okButton, &QPushButton::clicked, this, &ContactEditor::saveContact);
+    // The help button has no handler: it neither helps nor closes.
 }
 
-TForm2::~TForm2()
+ContactEditor::~ContactEditor()
 {
     // Nothing uses the contact book's handle once the editor is gone.
-    ContactFile.release();
+    m_book.release();
 }
 
-void TForm2::FormCreate()
+void ContactEditor::placeControls()
 {
-    reportingIoErrors(
-        [this] { LoadContactNames([this](const QString& name) { ComboBox3->addItem(name); }); });
+    platform::applyDialogLook(this, 310, 178, 341, 213);
+
+    m_addBox->setGeometry(2, 4, 329, 77);
+    platform::placeLabel(m_nameLabel, 4, 29);
+    m_nameEdit->setGeometry(176, 25, 145, 21);
+    platform::placeLabel(m_phoneLabel, 4, 56);
+    m_phoneEdit->setGeometry(176, 51, 145, 21);
+
+    m_modifyBox->setGeometry(2, 85, 329, 57);
+    platform::placeLabel(m_modifyHint, 4, 15);
+    platform::placeLabel(m_selectLabel, 4, 34);
+    m_contactList->setGeometry(178, 29, 143, 21);
+
+    m_cancelButton->setGeometry(23, 152, 75, 25);
+    m_okButton->setGeometry(128, 152, 75, 25);
+    m_helpButton->setGeometry(240, 152, 75, 25);
+
+    setTabOrder(m_nameEdit, m_phoneEdit);
+}
+
+void ContactEditor::loadContacts()
+{
+    reportingIoErrors([this] {
+        m_book.loadNames([this](const QString& name) { m_contactList->addItem(name); });
+    });
     // Loading selects the first item on its own; the list starts with none selected.
-    ComboBox3->setCurrentIndex(-1);
+    m_contactList->setCurrentIndex(-1);
 }
 
-void TForm2::ComboBox3Change()
+void ContactEditor::showSelectedName()
 {
-    Edit1->setText(ContactTableName(ComboBox3->currentIndex()));
+    m_nameEdit->setText(m_book.name(m_contactList->currentIndex()));
 }
 
-void TForm2::Button1Click()
-{
-    close();
-}
-
-void TForm2::Button2Click()
+void ContactEditor::saveContact()
 {
     reportingIoErrors([this] {
         // An empty selected name counts as no selection: the record is appended.
-        const int overwrite = ComboBox3->currentText().isEmpty() ? -1 : ComboBox3->currentIndex();
-        SaveContact(overwrite, Edit1->text(), Edit2->text());
+        const int overwrite =
+            m_contactList->currentText().isEmpty() ? -1 : m_contactList->currentIndex();
+        m_book.save(overwrite, m_nameEdit->text(), m_phoneEdit->text());
         accept();
     });
 }
 
-void TForm2::keyPressEvent(QKeyEvent* event)
+void ContactEditor::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
         event->accept();

@@ -11,36 +11,40 @@ class QPushButton;
 
 namespace records {
 
+class ContactBook;
+
 // "Configure it!": adds a contact at the end of ctinfo.dat or overwrites a chosen one.
-// Shown modally by its owner and destroyed after; the file stays open while it is shown.
-class TForm2 : public QDialog {
+// Shown modally by its owner and destroyed after; the book's file stays open while it is
+// shown. `book` must outlive the editor.
+class ContactEditor : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm2(QWidget* owner = nullptr);
-    ~TForm2() override;
+    explicit ContactEditor(ContactBook& book, QWidget* owner = nullptr);
+    ~ContactEditor() override;
 
 protected:
     // Neither button is the default or the cancel button: Esc must not close the dialog.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void FormCreate();
-    void ComboBox3Change();
-    void Button1Click();
-    void Button2Click();
+    void placeControls();
+    void loadContacts();
+    void showSelectedName();
+    void saveContact();
 
-    QGroupBox* GroupBox1;
-    QLabel* Label2;
-    QLineEdit* Edit1;
-    QLabel* Label4;
-    QLineEdit* Edit2;
-    QGroupBox* GroupBox3;
-    QLabel* Label5;
-    QLabel* Label6;
-    QComboBox* ComboBox3;
-    QPushButton* Button1;
-    QPushButton* Button2;
-    QPushButton* Button3;
+    ContactBook& m_book;
+    QGroupBox* m_addBox;
+    QLabel* m_nameLabel;
+    QLineEdit* m_nameEdit;
+    QLabel* m_phoneLabel;
+    QLineEdit* m_phoneEdit;
+    QGroupBox* m_modifyBox;
+    QLabel* m_modifyHint;
+    QLabel* m_selectLabel;
+    QComboBox* m_contactList;
+    QPushButton* m_cancelButton;
+    QPushButton* m_okButton;
+    QPushButton* m_helpButton;
 };
 
 } // namespace records

@@ -3,43 +3,44 @@
 #include "platform/ui/look.h"
 #include "records/contact_book.h"
 #include "records/dialogs/report_io_errors.h"
-#include "records/picked_number.h"
 
 #include <QComboBox>
 #include <QLabel>
 
 namespace records {
 
-TForm4::TForm4(QWidget* owner)
-    : QDialog(owner),
-      Label1(platform::named(new QLabel(QStringLiteral("Select the name you want to send:"), this),
-                             "Label1")),
-      ComboBox1(platform::named(new QComboBox(this), "ComboBox1"))
+ContactPicker::ContactPicker(ContactBook& book, QWidget* owner)
+    : QDialog(owner), m_book(book),
+      m_promptLabel(platform::named(
+          new QLabel(QStringLiteral("Select the name you want to send:"), this), "promptLabel")),
+      m_contactList(platform::named(new QComboBox(this), "contactList"))
 {
     setWindowTitle(QStringLiteral("Select contact person!"));
     setModal(false);
     platform::applyDialogLook(this, 193, 194, 214, 97);
-    platform::placeLabel(Label1, 24, 8);
-    ComboBox1->setGeometry(24, 32, 161, 21);
+    platform::placeLabel(m_promptLabel, 24, 8);
+    m_contactList->setGeometry(24, 32, 161, 21);
 
-    FormCreate();
+    loadContacts();
 
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TForm4::ComboBox1Change);
+    connect(m_contactList, &QComboBox::currentIndexChanged, this,
+            &ContactPicker::chooseSelectedContact);
 }
 
-void TForm4::FormCreate()
+void ContactPicker::loadContacts()
 {
-    reportingIoErrors(
-        [this] { LoadContactPhones([this](const QString& name) { ComboBox1->addItem(name); }); });
+    reportingIoErrors([this] {
+        m_book.loadPhones([this](const QString& name) { m_contactList->addItem(name); });
+    });
     // Loading selects the first item on its own; the user's first change must decide.
-    ComboBox1->setCurrentIndex(-1);
+    m_contactList->setCurrentIndex(-1);
 }
 
-void TForm4::ComboBox1Change()
+void ContactPicker::chooseSelectedContact()
 {
-    if (ComboBox1->currentText().isEmpty())
+    if (m_contactList->currentText().isEmpty())
         return;
-    pickNumber(ContactTablePhone(ComboBox1->currentIndex()));
+    emit numberChosen(m_book.phone(m_contactList->currentIndex()));
     close();
 }
 

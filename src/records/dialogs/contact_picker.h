@@ -7,20 +7,27 @@ class QLabel;
 
 namespace records {
 
-// "Select contact person!": the first change of selection takes the chosen contact's
-// phone number into PickedNumber and hides the picker. Modeless; closing only hides it,
-// and its owner destroys it.
-class TForm4 : public QDialog {
+class ContactBook;
+
+// "Select contact person!": the first change of selection to a named contact reports that
+// contact's phone number and hides the picker. Modeless; closing only hides it, and its
+// owner destroys it. `book` must outlive the picker.
+class ContactPicker : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm4(QWidget* owner = nullptr);
+    explicit ContactPicker(ContactBook& book, QWidget* owner = nullptr);
+
+signals:
+    // The chosen contact's phone number, which may be empty.
+    void numberChosen(const QString& phone);
 
 private:
-    void FormCreate();
-    void ComboBox1Change();
+    void loadContacts();
+    void chooseSelectedContact();
 
-    QLabel* Label1;
-    QComboBox* ComboBox1;
+    ContactBook& m_book;
+    QLabel* m_promptLabel;
+    QComboBox* m_contactList;
 };
 
 } // namespace records

@@ -12,40 +12,40 @@
 
 namespace records {
 
-TForm6::TForm6(QWidget* owner)
-    : QDialog(owner), GroupBox1(platform::named(
-                          new QGroupBox(QStringLiteral("History Archive"), this), "GroupBox1")),
-      Memo1(platform::named(new LinesView(GroupBox1), "Memo1")),
-      Button1(platform::named(new QPushButton(QStringLiteral("&Close"), this), "Button1"))
+HistoryViewer::HistoryViewer(HistoryFile& history, QWidget* owner)
+    : QDialog(owner), m_archiveBox(platform::named(
+                          new QGroupBox(QStringLiteral("History Archive"), this), "archiveBox")),
+      m_historyText(platform::named(new LinesView(m_archiveBox), "historyText")),
+      m_closeButton(platform::named(new QPushButton(QStringLiteral("&Close"), this), "closeButton"))
 {
     setWindowTitle(QStringLiteral("History archive"));
     platform::applyDialogLook(this, 244, 186, 347, 392);
 
-    GroupBox1->setGeometry(8, 6, 321, 315);
-    Memo1->setGeometry(8, 16, 305, 289);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Button1->setGeometry(128, 328, 75, 25);
+    m_archiveBox->setGeometry(8, 6, 321, 315);
+    m_historyText->setGeometry(8, 16, 305, 289);
+    m_historyText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_closeButton->setGeometry(128, 328, 75, 25);
 
-    FormCreate();
+    loadLines(history);
 
-    connect(Button1, &QPushButton::clicked, this, &TForm6::Button1Click);
+    connect(m_closeButton, &QPushButton::clicked, this, &HistoryViewer::close);
 }
 
-void TForm6::FormCreate()
+void HistoryViewer::loadLines(HistoryFile& history)
 {
     // A read error is reported, and the dialog then shows the lines counted before it.
-    reportingIoErrors([this] { m_lines.open(); });
-    Memo1->setLines(shownLineCount(), [this](int index) { return lineAt(index); });
+    reportingIoErrors([this, &history] { m_lines.open(history); });
+    m_historyText->setLines(shownLineCount(), [this](int index) { return lineAt(index); });
 }
 
-int TForm6::shownLineCount() const
+int HistoryViewer::shownLineCount() const
 {
     const auto lines = static_cast<int>(m_lines.lineCount());
     // Only a file of hundreds of gigabytes has records beyond what a list can number.
     return m_lines.leftOut() > 0 ? lines + 1 : lines;
 }
 
-QString TForm6::lineAt(int index)
+QString HistoryViewer::lineAt(int index)
 {
     if (index >= m_lines.lineCount())
         return m_cutPending
@@ -61,18 +61,13 @@ QString TForm6::lineAt(int index)
         if (!m_cutPending) {
             m_cutPending = true;
             QTimer::singleShot(0, this, [this, text = error.text()] {
-                Memo1->setLineCount(shownLineCount());
+                m_historyText->setLineCount(shownLineCount());
                 m_cutPending = false;
                 platform::showErrorReport(text);
             });
         }
         return {};
     }
-}
-
-void TForm6::Button1Click()
-{
-    close();
 }
 
 } // namespace records

@@ -1,0 +1,50 @@
+#include "cli/entry.h"
+
+#include <string_view>
+
+namespace cli {
+namespace {
+
+// The options QGuiApplication and QApplication take for themselves, with one dash or two,
+// alone or as "-name=value".
+constexpr std::string_view kQtOptions[] = {
+    "platform",      "platformpluginpath",
+    "platformtheme", "plugin",
+    "qmljsdebugger", "qwindowgeometry",
+    "qwindowicon",   "qwindowtitle",
+    "reverse",       "session",
+    "display",       "geometry",
+    "title",         "name",
+    "visual",        "ncols",
+    "cmap",          "im",
+    "nograb",        "dograb",
+    "sync",          "style",
+    "stylesheet",    "widgetcount",
+    "testability",   "fn",
+    "font",          "bg",
+    "background",    "fg",
+    "foreground",    "btn",
+    "button",
+};
+
+bool isQtOption(std::string_view argument)
+{
+    if (!argument.starts_with('-'))
+        return false;
+    argument.remove_prefix(argument.starts_with("--") ? 2 : 1);
+    argument = argument.substr(0, argument.find('='));
+    for (const std::string_view option : kQtOptions) {
+        if (argument == option)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool isCommandLine(const char* firstArgument)
+{
+    return !isQtOption(firstArgument ? firstArgument : "");
+}
+
+} // namespace cli

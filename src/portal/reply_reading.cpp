@@ -1,0 +1,133 @@
+#include "portal/reply_reading.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace portal {
+namespace {
+
+QString collapsed(const QString& text)
+{
+    static const QRegularExpression kSpace(QStringLiteral("\\s+"));
+    return QString(text).replace(kSpace, QStringLiteral(" ")).trimmed();
+}
+
+// How far after the number the message may begin: the rest of the number's line and a
+// status or date line in between.
+constexpr qsizetype kOutboxSlack = 200;
+
+} // namespace
+
+QString recordStatus(SendReport::Kind kind)
+{
+    switch (kind) {
+    case SendReport::Kind::Sent:
+        return QStringLiteral("ok");
+    case SendReport::Kind::Refused:
+    case SendReport::Kind::Failed:
+        return QStringLiteral("failed");
+    case SendReport::Kind::Unsure:
+        return QStringLiteral("unsure");
+    }
+    return QStringLiteral("failed");
+}
+
+QString outcomeWord(SendReport::Kind kind)
+{
+    switch (kind) {
+    case SendReport::Kind::Sent:
+        return QStringLiteral("ok");
+    case SendReport::Kind::Refused:
+        return QStringLiteral("refused");
+    case SendReport::Kind::Failed:
+        return QStringLiteral("failed");
+    case SendReport::Kind::Unsure:
+        return QStringLiteral("unsure");
+    }
+    return QStringLiteral("failed");
+}
+
+QString outcomeWord(LoginOutcome::Kind kind)
+{
+    switch (kind) {
+    case LoginOutcome::Kind::Accepted:
+        return QStringLiteral("accepted");
+    case LoginOutcome::Kind::Refused:
+        return QStringLiteral("refused");
+    case LoginOutcome::Kind::Unreachable:
+        return QStringLiteral("unreachable");
+    case LoginOutcome::Kind::CertificateRefused:
+        return QStringLiteral("certificate refused");
+    case LoginOutcome::Kind::TimedOut:
+        return QStringLiteral("timed out");
+    case LoginOutcome::Kind::PortalChanged:
+        return QStringLiteral("portal changed");
+    }
+    return QString();
+}
+
+QString oneLine(const QString& text)
+{
+    const QString line = collapsed(text);
+    if (line.size() <= kReasonLength)
+        return line;
+    return line.left(kReasonLength - 3).trimmed() + QStringLiteral("...");
+}
+
+QString refusalReason(const QString& mainParagraph, const QString& pageText)
+{
+    if (const QString paragraph = oneLine(mainParagraph); !paragraph.isEmpty())
+        return paragraph;
+    QString longest;
+    for (const QString& line : pageText.split(QRegularExpression(QStringLiteral("[\r\n]+")))) {
+        const QString trimmed = collapsed(line);
+        if (trimmed.size() > longest.size())
+            longest = trimmed;
+    }
+    return oneLine(longest);
+}
+
+bool outboxHolds(const QString& outboxText, const QString& number, const QString& message)
+{
+    const QString wanted = collapsed(message);
+    if (number.isEmpty() || wanted.isEmpty())
+        return false;
+    const QString text = collapsed(outboxText);
+    for (qsizetype at = text.indexOf(number); at >= 0; at = text.indexOf(number, at + 1)) {
+        const qsizetype after = at + number.size();
+        // A longer number that merely begins with this one is another recipient.
+        if (after < text.size() && text.at(after).isDigit())
+            continue;
+        const qsizetype found = text.indexOf(wanted, after);
+        if (found < 0 || found - after > kOutboxSlack)
+            continue;
+        // Another recipient's line in between: the message is that one's.
+        static const QRegularExpression kRecipient(QStringLiteral("\\+\\d"));
+        if (!text.mid(after, found - after).contains(kRecipient))
+            return true;
+    }
+    return false;
+}
+
+std::optional<LoginOutcome> loginFailure(const PageLoad& load)
+{
+    switch (load.error) {
+    case PageLoad::Error::None:
+        return std::nullopt;
+    case PageLoad::Error::Certificate:
+        return LoginOutcome{LoginOutcome::Kind::CertificateRefused, load.errorText};
+    case PageLoad::Error::Http:
+        // A page that is not there means the portal moved it; a failing server is as
+        // good as none.
+        if (load.httpStatus >= 400 && load.httpStatus < 500)
+            return LoginOutcome{LoginOutcome::Kind::PortalChanged, load.errorText};
+        return LoginOutcome{LoginOutcome::Kind::Unreachable, load.errorText};
+    case PageLoad::Error::Network:
+    case PageLoad::Error::Stopped:
+    case PageLoad::Error::BrowserMissing:
+        return LoginOutcome{LoginOutcome::Kind::Unreachable, load.errorText};
+    }
+    return std::nullopt;
+}
+
+} // namespace portal

@@ -1,0 +1,105 @@
+#include "portal/reply_reading.h"
+
+#include <gtest/gtest.h>
+
+using namespace portal;
+
+TEST(RefusalReason, MainParagraphFirstElseTheLongestLineAsOneLine)
+{
+    struct Case {
+        const char* paragraph;
+        const char* page;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"The message could not be delivered to that number.",
+         "SMS Portal\r\nYour message was not sent.\r\nThe message could not be delivered.",
+         "The message could not be delivered to that number."},
+        {"  Two\r\n lines\tof it ", "", "Two lines of it"},
+        {"", "SMS Portal\r\nNot sent.\r\nThe number 999 is barred by the operator.\r\nHelp",
+         "The number 999 is barred by the operator."},
+        {"", "", ""},
+        {"", "\r\n\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        EXPECT_EQ(refusalReason(QString::fromUtf8(c.paragraph), QString::fromUtf8(c.page)),
+                  QString::fromUtf8(c.reason));
+    }
+}
+
+TEST(RefusalReason, ALongReasonIsCutToOneLineOfBoundedLength)
+{
+    const QString reason = refusalReason(QString(300, QLatin1Char('x')), QString());
+    EXPECT_EQ(reason.size(), kReasonLength);
+    EXPECT_TRUE(reason.endsWith(QStringLiteral("...")));
+}
+
+TEST(OutboxMatch, TheNumberFollowedByItsMessage)
+{
+    const QString outbox =
+        QStringLiteral("Outbox\r\nTo +5551234\r\nSee you at   eight\r\nStatus: queued\r\n \r\n"
+                       "To +5559999\r\nOther text\r\nStatus: delivered\r\n");
+    struct Case {
+        const char* number;
+        const char* message;
+        bool held;
+    };
+    const Case cases[] = {
+        {"5551234", "See you at eight", true},  // white space compared loosely
+        {"5551234", "See you at\neight", true}, // as typed across lines
+        {"5559999", "Other text", true},
+        {"5551234", "Other text", false},      // another number's message, too far on
+        {"555123", "See you at eight", false}, // a prefix of another number
+        {"5550000", "See you at eight", false},
+        {"5551234", "see you at eight", false}, // the message as sent, case and all
+        {"", "See you at eight", false},
+        {"5551234", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.number) + " / " + c.message);
+        EXPECT_EQ(outboxHolds(outbox, QString::fromUtf8(c.number), QString::fromUtf8(c.message)),
+                  c.held);
+    }
+}
+
+TEST(LoginFailure, EachKindOfFailedLoad)
+{
+    using E = PageLoad::Error;
+    using K = LoginOutcome::Kind;
+    struct Case {
+        PageLoad load;
+        std::optional<K> kind;
+    };
+    const Case cases[] = {
+        {{E::None, 200, {}}, std::nullopt},
+        {{E::Network, 0, QStringLiteral("net::ERR_CONNECTION_REFUSED")}, K::Unreachable},
+        {{E::Stopped, 0, {}}, K::Unreachable},
+        {{E::BrowserMissing, 0, {}}, K::Unreachable},
+        {{E::Certificate, 0, QStringLiteral("net::ERR_CERT_AUTHORITY_INVALID")},
+         K::CertificateRefused},
+        {{E::Http, 500, QStringLiteral("HTTP 500")}, K::Unreachable},
+        {{E::Http, 503, QStringLiteral("HTTP 503")}, K::Unreachable},
+        {{E::Http, 404, QStringLiteral("HTTP 404")}, K::PortalChanged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.load.errorText.toStdString());
+        const std::optional<LoginOutcome> outcome = loginFailure(c.load);
+        ASSERT_EQ(outcome.has_value(), c.kind.has_value());
+        if (outcome) {
+            EXPECT_EQ(outcome->kind, *c.kind);
+            EXPECT_EQ(outcome->reason, c.load.errorText);
+        }
+    }
+}
+
+TEST(OutcomeWords, RecordStatusesFitTheFieldAndWordsNameTheOutcome)
+{
+    using K = SendReport::Kind;
+    EXPECT_EQ(recordStatus(K::Sent), QStringLiteral("ok"));
+    EXPECT_EQ(recordStatus(K::Refused), QStringLiteral("failed"));
+    EXPECT_EQ(recordStatus(K::Failed), QStringLiteral("failed"));
+    EXPECT_EQ(recordStatus(K::Unsure), QStringLiteral("unsure"));
+    EXPECT_EQ(outcomeWord(K::Refused), QStringLiteral("refused"));
+    EXPECT_EQ(outcomeWord(K::Unsure), QStringLiteral("unsure"));
+}
