@@ -83,6 +83,7 @@ TEST(CsvTest, CellsASpreadsheetWouldRunAsFormulasAreGuardedAndReadBackAsTheyWere
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cell.toStdString());
         EXPECT_EQ(csvLine({c.cell}), c.guarded + QStringLiteral("\r\n"));
+        EXPECT_EQ(unguardedCell(guardedCell(c.cell)), c.cell);
         const CsvTable read = parseCsv(csvLine({c.cell, QStringLiteral("x")}));
         ASSERT_EQ(read.rows.size(), 1);
         EXPECT_EQ(unguardedCell(read.rows.at(0).at(0)), c.cell);
