@@ -115,6 +115,10 @@ bool RecordTimeReader::compile(const QString& format, bool time)
         const QChar c = format.at(i);
         if (c == QLatin1Char('\'')) {
             // Quoted text; '' is a quote, inside quotes or out.
+            if (i + 1 < format.size() && format.at(i + 1) == QLatin1Char('\'')) {
+                literal += format.at(++i);
+                continue;
+            }
             for (++i; i < format.size(); ++i) {
                 if (format.at(i) != QLatin1Char('\''))
                     literal += format.at(i);
