@@ -62,6 +62,21 @@ void popupAtCursor(QMenu& popup)
     popup.popup(QCursor::pos());
 }
 
+bool compositorPlacesWindows()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void popupAtTrayPoint(QMenu& popup, const QWidget& window, const QPoint& hostPoint)
+{
+    if (!compositorPlacesWindows())
+        popup.popup(hostPoint);
+    else if (window.isVisible())
+        popup.popup(window.mapToGlobal(QPoint(0, window.height())));
+    else
+        popup.popup(window.pos());
+}
+
 void keyPressedOnWindow(QWidget& window, QMenu& popup)
 {
     const QWidget* focus = QApplication::focusWidget();
