@@ -674,13 +674,88 @@ def no_tray_then_tray_comes_and_goes(d):
     expect_equal(d.wait_app_exit(), 0, "the exit status")
 
 
+def showing(d, window):
+    return "showing" in d.states(window)
+
+
+def wayland_sni_session(d):
+    """A Wayland session (headless weston) whose tray is a StatusNotifierItem host: the
+    log-in, a send and the inbox, driven through accessibility and the host's calls as a
+    screen reader and a panel would (no pointer, no X); Activate hides and shows the strip,
+    and the host's menu request opens the popup menu beside the strip."""
+    email, password = EXPRESS[0], EXPRESS[1]
+    hide(email, password)
+    d.sim_args += account_arg(EXPRESS) + ["--inbox-message", "Meet at the station at six."]
+    d.start()
+    d.write_settings()
+    rec = new_records_file(d, "rec.dat")
+    d.start_app()
+
+    dialog = d.window_node("Username and Password!", 120)
+    d.set_text(d.wait_node("the password box", lambda n: d.role(n) == "password text",
+                           root=dialog), password, readable=False)
+    d.set_text(d.wait_node("the e-mail box", lambda n: d.role(n) == "text", root=dialog), email)
+    d.do_action(d.button("OK", dialog))
+    d.wait_status("Status: Connected!", 120)
+    logins = [r for r in d.requests() if r.get("path") == "/session.asp"]
+    expect(logins and logins[0]["note"] == "login-ok"
+           and d.field(logins[0], "password") == password, "the log-in as typed is accepted")
+
+    # The tray: our item, titled and tipped "Quorvalis!", with a picture.
+    expect_equal((d.sni.prop("Title"), d.sni.prop("ToolTip")[2]), ("Quorvalis!", "Quorvalis!"),
+                 "the item's title and tip")
+    expect(d.sni.icon_drawn(), "the item shows the program's icon")
+
+    # A send: the number and the message given as a screen reader gives them, Send pressed.
+    strip = d.window_node("Quorvalis!")
+    d.set_text(number_box(d), "5551234")
+    d.set_text(message_box(d), hide("Home by nine"))
+    d.do_action(d.button("Send !"))
+    d.wait_status("Status: Send OK!", 90)
+    expect_equal([(r["phone"], r["content"], r["status"]) for r in history_records(rec)],
+                 [("5551234", "Home by nine", "ok")], "rec.dat after the send")
+
+    # The host's menu request opens the drawn menu; "Message received" shows the inbox.
+    d.watch_menus()
+    d.sni.call("ContextMenu", 1000, 10)
+    items = d.wait_menu()
+    expect_equal(sorted(items), sorted(d.POPUP_ITEMS), "the popup menu's items")
+    d.do_action(items["Message received"])
+    inbox = wait_for("the inbox text", lambda: d.find(
+        lambda n: d.role(n) == "text" and "Meet at the station at six." in d.text(n), strip), 60)
+    expect(d.find(lambda n: d.name(n).replace("&", "") == "Close", strip) is not None,
+           "the mailbox view's Close button")
+    del inbox
+
+    # Activate hides the shown strip and shows the hidden one.
+    expect(showing(d, strip), "the strip is shown")
+    d.sni.call("Activate", 1000, 10)
+    wait_for("the strip to hide", lambda: not showing(d, d.window_node("Quorvalis!")), 20)
+    d.sni.call("SecondaryActivate", 1000, 10)
+    time.sleep(1)
+    expect(not showing(d, d.window_node("Quorvalis!")), "the middle button leaves it hidden")
+    d.sni.call("Activate", 1000, 10)
+    wait_for("the strip to show", lambda: showing(d, d.window_node("Quorvalis!")), 20)
+
+    # Exit from the menu ends the program, and the item leaves the tray.
+    d.watch_menus()
+    d.sni.call("ContextMenu", 1000, 10)
+    d.do_action(d.wait_menu()["Exit"])
+    expect_equal(d.wait_app_exit(), 0, "the exit status")
+    wait_for("the item to leave the tray", lambda: not d.sni.items(), 10)
+
+
 SCENARIOS = {
     "first_start_and_remembered": first_start_and_remembered,
     "express_inbox_then_send": express_inbox_then_send,
     "contacts_history_and_tray": contacts_history_and_tray,
     "cancel_then_connect_from_tray": cancel_then_connect_from_tray,
     "no_tray_then_tray_comes_and_goes": no_tray_then_tray_comes_and_goes,
+    "wayland_sni_session": wayland_sni_session,
 }
+
+# Sessions on a Wayland desktop rather than under X11.
+WAYLAND = {"wayland_sni_session"}
 
 
 def main():
@@ -691,7 +766,8 @@ def main():
     parser.add_argument("--artifacts", required=True)
     args = parser.parse_args()
 
-    missing = missing_tools()
+    wayland = args.scenario in WAYLAND
+    missing = missing_tools(wayland)
     try:
         import gi
         gi.require_version("Atspi", "2.0")
@@ -704,7 +780,7 @@ def main():
     # A stop from outside (ctest's time-out, Ctrl-C) still tears the desktop down.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     desktop = Desktop(os.path.abspath(args.binary), os.path.abspath(args.simulator),
-                      os.path.abspath(args.artifacts), [])
+                      os.path.abspath(args.artifacts), [], wayland=wayland)
     started = time.monotonic()
     try:
         SCENARIOS[args.scenario](desktop)
