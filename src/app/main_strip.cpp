@@ -83,7 +83,7 @@ MainStrip::MainStrip(portal::Browser& browser, QWidget* parent)
               windowFlagsForTray(Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                                      Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                      Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint,
-                                 TrayPresence::query())),
+                                 TrayPresence::query() != TrayKind::None)),
       m_browser(browser),
       m_connection(*this, browser, m_history, platform::portalDomain(), portal::portalContract())
 {
@@ -272,6 +272,8 @@ void MainStrip::startUp()
         new SystemCommands(*this, *m_popupMenu, [this] { return m_trayPresence->available(); });
 
     m_trayIcon = new TrayIcon(programIcon(), *this, *m_popupMenu);
+    m_trayIcon->setKind(m_trayPresence->kind());
+    connect(m_trayPresence, &TrayPresence::kindChanged, m_trayIcon, &TrayIcon::setKind);
     m_trayIcon->show();
 
     m_messageField->addItem(tr("How are you doing?"));
@@ -305,7 +307,7 @@ void MainStrip::blinkTick()
         m_startupHide = StartupHide::Done;
         return;
     }
-    m_envelope->setVisible(m_envelopeShowsNext);
+    setEnvelopeShown(m_envelopeShowsNext);
     m_envelopeShowsNext = !m_envelopeShowsNext;
 }
 
@@ -451,7 +453,7 @@ void MainStrip::openInput()
     m_numberEdit->setEnabled(true);
     m_messageField->setEnabled(true);
     m_blinkTimer->stop();
-    m_envelope->setVisible(true);
+    setEnvelopeShown(true);
     m_sendButton->setEnabled(true);
 }
 
@@ -475,7 +477,15 @@ void MainStrip::startWorkingSign()
 void MainStrip::stopWorkingSign()
 {
     m_blinkTimer->stop();
-    m_envelope->setVisible(true);
+    setEnvelopeShown(true);
+}
+
+void MainStrip::setEnvelopeShown(bool shown)
+{
+    m_envelope->setVisible(shown);
+    // Where the tray is a panel's item the strip is mostly hidden: the icon blinks too.
+    if (m_trayIcon != nullptr)
+        m_trayIcon->setBlinkShown(shown);
 }
 
 void MainStrip::setMailboxAvailable(portal::MailboxKind kind, bool available)
