@@ -674,6 +674,80 @@ def no_tray_then_tray_comes_and_goes(d):
     expect_equal(d.wait_app_exit(), 0, "the exit status")
 
 
+def sni_tray_on_x11(d):
+    """X11 under openbox with a StatusNotifierItem host (as Plasma's panel) instead of an
+    XEmbed tray. The host comes after the log-in and the strip docks into it; the item is
+    titled and tipped "Quorvalis!". Minimize hides the strip into it; Activate (a click on
+    the icon, as hosts send it) brings it back drawn and hides it again; the middle button
+    does nothing. The host's menu request opens the popup menu at the point it gives, not at
+    the pointer. The icon blinks while a send is under way."""
+    email, password = STANDARD[0], STANDARD[1]
+    hide(email, password)
+    d.sim_args += account_arg(STANDARD)
+    d.start(tray=False)
+    d.write_settings()
+    d.start_app()
+    log_in_by_typing(d, email, password, remember=False)
+    d.wait_status("Status: Connected!", 120)
+    strip = d.main_window()
+    expect_task_bar_entry(d, strip, False, "before the panel's tray")
+
+    d.start_sni()
+    wait_for("the strip to leave the task bar",
+             lambda: window_kind(d, strip)[0] == "_NET_WM_WINDOW_TYPE_UTILITY", 20)
+    expect_equal((d.sni.prop("Title"), d.sni.prop("ToolTip")[2], d.sni.prop("Status")),
+                 ("Quorvalis!", "Quorvalis!", "Active"), "the item's title, tip and status")
+    expect(d.sni.icon_drawn(), "the item shows the program's icon")
+    wait_for("the strip shown", lambda: d.map_state(strip) == "IsViewable", 20)
+    expect_drawn(d, strip, "docked")
+    outer = outer_rect(d, strip)
+
+    d.press(*iconify_button(d, strip))
+    expect_nothing_left(d, strip, outer, "minimized into the panel's tray")
+    d.sni.call("Activate", 1000, 10)
+    wait_for("the strip back", lambda: d.main_window() == strip, 20)
+    expect_equal(outer_rect(d, strip), outer, "where the strip comes back")
+    expect_drawn(d, strip, "after Activate")
+    d.screenshot("back-by-activate")
+    d.sni.call("Activate", 1000, 10)
+    expect_nothing_left(d, strip, outer, "hidden by Activate")
+    d.sni.call("SecondaryActivate", 1000, 10)
+    time.sleep(1)
+    expect(d.main_window() is None, "the middle button leaves the strip hidden")
+    d.sni.call("Activate", 1000, 10)
+    wait_for("the strip shown by Activate", lambda: d.main_window() == strip, 20)
+
+    # The menu opens where the host says, wherever the pointer is; at the screen's edge it
+    # stays on the screen, beside that point.
+    d.move(20, 700)
+    for host_point in ((600, 40), (1010, 12)):
+        d.sni.call("ContextMenu", *host_point)
+        x, y, w, h = d.open_menu()
+        time.sleep(0.3)  # it unrolls
+        d.screenshot("menu-at-%d-%d" % host_point)
+        if host_point[0] + w <= d.WIDTH:
+            expect_equal((x, y), host_point, "the menu's top-left corner")
+        else:
+            expect(x + w == d.WIDTH and y == host_point[1],
+                   "the menu at the right edge beside the point: %r" % ((x, y, w, h),))
+        d.key("Escape")
+        wait_for("the menu to close", lambda: not d.popup_is_open(), 10)
+
+    # While a send waits for the portal, the icon blinks with the strip's envelope.
+    d.sim_fault("delay=3000")
+    send(d, "5551234", "Back at five")
+    phases = set()
+    wait_for("the icon to blink", lambda: phases.add(d.sni.icon_drawn()) or len(phases) == 2,
+             10)
+    d.wait_status("Status: Send OK!", 90)
+    d.sim_fault("clear=1")
+    expect(d.sni.icon_drawn(), "the icon is shown once the send is done")
+
+    d.choose_from_popup("Exit", lambda: d.sni.call("ContextMenu", 600, 40))
+    expect_equal(d.wait_app_exit(), 0, "the exit status")
+    wait_for("the item to leave the tray", lambda: not d.sni.items(), 10)
+
+
 def showing(d, window):
     return "showing" in d.states(window)
 
@@ -751,6 +825,7 @@ SCENARIOS = {
     "contacts_history_and_tray": contacts_history_and_tray,
     "cancel_then_connect_from_tray": cancel_then_connect_from_tray,
     "no_tray_then_tray_comes_and_goes": no_tray_then_tray_comes_and_goes,
+    "sni_tray_on_x11": sni_tray_on_x11,
     "wayland_sni_session": wayland_sni_session,
 }
 
