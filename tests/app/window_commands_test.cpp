@@ -1,10 +1,12 @@
 #include "app/popup_menu.h"
+#include "app/status_notifier_item.h"
 #include "app/tray_icon.h"
 #include "app/window_commands.h"
 
 #include "popup_fixture.h"
 
 #include <QCursor>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
@@ -15,6 +17,13 @@ namespace {
 
 class WindowCommandsTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite()
+    {
+        // No tray icon of a test may show up on the desktop of whoever runs it: no session
+        // bus, whatever the environment says.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    }
+
     WindowCommandsTest() : popup(new app::DrawnPopupMenu(&window)), items(*popup)
     {
         window.setGeometry(194, 155, 546, 44);
