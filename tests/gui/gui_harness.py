@@ -923,7 +923,16 @@ class Desktop:
         count = node.get_n_actions()
         for i in range(count):
             if name is None or node.get_action_name(i) == name:
-                node.do_action(i)
+                # An action that opens a modal dialog answers only once the dialog has
+                # closed: the call gives up waiting soon (the dialog is there by then).
+                self.atspi.set_timeout(1500, 1500)
+                try:
+                    node.do_action(i)
+                except Exception as error:
+                    if "did not receive a reply" not in str(error).lower():
+                        raise
+                finally:
+                    self.atspi.set_timeout(800, 15000)  # libatspi's own
                 return
         raise GuiError("the control offers no action %s" % (name or ""))
 

@@ -801,6 +801,16 @@ def wayland_sni_session(d):
            "the mailbox view's Close button")
     del inbox
 
+    # A modal dialog from the menu: the about box, closed by its OK.
+    d.watch_menus()
+    d.sni.call("ContextMenu", 1000, 10)
+    d.do_action(d.wait_menu()["About Quorvalis!"])
+    about = d.window_node("About Quorvalis!")
+    expect(d.find(lambda n: d.name(n) == "Version: 1.0001", about) is not None,
+           "the about box gives the version")
+    d.do_action(d.button("OK", about))
+    wait_for("the about box to close", lambda: not showing(d, about), 20)
+
     # Activate hides the shown strip and shows the hidden one.
     expect(showing(d, strip), "the strip is shown")
     d.sni.call("Activate", 1000, 10)
