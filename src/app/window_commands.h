@@ -46,7 +46,8 @@ void popupAtTrayPoint(QMenu& popup, const QWidget& window, const QPoint& hostPoi
 // A key pressed on the main window: after the key's own handling the popup opens at the
 // cursor, but only when the window itself, not one of its controls, has the focus (a key
 // a control leaves unhandled travels on to the window too). The caller runs the default
-// key handling first.
+// key handling first. Where the compositor places windows and the pointer is not over the
+// window, the popup opens below the window.
 void keyPressedOnWindow(QWidget& window, QMenu& popup);
 
 // Where a press at `pressInEnvelope` (the envelope's own coordinates) opens the popup: the
