@@ -748,6 +748,62 @@ def sni_tray_on_x11(d):
     wait_for("the item to leave the tray", lambda: not d.sni.items(), 10)
 
 
+def german_session(d):
+    """Started under LANG=de_DE.UTF-8, the program speaks German: the login dialog, its
+    warnings, the strip, the drawn popup menu, and Qt's own texts (a text box's edit
+    menu). Without a tray, so the strip stays on the screen after the log-in is cancelled."""
+    d.start(tray=False)
+    d.write_settings()
+    d.start_app(LANG="de_DE.UTF-8")
+
+    dialog_window = d.wait_window("Benutzername und Passwort!", 120)
+    expect_titles(d, dialog_window, "Benutzername und Passwort!")
+    dialog = d.window_node("Benutzername und Passwort!")
+    texts = {d.name(n) for n in d.nodes(dialog)}
+    for caption in ("E-Mail", "Passwort", "Passwort merken", "Abbrechen", "OK"):
+        expect(caption in texts, "the login dialog shows " + repr(caption))
+    d.screenshot("login-de")
+    d.click_node(d.button("Abbrechen", dialog))
+    expect_equal(d.message_box(), "Bitte Benutzername und Passwort eingeben!", "the warning")
+    d.dismiss_message_box()
+    expect_equal(d.message_box(), '"Quorvalis!" wird minimiert!', "the start-up notice")
+    d.dismiss_message_box()
+
+    strip = wait_for("the strip", d.main_window, 30)
+    expect_drawn(d, strip, "in German")
+    d.wait_status("Status: Getrennt", 20)
+    strip_node = d.window_node("Quorvalis!")
+    labels = {d.name(n) for n in d.nodes(strip_node)}
+    expect("Hinweis: E-Mail und Passwort eingeben, dann verbinden!" in labels,
+           "the instruction in German")
+    expect(d.find(lambda n: d.name(n) == "Senden !", strip_node) is not None,
+           "the Send button in German")
+    expect_equal(d.text(number_box(d)), "Nummer hier eingeben", "the number box at start")
+    d.screenshot("strip-de")
+
+    # The drawn popup menu, opened by a press on the envelope.
+    d.watch_menus()
+    d.click_in(strip, 19, 13)  # the envelope, at the strip's left
+    items = d.wait_menu()
+    expect_equal(sorted(items), sorted(["Fenster anzeigen", "Verbinden", "Kontakte",
+                                        "Kontakt wählen", "Empfangene Nachrichten",
+                                        "Gesendete Nachrichten", "Nachrichten verfolgen",
+                                        "Hilfe", "Über Quorvalis!", "Beenden"]),
+                 "the popup menu's items")
+    time.sleep(0.3)  # it unrolls
+    d.screenshot("popup-de")
+    d.key("Escape")
+    wait_for("the menu to close", lambda: not d.popup_is_open(), 10)
+
+    # Qt's own texts: the number box's edit menu.
+    d.watch_menus()
+    d.click_node(number_box(d), button=3)
+    items = d.wait_menu()
+    expect("Alles auswählen" in {name.replace("&", "").split("\t")[0] for name in items},
+           "Qt's edit menu in German: " + repr(sorted(items)))
+    d.key("Escape")
+
+
 def showing(d, window):
     return "showing" in d.states(window)
 
@@ -836,6 +892,7 @@ SCENARIOS = {
     "cancel_then_connect_from_tray": cancel_then_connect_from_tray,
     "no_tray_then_tray_comes_and_goes": no_tray_then_tray_comes_and_goes,
     "sni_tray_on_x11": sni_tray_on_x11,
+    "german_session": german_session,
     "wayland_sni_session": wayland_sni_session,
 }
 
