@@ -24,14 +24,16 @@ bool install(QCoreApplication& application, const QLocale& locale, const QString
 
 } // namespace
 
-void installTranslations(QCoreApplication& application)
+bool installTranslations(QCoreApplication& application, const QLocale& locale)
 {
-    const QLocale locale = QLocale::system();
     // Qt's texts follow only where the program's own do: never a German button in an
     // English window.
-    if (install(application, locale, QStringLiteral("quorvalis"), QStringLiteral(":/translations")))
-        install(application, locale, QStringLiteral("qtbase"),
-                QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    if (!install(application, locale, QStringLiteral("quorvalis"),
+                 QStringLiteral(":/translations")))
+        return false;
+    install(application, locale, QStringLiteral("qtbase"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    return true;
 }
 
 } // namespace app

@@ -750,15 +750,15 @@ def sni_tray_on_x11(d):
 
 def german_session(d):
     """Started under LANG=de_DE.UTF-8, the program speaks German: the login dialog, its
-    warnings, the strip, the drawn popup menu, and Qt's own texts (a text box's edit
-    menu). Without a tray, so the strip stays on the screen after the log-in is cancelled."""
-    d.start(tray=False)
+    warnings, the drawn popup menu, the strip, and Qt's own texts (a text box's edit
+    menu)."""
+    d.start()
     d.write_settings()
     d.start_app(LANG="de_DE.UTF-8")
 
-    dialog_window = d.wait_window("Benutzername und Passwort!", 120)
-    expect_titles(d, dialog_window, "Benutzername und Passwort!")
-    dialog = d.window_node("Benutzername und Passwort!")
+    dialog_window = d.wait_window("Zugangsdaten!", 120)
+    expect_titles(d, dialog_window, "Zugangsdaten!")
+    dialog = d.window_node("Zugangsdaten!")
     texts = {d.name(n) for n in d.nodes(dialog)}
     for caption in ("E-Mail", "Passwort", "Passwort merken", "Abbrechen", "OK"):
         expect(caption in texts, "the login dialog shows " + repr(caption))
@@ -768,22 +768,11 @@ def german_session(d):
     d.dismiss_message_box()
     expect_equal(d.message_box(), '"Quorvalis!" wird minimiert!', "the start-up notice")
     d.dismiss_message_box()
+    wait_for("the strip to hide itself", lambda: d.main_window() is None, 30)
 
-    strip = wait_for("the strip", d.main_window, 30)
-    expect_drawn(d, strip, "in German")
-    d.wait_status("Status: Getrennt", 20)
-    strip_node = d.window_node("Quorvalis!")
-    labels = {d.name(n) for n in d.nodes(strip_node)}
-    expect("Hinweis: E-Mail und Passwort eingeben, dann verbinden!" in labels,
-           "the instruction in German")
-    expect(d.find(lambda n: d.name(n) == "Senden !", strip_node) is not None,
-           "the Send button in German")
-    expect_equal(d.text(number_box(d)), "Nummer hier eingeben", "the number box at start")
-    d.screenshot("strip-de")
-
-    # The drawn popup menu, opened by a press on the envelope.
+    # The drawn popup menu from the tray.
     d.watch_menus()
-    d.click_in(strip, 19, 13)  # the envelope, at the strip's left
+    d.click(*d.tray_icon(), button=3)
     items = d.wait_menu()
     expect_equal(sorted(items), sorted(["Fenster anzeigen", "Verbinden", "Kontakte",
                                         "Kontakt wählen", "Empfangene Nachrichten",
@@ -794,6 +783,20 @@ def german_session(d):
     d.screenshot("popup-de")
     d.key("Escape")
     wait_for("the menu to close", lambda: not d.popup_is_open(), 10)
+
+    # The strip.
+    d.click(*d.tray_icon(), repeat=2)
+    strip = wait_for("the strip", d.main_window, 30)
+    expect_drawn(d, strip, "in German")
+    d.wait_status("Status: Getrennt", 20)
+    strip_node = d.window_node("Quorvalis!")
+    labels = {d.name(n) for n in d.nodes(strip_node)}
+    expect("Hinweis: E-Mail und Passwort eingeben, dann verbinden!" in labels,
+           "the instruction in German")
+    expect(d.find(lambda n: d.name(n) == "Senden !", strip_node) is not None,
+           "the Send button in German")
+    expect_equal(d.text(number_box(d)), "Nummer eingeben", "the number box at start")
+    d.screenshot("strip-de")
 
     # Qt's own texts: the number box's edit menu.
     d.watch_menus()
