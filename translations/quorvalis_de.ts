@@ -76,17 +76,17 @@
         <translation>E-Mail</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>PassWord</source>
         <translation>Passwort</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+12"/>
         <source>Remember your password</source>
         <translation>Passwort merken</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Cancle</source>
         <translation>Abbrechen</translation>
     </message>
@@ -114,7 +114,7 @@
 <context>
     <name>app::MainStrip</name>
     <message>
-        <location filename="../src/app/main_strip.cpp" line="+57"/>
+        <location filename="../src/app/main_strip.cpp" line="+63"/>
         <source>Enter number here</source>
         <translation>Nummer eingeben</translation>
     </message>
@@ -124,12 +124,12 @@
         <translation>Quorvalis!</translation>
     </message>
     <message>
-        <location line="+79"/>
+        <location line="+78"/>
         <source>Send !</source>
         <translation>Senden !</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+17"/>
         <source>Click to get message!</source>
         <translation>Klicken für Nachrichten!</translation>
     </message>
@@ -139,7 +139,7 @@
         <translation>&amp;Schließen</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+22"/>
         <source>Show the Window</source>
         <translation>Fenster anzeigen</translation>
     </message>
