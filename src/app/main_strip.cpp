@@ -284,8 +284,7 @@ void MainStrip::startUp()
     m_systemCommands =
         new SystemCommands(*this, *m_popupMenu, [this] { return m_trayPresence->available(); });
 
-    m_trayIcon = new TrayIcon(programIcon(), *this, *m_popupMenu);
-    m_trayIcon->setKind(m_trayPresence->kind());
+    m_trayIcon = new TrayIcon(programIcon(), *this, *m_popupMenu, m_trayPresence->kind());
     connect(m_trayPresence, &TrayPresence::kindChanged, m_trayIcon, &TrayIcon::setKind);
     m_trayIcon->show();
 

@@ -28,12 +28,13 @@ QIcon blankLike(const QIcon& icon)
 
 } // namespace
 
-TrayIcon::TrayIcon(const QIcon& icon, QWidget& window, QMenu& popup)
+TrayIcon::TrayIcon(const QIcon& icon, QWidget& window, QMenu& popup, TrayKind kind)
     : QObject(&window), m_icon(icon), m_window(window), m_popup(popup)
 {
     connect(this, &TrayIcon::activated, this, &TrayIcon::onActivated);
     window.installEventFilter(this);
-    useQtIcon();
+    // Never Qt's icon first where a StatusNotifierItem host is: see useQtIcon().
+    setKind(kind);
 }
 
 TrayIcon::~TrayIcon() = default;

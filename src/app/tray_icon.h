@@ -27,8 +27,9 @@ class StatusNotifierItem;
 class TrayIcon : public QObject {
     Q_OBJECT
 public:
-    // `window` and `popup` must outlive the icon (the window owns all three).
-    TrayIcon(const QIcon& icon, QWidget& window, QMenu& popup);
+    // `window` and `popup` must outlive the icon (the window owns all three). `kind` is the
+    // tray the desktop has now (see setKind()).
+    TrayIcon(const QIcon& icon, QWidget& window, QMenu& popup, TrayKind kind = TrayKind::XEmbed);
     ~TrayIcon() override;
 
     // Which tray carries the icon from now on: a StatusNotifierItem host, or Qt's own icon
