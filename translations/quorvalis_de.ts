@@ -114,7 +114,7 @@
 <context>
     <name>app::MainStrip</name>
     <message>
-        <location filename="../src/app/main_strip.cpp" line="+63"/>
+        <location filename="../src/app/main_strip.cpp" line="+65"/>
         <source>Enter number here</source>
         <translation>Nummer eingeben</translation>
     </message>
@@ -124,7 +124,7 @@
         <translation>Quorvalis!</translation>
     </message>
     <message>
-        <location line="+78"/>
+        <location line="+79"/>
         <source>Send !</source>
         <translation>Senden !</translation>
     </message>
@@ -194,7 +194,7 @@
         <translation>&quot;Quorvalis!&quot; wird minimiert!</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+14"/>
         <source>How are you doing?</source>
         <translation>Wie geht es dir?</translation>
     </message>
@@ -216,7 +216,7 @@
 <context>
     <name>app::TrayIcon</name>
     <message>
-        <location filename="../src/app/tray_icon.cpp" line="+58"/>
+        <location filename="../src/app/tray_icon.cpp" line="+59"/>
         <location line="+13"/>
         <location line="+1"/>
         <source>Quorvalis!</source>
@@ -265,38 +265,38 @@
 <context>
     <name>portal::Connection</name>
     <message>
-        <location filename="../src/portal/connection.cpp" line="+88"/>
+        <location filename="../src/portal/connection.cpp" line="+108"/>
         <source>Status: Connected!</source>
         <translation>Status: Verbunden!</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
         <source>Instruction: Push the button to send....</source>
         <translation>Hinweis: Zum Senden den Knopf drücken....</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>Status: Send OK!</source>
         <translation>Status: Gesendet!</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
         <source>Instruction: You may send another message now!</source>
         <translation>Hinweis: Sie können jetzt weitere Nachrichten senden!</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+23"/>
         <source>Status: Connecting......</source>
         <translation>Status: Verbinde......</translation>
     </message>
     <message>
         <location line="+1"/>
-        <location line="+192"/>
+        <location line="+383"/>
         <source>Instruction: Enter the number and content and wait until connected!</source>
         <translation>Hinweis: Nummer und Text eingeben, bis zur Verbindung warten!</translation>
     </message>
     <message>
-        <location line="-187"/>
+        <location line="-380"/>
         <source>Status: Disconnected</source>
         <translation>Status: Getrennt</translation>
     </message>
@@ -306,38 +306,166 @@
         <translation>Hinweis: E-Mail und Passwort eingeben, dann verbinden!</translation>
     </message>
     <message>
-        <location line="+80"/>
+        <location line="+65"/>
+        <source>the log-in landed on a page that is not one of the portal&apos;s send pages</source>
+        <translation>die Anmeldung endete auf einer Seite, die keine Sendeseite des Portals ist</translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <source>Status: Portal unreachable!</source>
+        <translation>Status: Nicht erreichbar!</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Instruction: Check the network, then Connect again!</source>
+        <translation>Hinweis: Netzwerk prüfen, dann neu verbinden!</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location line="+237"/>
+        <source>Status: Portal timed out!</source>
+        <translation>Status: Zeit abgelaufen!</translation>
+    </message>
+    <message>
+        <location line="-236"/>
+        <source>Instruction: The portal did not answer in time. Connect again!</source>
+        <translation>Hinweis: Das Portal antwortete nicht rechtzeitig. Neu verbinden!</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Status: Certificate refused!</source>
+        <translation>Status: Zert. abgelehnt!</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Instruction: The portal could not prove who it is. Nothing was sent.</source>
+        <translation>Hinweis: Das Portal konnte sich nicht ausweisen. Nichts gesendet.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Status: Portal changed!</source>
+        <translation>Status: Portal geändert!</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Instruction: Its pages are not as portal.ini describes them.</source>
+        <translation>Hinweis: Seine Seiten sind nicht, wie portal.ini sie beschreibt.</translation>
+    </message>
+    <message>
+        <location line="+21"/>
         <source>Connect failed for the network problem</source>
         <translation>Verbindung wegen eines Netzwerkproblems fehlgeschlagen</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+1"/>
         <source> or error username and password</source>
         <translation> oder Benutzername und Passwort falsch</translation>
     </message>
     <message>
+        <location line="+1"/>
+        <source>no e-mail address or password to log in with</source>
+        <translation>keine E-Mail-Adresse oder kein Passwort zum Anmelden</translation>
+    </message>
+    <message>
         <location line="+10"/>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Status: Connect failed!</source>
         <translation>Status: Fehlgeschlagen!</translation>
     </message>
     <message>
-        <location line="-7"/>
+        <location line="-6"/>
         <source>Instruction: Check the email and password, then Connect again!</source>
         <translation>Hinweis: E-Mail und Passwort prüfen, dann neu verbinden!</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+1"/>
+        <source>the portal refused the log-in</source>
+        <translation>das Portal hat die Anmeldung abgelehnt</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Instruction: Try connect again please! : )</source>
         <translation>Hinweis: Bitte erneut verbinden! : )</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+11"/>
+        <source>the portal did not bring the send form back</source>
+        <translation>das Portal hat das Sendeformular nicht wieder gezeigt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Error 1001</source>
         <translation>Fehler 1001</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+86"/>
+        <location line="+47"/>
+        <source>Status: Send failed!</source>
+        <translation>Status: Nicht gesendet!</translation>
+    </message>
+    <message>
+        <location line="-47"/>
+        <location line="+47"/>
+        <source>Instruction: </source>
+        <translation>Hinweis: </translation>
+    </message>
+    <message>
+        <location line="-37"/>
+        <source>The portal did not send the message.</source>
+        <translation>Das Portal hat die Nachricht nicht gesendet.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Status: Checking the outbox...</source>
+        <translation>Status: Prüfe Ausgang...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Instruction: No reply came; looking for the message in the outbox....</source>
+        <translation>Hinweis: Keine Antwort; suche die Nachricht im Postausgang....</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>No reply came, and the outbox could not be read.</source>
+        <translation>Keine Antwort, und der Postausgang ließ sich nicht lesen.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>No reply came, and the message is not in the outbox.</source>
+        <translation>Keine Antwort, und die Nachricht ist nicht im Postausgang.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Status: Check the outbox!</source>
+        <translation>Status: Ausgang prüfen!</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Instruction: Look at Track ur Messages before sending again!</source>
+        <translation>Hinweis: Vor dem Neusenden &apos;Nachrichten verfolgen&apos; ansehen!</translation>
+    </message>
+    <message>
+        <location line="+34"/>
+        <source>The portal did not answer in time.</source>
+        <translation>Das Portal antwortete nicht rechtzeitig.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Instruction: The portal did not answer in time. Try again later!</source>
+        <translation>Hinweis: Keine Antwort vom Portal. Später erneut versuchen!</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>timed out</source>
+        <translation>Zeitüberschreitung</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>the portal did not answer in time</source>
+        <translation>das Portal antwortete nicht rechtzeitig</translation>
+    </message>
+    <message>
+        <location line="+18"/>
         <source>Status: Connecting.....</source>
         <translation>Status: Verbinde.....</translation>
     </message>
@@ -347,7 +475,7 @@
         <translation>Die Nummer oder die Nachricht enthält Zeichen, die nicht gesendet werden können: %1</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+16"/>
         <source>Status: Sending.......</source>
         <translation>Status: Sende.......</translation>
     </message>
@@ -357,7 +485,7 @@
         <translation>Hinweis: Kurz warten, bis es geklappt hat.......</translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+13"/>
         <source>Status: Gettng!</source>
         <translation>Status: Hole ab!</translation>
     </message>
@@ -367,7 +495,7 @@
         <translation>Hinweis: Warten, bis die Nachrichten erscheinen....</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+2"/>
         <source>Status: Tracking!</source>
         <translation>Status: Verfolge!</translation>
     </message>
@@ -377,7 +505,7 @@
         <translation>Hinweis: Warten, bis der Nachrichtenstatus erscheint....</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+2"/>
         <source>Connecting, Please wait...</source>
         <translation>Verbinde, bitte warten...</translation>
     </message>

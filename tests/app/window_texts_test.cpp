@@ -18,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,10 +26,12 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTranslator>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -74,27 +77,39 @@ QStringList cutTexts(const QWidget& root)
     return cut;
 }
 
-// The texts the connection shows in the strip's status bar, as the strip gets them.
-QList<QPair<QString, QString>> statusTexts()
+// The German status and instruction texts of the connection, from the translation itself:
+// {status texts, instruction texts}. An instruction that is only its prefix (a reason from
+// the portal follows) is left out.
+std::pair<QStringList, QStringList> germanStatusTexts()
 {
-    const auto tr = [](const char* text) {
-        return QCoreApplication::translate("portal::Connection", text);
-    };
-    return {
-        {tr("Status: Connected!"), tr("Instruction: Push the button to send....")},
-        {tr("Status: Send OK!"), tr("Instruction: You may send another message now!")},
-        {tr("Status: Connecting......"),
-         tr("Instruction: Enter the number and content and wait until connected!")},
-        {tr("Status: Disconnected"), tr("Instruction: Enter the email and password and connect!")},
-        {tr("Status: Connect failed!"),
-         tr("Instruction: Check the email and password, then Connect again!")},
-        {tr("Status: Connect failed!"), tr("Instruction: Try connect again please! : )")},
-        {tr("Status: Connecting....."),
-         tr("Instruction: Enter the number and content and wait until connected!")},
-        {tr("Status: Sending......."), tr("Instruction: Have a rest until it is ok.......")},
-        {tr("Status: Gettng!"), tr("Instruction: Wait until you can see the messages....")},
-        {tr("Status: Tracking!"), tr("Instruction: Wait until you see the messages status....")},
-    };
+    QFile file(QStringLiteral(QV_TRANSLATIONS_DIR "/quorvalis_de.ts"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    QString context;
+    QString source;
+    QStringList statuses;
+    QStringList instructions;
+    // A text's <byte> elements (a carriage return) are left out: no status text has one.
+    const auto text = [&xml] { return xml.readElementText(QXmlStreamReader::SkipChildElements); };
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("name"))
+            context = text();
+        else if (xml.name() == QLatin1String("source"))
+            source = text();
+        else if (xml.name() == QLatin1String("translation") &&
+                 context == QLatin1String("portal::Connection")) {
+            const QString german = text();
+            if (source.startsWith(QLatin1String("Status: ")))
+                statuses << german;
+            else if (source.startsWith(QLatin1String("Instruction: ")) &&
+                     source != QLatin1String("Instruction: "))
+                instructions << german;
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return {statuses, instructions};
 }
 
 class GermanTextsTest : public PrivateHomeTest {
@@ -134,8 +149,14 @@ TEST_F(GermanTextsTest, TheStripHoldsItsTextsAndEveryStatus)
               number->contentsRect().width() - 4)
         << number->text().toStdString();
 
-    for (const auto& [status, instruction] : statusTexts()) {
-        strip.setStatus(status, instruction);
+    const auto [statuses, instructions] = germanStatusTexts();
+    EXPECT_GE(statuses.size(), 10);
+    for (const QString& status : statuses) {
+        strip.setStatus(status, instructions.constFirst());
+        EXPECT_EQ(cutTexts(strip).join(QStringLiteral("; ")).toStdString(), "");
+    }
+    for (const QString& instruction : instructions) {
+        strip.setStatus(statuses.constFirst(), instruction);
         EXPECT_EQ(cutTexts(strip).join(QStringLiteral("; ")).toStdString(), "");
     }
     strip.openMailboxArea();
