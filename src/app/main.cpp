@@ -1,4 +1,5 @@
 #include "app/main_strip.h"
+#include "app/translations.h"
 #include "cli/cli.h"
 #include "cli/entry.h"
 #include "platform/process_limits.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     platform::installFontSubstitutes();
+    app::installTranslations(app);
     platform::reportUnusableSettings();
 
     // Started from the desktop menu: the records live in a folder of their own, not in

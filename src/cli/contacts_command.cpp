@@ -5,10 +5,12 @@
 #include "cli/exit_codes.h"
 #include "cli/text_table.h"
 #include "exchange/contact_import.h"
+#include "exchange/contact_list.h"
 #include "exchange/csv.h"
 #include "exchange/phone_number.h"
 #include "exchange/record_files.h"
 #include "records/contact_book.h"
+#include "records/contact_record.h"
 #include "records/contact_removal.h"
 #include "records/io_error.h"
 
@@ -56,45 +58,77 @@ std::optional<int> contactFileMissing()
     return std::nullopt;
 }
 
+// The contacts as an aligned table under the header Name, Number, written as they are
+// read; how the reading ended.
+exchange::StreamEnd writeContactsTable()
+{
+    // A name never needs more than its field; the number is the last column.
+    TableStream table(out(), {QStringLiteral("Name"), QStringLiteral("Number")},
+                      {sizeof(records::ContactRecord{}.Name.chars)});
+    const exchange::StreamEnd end = exchange::streamContacts(
+        [&](const exchange::ContactEntry& entry) {
+            table.addRow({entry.name, entry.number});
+        },
+        [&table] { table.flush(); });
+    table.finish();
+    return end;
+}
+
+// The contacts as CSV lines under the header "name,number", written as they are read; how
+// the reading ended.
+exchange::StreamEnd writeContactsCsv(exchange::CsvCells cells)
+{
+    // The lines of a block go out together: one write and one conversion per block.
+    QString text = QStringLiteral("name,number\r\n");
+    const auto writeText = [&text] {
+        out() << text;
+        out().flush();
+        text.resize(0);
+    };
+    const exchange::StreamEnd end = exchange::streamContacts(
+        [&](const exchange::ContactEntry& entry) {
+            exchange::appendCsvCell(text, entry.name, cells);
+            text += QLatin1Char(',');
+            exchange::appendCsvCell(text, entry.number, cells);
+            text += QLatin1String("\r\n");
+        },
+        writeText);
+    writeText();
+    return end;
+}
+
 int listContacts(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Lists the contact book (ctinfo.dat in the working directory) in file "
-                       "order."));
-    const QCommandLineOption csv(QStringLiteral("csv"),
-                                 QStringLiteral("Write RFC 4180 CSV (name, number) instead of a "
-                                                "table."));
-    parser.addOption(csv);
+                       "order, every record of it."));
+    const QCommandLineOption csv(
+        QStringLiteral("csv"),
+        QStringLiteral("Write RFC 4180 CSV (name, number) instead of a table. A cell that a "
+                       "spreadsheet would run as a formula is written with a leading ', as "
+                       "by 'history --csv'."));
+    const QCommandLineOption raw(QStringLiteral("raw"),
+                                 QStringLiteral("With --csv: write every cell as it is, with no "
+                                                "leading ' (for scripts that want the text)."));
+    parser.addOptions({csv, raw});
     const QString command = kContacts + QLatin1String(" list");
     if (const auto done = parseCommand(parser, command, arguments))
         return *done;
+    if (parser.isSet(raw) && !parser.isSet(csv))
+        return usageError(command, QStringLiteral("--raw goes with --csv"));
     if (!parser.positionalArguments().isEmpty())
         return usageError(command, QStringLiteral("unexpected argument '%1'")
                                        .arg(parser.positionalArguments().constFirst()));
     if (const auto done = contactFileMissing())
         return *done;
 
-    QList<QStringList> rows;
-    int failure = 0;
-    records::ContactBook book;
-    try {
-        book.loadPhones([&](const QString& name) { rows << QStringList{name}; });
-    } catch (const records::IoError& error) {
-        failure = error.code();
-    }
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        rows[i] << book.phone(static_cast<int>(i));
-    if (parser.isSet(csv)) {
-        out() << exchange::csvLine({QStringLiteral("name"), QStringLiteral("number")});
-        for (const QStringList& row : rows)
-            out() << exchange::csvLine(row);
-    } else {
-        out() << alignedTable({QStringLiteral("Name"), QStringLiteral("Number")}, rows);
-    }
-    out().flush();
-    if (failure != 0) {
-        complain(records::fileErrorText(records::kContactFileName, failure));
+    const exchange::StreamEnd end =
+        parser.isSet(csv) ? writeContactsCsv(parser.isSet(raw) ? exchange::CsvCells::Raw
+                                                               : exchange::CsvCells::Guarded)
+                          : writeContactsTable();
+    if (end.failure != 0) {
+        complain(records::fileErrorText(records::kContactFileName, end.failure));
         return kExitFailed;
     }
     return kExitOk;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,14 @@ private:
 QString usTime(const QDateTime& moment)
 {
     return platform::dateTimeText(moment, QLocale(QStringLiteral("en_US"))).left(20);
+}
+
+// The moment's wall time as the program gives it in ISO 8601 under Europe/Berlin.
+QString isoBerlinTime(const QDateTime& moment)
+{
+    const QDateTime wall(moment.date(), moment.time(),
+                         QTimeZone(QByteArrayLiteral("Europe/Berlin")));
+    return wall.toOffsetFromUtc(wall.offsetFromUtc()).toString(Qt::ISODate);
 }
 
 class HistoryCommandTest : public CliRecordsTest {
@@ -163,6 +172,28 @@ TEST_F(HistoryCommandTest, SearchAndDatesFilterTheTableAndKeepUnreadableTimes)
     EXPECT_TRUE(badDate.err.contains(QStringLiteral("'soon' is not a date")));
 }
 
+TEST_F(HistoryCommandTest, CsvGuardsFormulaStartsAndRawWritesEveryCellAsItIs)
+{
+    writeFile("rec.dat",
+              historyRecord(t1, "+15551234", "=HYPERLINK(\"http://x.test\",\"click\")", "ok") +
+                  historyRecord(t2, "-5551234", "@SUM(1+1)", "failed") +
+                  historyRecord(t3, "5551234", "-12.50", "ok"));
+    const QString guarded = QStringLiteral(
+        "time,number,message,status\r\n"
+        "2026-12-14T09:15:02+01:00,+15551234,\"'=HYPERLINK(\"\"http://x.test\"\",\"\""
+        "click\"\")\",ok\r\n"
+        "2026-12-15T15:04:05+01:00,-5551234,'@SUM(1+1),failed\r\n"
+        "2026-12-16T00:00:00+01:00,5551234,-12.50,ok\r\n");
+    const ProgramRun safe = run({QStringLiteral("history"), QStringLiteral("--csv")});
+    EXPECT_EQ(safe.code, 0) << safe.err.toStdString();
+    EXPECT_EQ(safe.out.toStdString(), guarded.toStdString());
+
+    const ProgramRun raw =
+        run({QStringLiteral("history"), QStringLiteral("--csv"), QStringLiteral("--raw")});
+    EXPECT_EQ(raw.code, 0) << raw.err.toStdString();
+    EXPECT_EQ(raw.out.toStdString(), QString(guarded).remove(QLatin1Char('\'')).toStdString());
+}
+
 TEST_F(HistoryCommandTest, ATornFileShowsWhatWasReadAndFailsOtherFilesAreReported)
 {
     writeFile("rec.dat", historyRecord(t1, "5551234", "first", "ok") +
@@ -182,6 +213,65 @@ TEST_F(HistoryCommandTest, ATornFileShowsWhatWasReadAndFailsOtherFilesAreReporte
     const ProgramRun folder = run({QStringLiteral("history")});
     EXPECT_EQ(folder.code, 1);
     EXPECT_TRUE(folder.err.contains(QStringLiteral("rec.dat is not an ordinary file")));
+}
+
+// A history far larger than a block of the streamed read comes out whole and in file
+// order, as CSV (times in ISO 8601) and as a table whose rows all stay aligned under the header.
+TEST_F(CliRecordsTest, HistoryOfAFileOfManyBlocksComesOutWholeAndInOrder)
+{
+    constexpr int kRecords = 50000;
+    const QDateTime first(QDate(2026, 3, 1), QTime(0, 0, 30));
+    QByteArray bytes;
+    bytes.reserve(kRecords * 150);
+    QString expected = QStringLiteral("time,number,message,status\r\n");
+    QStringList times;
+    for (int i = 0; i < kRecords; ++i) {
+        // One record a minute: 50 000 minutes span about five weeks.
+        const QString time = usTime(first.addSecs(60LL * i));
+        const QByteArray number = QByteArray::number(5550000000LL + i);
+        const QByteArray message =
+            "message " + QByteArray::number(i) + (i % 7 ? "" : ", with a comma");
+        const char* status = i % 3 ? "ok" : "failed";
+        bytes += historyRecord(time, number.constData(), message.constData(), status);
+        expected +=
+            isoBerlinTime(first.addSecs(60LL * i)) + u',' + QString::fromLatin1(number) + u',' +
+            (i % 7 ? QString::fromLatin1(message) : u'"' + QString::fromLatin1(message) + u'"') +
+            u',' + QLatin1String(status) + QStringLiteral("\r\n");
+        times << time;
+    }
+    writeFile("rec.dat", bytes);
+
+    const ProgramRun csv = run({QStringLiteral("history"), QStringLiteral("--csv")});
+    EXPECT_EQ(csv.code, 0) << csv.err.toStdString();
+    if (csv.out != expected) {
+        // The first line that differs, rather than two texts of megabytes.
+        const QStringList got = csv.out.split(QStringLiteral("\r\n"));
+        const QStringList want = expected.split(QStringLiteral("\r\n"));
+        for (qsizetype i = 0; i < std::min(got.size(), want.size()); ++i)
+            ASSERT_EQ(got.at(i).toStdString(), want.at(i).toStdString()) << "line " << i;
+        ADD_FAILURE() << "the CSV has " << got.size() << " lines, not " << want.size();
+    }
+
+    // A bound in the middle: the records of 20 March on, in order.
+    const ProgramRun table =
+        run({QStringLiteral("history"), QStringLiteral("--since"), QStringLiteral("2026-03-20")});
+    EXPECT_EQ(table.code, 0) << table.err.toStdString();
+    QStringList lines = table.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    const QString header = lines.takeFirst();
+    const qsizetype numberColumn = header.indexOf(QStringLiteral("Number"));
+    const qsizetype messageColumn = header.indexOf(QStringLiteral("Message"));
+    // 19 days of minutes before 20 March, less the first half minute.
+    const int skipped = 19 * 24 * 60;
+    ASSERT_EQ(lines.size(), kRecords - skipped);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const int record = skipped + static_cast<int>(i);
+        const QString& line = lines.at(i);
+        ASSERT_EQ(line.left(numberColumn).trimmed(), times.at(record)) << line.toStdString();
+        ASSERT_EQ(line.mid(numberColumn, messageColumn - numberColumn).trimmed(),
+                  QString::number(5550000000LL + record))
+            << line.toStdString();
+    }
 }
 
 // The bytes the contact editor leaves in ctinfo.dat when it saves these contacts one after
@@ -468,6 +558,11 @@ TEST_F(CliRecordsTest, UsageMistakesExitWithTwoAndHelpAndVersionWithZero)
          2,
          "",
          "give --csv or --json, not both"},
+        {{QStringLiteral("history"), QStringLiteral("--raw")}, 2, "", "--raw goes with --csv"},
+        {{QStringLiteral("contacts"), QStringLiteral("list"), QStringLiteral("--raw")},
+         2,
+         "",
+         "--raw goes with --csv"},
         {{QStringLiteral("contacts")}, 2, "", "give an action"},
         {{QStringLiteral("contacts"), QStringLiteral("list")}, 0, "", "no ctinfo.dat in "},
         {{QStringLiteral("contacts"), QStringLiteral("erase")}, 2, "", "unknown action 'erase'"},

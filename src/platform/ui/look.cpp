@@ -4,6 +4,8 @@
 #include <QFontMetricsF>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace platform {
 namespace {
 
@@ -36,6 +38,12 @@ void placeLabel(QWidget* label, int left, int top)
 {
     label->move(left, top);
     label->adjustSize();
+}
+
+int captionWidth(const QWidget& control, const QString& caption, int designedWidth, int padding)
+{
+    const QString drawn = QString(caption).remove(QLatin1Char('&'));
+    return std::max(designedWidth, control.fontMetrics().horizontalAdvance(drawn) + padding);
 }
 
 QFont legacyFont(const QString& family, int pixelHeight)

@@ -31,6 +31,13 @@ Widget* placed(Widget* widget, const char* name, int left, int top, int width, i
 // ones the windows were drawn for, and a fixed width would cut the caption.
 void placeLabel(QWidget* label, int left, int top);
 
+// The width a control of the fixed layout takes: its designed width, or more where its
+// caption needs more in the control's own font (a translation longer than the English the
+// layout was drawn for, or a wider substitute font). `padding` is what the control draws
+// beside the caption; '&' marks a shortcut and takes no room.
+int captionWidth(const QWidget& control, const QString& caption, int designedWidth,
+                 int padding = 0);
+
 // A font of the given family and pixel height; the serif families fall back to a serif.
 // Where a stand-in takes the place of "MS Sans Serif", its letters are set closer so that
 // texts take the widths the windows were laid out for (see look.cpp).
