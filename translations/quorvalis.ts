@@ -9,7 +9,17 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+5"/>
+        <source>Closes the about box.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Picture: a dish aerial</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>About Quorvalis!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -43,6 +53,11 @@
         <source>Open the Web!</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <location line="+4"/>
+        <source>Link: opens the program&apos;s home page in your web browser.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>app::Help</name>
@@ -56,12 +71,12 @@
 <context>
     <name>app::LoginDialog</name>
     <message>
-        <location filename="../src/app/dialogs/login_dialog.cpp" line="+34"/>
+        <location filename="../src/app/dialogs/login_dialog.cpp" line="+35"/>
         <source>Registry operate error</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+41"/>
         <source>Username and Password!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -71,22 +86,22 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+50"/>
         <source>Email</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>PassWord</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+12"/>
         <source>Remember your password</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Cancle</source>
         <translation type="unfinished"></translation>
     </message>
@@ -96,7 +111,37 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+12"/>
+        <source>The e-mail address of your portal account.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The password of your portal account.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Keeps the password, protected, for the next start.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Link: opens the portal&apos;s sign-up page in your web browser.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Closes the dialog without logging in.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Logs in with this e-mail address and password.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+32"/>
         <source>The e-mail address holds characters that cannot be sent: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -112,9 +157,17 @@
     </message>
 </context>
 <context>
+    <name>app::Main</name>
+    <message>
+        <location filename="../src/app/main.cpp" line="+51"/>
+        <source>The folder %1 cannot be made: the records are read and written in %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>app::MainStrip</name>
     <message>
-        <location filename="../src/app/main_strip.cpp" line="+59"/>
+        <location filename="../src/app/main_strip.cpp" line="+67"/>
         <source>Enter number here</source>
         <translation type="unfinished"></translation>
     </message>
@@ -124,22 +177,22 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+80"/>
+        <location line="+83"/>
         <source>Send !</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+17"/>
         <source>Click to get message!</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+37"/>
         <source>&amp;Close</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+22"/>
         <source>Show the Window</source>
         <translation type="unfinished"></translation>
     </message>
@@ -194,13 +247,125 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+14"/>
         <source>How are you doing?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Are you at home?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/app/strip_accessibility.cpp" line="+32"/>
+        <source>Phone number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The number to send to, with the country code. A contact chosen with Select Contact comes here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location line="+2"/>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-1"/>
+        <location line="+2"/>
+        <source>The text to send; its list holds ready phrases.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Sends the message to the number. Ready once the portal is connected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Menu</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Opens the menu with every command. Blinks while the portal is working.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Connection status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>What to do next</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Mailbox</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The portal&apos;s inbox or outbox as text.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Closes the mailbox text.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Shows the strip.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Logs in to the portal again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Adds a contact, or changes one.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Puts a contact&apos;s number into the number box.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Shows the portal&apos;s inbox.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Shows the messages sent from here (the send history).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Shows the portal&apos;s outbox: what became of each message.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Opens the program&apos;s home page.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Shows the program&apos;s version.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Ends the program.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -216,7 +381,9 @@
 <context>
     <name>app::TrayIcon</name>
     <message>
-        <location filename="../src/app/tray_icon.cpp" line="+14"/>
+        <location filename="../src/app/tray_icon.cpp" line="+59"/>
+        <location line="+13"/>
+        <location line="+1"/>
         <source>Quorvalis!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -241,6 +408,11 @@
         <source>The setting RequestTimeout is not a whole number of seconds from %1 to %2, so %3 seconds are used instead.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <location line="+9"/>
+        <source>The setting IdleRelease is not a whole number of seconds from 0 to %1, so %2 seconds are used instead.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>platform::SystemMenu</name>
@@ -261,9 +433,18 @@
     </message>
 </context>
 <context>
+    <name>platform::UrlOpener</name>
+    <message>
+        <location filename="../src/platform/ui/url_opener.cpp" line="+67"/>
+        <source>No web browser opened this address:<byte value="xd"/>%1<byte value="xd"/>Copy it into a browser to open it.</source>
+        <extracomment>Lines break at a lone carriage return, as every message box of the program does.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>portal::Connection</name>
     <message>
-        <location filename="../src/portal/connection.cpp" line="+111"/>
+        <location filename="../src/portal/connection.cpp" line="+109"/>
         <source>Status: Connected!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -289,12 +470,12 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+383"/>
+        <location line="+481"/>
         <source>Instruction: Enter the number and content and wait until connected!</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-380"/>
+        <location line="-478"/>
         <source>Status: Disconnected</source>
         <translation type="unfinished"></translation>
     </message>
@@ -309,7 +490,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+38"/>
         <source>Status: Portal unreachable!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -320,12 +501,12 @@
     </message>
     <message>
         <location line="+3"/>
-        <location line="+237"/>
+        <location line="+251"/>
         <source>Status: Portal timed out!</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-236"/>
+        <location line="-250"/>
         <source>Instruction: The portal did not answer in time. Connect again!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -350,7 +531,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+23"/>
         <source>Connect failed for the network problem</source>
         <translation type="unfinished"></translation>
     </message>
@@ -367,16 +548,18 @@
     <message>
         <location line="+10"/>
         <location line="+7"/>
+        <location line="+253"/>
         <source>Status: Connect failed!</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-6"/>
+        <location line="-259"/>
+        <location line="+260"/>
         <source>Instruction: Check the email and password, then Connect again!</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-259"/>
         <source>the portal refused the log-in</source>
         <translation type="unfinished"></translation>
     </message>
@@ -396,19 +579,19 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+86"/>
-        <location line="+47"/>
+        <location line="+93"/>
+        <location line="+48"/>
         <source>Status: Send failed!</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-47"/>
-        <location line="+47"/>
+        <location line="-48"/>
+        <location line="+48"/>
         <source>Instruction: </source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-37"/>
+        <location line="-38"/>
         <source>The portal did not send the message.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -423,7 +606,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+15"/>
+        <location line="+16"/>
         <source>No reply came, and the outbox could not be read.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -443,7 +626,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+38"/>
         <source>The portal did not answer in time.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -453,17 +636,28 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+56"/>
+        <source>the portal asked to sign in again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>The portal ended the session; the message was not sent.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+12"/>
         <source>timed out</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+5"/>
+        <location line="+8"/>
         <source>the portal did not answer in time</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+20"/>
         <source>Status: Connecting.....</source>
         <translation type="unfinished"></translation>
     </message>
@@ -505,6 +699,14 @@
     <message>
         <location line="+2"/>
         <source>Connecting, Please wait...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>portal::LoadedBrowser</name>
+    <message>
+        <location filename="../src/portal/loaded_browser.cpp" line="+86"/>
+        <source>The embedded browser could not be loaded.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -560,6 +762,36 @@
         <source>Configure it!</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <location line="+51"/>
+        <source>The contact&apos;s name; 20 characters are kept.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The contact&apos;s phone number, with the country code.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Choose a contact to change: its name goes into the Name box, and Ok writes over it. With none chosen, Ok adds a new contact.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Closes the dialog; nothing is saved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Saves the contact and closes the dialog.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Offers no help.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>records::ContactPicker</name>
@@ -571,6 +803,11 @@
     <message>
         <location line="+4"/>
         <source>Select contact person!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Choosing a name puts the contact&apos;s number into the number box and closes this window.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -620,8 +857,61 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+10"/>
+        <source>Every message sent from here, oldest first: number, time, outcome and text.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Closes the history.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+25"/>
         <source>%1 more records are not shown.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>records::IoError</name>
+    <message>
+        <location filename="../src/records/io_error.cpp" line="+11"/>
+        <source>File not found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Invalid filename</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Too many open files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>File access denied</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Read beyond end of file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Disk full</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Invalid numeric input</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>I/O error %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

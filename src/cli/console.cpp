@@ -1,7 +1,6 @@
 #include "cli/console.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
+#include "cli/command_line.h"
 
 #include <cstdio>
 
@@ -21,10 +20,7 @@ QTextStream& err()
 
 void complain(const QString& message)
 {
-    const QStringList arguments = QCoreApplication::arguments();
-    const QString program = arguments.isEmpty() ? QStringLiteral("quorvalis")
-                                                : QFileInfo(arguments.constFirst()).fileName();
-    err() << program << ": " << message << '\n';
+    err() << programName() << ": " << message << '\n';
     err().flush();
 }
 

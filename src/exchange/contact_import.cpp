@@ -1,6 +1,7 @@
 #include "exchange/contact_import.h"
 
 #include "exchange/csv.h"
+#include "exchange/phone_number.h"
 #include "exchange/single_byte_text.h"
 #include "exchange/vcard.h"
 #include "records/contact_record.h"
@@ -19,6 +20,13 @@ const QStringList kNumberHeaders = {QStringLiteral("number"),       QStringLiter
                                     QStringLiteral("phone number"), QStringLiteral("mobile"),
                                     QStringLiteral("mobile phone"), QStringLiteral("tel"),
                                     QStringLiteral("telephone"),    QStringLiteral("cell")};
+
+// A name or number as read from an address book: trimmed, and without the "'" that a
+// guarded CSV export (this program's or a spreadsheet's) puts before a formula start.
+QString importedText(const QString& text)
+{
+    return unguardedCell(text.trimmed()).trimmed();
+}
 
 qsizetype columnOf(const QStringList& header, const QStringList& names)
 {
@@ -48,7 +56,7 @@ ContactSource readCsv(const QString& text)
     for (qsizetype r = 1; r < table.rows.size(); ++r) {
         const QStringList& row = table.rows.at(r);
         const auto cell = [&row](qsizetype column) {
-            return column < row.size() ? row.at(column).trimmed() : QString();
+            return column < row.size() ? importedText(row.at(column)) : QString();
         };
         const ContactEntry entry{cell(nameColumn), cell(numberColumn)};
         if (entry.name.isEmpty() && entry.number.isEmpty())
@@ -66,10 +74,11 @@ ContactSource readVCard(const QString& text)
     ContactSource source;
     for (const VCardContact& card : book.cards) {
         // A card without a number still counts: it is reported rather than lost in silence.
+        const QString name = importedText(card.name);
         if (card.numbers.isEmpty())
-            source.entries << ContactEntry{card.name, QString()};
+            source.entries << ContactEntry{name, QString()};
         for (const QString& number : card.numbers)
-            source.entries << ContactEntry{card.name, number};
+            source.entries << ContactEntry{name, importedText(number)};
     }
     return source;
 }
@@ -120,6 +129,14 @@ QString lengthProblem(const ContactEntry& entry)
            QStringLiteral(", more than the %1 a contact keeps").arg(kFieldLength);
 }
 
+// The number as the book keeps it: plain digits when it reads as a phone number, else as
+// written (a record from before numbers were checked).
+QString keptNumber(const QString& number)
+{
+    const PhoneNumber checked = checkPhoneNumber(number);
+    return checked.problem.isEmpty() ? checked.plain : number;
+}
+
 void skip(ContactPlan& plan, const ContactEntry& entry, const QString& problem)
 {
     plan.reports << ContactReport{describe(entry), problem};
@@ -142,8 +159,9 @@ ContactPlan planContacts(const QList<ContactEntry>& existing, const QList<Contac
 {
     ContactPlan plan;
     QSet<QPair<QString, QString>> known;
+    // Numbers are compared plain, so "+1 555 0100" already there is "+15550100".
     for (const ContactEntry& entry : existing)
-        known.insert({entry.name, entry.number});
+        known.insert({entry.name, keptNumber(entry.number)});
 
     for (const ContactEntry& given : entries) {
         ContactEntry entry{given.name.normalized(QString::NormalizationForm_C),
@@ -152,6 +170,12 @@ ContactPlan planContacts(const QList<ContactEntry>& existing, const QList<Contac
             skip(plan, entry, problem);
             continue;
         }
+        const PhoneNumber number = checkPhoneNumber(entry.number);
+        if (!number.problem.isEmpty()) {
+            skip(plan, entry, number.problem);
+            continue;
+        }
+        entry.number = number.plain;
         const QString tooLong = lengthProblem(entry);
         if (!tooLong.isEmpty() && !cut) {
             skip(plan, entry,
@@ -162,7 +186,7 @@ ContactPlan planContacts(const QList<ContactEntry>& existing, const QList<Contac
         const QString who = describe(entry);
         entry.name.truncate(kFieldLength);
         entry.number.truncate(kFieldLength);
-        if (known.contains({entry.name, entry.number})) {
+        if (known.contains({entry.name, keptNumber(entry.number)})) {
             ++plan.duplicates;
             continue;
         }

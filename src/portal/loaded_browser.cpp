@@ -83,7 +83,8 @@ void LoadedBrowser::release()
 
 QString LoadedBrowser::missingText()
 {
-    return QStringLiteral("The embedded browser could not be loaded.");
+    return QCoreApplication::translate("portal::LoadedBrowser",
+                                       "The embedded browser could not be loaded.");
 }
 
 Browser* LoadedBrowser::browser()
