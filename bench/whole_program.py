@@ -252,8 +252,11 @@ def main():
                     f"IdleRelease={IDLE}\n")
         os.chmod(conf, 0o600)
         open(os.path.join(home, "work", "rec.dat"), "wb").close()
+        # Each run is the one running copy of a runtime folder of its own.
+        os.makedirs(os.path.join(home, "runtime"), mode=0o700)
         env = dict(xenv, http_proxy=proxy, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_DATA_HOME=os.path.join(home, "data"))
+                   XDG_DATA_HOME=os.path.join(home, "data"),
+                   XDG_RUNTIME_DIR=os.path.join(home, "runtime"))
         if os.geteuid() == 0:
             env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
         return env, os.path.join(home, "work")
