@@ -19,8 +19,10 @@ this one run, medians of RUNS runs taken in turn:
      for the default quiet period of 60 s): Send pressed (the button's release, made
      through XTest at a known moment) to the send request at the portal, from a kept page,
      beside the same once the page was released: typed after the quiet period (the user
-     coming back) and typed before it (Send the only thing done afterwards); and the memory
-     of the tree once the quiet period is over.
+     coming back), and typed before it with Send the only thing done afterwards, the
+     pointer resting 0.3 s on the button before the click as a person's does, and clicking
+     the moment it arrives (the worst case: the page that the pointer's arrival asks for is
+     still warming up); and the memory of the tree once the quiet period is over.
 
 The dialog's appearance is seen as the first MapNotify on the root window (xev); the
 simulator stamps each request with the wall clock, so the bench's polling adds nothing.
@@ -317,12 +319,13 @@ def main():
                             "1", "key", "ctrl+a", "type", "--delay", "20", text], env=xenv,
                            check=True)
 
-    def press_send(strip, pointer):
-        """Seconds from Send released to the send request at the portal."""
+    def press_send(strip, pointer, rest=0.3):
+        """Seconds from Send released to the send request at the portal; the pointer comes
+        to the button `rest` seconds before the click."""
         before = len(sent_requests(sim_log))
         subprocess.run(["xdotool", "mousemove", "--window", strip, "514", "13"], env=xenv,
                        check=True)
-        time.sleep(0.3)
+        time.sleep(rest)
         released = pointer.click()
         arrived = wait_for("the send request", lambda: (
             sent_requests(sim_log)[before:] or [None])[0])
@@ -331,7 +334,7 @@ def main():
         return arrived["us"] / 1e6 - released
 
     bare_start, program_start, enter, curl, cold, memory = [], [], [], [], [], []
-    kept_send, typed_after, typed_before, released_memory = [], [], [], []
+    kept_send, typed_after, typed_before, at_once, released_memory = [], [], [], [], []
     pointer = Pointer(display)
     try:
         for _ in range(RUNS):
@@ -365,6 +368,9 @@ def main():
                 type_message(strip)
                 time.sleep(IDLE + SETTLE)
                 typed_before.append(press_send(strip, pointer))
+                type_message(strip)
+                time.sleep(IDLE + SETTLE)
+                at_once.append(press_send(strip, pointer, rest=0))
             finally:
                 stop(proc)
 
@@ -431,7 +437,9 @@ def main():
     print(f"  Send released to the send request: kept page {ms(kept_send):.0f} ms; after the "
           f"quiet period, typed then Send {ms(typed_after):.0f} ms (ratio "
           f"{median(typed_after) / median(kept_send):.2f}), typed before it, Send alone "
-          f"{ms(typed_before):.0f} ms (ratio {median(typed_before) / median(kept_send):.2f})")
+          f"{ms(typed_before):.0f} ms (ratio {median(typed_before) / median(kept_send):.2f}), "
+          f"clicked as the pointer arrives {ms(at_once):.0f} ms (ratio "
+          f"{median(at_once) / median(kept_send):.2f})")
     print("  single runs (ms): start " + " ".join(f"{1000 * s:.0f}" for s in program_start)
           + " | bare " + " ".join(f"{1000 * s:.0f}" for s in bare_start)
           + " | enter " + " ".join(f"{1000 * s:.0f}" for s in enter)
@@ -440,6 +448,7 @@ def main():
           + " | kept send " + " ".join(f"{1000 * s:.0f}" for s in kept_send)
           + " | typed after " + " ".join(f"{1000 * s:.0f}" for s in typed_after)
           + " | typed before " + " ".join(f"{1000 * s:.0f}" for s in typed_before)
+          + " | at once " + " ".join(f"{1000 * s:.0f}" for s in at_once)
           + " | idle PSS " + " ".join(f"{m['pss']:.0f}" for m in released_memory))
 
 

@@ -191,6 +191,7 @@ void MainStrip::createInputControls()
     paintCaption(m_sendButton, kNavy);
     m_sendButton->setEnabled(false);
     connect(m_sendButton, &QToolButton::clicked, this, &MainStrip::send);
+    m_sendButton->installEventFilter(this);
 
     m_envelope = named(new QLabel(m_inputPanel), "envelope");
     const QPixmap picture = envelopePicture();
@@ -338,9 +339,10 @@ void MainStrip::clearPlaceholder()
 }
 
 // The page may have been released while nobody used the strip; it comes back as soon as the
-// user types a number or a message, so the Send that follows does not wait for it. (Not at
-// the mere activation of the strip: a Send clicked at once would wait for the page's
-// warm-up instead of going out with a page made for it.)
+// user types a number or a message, or goes to the Send button (the pointer over it, or the
+// focus on it), so the Send that follows does not wait for it. (Not at the mere activation
+// of the strip: a Send clicked at once would wait for the page's warm-up instead of going
+// out with a page made for it.)
 void MainStrip::readyThePage()
 {
     m_browser.prepare();
@@ -442,6 +444,9 @@ bool MainStrip::eventFilter(QObject* watched, QEvent* event)
         clearPlaceholder();
     else if (watched == m_envelope && event->type() == QEvent::MouseButtonPress)
         openPopupFromEnvelope(static_cast<QMouseEvent*>(event)->position().toPoint());
+    else if (watched == m_sendButton &&
+             (event->type() == QEvent::Enter || event->type() == QEvent::FocusIn))
+        readyThePage();
     return QWidget::eventFilter(watched, event);
 }
 
