@@ -3,10 +3,17 @@
 #include "platform/settings.h"
 #include "platform/ui/message_box.h"
 
+#include <QDir>
+
 namespace platform {
 
 void reportUnusableSettings()
 {
+    if (settingsFileIsForeign())
+        showMessage(QStringLiteral("The settings file %1 is not used, since it is not yours "
+                                   "alone (another user owns it, or others may write to it); "
+                                   "the defaults are used instead.")
+                        .arg(QDir::toNativeSeparators(settingsFilePath())));
     bool invalid = false;
     const QString domain = portalDomain(&invalid);
     if (invalid)
