@@ -50,6 +50,8 @@ Browser* LoadedBrowser::browser()
         return nullptr;
     }
     m_browser = make(this);
+    if (m_origins)
+        m_browser->setAllowedOrigins(*m_origins);
     connect(m_browser, &Browser::documentComplete, this, &Browser::documentComplete);
     return m_browser;
 }
@@ -83,6 +85,13 @@ void LoadedBrowser::prepare()
 {
     if (Browser* page = browser())
         page->prepare();
+}
+
+void LoadedBrowser::setAllowedOrigins(const PortalOrigins& origins)
+{
+    m_origins = origins;
+    if (m_browser)
+        m_browser->setAllowedOrigins(origins);
 }
 
 void LoadedBrowser::stop()

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "portal/browser.h"
+#include "portal/portal_origins.h"
+
+#include <optional>
 
 namespace portal {
 
@@ -17,6 +20,7 @@ public:
     void post(const QString& url, const QByteArray& body) override;
     void load(const QString& url) override;
     void prepare() override;
+    void setAllowedOrigins(const PortalOrigins& origins) override;
     void stop() override;
     QString pageText() const override;
     QString locationUrl() const override;
@@ -32,6 +36,8 @@ private:
 
     Browser* m_browser = nullptr;
     bool m_failed = false;
+    // Kept for the page made later: the first request must already be held to them.
+    std::optional<PortalOrigins> m_origins;
     QString m_location;
 };
 

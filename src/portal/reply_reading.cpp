@@ -62,6 +62,8 @@ QString outcomeWord(LoginOutcome::Kind kind)
         return QStringLiteral("timed out");
     case LoginOutcome::Kind::PortalChanged:
         return QStringLiteral("portal changed");
+    case LoginOutcome::Kind::SentElsewhere:
+        return QStringLiteral("sent elsewhere");
     }
     return QString();
 }
@@ -126,6 +128,10 @@ std::optional<LoginOutcome> loginFailure(const PageLoad& load)
     case PageLoad::Error::Stopped:
     case PageLoad::Error::BrowserMissing:
         return LoginOutcome{LoginOutcome::Kind::Unreachable, load.errorText};
+    case PageLoad::Error::Blocked:
+        // A redirect to http or to another host: the credentials would go there.
+        return LoginOutcome{LoginOutcome::Kind::SentElsewhere,
+                            QStringLiteral("the portal sent the log-in elsewhere")};
     }
     return std::nullopt;
 }

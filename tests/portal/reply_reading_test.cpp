@@ -91,6 +91,14 @@ TEST(LoginFailure, EachKindOfFailedLoad)
             EXPECT_EQ(outcome->reason, c.load.errorText);
         }
     }
+
+    // A log-in the browser would have followed to another scheme or host: an outcome of its
+    // own, in words of its own.
+    const std::optional<LoginOutcome> blocked =
+        loginFailure({E::Blocked, 0, QStringLiteral("net::ERR_BLOCKED_BY_CLIENT")});
+    ASSERT_TRUE(blocked.has_value());
+    EXPECT_EQ(*blocked, (LoginOutcome{K::SentElsewhere,
+                                      QStringLiteral("the portal sent the log-in elsewhere")}));
 }
 
 TEST(OutcomeWords, RecordStatusesFitTheFieldAndWordsNameTheOutcome)
