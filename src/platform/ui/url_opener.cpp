@@ -1,5 +1,7 @@
 #include "platform/ui/url_opener.h"
 
+#include "platform/ui/message_box.h"
+
 #include <QDesktopServices>
 #include <QUrl>
 
@@ -14,6 +16,14 @@ std::function<void(const QString&)>& hook()
 
 } // namespace
 
+bool isWebAddress(const QString& address)
+{
+    const QUrl url(address.trimmed());
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.isRelative() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
 void setUrlOpenerHook(std::function<void(const QString&)> h)
 {
     hook() = std::move(h);
@@ -21,11 +31,17 @@ void setUrlOpenerHook(std::function<void(const QString&)> h)
 
 void openUrl(const QString& address)
 {
+    if (!isWebAddress(address)) {
+        showMessage(QStringLiteral("\"%1\" is not a web address (http or https), so it was "
+                                   "not opened.")
+                        .arg(address));
+        return;
+    }
     if (hook()) {
         hook()(address);
         return;
     }
-    QDesktopServices::openUrl(QUrl(address));
+    QDesktopServices::openUrl(QUrl(address.trimmed()));
 }
 
 } // namespace platform
