@@ -7,6 +7,7 @@
 #include <QWebEngineCertificateError>
 #include <QWebEngineHttpRequest>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineNavigationRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -19,9 +20,11 @@
 namespace portal {
 
 // Lets through only requests the portal's origins allow, whoever makes them: the page's
-// own subresources and frames, the redirects Chromium follows, the navigations a script
-// starts. Remembers a blocked top-level request, so that its failed load can be told for
-// what it is. Chromium may ask from a thread of its own: the state is locked.
+// own subresources and frames, the navigations a script starts. (Qt WebEngine 6.4 asks it
+// about a redirect too, but goes on whatever it answers: navigations, redirects included,
+// are also checked before they start, in WebEngineBrowser::onNavigationRequested.)
+// Remembers a blocked top-level request, so that its failed load can be told for what it
+// is. Chromium may ask from a thread of its own: the state is locked.
 class OriginGuard : public QWebEngineUrlRequestInterceptor {
 public:
     OriginGuard(PortalOrigins origins, QObject* parent)
@@ -148,6 +151,8 @@ QWebEnginePage* WebEngineBrowser::page()
         m_guard = new OriginGuard(*m_origins, this);
         m_profile->setUrlRequestInterceptor(m_guard);
     }
+    connect(m_page, &QWebEnginePage::navigationRequested, this,
+            &WebEngineBrowser::onNavigationRequested);
     connect(m_page, &QWebEnginePage::loadingChanged, this, &WebEngineBrowser::onLoadingChanged);
     // A certificate that does not verify fails the load, as in any browser: nothing is
     // sent to a host that cannot prove who it is, and there is nobody to ask.
@@ -176,6 +181,18 @@ void WebEngineBrowser::endWarmUp()
     m_warmingUp = false;
     if (m_waiting)
         std::exchange(m_waiting, {})(*m_page);
+}
+
+void WebEngineBrowser::onNavigationRequested(QWebEngineNavigationRequest& request)
+{
+    // Asked before every navigation of the page or a frame and before every redirect the
+    // navigation meets: a 307 or 308 would post the body again, to wherever it points. The
+    // warm-up's empty document goes nowhere.
+    if (request.url() == kWarmUpUrl || allowed(request.url()))
+        return;
+    request.reject();
+    if (request.isMainFrame())
+        m_navigationBlocked = true;
 }
 
 void WebEngineBrowser::setAllowedOrigins(const PortalOrigins& origins)
@@ -214,6 +231,7 @@ void WebEngineBrowser::issue(std::function<void(QWebEnginePage&)> request)
 {
     ++m_requestSerial;
     m_certificateRefused = false;
+    m_navigationBlocked = false;
     if (m_guard)
         (void)m_guard->takeBlockedNavigation();
     if (m_warmingUp)
@@ -293,7 +311,8 @@ void WebEngineBrowser::onLoadingChanged(const QWebEngineLoadingInfo& info)
         return;
     }
     m_stoppedUrl.clear();
-    const bool blocked = m_guard && m_guard->takeBlockedNavigation();
+    const bool guarded = m_guard && m_guard->takeBlockedNavigation();
+    const bool blocked = std::exchange(m_navigationBlocked, false) || guarded;
     const PageLoad load = loadOf(info, m_certificateRefused, blocked);
     if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus) {
         // Aborted without a newer request (an answer Chromium would only download,

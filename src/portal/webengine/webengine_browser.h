@@ -14,6 +14,7 @@
 class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineLoadingInfo;
+class QWebEngineNavigationRequest;
 
 namespace portal {
 
@@ -77,6 +78,7 @@ private:
     void refuse(const QUrl& url);
     bool allowed(const QUrl& url) const;
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
+    void onNavigationRequested(QWebEngineNavigationRequest& request);
     // The page's text, then its main paragraph, are fetched before the completion is told.
     void completeWith(const PageLoad& load);
 
@@ -93,6 +95,8 @@ private:
     QUrl m_stoppedUrl;
     // The load under way met a certificate that did not verify.
     bool m_certificateRefused = false;
+    // The load under way was to go (or be redirected) outside the origins, and did not.
+    bool m_navigationBlocked = false;
     // Every request we issue gets a new serial: text that arrives after a newer
     // request was issued belongs to a page that is no longer wanted.
     quint64 m_requestSerial = 0;
