@@ -1,5 +1,7 @@
 #include "cli/console.h"
 
+#include "cli/text_table.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -19,13 +21,24 @@ QTextStream& err()
     return stream;
 }
 
+QString printable(const QString& text)
+{
+    return oneLineCell(text);
+}
+
 void complain(const QString& message)
 {
     const QStringList arguments = QCoreApplication::arguments();
     const QString program = arguments.isEmpty() ? QStringLiteral("quorvalis")
                                                 : QFileInfo(arguments.constFirst()).fileName();
-    err() << program << ": " << message << '\n';
+    err() << program << ": " << printable(message) << '\n';
     err().flush();
+}
+
+void complainEachLine(const QString& text)
+{
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        complain(line);
 }
 
 void flushConsole()
