@@ -18,7 +18,7 @@ namespace {
 enum class Kind {
     Label,     // one host-name label: letters, digits and "-", 1 to 63 of them
     Field,     // a form field's name: letters, digits and "_-.[]"
-    Signature, // empty, or one "name=value" pair: a field's name and a value the body can carry
+    Signature, // empty, or one "name=value" pair: a field name and a value without "&" or "="
     Value,     // a value the body can carry (the single-byte set holds it)
     Path,      // begins with "/"
     Marker,    // not empty
@@ -155,11 +155,14 @@ QString apply(const KeySpec& spec, const QString& value, PortalContract& contrac
         contract.*spec.text = value;
         return {};
     case Kind::Signature: {
+        // One pair: a second "=" or an "&" would be the start of another field.
         const qsizetype equals = value.indexOf(QLatin1Char('='));
+        const QString pairValue = value.mid(equals + 1);
         if (!value.isEmpty() &&
-            (equals < 0 || !isFieldName(value.left(equals)) || !isCarried(value.mid(equals + 1))))
+            (equals < 0 || !isFieldName(value.left(equals)) || !isCarried(pairValue) ||
+             pairValue.contains(QLatin1Char('&')) || pairValue.contains(QLatin1Char('='))))
             return QStringLiteral("the signature must be one name=value pair: a field name, "
-                                  "\"=\" and a value");
+                                  "\"=\" and a value without \"&\" or \"=\"");
         contract.*spec.text = value;
         return {};
     }

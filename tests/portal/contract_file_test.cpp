@@ -317,7 +317,10 @@ TEST(ContractFile, FieldNamesAndTheSignatureCannotAddAField)
         {"Message", "nachricht\xc3\xa4", false}, // a letter, but not a plain one
         {"Signature", "", true},                 // no signature pair
         {"Signature", "sig=", true},
-        {"Signature", "sig=a b&c=d", true}, // one value: it travels encoded
+        {"Signature", "sig=a b", true}, // its value travels encoded
+        {"Signature", "sig=a b&c=d", false},
+        {"Signature", "smsSig=0&smsToNumbers=999", false},
+        {"Signature", "sig=1=2", false},
         {"Signature", "sig", false},
         {"Signature", "=0", false},
         {"Signature", "smsSig&smsToNumbers=999", false},
