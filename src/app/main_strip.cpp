@@ -37,6 +37,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <chrono>
+
 namespace app {
 namespace {
 
@@ -51,7 +53,11 @@ constexpr int kClientWidth = 546;
 constexpr int kCompactClientHeight = 44;
 constexpr int kCompactOuterHeight = 71;
 constexpr int kStatusBarHeight = 18;
-const QString kPlaceholder = QStringLiteral("Enter number here");
+
+QString placeholderText()
+{
+    return MainStrip::tr("Enter number here");
+}
 
 void paint(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
 {
@@ -82,11 +88,12 @@ MainStrip::MainStrip(portal::Browser& browser, QWidget* parent)
       m_connection(*this, browser, m_history, platform::portalDomain(), portal::portalContract())
 {
     setObjectName(QStringLiteral("mainStrip"));
-    setWindowTitle(QStringLiteral("Quorvalis!"));
+    setWindowTitle(tr("Quorvalis!"));
     setWindowIcon(programIcon());
     setFont(sansSerifFont(11));
     move(194, 155);
     setFixedSize(kClientWidth, kCompactClientHeight);
+    m_connection.setRequestTimeout(std::chrono::seconds(platform::requestTimeoutSeconds()));
 
     createControls();
     createPopupMenu();
@@ -161,7 +168,7 @@ void MainStrip::createInputControls()
 {
     m_sendButton = named(new QToolButton(m_inputPanel), "sendButton");
     m_sendButton->setGeometry(481, 0, 48, 22);
-    m_sendButton->setText(QStringLiteral("Send !"));
+    m_sendButton->setText(tr("Send !"));
     m_sendButton->setAutoRaise(true);
     m_sendButton->setCursor(Qt::PointingHandCursor);
     m_sendButton->setFont(sansSerifFont(11));
@@ -173,7 +180,7 @@ void MainStrip::createInputControls()
     const QPixmap picture = envelopePicture();
     m_envelope->setPixmap(picture);
     m_envelope->setGeometry(2, 3, picture.width(), picture.height());
-    m_envelope->setToolTip(QStringLiteral("Click to get message!"));
+    m_envelope->setToolTip(tr("Click to get message!"));
     m_envelope->installEventFilter(this);
 
     m_numberEdit = named(new QLineEdit(m_inputPanel), "numberEdit");
@@ -208,8 +215,7 @@ void MainStrip::createStatusBar()
 
 void MainStrip::createCloseMailboxButton()
 {
-    m_closeMailboxButton =
-        named(new QPushButton(QStringLiteral("&Close"), this), "closeMailboxButton");
+    m_closeMailboxButton = named(new QPushButton(tr("&Close"), this), "closeMailboxButton");
     m_closeMailboxButton->setGeometry(494, 31, 30, 16);
     m_closeMailboxButton->setFont(platform::legacyFont(QStringLiteral("MS Serif"), 8));
     paintCaption(m_closeMailboxButton, Qt::blue);
@@ -220,24 +226,25 @@ void MainStrip::createCloseMailboxButton()
 void MainStrip::createPopupMenu()
 {
     m_popupMenu = named(new DrawnPopupMenu(this), "popupMenu");
-    const auto item = [this](const char* name, const char* caption, bool enabled,
+    const auto item = [this](const char* name, const QString& caption, bool enabled,
                              void (MainStrip::*command)()) {
-        QAction* action = named(m_popupMenu->addAction(QLatin1String(caption)), name);
+        QAction* action = named(m_popupMenu->addAction(caption), name);
         action->setEnabled(enabled);
         connect(action, &QAction::triggered, this, command);
         return action;
     };
-    m_showWindowAction = item("showWindowAction", "Show the Window", true, &MainStrip::showWindow);
-    m_connectAction = item("connectAction", "Connect", true, &MainStrip::connectAgain);
-    m_configAction = item("configAction", "Config", true, &MainStrip::editContacts);
+    m_showWindowAction =
+        item("showWindowAction", tr("Show the Window"), true, &MainStrip::showWindow);
+    m_connectAction = item("connectAction", tr("Connect"), true, &MainStrip::connectAgain);
+    m_configAction = item("configAction", tr("Config"), true, &MainStrip::editContacts);
     m_selectContactAction =
-        item("selectContactAction", "Select Contact", true, &MainStrip::pickContact);
-    m_inboxAction = item("inboxAction", "Message received", false, &MainStrip::openInbox);
-    m_historyAction = item("historyAction", "Message have sent", true, &MainStrip::openHistory);
-    m_outboxAction = item("outboxAction", "Track ur Messages", false, &MainStrip::openOutbox);
-    m_helpAction = item("helpAction", "Help", true, &MainStrip::showHelp);
-    m_aboutAction = item("aboutAction", "About Quorvalis!", true, &MainStrip::showAbout);
-    m_exitAction = item("exitAction", "Exit", true, &MainStrip::exitProgram);
+        item("selectContactAction", tr("Select Contact"), true, &MainStrip::pickContact);
+    m_inboxAction = item("inboxAction", tr("Message received"), false, &MainStrip::openInbox);
+    m_historyAction = item("historyAction", tr("Message have sent"), true, &MainStrip::openHistory);
+    m_outboxAction = item("outboxAction", tr("Track ur Messages"), false, &MainStrip::openOutbox);
+    m_helpAction = item("helpAction", tr("Help"), true, &MainStrip::showHelp);
+    m_aboutAction = item("aboutAction", tr("About Quorvalis!"), true, &MainStrip::showAbout);
+    m_exitAction = item("exitAction", tr("Exit"), true, &MainStrip::exitProgram);
     attachItemBitmaps(*m_popupMenu);
 }
 
@@ -254,7 +261,7 @@ void MainStrip::startUp()
     }
 
     if (!credentials.complete()) {
-        platform::showMessage(QStringLiteral("\"Quorvalis!\" will minimize!"));
+        platform::showMessage(tr("\"Quorvalis!\" will minimize!"));
         m_startupHide = StartupHide::Pending;
     }
 
@@ -267,13 +274,13 @@ void MainStrip::startUp()
     m_trayIcon = new TrayIcon(programIcon(), *this, *m_popupMenu);
     m_trayIcon->show();
 
-    m_messageField->addItem(QStringLiteral("How are you doing?"));
-    m_messageField->addItem(QStringLiteral("Are you at home?"));
+    m_messageField->addItem(tr("How are you doing?"));
+    m_messageField->addItem(tr("Are you at home?"));
     m_messageField->setCurrentIndex(-1);
     m_messageField->setEditText(QString());
 
     m_connection.start(credentials);
-    m_numberEdit->setText(kPlaceholder);
+    m_numberEdit->setText(placeholderText());
 }
 
 void MainStrip::fillInPickedNumber()
@@ -304,7 +311,7 @@ void MainStrip::blinkTick()
 
 void MainStrip::clearPlaceholder()
 {
-    if (m_numberEdit->text() == kPlaceholder)
+    if (m_numberEdit->text() == placeholderText())
         m_numberEdit->clear();
 }
 
@@ -480,6 +487,8 @@ void MainStrip::setStatus(const QString& status, const QString& instruction)
 {
     m_statusText->setText(status);
     m_instructionText->setText(instruction);
+    // A portal's reason may be longer than the panel: the whole of it on hovering.
+    m_instructionText->setToolTip(instruction);
 }
 
 void MainStrip::showMessage(const QString& text)

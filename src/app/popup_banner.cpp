@@ -2,6 +2,7 @@
 
 #include "platform/ui/look.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
@@ -57,7 +58,9 @@ QImage paintBar(int menuHeight, const QPixmap& picture, int dpi)
     painter.setPen(QColor(255, 255, 0));
     painter.translate(1, menuHeight - pictureHeight - 7);
     painter.rotate(-90);
-    painter.drawText(0, QFontMetrics(font).ascent(), QStringLiteral("   Quorvalis!"));
+    //: Written up the popup menu's side bar; the spaces keep it off the picture below it.
+    painter.drawText(0, QFontMetrics(font).ascent(),
+                     QCoreApplication::translate("app::PopupBanner", "   Quorvalis!"));
     painter.restore();
 
     if (!picture.isNull())

@@ -11,7 +11,7 @@ namespace app {
 TrayIcon::TrayIcon(const QIcon& icon, QWidget& window, QMenu& popup)
     : QSystemTrayIcon(icon, &window), m_window(window), m_popup(popup)
 {
-    setToolTip(QStringLiteral("Quorvalis!"));
+    setToolTip(tr("Quorvalis!"));
     // No setContextMenu: the platform would open it on other clicks as well.
     connect(this, &QSystemTrayIcon::activated, this, &TrayIcon::onActivated);
     window.installEventFilter(this);

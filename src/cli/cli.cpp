@@ -19,13 +19,17 @@ namespace cli {
 namespace {
 
 const QString kDescription = QStringLiteral(
-    "Sends SMS through the operator's web portal. Without a command the window starts.\n\n"
+    "Sends SMS through the operator's web portal.\n\n"
     "Commands:\n"
     "  send                  send a message to one or more numbers\n"
     "  history               show or export the send history (rec.dat)\n"
     "  contacts              list, add or import contacts (ctinfo.dat)\n\n"
     "'COMMAND --help' tells more about each. Exit codes: 0 done, 1 something did not go "
-    "through, 2 wrong usage or input, 3 the portal refused the log-in.");
+    "through, 2 wrong usage or input, 3 the portal refused the log-in, 4 nothing could be "
+    "decided (the portal unreachable, timed out, its certificate refused or its pages "
+    "changed), 5 an outcome unsure.\n\n"
+    "Without a command, or with Qt's own options only (-style, -platform, -display, ...), "
+    "the window starts.");
 
 int dispatch(const QStringList& arguments)
 {

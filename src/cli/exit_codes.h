@@ -12,6 +12,12 @@ enum ExitCode : int {
     kExitUsage = 2,
     // The portal refused the log-in, or there are no credentials to log in with.
     kExitLoginRefused = 3,
+    // Nothing could be decided: the portal unreachable, timed out, its certificate refused,
+    // or its pages not the ones portal.ini describes.
+    kExitUndecided = 4,
+    // At least one message's outcome is unsure: its reply was lost and the outbox could
+    // not be read. Look at the outbox before sending it again.
+    kExitUnsure = 5,
 };
 
 } // namespace cli

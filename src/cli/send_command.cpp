@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <utility>
@@ -114,6 +115,16 @@ struct SendOptions {
                        "when --message is not given, follows on the next lines).")};
     QCommandLineOption quiet{QStringLiteral("quiet"),
                              QStringLiteral("No progress lines; errors are still shown.")};
+    QCommandLineOption timeout{
+        QStringLiteral("timeout"),
+        QStringLiteral("How long each step (the log-in, each message, a look at the outbox) "
+                       "may wait for the portal, in seconds (default: the RequestTimeout "
+                       "setting, else 60)."),
+        QStringLiteral("SECONDS")};
+    QCommandLineOption json{
+        QStringLiteral("json"),
+        QStringLiteral("Also write one JSON object a line per number on standard output: "
+                       "number, outcome, reason, time (ISO 8601).")};
 };
 
 // The exit code when the command ends here (help, or a usage mistake); nothing when it
@@ -127,15 +138,39 @@ std::optional<int> parseSendCommand(QCommandLineParser& parser, const SendOption
         "in the working directory).\n"
         "It logs in with the e-mail address and the password the window remembers (\"Remember "
         "your password\"), or with --password-stdin. Progress on standard error, one line a "
-        "number: 1/3 5551234 ok.\n"
-        "Exit codes: 0 every number sent, 1 any failed or not sent, 2 wrong usage or input, "
-        "3 the portal refused the log-in or there are no credentials."));
-    parser.addOptions({options.to, options.message, options.passwordStdin, options.quiet});
+        "number with its outcome and the portal's reason: 1/3 5551234 ok, "
+        "2/3 9991234 refused: <reason>, 3/3 5550000 unsure: <reason>. A message whose reply "
+        "was lost is looked for in the portal's outbox before anything is recorded, and is "
+        "never sent twice.\n"
+        "Exit codes: 0 every number sent, 1 any refused, failed or not sent, 2 wrong usage or "
+        "input, 3 the portal refused the log-in or there are no credentials, 4 nothing could "
+        "be decided (the portal unreachable, timed out, its certificate refused, or its pages "
+        "changed), 5 at least one outcome unsure (look at the outbox before sending again)."));
+    parser.addOptions({options.to, options.message, options.passwordStdin, options.quiet,
+                       options.timeout, options.json});
     if (const auto done = parseCommand(parser, kSend, arguments))
         return done;
     if (!parser.positionalArguments().isEmpty())
         return usageError(kSend, QStringLiteral("unexpected argument '%1' (numbers go with --to)")
                                      .arg(parser.positionalArguments().constFirst()));
+    return std::nullopt;
+}
+
+// The --timeout, or the setting; the exit code of a usage mistake when it is no whole
+// number of seconds in range.
+std::optional<int> readTimeout(const QCommandLineParser& parser, const SendOptions& options,
+                               std::chrono::seconds& timeout)
+{
+    if (!parser.isSet(options.timeout)) {
+        timeout = std::chrono::seconds(platform::requestTimeoutSeconds());
+        return std::nullopt;
+    }
+    const std::optional<int> seconds = platform::parseRequestTimeout(parser.value(options.timeout));
+    if (!seconds)
+        return usageError(kSend, QStringLiteral("--timeout takes whole seconds from %1 to %2")
+                                     .arg(platform::kMinRequestTimeout)
+                                     .arg(platform::kMaxRequestTimeout));
+    timeout = std::chrono::seconds(*seconds);
     return std::nullopt;
 }
 
@@ -217,11 +252,13 @@ std::optional<int> readRememberedCredentials(bool passwordGiven, QString& user, 
 // One log-in and the message to each number, on a page of its own, until the last number
 // has its outcome; the exit code.
 int sendToEach(const portal::Credentials& credentials, const QStringList& numbers,
-               const QString& text, bool quiet)
+               const QString& text, bool quiet, bool json, std::chrono::seconds timeout)
 {
     int exitCode = kExitFailed;
     portal::LoadedBrowser page;
-    SendSession session(page, numbers, text, platform::portalDomain(), quiet ? nullptr : &err());
+    SendSession session(page, numbers, text, platform::portalDomain(),
+                        {quiet ? nullptr : &err(), json ? &out() : nullptr});
+    session.setRequestTimeout(timeout);
     QObject::connect(&session, &SendSession::finished, [&exitCode](int code) {
         exitCode = code;
         QCoreApplication::exit(code);
@@ -244,6 +281,9 @@ int runSend(const QStringList& arguments)
     QStringList numbers;
     if (const auto mistake = readNumbers(parser, options, numbers))
         return *mistake;
+    std::chrono::seconds timeout{};
+    if (const auto mistake = readTimeout(parser, options, timeout))
+        return *mistake;
     QString password;
     QString text;
     if (const auto mistake = readMessage(parser, options, text, password))
@@ -262,8 +302,8 @@ int runSend(const QStringList& arguments)
     if (const QString problems = portal::portalContractProblems(); !problems.isEmpty())
         complain(problems);
 
-    const int exitCode = sendToEach({user, password}, numbers, text, parser.isSet(options.quiet));
-    return exitCode;
+    return sendToEach({user, password}, numbers, text, parser.isSet(options.quiet),
+                      parser.isSet(options.json), timeout);
 }
 
 } // namespace cli

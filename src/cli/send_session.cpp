@@ -2,39 +2,70 @@
 
 #include "cli/exit_codes.h"
 #include "portal/contract_file.h"
+#include "portal/reply_reading.h"
 #include "records/history_file.h"
 #include "records/io_error.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <utility>
 
 namespace cli {
+namespace {
 
-CountingBrowser::CountingBrowser(portal::Browser& inner) : m_inner(inner)
+// Local time with its offset, the form a script or a spreadsheet reads.
+QString isoTime(const QDateTime& time)
 {
-    QObject::connect(&m_inner, &portal::Browser::documentComplete, this,
-                     &portal::Browser::documentComplete);
+    return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate);
 }
 
-void CountingBrowser::post(const QString& url, const QByteArray& body)
+// What a script's log says of a log-in that could not go on: what happened, then the
+// browser's or the portal's own words for it.
+QString loginFailureText(const portal::LoginOutcome& outcome)
 {
-    ++m_requests;
-    m_inner.post(url, body);
+    using Kind = portal::LoginOutcome::Kind;
+    QString what;
+    switch (outcome.kind) {
+    case Kind::Accepted:
+    case Kind::Refused:
+        return outcome.reason;
+    case Kind::Unreachable:
+        what = QStringLiteral("the portal could not be reached");
+        break;
+    case Kind::CertificateRefused:
+        what = QStringLiteral("the portal's certificate was refused");
+        break;
+    case Kind::TimedOut:
+        what = QStringLiteral("the portal did not answer in time");
+        break;
+    case Kind::PortalChanged:
+        what = QStringLiteral("the portal's pages are not as portal.ini describes them");
+        break;
+    }
+    return outcome.reason.isEmpty() || outcome.reason == what
+               ? what
+               : what + QStringLiteral(" (") + portal::oneLine(outcome.reason) + u')';
 }
 
-void CountingBrowser::load(const QString& url)
-{
-    ++m_requests;
-    m_inner.load(url);
-}
+} // namespace
 
 SendSession::SendSession(portal::Browser& browser, QStringList numbers, QString message,
-                         QString portalDomain, QTextStream* progress, QObject* parent)
+                         QString portalDomain, Output output, QObject* parent)
     : QObject(parent), m_numbers(std::move(numbers)), m_message(std::move(message)),
-      m_progress(progress), m_browser(browser),
-      m_connection(*this, m_browser, *this, std::move(portalDomain), portal::portalContract())
+      m_output(output),
+      m_connection(*this, browser, m_history, std::move(portalDomain), portal::portalContract())
 {
-    QObject::connect(&m_browser, &portal::Browser::documentComplete, this,
-                     &SendSession::onPageLoaded);
+    QObject::connect(&browser, &portal::Browser::documentComplete, this, [this] {
+        if (!m_done)
+            m_connection.pageLoaded();
+    });
+}
+
+void SendSession::setRequestTimeout(std::chrono::milliseconds timeout)
+{
+    m_connection.setRequestTimeout(timeout);
 }
 
 void SendSession::start(portal::Credentials credentials)
@@ -47,101 +78,99 @@ QString SendSession::number() const
     return m_current < m_numbers.size() ? m_numbers.at(m_current) : QString();
 }
 
-void SendSession::append(const QString& number, const QString& message, const QString& status)
-{
-    m_news.outcome = status == QLatin1String("ok") ? Outcome::Ok : Outcome::Failed;
-    m_history.append(number, message, status);
-}
-
 void SendSession::sendCurrent()
 {
-    m_awaitingReply = true;
+    m_awaitingOutcome = true;
     m_connection.send();
 }
 
-void SendSession::reportOutcome(const QString& word)
+void SendSession::tell(const QString& outcome, const QString& reason, const QDateTime& time)
 {
-    if (!m_progress)
-        return;
-    *m_progress << m_current + 1 << '/' << m_numbers.size() << ' ' << number() << ' ' << word
-                << '\n';
-    m_progress->flush();
+    if (m_output.progress) {
+        QTextStream& out = *m_output.progress;
+        out << m_current + 1 << '/' << m_numbers.size() << ' ' << number() << ' ' << outcome;
+        if (!reason.isEmpty())
+            out << ": " << portal::oneLine(reason);
+        out << '\n';
+        out.flush();
+    }
+    if (m_output.json) {
+        QJsonObject line{{QStringLiteral("number"), number()},
+                         {QStringLiteral("outcome"), outcome},
+                         {QStringLiteral("reason"), reason},
+                         {QStringLiteral("time"), isoTime(time)}};
+        *m_output.json << QJsonDocument(line).toJson(QJsonDocument::Compact) << '\n';
+        m_output.json->flush();
+    }
+}
+
+int SendSession::exitCode() const
+{
+    if (m_anyUnsure)
+        return kExitUnsure;
+    return m_anyFailed ? kExitFailed : kExitOk;
 }
 
 void SendSession::finish(int exitCode, const QString& why)
 {
+    if (m_done)
+        return;
     m_done = true;
     m_failure = why;
     // Whatever could not be sent is named, so a script's log shows every number.
     if (m_loggedIn) {
+        const QDateTime now = QDateTime::currentDateTime();
         for (; m_current < m_numbers.size(); ++m_current)
-            reportOutcome(QStringLiteral("not sent"));
+            tell(QStringLiteral("not sent"), QString(), now);
     }
     emit finished(exitCode);
 }
 
-void SendSession::onPageLoaded()
+void SendSession::loginEnded(const portal::LoginOutcome& outcome)
 {
+    using Kind = portal::LoginOutcome::Kind;
     if (m_done)
         return;
-    m_news = {};
-    const quint64 requestsBefore = m_browser.requests();
-    m_connection.pageLoaded();
-    const PageNews news = std::exchange(m_news, {});
-    const bool requested = m_browser.requests() != requestsBefore;
-
-    if (!m_loggedIn)
-        return judgeLoginPage(news, requested);
-    if (news.outcome != Outcome::None && m_awaitingReply)
-        return judgeReplyPage(news, requested);
-    judgeOtherPage(news, requested);
-}
-
-void SendSession::judgeLoginPage(const PageNews& news, bool requested)
-{
-    if (news.credentialsAsked || news.workingSignStopped)
-        return finish(kExitLoginRefused, QStringLiteral("the portal refused the log-in"));
-    if (news.inputOpened) {
+    if (outcome.kind == Kind::Accepted) {
         m_loggedIn = true;
-        return sendCurrent();
+        return; // the first message goes when the form is ready
     }
-    if (!requested)
-        return finish(kExitFailed, QStringLiteral("the log-in landed on a page that is not "
-                                                  "one of the portal's send pages"));
-    // Otherwise the send form is being fetched, or the log-in is asked again.
+    if (m_loggedIn) {
+        // The connection was lost between two messages: those sent keep their outcomes.
+        m_anyFailed = true;
+        return finish(exitCode(), loginFailureText(outcome));
+    }
+    finish(outcome.kind == Kind::Refused ? kExitLoginRefused : kExitUndecided,
+           loginFailureText(outcome));
 }
 
-void SendSession::judgeReplyPage(const PageNews& news, bool requested)
+void SendSession::sendEnded(const portal::SendReport& report)
 {
-    m_awaitingReply = false;
-    const bool ok = news.outcome == Outcome::Ok;
-    m_anyFailed = m_anyFailed || !ok;
-    reportOutcome(ok ? QStringLiteral("ok") : QStringLiteral("failed"));
+    using Kind = portal::SendReport::Kind;
+    if (m_done || !m_awaitingOutcome)
+        return;
+    m_awaitingOutcome = false;
+    m_anyFailed = m_anyFailed || report.kind == Kind::Refused || report.kind == Kind::Failed;
+    m_anyUnsure = m_anyUnsure || report.kind == Kind::Unsure;
+    tell(portal::outcomeWord(report.kind), report.reason, report.time);
     ++m_current;
-    if (!news.ioError.isEmpty())
-        return finish(kExitFailed, records::fileErrorText(records::kHistoryFileName, news.ioError));
+    // The last outcome is told before it is recorded: the session ends once the step that
+    // records it is over, so a record that could not be written still counts.
     if (m_current >= m_numbers.size())
-        return finish(m_anyFailed ? kExitFailed : kExitOk);
-    // A refused number leaves the form as it was; a sent one opens it again, at once or
-    // once the standard send form is back.
-    if (!ok || news.inputOpened)
-        return sendCurrent();
-    if (!requested)
-        return finish(kExitFailed, QStringLiteral("the portal did not bring the send form back"));
+        QMetaObject::invokeMethod(
+            this, [this] { finish(exitCode()); }, Qt::QueuedConnection);
 }
 
-void SendSession::judgeOtherPage(const PageNews& news, bool requested)
+void SendSession::readyToSend()
 {
-    if (!news.ioError.isEmpty())
-        return finish(kExitFailed, records::fileErrorText(records::kHistoryFileName, news.ioError));
-    if (!news.message.isEmpty())
-        return finish(
-            kExitFailed,
-            QStringLiteral("the portal did not bring the send form back (%1)").arg(news.message));
-    if (news.inputOpened && !m_awaitingReply)
-        return sendCurrent();
-    if (!requested)
-        return finish(kExitFailed, QStringLiteral("the portal's reply could not be judged"));
+    if (!m_done && m_loggedIn && !m_awaitingOutcome && m_current < m_numbers.size())
+        sendCurrent();
+}
+
+void SendSession::showIoError(const QString& text)
+{
+    m_anyFailed = true;
+    finish(kExitFailed, records::fileErrorText(records::kHistoryFileName, text));
 }
 
 } // namespace cli

@@ -1,5 +1,7 @@
 #include "platform/system_menu.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace platform {
@@ -18,9 +20,9 @@ unsigned mirroredItemCommand(int popupIndex)
 std::vector<SystemMenuEntry> buildSystemMenu(const QStringList& popupCaptions)
 {
     std::vector<SystemMenuEntry> menu{
-        {kScMove, QStringLiteral("&Move"), -1},
-        {kScMinimize, QStringLiteral("Mi&nimize"), -1},
-        {kScClose, QStringLiteral("&Close"), -1},
+        {kScMove, QCoreApplication::translate("platform::SystemMenu", "&Move"), -1},
+        {kScMinimize, QCoreApplication::translate("platform::SystemMenu", "Mi&nimize"), -1},
+        {kScClose, QCoreApplication::translate("platform::SystemMenu", "&Close"), -1},
     };
     for (int i = 1; i < popupCaptions.size(); ++i)
         menu.push_back({mirroredItemCommand(i), popupCaptions[i], i});

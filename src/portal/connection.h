@@ -4,8 +4,16 @@
 #include "portal/credentials.h"
 #include "portal/portal_contract.h"
 
+#include "portal/browser.h"
+#include "portal/outcomes.h"
+
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
+#include <QTimer>
+
+#include <chrono>
+#include <optional>
 
 namespace records {
 class HistorySink;
@@ -13,7 +21,6 @@ class HistorySink;
 
 namespace portal {
 
-class Browser;
 enum class SendFamily;
 
 namespace testing {
@@ -25,7 +32,15 @@ struct ConnectionSeam;
 // passes completed pages to pageLoaded() and forwards its commands. An I/O error of the
 // history ends the step where it happened and goes to ConnectionView::showIoError(); no
 // operation lets it escape.
+//
+// Every step ends, and says how: a log-in, a send and a mailbox view each have a deadline
+// (requestTimeout), a failed load is told apart from a page that loaded, and the view hears
+// the outcome of each log-in and send (ConnectionView::loginEnded, sendEnded). A send
+// whose reply was lost is settled against the portal's outbox before anything is
+// recorded; the connection never sends a message a second time on its own.
 class Connection {
+    Q_DECLARE_TR_FUNCTIONS(portal::Connection)
+
 public:
     // What the next completed page is taken for.
     enum class Mode {
@@ -33,6 +48,7 @@ public:
         Standard, // standard send page
         Express,  // express send page
         Mailbox,  // a mailbox page has been asked for
+        Settling, // the outbox has been asked for, to learn whether a lost send went out
     };
     // Where the connection is within its mode. Each stage belongs to one mode; a mailbox
     // page has none of its own and leaves the stage as it was.
@@ -45,6 +61,8 @@ public:
     };
     // Refused log-ins re-posted in a row before the connection gives up.
     static constexpr int kMaxLoginRetries = 3;
+    // How long a step waits for the portal unless told otherwise.
+    static constexpr std::chrono::milliseconds kDefaultRequestTimeout{60000};
 
     // `contract` says where the portal's pages are and how its answers read; the
     // built-in one is the portal's as the program was made for it.
@@ -60,6 +78,10 @@ public:
     const QString& serverSuffix() const { return m_serverSuffix; }
     // The last completed page's text, as the single-byte set holds it.
     const QString& pageText() const { return m_pageText; }
+
+    // How long a log-in, a send, a mailbox view or the settling of a lost send waits for
+    // the portal before it ends as timed out. Applies from the next request on.
+    void setRequestTimeout(std::chrono::milliseconds timeout);
 
     // The credentials every later log-in posts, a refused one re-posted included, until
     // the user confirms others in the login dialog. Nothing is posted now.
@@ -81,7 +103,15 @@ private:
     // Tests place the connection in any state, reachable or not, through this.
     friend struct testing::ConnectionSeam;
 
+    // The number and the message of the send under way, as they were posted.
+    struct PendingSend {
+        QString number;
+        QString message;
+    };
+
     void request(const QString& url, const QByteArray& body);
+    void awaitNothing();
+    void onDeadline();
     void postLogin();
     void askForCredentials();
     void resetToLogIn();
@@ -95,8 +125,18 @@ private:
     void onLoginRefused();
     void onStandardFormPage();
     void onExpressPage();
+    void onLoginFailed(const LoginOutcome& outcome);
+    void endLogIn(const LoginOutcome& outcome);
     void onSendReply();
+    void endSend(SendReport::Kind kind, const QString& number, const QString& message,
+                 const QString& reason);
+    QString refusalReasonOrDefault() const;
+    void settleSend();
+    void onOutboxPage();
+    void becomeReadyAfterSettling();
     void onMailboxPage();
+    void onMailboxTimedOut();
+    void becomeReady();
     void mailboxOn();
     void showConnectedTexts();
     void showSendOkTexts();
@@ -116,6 +156,20 @@ private:
     int m_refusalsInRow = 0;
     // The refusal bound was reached: the next Connect asks for the credentials again.
     bool m_gaveUp = false;
+    // How the last completed load ended, and its main paragraph.
+    PageLoad m_load;
+    QString m_paragraph;
+    // A log-in is under way: its end, whichever, is told to the view once.
+    bool m_loggingIn = false;
+    // A send was posted and its outcome is not told yet.
+    std::optional<PendingSend> m_pending;
+    // The express page asked for after settling a send: it opens the input and leaves the
+    // settled texts showing.
+    bool m_afterSettling = false;
+    // The family a mailbox view was opened from, for a view that never comes.
+    Mode m_modeBeforeMailbox = Mode::Express;
+    std::chrono::milliseconds m_timeout = kDefaultRequestTimeout;
+    QTimer m_deadline;
 };
 
 } // namespace portal

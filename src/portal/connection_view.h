@@ -1,6 +1,7 @@
 #pragma once
 
 #include "portal/credentials.h"
+#include "portal/outcomes.h"
 
 #include <QString>
 #include <QStringList>
@@ -55,6 +56,19 @@ public:
     // How the mailbox area breaks a text into its display lines (at CR LF, and long lines
     // wherever it wraps them); the cleaning of a mailbox page counts those lines.
     virtual QStringList mailboxDisplayLines(const QString& text) const = 0;
+
+    // What became of a step, told once. A front end without a window is driven by these
+    // alone. A send's outcome is told as soon as it is decided, before it is recorded, so
+    // it is known even when the record then fails (showIoError follows). readyToSend() is
+    // always the last thing a step does: a front end may send the next message from it.
+    //
+    // A log-in ended: accepted (the send form is up), or it cannot go on until Connect.
+    // Also told when a form the connection needs did not come back after a send.
+    virtual void loginEnded(const LoginOutcome& outcome) { Q_UNUSED(outcome); }
+    // A send ended, settled against the outbox where its reply was lost.
+    virtual void sendEnded(const SendReport& report) { Q_UNUSED(report); }
+    // The send form is up and the input open: the next message may go.
+    virtual void readyToSend() {}
 };
 
 } // namespace portal

@@ -121,6 +121,10 @@ std::optional<LoginOutcome> loginFailure(const PageLoad& load)
     case PageLoad::Error::Http:
         // A page that is not there means the portal moved it; a failing server is as
         // good as none.
+        // A portal may answer wrong credentials with 401 or 403 and its sign-in page:
+        // that page is read like any other.
+        if (load.httpStatus == 401 || load.httpStatus == 403)
+            return std::nullopt;
         if (load.httpStatus >= 400 && load.httpStatus < 500)
             return LoginOutcome{LoginOutcome::Kind::PortalChanged, load.errorText};
         return LoginOutcome{LoginOutcome::Kind::Unreachable, load.errorText};

@@ -2,30 +2,61 @@
 
 #include "records/history_file.h"
 
+#include <QCoreApplication>
+
+#include <algorithm>
+
 namespace records {
 namespace {
 
 constexpr qsizetype kContentLineMax = 109;
-constexpr QLatin1StringView kContentPrefix("Content: ");
 constexpr QLatin1StringView kSeparator("______________________________________________");
 static_assert(kSeparator.size() == 46);
 
-void appendRecordLine(QString& text, qint64 number, const HistoryRecord& record)
+QString label(const char* text)
 {
-    text.append(QLatin1StringView("No."));
+    return QCoreApplication::translate("records::HistoryText", text);
+}
+
+// The words around a record's fields, looked up once for a whole text rather than per record.
+struct HistoryLabels {
+    QString number = label(QT_TRANSLATE_NOOP("records::HistoryText", "No."));
+    QString phone = label(QT_TRANSLATE_NOOP("records::HistoryText", "Phonenum: "));
+    QString time = label(QT_TRANSLATE_NOOP("records::HistoryText", "  Sendtime: "));
+    QString status = label(QT_TRANSLATE_NOOP("records::HistoryText", "  Send "));
+    QString content = label(QT_TRANSLATE_NOOP("records::HistoryText", "Content: "));
+};
+
+void appendRecordLine(QString& text, const HistoryLabels& labels, qint64 number,
+                      const HistoryRecord& record)
+{
+    text.append(labels.number);
     text.append(QString::number(number));
-    text.append(QLatin1StringView("Phonenum: "));
+    text.append(labels.phone);
     text.append(record.PhoneNum.text());
-    text.append(QLatin1StringView("  Sendtime: "));
+    text.append(labels.time);
     text.append(record.SendTime.text());
-    text.append(QLatin1StringView("  Send "));
+    text.append(labels.status);
     text.append(record.Status.text());
 }
 
-void appendContentLine(QString& text, const HistoryRecord& record)
+void appendContentLine(QString& text, const HistoryLabels& labels, const HistoryRecord& record)
 {
-    text.append(kContentPrefix);
-    text.append(record.Content.text().left(kContentLineMax - kContentPrefix.size()));
+    text.append(labels.content);
+    const qsizetype room = std::max<qsizetype>(0, kContentLineMax - labels.content.size());
+    text.append(record.Content.text().left(room));
+}
+
+void appendHistoryLines(QString& text, const HistoryLabels& labels, int number,
+                        const HistoryRecord& record)
+{
+    // Appended piece by piece into the one text of every record.
+    text.append(QLatin1Char('\n'));
+    appendRecordLine(text, labels, number, record);
+    text.append(QLatin1Char('\n'));
+    appendContentLine(text, labels, record);
+    text.append(QLatin1Char('\n'));
+    text.append(kSeparator);
 }
 
 } // namespace
@@ -38,33 +69,29 @@ QString historySeparator()
 QString historyRecordLine(qint64 number, const HistoryRecord& record)
 {
     QString line;
-    appendRecordLine(line, number, record);
+    appendRecordLine(line, HistoryLabels(), number, record);
     return line;
 }
 
 QString historyContentLine(const HistoryRecord& record)
 {
     QString line;
-    appendContentLine(line, record);
+    appendContentLine(line, HistoryLabels(), record);
     return line;
 }
 
 void appendHistoryLines(QString& text, int number, const HistoryRecord& record)
 {
-    // Appended piece by piece into the one text of every record.
-    text.append(QLatin1Char('\n'));
-    appendRecordLine(text, number, record);
-    text.append(QLatin1Char('\n'));
-    appendContentLine(text, record);
-    text.append(QLatin1Char('\n'));
-    text.append(kSeparator);
+    appendHistoryLines(text, HistoryLabels(), number, record);
 }
 
 void buildHistoryText(HistoryFile& history, QString& text)
 {
+    const HistoryLabels labels;
     text = kSeparator;
-    history.readAll(
-        [&](int number, const HistoryRecord& record) { appendHistoryLines(text, number, record); });
+    history.readAll([&](int number, const HistoryRecord& record) {
+        appendHistoryLines(text, labels, number, record);
+    });
 }
 
 } // namespace records

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
@@ -383,6 +384,59 @@ TEST_F(MainStripTest, CompletedPagesAndCommandsReachTheConnection)
     EXPECT_FALSE(window->numberEdit()->isEnabled());
     EXPECT_FALSE(window->messageField()->isEnabled());
     EXPECT_TRUE(window->blinkTimer()->isActive());
+}
+
+TEST_F(MainStripTest, ASendThatDidNotGoOutFreesTheInputAndSaysWhy)
+{
+    auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
+    browser.complete(QStringLiteral("go ahead"), portalHost("3") + QStringLiteral("/sms/xsms.asp"));
+    window->numberEdit()->setText(QStringLiteral("9991234"));
+    window->messageField()->setEditText(QStringLiteral("see you"));
+    QTest::mouseClick(window->sendButton(), Qt::LeftButton);
+
+    // Refused: the portal's reason shows, whole in the tooltip; the texts stay for another try.
+    const QString reason = QStringLiteral("The message could not be delivered to that number.");
+    browser.complete(QStringLiteral("SMS Portal\r\nYour message was not sent."), QString(), reason);
+    EXPECT_EQ(window->statusText(), QStringLiteral("Status: Send failed!"));
+    EXPECT_EQ(window->instructionText(), QStringLiteral("Instruction: ") + reason);
+    EXPECT_TRUE(
+        window->findChild<QLabel*>(QStringLiteral("instructionText"))->toolTip().contains(reason));
+    EXPECT_TRUE(window->numberEdit()->isEnabled());
+    EXPECT_TRUE(window->sendButton()->isEnabled());
+    EXPECT_FALSE(window->blinkTimer()->isActive());
+    EXPECT_EQ(window->numberEdit()->text(), QStringLiteral("9991234"));
+    EXPECT_EQ(window->messageField()->currentText(), QStringLiteral("see you"));
+
+    // The next Send goes out at once, without Connect; its reply is lost, and the outbox
+    // that holds the message settles it as sent.
+    const qsizetype before = browser.requests.size();
+    QTest::mouseClick(window->sendButton(), Qt::LeftButton);
+    ASSERT_EQ(browser.requests.size(), before + 1);
+    EXPECT_EQ(browser.requests.last().url, portalHost("3") + QStringLiteral("/sms/xsms.asp"));
+    browser.fail(
+        {portal::PageLoad::Error::Network, 0, QStringLiteral("net::ERR_CONNECTION_RESET")});
+    EXPECT_EQ(window->statusText(), QStringLiteral("Status: Checking the outbox..."));
+    EXPECT_EQ(browser.requests.last().url, portalHost("3") + QStringLiteral("/sms/outbox.asp"));
+    browser.complete(QStringLiteral("Outbox\r\nTo +9991234\r\nsee you\r\n"), QString());
+    EXPECT_EQ(window->statusText(), QStringLiteral("Status: Send OK!"));
+    EXPECT_FALSE(window->sendButton()->isEnabled());
+    browser.complete(QStringLiteral("message the world"), QString());
+    EXPECT_TRUE(window->sendButton()->isEnabled());
+    EXPECT_EQ(window->statusText(), QStringLiteral("Status: Send OK!"));
+}
+
+TEST_F(MainStripTest, ALogInThatIsNeverAnsweredEndsAtTheDeadlineWithConnectAtHand)
+{
+    {
+        QSettings settings(platform::settingsFilePath(), QSettings::IniFormat);
+        settings.setValue(QLatin1String(platform::kRequestTimeout.name), 1);
+    }
+    auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window->statusText() == QStringLiteral("Status: Portal timed out!"); }, 5000));
+    EXPECT_EQ(browser.stopped, 1);
+    EXPECT_FALSE(window->blinkTimer()->isActive());
+    EXPECT_TRUE(window->connectAction()->isEnabled());
 }
 
 TEST_F(MainStripTest, MailboxLinesWrapAtTheMailboxTextWidth)

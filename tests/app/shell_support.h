@@ -31,23 +31,39 @@ public:
         if (onPrepare)
             onPrepare();
     }
+    void stop() override { ++stopped; }
     QString pageText() const override { return m_text; }
     QString locationUrl() const override { return m_location; }
+    portal::PageLoad lastLoad() const override { return m_load; }
+    QString mainParagraph() const override { return m_paragraph; }
 
-    void complete(const QString& text, const QString& location)
+    void complete(const QString& text, const QString& location, const QString& paragraph = {})
     {
         m_text = text;
         m_location = location;
+        m_load = {};
+        m_paragraph = paragraph;
+        emit documentComplete();
+    }
+    // A load that failed, as the browser reports one: its error page and why.
+    void fail(const portal::PageLoad& load)
+    {
+        m_text = QStringLiteral("error page");
+        m_load = load;
+        m_paragraph.clear();
         emit documentComplete();
     }
 
     QList<Request> requests;
     int prepared = 0;
+    int stopped = 0;
     std::function<void()> onPrepare;
 
 private:
     QString m_text;
     QString m_location;
+    portal::PageLoad m_load;
+    QString m_paragraph;
 };
 
 // Message boxes and opened addresses are noted instead of shown.

@@ -53,10 +53,12 @@ protected:
         ASSERT_EQ(settings.status(), QSettings::NoError);
     }
 
-    ProgramRun send(const QStringList& arguments, const QByteArray& input = {})
+    ProgramRun send(const QStringList& arguments, const QByteArray& input = {},
+                    const QString& proxy = {})
     {
-        return cli_test::runProgram(m_dir.path(), QStringList{QStringLiteral("send")} << arguments,
-                                    input, {{QStringLiteral("http_proxy"), s_sim->proxyUrl()}});
+        return cli_test::runProgram(
+            m_dir.path(), QStringList{QStringLiteral("send")} << arguments, input,
+            {{QStringLiteral("http_proxy"), proxy.isEmpty() ? s_sim->proxyUrl() : proxy}});
     }
 
     void createHistory() const
@@ -105,7 +107,8 @@ TEST_F(CliSendTest, SeveralNumbersInOneLogInRecordEachOutcomeInOrder)
               QStringLiteral("0000"), QStringLiteral("--to"), QStringLiteral("+15559876"),
               QStringLiteral("--message"), message});
     EXPECT_EQ(run.code, 1) << run.err.toStdString();
-    EXPECT_EQ(run.err, QStringLiteral("1/3 5551234 ok\n2/3 0000 failed\n3/3 +15559876 ok\n"));
+    EXPECT_EQ(run.err, QStringLiteral("1/3 5551234 ok\n2/3 0000 refused: The message could not "
+                                      "be delivered to that number.\n3/3 +15559876 ok\n"));
     EXPECT_TRUE(run.out.isEmpty());
     EXPECT_EQ(records(),
               (QStringList{QStringLiteral("5551234|") + message + QStringLiteral("|ok"),
@@ -164,6 +167,94 @@ TEST_F(CliSendTest, ARefusedLogInEndsWithThreeAfterTheWindowsBoundAndRecordsNoth
     EXPECT_EQ(requestsNoted(QStringLiteral("login-refused")).size(),
               portal::Connection::kMaxLoginRetries + 1);
     EXPECT_TRUE(requestsNoted(QStringLiteral("sent")).isEmpty());
+}
+
+// Each way a send can go wrong at the portal, as a script meets it: what it is told, the
+// exit code, what rec.dat holds, and how often the portal took the message. A message is
+// never recorded "failed" while the portal took it, and never sent twice.
+TEST_F(CliSendTest, EveryFaultEndsWithinItsDeadlineWithTheRightOutcomeAndRecord)
+{
+    const ClosedPort closed;
+    ASSERT_TRUE(closed.isValid());
+    struct Row {
+        const char* name;
+        QString fault; // simulator switches, or empty
+        QString proxy; // empty: the simulator
+        const char* number;
+        int code;
+        QString said;   // the progress line or the failure, as it begins
+        QString record; // rec.dat's status for the number, empty for none
+        int taken;      // times the portal took the message
+    };
+    const QString reason = QStringLiteral("The message could not be delivered to that number.");
+    const Row rows[] = {
+        {"a refused number",
+         QStringLiteral("refuseNumber=9991234"),
+         {},
+         "9991234",
+         1,
+         QStringLiteral("1/1 9991234 refused: ") + reason,
+         QStringLiteral("failed"),
+         0},
+        {"taken, then the connection dropped before the reply",
+         QStringLiteral("dropAfterSend=5550001"),
+         {},
+         "5550001",
+         0,
+         QStringLiteral("1/1 5550001 ok"),
+         QStringLiteral("ok"),
+         1},
+        {"taken, and never answered",
+         QStringLiteral("hangAfterSend=5550002"),
+         {},
+         "5550002",
+         0,
+         QStringLiteral("1/1 5550002 ok"),
+         QStringLiteral("ok"),
+         1},
+        {"a closed port",
+         {},
+         closed.proxyUrl(),
+         "5550003",
+         4,
+         QStringLiteral(
+             "quorvalis: the portal could not be reached (net::ERR_PROXY_CONNECTION_FAILED)"),
+         {},
+         0},
+        {"an HTTP 500 page for the log-in",
+         QStringLiteral("error500On=login"),
+         {},
+         "5550004",
+         4,
+         QStringLiteral("quorvalis: the portal could not be reached (HTTP 500)"),
+         {},
+         0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(s_sim->reset());
+        if (!row.fault.isEmpty()) {
+            ASSERT_TRUE(s_sim->setFault(row.fault));
+        }
+        QFile::remove(m_dir.filePath(QStringLiteral("rec.dat")));
+        createHistory();
+        const ProgramRun run = send({QStringLiteral("--to"), QString::fromLatin1(row.number),
+                                     QStringLiteral("--message"), QStringLiteral("Fault drill"),
+                                     QStringLiteral("--timeout"), QStringLiteral("4")},
+                                    {}, row.proxy);
+        EXPECT_EQ(run.code, row.code) << run.err.toStdString();
+        EXPECT_TRUE(run.err.startsWith(row.said)) << run.err.toStdString();
+        EXPECT_EQ(records(), row.record.isEmpty()
+                                 ? QStringList{}
+                                 : QStringList{QString::fromLatin1(row.number) +
+                                               QStringLiteral("|Fault drill|") + row.record});
+        if (row.proxy.isEmpty()) {
+            int taken = 0;
+            for (const SimRequest& request : s_sim->requests())
+                taken += request.note.startsWith(QStringLiteral("sent")) ? 1 : 0;
+            EXPECT_EQ(taken, row.taken);
+        }
+    }
 }
 
 } // namespace

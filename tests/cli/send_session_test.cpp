@@ -5,11 +5,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 
 using namespace cli;
 using portal::testing::CallLog;
@@ -18,8 +22,16 @@ using portal::testing::ScriptedBrowser;
 namespace {
 
 struct Page {
+    Page(QString pageText, QString pageLocation, QString mainParagraph = {},
+         portal::PageLoad howItLoaded = {})
+        : text(std::move(pageText)), location(std::move(pageLocation)),
+          paragraph(std::move(mainParagraph)), load(std::move(howItLoaded))
+    {
+    }
     QString text;
     QString location;
+    QString paragraph;
+    portal::PageLoad load;
 };
 
 const QString kStandardLanding =
@@ -42,6 +54,7 @@ protected:
     struct Outcome {
         std::optional<int> code;
         QString progress;
+        QString json;
         QString failure;
     };
 
@@ -49,15 +62,22 @@ protected:
     {
         Outcome outcome;
         QTextStream progress(&outcome.progress);
+        QTextStream json(&outcome.json);
         SendSession session(browser, {QStringLiteral("5551234"), QStringLiteral("5559876")},
-                            QStringLiteral("hi"), QStringLiteral("portal.test"), &progress);
+                            QStringLiteral("hi"), QStringLiteral("portal.test"),
+                            {&progress, &json});
         QObject::connect(&session, &SendSession::finished,
                          [&outcome](int code) { outcome.code = code; });
         session.start({QStringLiteral("me@mail.test"), QStringLiteral("pw")});
         for (const Page& page : pages) {
             if (outcome.code)
                 break;
-            browser.complete(page.text, page.location);
+            if (page.load.failed())
+                browser.fail(page.load, page.text);
+            else
+                browser.complete(page.text, page.location, page.paragraph);
+            // The session ends once the step that recorded the last outcome is over.
+            QTest::qWait(0);
         }
         outcome.failure = session.failure();
         return outcome;
@@ -97,8 +117,52 @@ TEST_F(SendSessionTest, EachWayTheSessionEndsGivesItsCodeAndNamesEveryNumber)
           {kForm, QString()},
           {QStringLiteral("refused"), QString()}},
          kExitFailed,
-         "1/2 5551234 ok\n2/2 5559876 failed\n",
+         "1/2 5551234 ok\n2/2 5559876 refused: refused\n",
          ""},
+        {"express family, the portal's reason and a lost reply found in the outbox",
+         {{QStringLiteral("go ahead"), kExpressLanding},
+          {QStringLiteral("SMS Portal\r\nNot sent."), QString(),
+           QStringLiteral("The message could not be delivered to that number.")},
+          {QStringLiteral("reset"),
+           QString(),
+           QString(),
+           {portal::PageLoad::Error::Network, 0, QStringLiteral("net::ERR_CONNECTION_RESET")}},
+          {QStringLiteral("To +5559876\r\nhi\r\n"), QString()}},
+         kExitFailed,
+         "1/2 5551234 refused: The message could not be delivered to that number.\n"
+         "2/2 5559876 ok\n",
+         ""},
+        {"a lost reply and an outbox that cannot be read",
+         {{QStringLiteral("go ahead"), kExpressLanding},
+          {QStringLiteral("+5551234"), QString()},
+          {QStringLiteral("reset"),
+           QString(),
+           QString(),
+           {portal::PageLoad::Error::Network, 0, QStringLiteral("reset")}},
+          {QStringLiteral("refused"),
+           QString(),
+           QString(),
+           {portal::PageLoad::Error::Network, 0, QStringLiteral("refused")}}},
+         kExitUnsure,
+         "1/2 5551234 ok\n2/2 5559876 unsure: No reply came, and the outbox could not be "
+         "read.\n",
+         ""},
+        {"the portal unreachable",
+         {{QStringLiteral("error"),
+           QString(),
+           QString(),
+           {portal::PageLoad::Error::Network, 0, QStringLiteral("net::ERR_CONNECTION_REFUSED")}}},
+         kExitUndecided,
+         "",
+         "the portal could not be reached (net::ERR_CONNECTION_REFUSED)"},
+        {"an untrusted certificate",
+         {{QStringLiteral("error"),
+           QString(),
+           QString(),
+           {portal::PageLoad::Error::Certificate, 0, QStringLiteral("net::ERR_CERT_INVALID")}}},
+         kExitUndecided,
+         "",
+         "the portal's certificate was refused (net::ERR_CERT_INVALID)"},
         {"express family, both sent",
          {{QStringLiteral("go ahead"), kExpressLanding},
           {QStringLiteral("+5551234"), QString()},
@@ -111,9 +175,10 @@ TEST_F(SendSessionTest, EachWayTheSessionEndsGivesItsCodeAndNamesEveryNumber)
          "the portal refused the log-in"},
         {"a landing address that is no send page",
          {{QStringLiteral("go ahead"), QStringLiteral("http://www3.portal.test/welcome.asp")}},
-         kExitFailed,
+         kExitUndecided,
          "",
-         "the log-in landed on a page that is not one of the portal's send pages"},
+         "the portal's pages are not as portal.ini describes them (the log-in landed on a page "
+         "that is not one of the portal's send pages)"},
         {"the send form not back after a sent message",
          {{QStringLiteral("go ahead"), kStandardLanding},
           {kForm, QString()},
@@ -121,7 +186,8 @@ TEST_F(SendSessionTest, EachWayTheSessionEndsGivesItsCodeAndNamesEveryNumber)
           {QStringLiteral("Service unavailable"), QString()}},
          kExitFailed,
          "1/2 5551234 ok\n2/2 5559876 not sent\n",
-         "the portal did not bring the send form back (Error 1001)"},
+         "the portal's pages are not as portal.ini describes them (the portal did not bring the "
+         "send form back)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,6 +203,33 @@ TEST_F(SendSessionTest, EachWayTheSessionEndsGivesItsCodeAndNamesEveryNumber)
     play(QList<Page>(portal::Connection::kMaxLoginRetries + 3, refused));
     EXPECT_EQ(logged(QStringLiteral("post http://www.portal.test/session.asp")),
               portal::Connection::kMaxLoginRetries + 1);
+}
+
+TEST_F(SendSessionTest, JsonLinesNameEachNumbersOutcomeReasonAndTime)
+{
+    const Outcome outcome =
+        play({{QStringLiteral("go ahead"), kExpressLanding},
+              {QStringLiteral("+5551234"), QString()},
+              {QStringLiteral("Not sent"), QString(), QStringLiteral("Barred \"number\".")}});
+    const QStringList lines = outcome.json.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    struct Want {
+        const char* number;
+        const char* outcome;
+        const char* reason;
+    };
+    const Want wants[] = {{"5551234", "ok", ""}, {"5559876", "refused", "Barred \"number\"."}};
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject line = QJsonDocument::fromJson(lines[i].toUtf8()).object();
+        EXPECT_EQ(line.value(QStringLiteral("number")).toString(), QLatin1String(wants[i].number));
+        EXPECT_EQ(line.value(QStringLiteral("outcome")).toString(),
+                  QLatin1String(wants[i].outcome));
+        EXPECT_EQ(line.value(QStringLiteral("reason")).toString(), QLatin1String(wants[i].reason));
+        const QDateTime time =
+            QDateTime::fromString(line.value(QStringLiteral("time")).toString(), Qt::ISODate);
+        EXPECT_TRUE(time.isValid());
+        EXPECT_LE(qAbs(time.secsTo(QDateTime::currentDateTime())), 60);
+    }
 }
 
 TEST_F(SendSessionTest, ARecordThatCannotBeWrittenEndsTheSessionAfterThatNumbersOutcome)

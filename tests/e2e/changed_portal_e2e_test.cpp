@@ -106,7 +106,8 @@ TEST_F(ChangedPortalTest, BuiltInContractCannotLogInToEitherFamily)
         SCOPED_TRACE(email.toStdString());
         log.clear();
         logIn(email, kPassword);
-        ASSERT_TRUE(waitForLog(kContractGaveUp));
+        // The log-in page is not where the built-in contract looks for it.
+        ASSERT_TRUE(waitForLog(kContractPortalChanged));
         EXPECT_TRUE(ready(Connection::Mode::LogIn, Connection::Stage::LoggingIn));
         EXPECT_FALSE(log.contains(kContractConnected));
     }

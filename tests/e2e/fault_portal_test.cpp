@@ -115,26 +115,32 @@ protected:
         connection.send();
     }
 
-    // A send whose reply is a failed load (an error page): judged like any page without
-    // the marker, so one "failed" record, and the window stays in its sending state.
-    void expectFailedSendThenRecovery(const QString& fault)
+    // A send whose reply is a failed load says nothing of the message: the outbox is asked,
+    // and when it cannot be read either the record says "unsure", the window says to look
+    // before sending again, and the input opens. Nothing is posted a second time.
+    void expectUnsureSendThenRecovery(const QString& fault)
     {
         connectAs(kExpressEmail, kExpressPassword, Mode::Express, Stage::ExpressReady);
         ASSERT_TRUE(sim().setFault(fault));
         send(QStringLiteral("5551111"), QStringLiteral("into the void"));
-        ASSERT_TRUE(waitForLog(QStringLiteral("history 5551111|into the void|failed")));
+        ASSERT_TRUE(waitForLog(QStringLiteral("history 5551111|into the void|unsure")));
+        ASSERT_TRUE(waitForLog(QStringLiteral("unlock"), log.count(QStringLiteral("unlock")) + 1));
         EXPECT_TRUE(ready(Mode::Express, Stage::ExpressReady));
-        EXPECT_EQ(log.last(), QStringLiteral("history 5551111|into the void|failed"));
+        EXPECT_TRUE(log.contains(kCheckTheOutbox));
         EXPECT_EQ(log.count(kSendOk), 0);
-        EXPECT_EQ(newStatuses(), QStringList{QStringLiteral("failed")});
-        EXPECT_GT(ticks, ticksAtSend);
+        EXPECT_EQ(newStatuses(), QStringList{QStringLiteral("unsure")});
+        // The program posted once; Chromium itself posts again when a kept-alive connection
+        // closes before a byte of the answer, which only the dropped connections show.
+        if (fault != QStringLiteral("drop=-1")) {
+            EXPECT_EQ(requestsTo(QStringLiteral("/sms/xsms.asp"), QStringLiteral("POST")).size(),
+                      1);
+        }
 
-        // Connect is the way out once the portal behaves again.
+        // Once the portal behaves again the next message goes without a new log-in.
         ASSERT_TRUE(sim().setFault(QStringLiteral("clear=1")));
-        connectAs(kExpressEmail, kExpressPassword, Mode::Express, Stage::ExpressReady);
         send(QStringLiteral("5552222"), QStringLiteral("after the fault"));
         ASSERT_TRUE(waitForLog(kSendOk));
-        EXPECT_EQ(newStatuses(), (QStringList{QStringLiteral("failed"), QStringLiteral("ok")}));
+        EXPECT_EQ(newStatuses(), (QStringList{QStringLiteral("unsure"), QStringLiteral("ok")}));
     }
 
     QTimer heartbeat;
@@ -161,19 +167,33 @@ TEST_F(FaultPortalTest, SlowReplyKeepsTheWindowSendingAndTheLoopTurningUntilItAr
     EXPECT_EQ(newStatuses(), QStringList{QStringLiteral("ok")});
 }
 
-TEST_F(FaultPortalTest, DroppedConnectionsMakeAFailedRecordAndConnectRecovers)
+TEST_F(FaultPortalTest, DroppedConnectionsMakeAnUnsureRecordAndTheNextSendGoes)
 {
-    expectFailedSendThenRecovery(QStringLiteral("drop=-1"));
+    expectUnsureSendThenRecovery(QStringLiteral("drop=-1"));
 }
 
-TEST_F(FaultPortalTest, ServerErrorAnswerMakesAFailedRecordAndConnectRecovers)
+TEST_F(FaultPortalTest, ServerErrorAnswersMakeAnUnsureRecordAndTheNextSendGoes)
 {
-    expectFailedSendThenRecovery(QStringLiteral("error500=-1"));
+    expectUnsureSendThenRecovery(QStringLiteral("error500=-1"));
 }
 
-TEST_F(FaultPortalTest, GarbageAnswerMakesAFailedRecordAndConnectRecovers)
+TEST_F(FaultPortalTest, GarbageAnswersMakeAnUnsureRecordAndTheNextSendGoes)
 {
-    expectFailedSendThenRecovery(QStringLiteral("garbage=-1"));
+    expectUnsureSendThenRecovery(QStringLiteral("garbage=-1"));
+}
+
+TEST_F(FaultPortalTest, AReplyLostAfterThePortalTookTheMessageIsSettledOkByTheOutbox)
+{
+    connectAs(kExpressEmail, kExpressPassword, Mode::Express, Stage::ExpressReady);
+    ASSERT_TRUE(sim().setFault(QStringLiteral("dropAfterSend=5557777")));
+    send(QStringLiteral("5557777"), QStringLiteral("did it go"));
+    ASSERT_TRUE(waitForLog(QStringLiteral("history 5557777|did it go|ok")));
+    // The outbox was asked: the reply itself never came.
+    EXPECT_EQ(requestsTo(QStringLiteral("/sms/outbox.asp")).size(), 1);
+    ASSERT_TRUE(waitForLog(QStringLiteral("unlock"), log.count(QStringLiteral("unlock")) + 1));
+    EXPECT_TRUE(log.contains(kSendOk));
+    EXPECT_EQ(newStatuses(), QStringList{QStringLiteral("ok")});
+    EXPECT_EQ(requestsTo(QStringLiteral("/sms/xsms.asp"), QStringLiteral("POST")).size(), 1);
 }
 
 TEST_F(FaultPortalTest, PortalGoneMidSendMakesAFailedRecordAndConnectRecoversWhenItIsBack)
@@ -183,43 +203,35 @@ TEST_F(FaultPortalTest, PortalGoneMidSendMakesAFailedRecordAndConnectRecoversWhe
     ASSERT_TRUE(sim().setFault(QStringLiteral("gone=3000")));
     QTest::qWait(200);
     send(QStringLiteral("5551111"), QStringLiteral("nobody listens"));
-    ASSERT_TRUE(waitForLog(QStringLiteral("history 5551111|nobody listens|failed")));
-    EXPECT_TRUE(ready(Mode::Express, Stage::ExpressReady));
-    EXPECT_EQ(newStatuses(), QStringList{QStringLiteral("failed")});
+    ASSERT_TRUE(waitForLog(QStringLiteral("history 5551111|nobody listens|unsure")));
+    ASSERT_TRUE(waitForLog(QStringLiteral("unlock"), log.count(QStringLiteral("unlock")) + 1));
+    EXPECT_EQ(newStatuses(), QStringList{QStringLiteral("unsure")});
 
     ASSERT_TRUE(QTest::qWaitFor([] { return sim().reset(); }, 20000));
     connectAs(kExpressEmail, kExpressPassword, Mode::Express, Stage::ExpressReady);
     send(QStringLiteral("5552222"), QStringLiteral("it is back"));
     ASSERT_TRUE(waitForLog(kSendOk));
-    EXPECT_EQ(newStatuses(), (QStringList{QStringLiteral("failed"), QStringLiteral("ok")}));
+    EXPECT_EQ(newStatuses(), (QStringList{QStringLiteral("unsure"), QStringLiteral("ok")}));
 }
 
-TEST_F(FaultPortalTest, ServerErrorOnEveryLogInStopsAtTheBoundAndStopsBlinking)
-{
-    ASSERT_TRUE(sim().setFault(QStringLiteral("error500=-1")));
-    connection.setCredentials({kExpressEmail, kExpressPassword});
-    connection.connect();
-    ASSERT_TRUE(waitForLog(kGaveUp));
-    const qsizetype gaveUpAt = log.indexOf(kGaveUp);
-    EXPECT_EQ(log.at(gaveUpAt - 1), QStringLiteral("stop-blinking"));
-    EXPECT_EQ(log.indexOf(QStringLiteral("unlock")), -1);
-    // Nothing more goes out once given up, while the loop goes on turning.
-    const int ticksAtGivingUp = ticks;
-    QTest::qWait(1000);
-    EXPECT_GT(ticks, ticksAtGivingUp);
-    EXPECT_EQ(requestsTo(QStringLiteral("/session.asp")).size(), 1 + Connection::kMaxLoginRetries);
-    EXPECT_TRUE(ready(Mode::LogIn, Stage::LoggingIn));
-    EXPECT_TRUE(newStatuses().isEmpty());
-}
-
-TEST_F(FaultPortalTest, ServerErrorOnOneLogInIsPostedAgainAndConnects)
+TEST_F(FaultPortalTest, ServerErrorOnTheLogInEndsItAsUnreachableAtOnceAndConnectRecovers)
 {
     ASSERT_TRUE(sim().setFault(QStringLiteral("error500=1")));
+    connection.setCredentials({kStandardEmail, kStandardPassword});
+    connection.connect();
+    ASSERT_TRUE(waitForLog(kUnreachable));
+    const qsizetype endedAt = log.indexOf(kUnreachable);
+    EXPECT_EQ(log.at(endedAt - 1), QStringLiteral("stop-blinking"));
+    EXPECT_EQ(log.indexOf(QStringLiteral("unlock")), -1);
+    // A failing server is no answer to the password: it is not posted again.
+    const int ticksAtTheEnd = ticks;
+    QTest::qWait(1000);
+    EXPECT_GT(ticks, ticksAtTheEnd);
+    EXPECT_EQ(requestsTo(QStringLiteral("/session.asp")).size(), 1);
+    EXPECT_EQ(log.count(kRetried), 0);
+    EXPECT_TRUE(newStatuses().isEmpty());
+
     connectAs(kStandardEmail, kStandardPassword, Mode::Standard, Stage::StandardReady);
-    EXPECT_EQ(requestsTo(QStringLiteral("/session.asp")).size(), 2);
-    EXPECT_EQ(log.count(QStringLiteral(
-                  "Status: Connect failed! | Instruction: Try connect again please! : )")),
-              1);
 }
 
 TEST_F(FaultPortalTest, HugeMailboxPageIsCleanedAndTheConnectionGoesOn)

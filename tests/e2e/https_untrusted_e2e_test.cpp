@@ -28,9 +28,10 @@ TEST_F(UntrustedHttpsPortalTest, CertificateIsRefusedAndNothingIsPostedOrSentInC
     makeConnection();
     logIn(kEmail, kPassword);
 
-    // Each failed load is judged as a refused log-in, up to the bound, and then the
-    // connection gives up; it never reports being connected.
-    ASSERT_TRUE(waitForLog(kContractGaveUp));
+    // The log-in ends at once as refused by the certificate, never as wrong credentials,
+    // and is not tried again; it never reports being connected.
+    ASSERT_TRUE(waitForLog(kContractCertificateRefused));
+    EXPECT_FALSE(log.contains(kContractGaveUp));
     EXPECT_FALSE(log.contains(kContractConnected));
     EXPECT_TRUE(ready(Connection::Mode::LogIn, Connection::Stage::LoggingIn));
 

@@ -17,13 +17,24 @@ namespace {
 
 class PortalDomainSetting : public PrivateHomeTest {
 protected:
-    void setDomain(const QByteArray& value)
+    void setDomain(const QByteArray& value) { writeGeneral("PortalDomain=" + value); }
+    void writeGeneral(const QByteArray& line)
     {
         const QString path = platform::settingsFilePath();
         ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write("[General]\nPortalDomain=" + value + "\n");
+        file.write("[General]\n" + line + "\n");
+    }
+    // What the start-up check of the settings reports, in order.
+    static std::vector<QString> startUpReports()
+    {
+        std::vector<QString> shown;
+        platform::setMessageHook(
+            [&](platform::MessageKind, const QString& text) { shown.push_back(text); });
+        platform::reportUnusableSettings();
+        platform::setMessageHook({});
+        return shown;
     }
 };
 
@@ -56,11 +67,7 @@ TEST_F(PortalDomainSetting, IsTrimmedAndLowerCasedAndABadOneIsReportedAtStart)
         setDomain(c.stored);
         EXPECT_EQ(platform::portalDomain(), c.used);
 
-        std::vector<QString> shown;
-        platform::setMessageHook(
-            [&](platform::MessageKind, const QString& text) { shown.push_back(text); });
-        platform::reportUnusableSettings();
-        platform::setMessageHook({});
+        const std::vector<QString> shown = startUpReports();
         if (c.reported) {
             ASSERT_EQ(shown.size(), 1u);
             EXPECT_TRUE(shown[0].contains(QStringLiteral("PortalDomain")));
@@ -87,19 +94,10 @@ TEST_F(PortalDomainSetting, RequestTimeoutIsWholeSecondsInRangeAndABadOneIsRepor
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored.toStdString());
-        const QString path = platform::settingsFilePath();
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write("[General]\nRequestTimeout=" + c.stored + "\n");
-        file.close();
+        writeGeneral("RequestTimeout=" + c.stored);
         EXPECT_EQ(platform::requestTimeoutSeconds(), c.used);
 
-        std::vector<QString> shown;
-        platform::setMessageHook(
-            [&](platform::MessageKind, const QString& text) { shown.push_back(text); });
-        platform::reportUnusableSettings();
-        platform::setMessageHook({});
+        const std::vector<QString> shown = startUpReports();
         EXPECT_EQ(shown.size(), c.reported ? 1U : 0U);
         if (c.reported && !shown.empty()) {
             EXPECT_TRUE(shown.front().contains(QStringLiteral("RequestTimeout")));

@@ -32,18 +32,35 @@ public:
         m_log << QStringLiteral("post ") + url + QLatin1Char(' ') + QString::fromLatin1(body);
     }
     void load(const QString& url) override { m_log << QStringLiteral("load ") + url; }
+    void stop() override { m_log << QStringLiteral("stop"); }
     QString pageText() const override { return text; }
     QString locationUrl() const override { return location; }
+    PageLoad lastLoad() const override { return loaded; }
+    QString mainParagraph() const override { return paragraph; }
 
-    void complete(const QString& pageText, const QString& pageLocation = QString())
+    void complete(const QString& pageText, const QString& pageLocation = QString(),
+                  const QString& mainParagraph = QString())
     {
         text = pageText;
         location = pageLocation;
+        loaded = {};
+        paragraph = mainParagraph;
         emit documentComplete();
+    }
+    // A load that failed, with the error page's text.
+    void fail(const PageLoad& load, const QString& errorPageText = QStringLiteral("error page"))
+    {
+        text = errorPageText;
+        loaded = load;
+        paragraph.clear();
+        emit documentComplete();
+        loaded = {};
     }
 
     QString text;
     QString location;
+    PageLoad loaded;
+    QString paragraph;
 
 private:
     CallLog& m_log;
@@ -88,6 +105,9 @@ public:
             return onLoginDialog(current);
         return std::nullopt;
     }
+    void loginEnded(const LoginOutcome& outcome) override { logins << outcome; }
+    void sendEnded(const SendReport& report) override { sends << report; }
+    void readyToSend() override { ++readies; }
     QString number() const override { return numberText; }
     QString message() const override
     {
@@ -129,6 +149,10 @@ public:
     QStringList ioErrors;
     qsizetype wrapWidth = 0;
     QStringList memoLines;
+    // What the connection told of its steps' ends, kept apart from the log of calls.
+    QList<LoginOutcome> logins;
+    QList<SendReport> sends;
+    int readies = 0;
 
 private:
     CallLog& m_log;

@@ -34,6 +34,8 @@ inline QString modeName(Connection::Mode mode)
         return QStringLiteral("Express");
     case Connection::Mode::Mailbox:
         return QStringLiteral("Mailbox");
+    case Connection::Mode::Settling:
+        return QStringLiteral("Settling");
     }
     return QString::number(static_cast<int>(mode));
 }

@@ -4,6 +4,8 @@
 #include "portal/connection.h"
 #include "portal/credentials.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -41,6 +43,12 @@ const QString kConnecting = QStringLiteral("Status: Connecting..... | Instructio
 const QString kConnectFailedMessage =
     QStringLiteral("message Connect failed for the network problem\n\r or error username and "
                    "password");
+const QString kPortalChanged = QStringLiteral(
+    "Status: Portal changed! | Instruction: Its pages are not as portal.ini describes them.");
+QString sendFailed(const QString& reason)
+{
+    return QStringLiteral("Status: Send failed! | Instruction: ") + reason;
+}
 const QStringList kMailboxOn = {QStringLiteral("inbox 1"), QStringLiteral("outbox 1")};
 const QString kUnlock = QStringLiteral("unlock");
 
@@ -133,7 +141,7 @@ TEST_F(ConnectionTest, EveryTransitionOnACompletedPage)
          true,
          "go ahead",
          "http://elsewhere.test/",
-         {},
+         {"stop-blinking", kPortalChanged},
          "LogIn/LoggingIn/first"},
         {"refused",
          Mode::LogIn,
@@ -195,14 +203,8 @@ TEST_F(ConnectionTest, EveryTransitionOnACompletedPage)
          "",
          {history + "ok", kPriming3},
          "Standard/StandardFormAsked/later"},
-        {"standard send failed",
-         Mode::Standard,
-         Stage::StandardReady,
-         false,
-         true,
-         "refused",
-         "",
-         {history + "failed"},
+        {"standard send failed", Mode::Standard, Stage::StandardReady, false, true, "refused", "",
+         QStringList{history + "failed", kUnlock} + kMailboxOn + QStringList{sendFailed("refused")},
          "Standard/StandardReady/later"},
         {"express page", Mode::Express, Stage::ExpressPageAsked, true, true, "message the world",
          "", QStringList{kUnlock} + kMailboxOn + QStringList{kConnected},
@@ -219,14 +221,8 @@ TEST_F(ConnectionTest, EveryTransitionOnACompletedPage)
         {"express send ok", Mode::Express, Stage::ExpressReady, false, true, "+5551234 queued", "",
          QStringList{history + "ok", kUnlock} + kMailboxOn + QStringList{kSendOk},
          "Express/ExpressReady/later"},
-        {"express send failed",
-         Mode::Express,
-         Stage::ExpressReady,
-         false,
-         true,
-         "+555123",
-         "",
-         {history + "failed"},
+        {"express send failed", Mode::Express, Stage::ExpressReady, false, true, "+555123", "",
+         QStringList{history + "failed", kUnlock} + kMailboxOn + QStringList{sendFailed("+555123")},
          "Express/ExpressReady/later"},
         {"mailbox page",
          Mode::Mailbox,
@@ -282,15 +278,15 @@ TEST_F(ConnectionTest, EveryTransitionOnACompletedPage)
          "",
          {},
          "Express/StandardReady/later"},
-        {"unknown mode 4",
-         static_cast<Mode>(4),
+        {"unknown mode 5",
+         static_cast<Mode>(5),
          Stage::LoggingIn,
          false,
          true,
          "go ahead message the world",
          xsmsAt(""),
          {},
-         "4/LoggingIn/later"},
+         "5/LoggingIn/later"},
         {"unknown mode -1",
          static_cast<Mode>(-1),
          Stage::LoggingIn,
@@ -360,7 +356,7 @@ TEST_F(ConnectionTest, NearMissesOfALandingAddressAreNotRecognised)
         SCOPED_TRACE(location.toStdString());
         ConnectionSeam::setServer(connection, QStringLiteral("5"));
         browser.complete(QStringLiteral("go ahead"), location);
-        EXPECT_EQ(takeLog(), QStringList{});
+        EXPECT_EQ(takeLog(), (QStringList{QStringLiteral("stop-blinking"), kPortalChanged}));
         EXPECT_EQ(state(), QStringLiteral("LogIn/LoggingIn/first"));
         EXPECT_EQ(connection.serverSuffix(), QStringLiteral("5"));
     }
@@ -521,7 +517,9 @@ TEST_F(ConnectionTest, SendOutcomeIsJudgedByPlusAndTheNumber)
             const QStringList calls = takeLog();
             const QString record = QString::fromLatin1(c.record);
             if (record.isEmpty()) {
-                EXPECT_EQ(calls, QStringList{});
+                // No record, and the input open again for another try.
+                EXPECT_TRUE(calls.filter(QStringLiteral("history")).isEmpty());
+                EXPECT_EQ(calls.first(), kUnlock);
             } else {
                 ASSERT_FALSE(calls.isEmpty());
                 EXPECT_EQ(calls.first(),
@@ -544,7 +542,7 @@ TEST_F(ConnectionTest, EveryCompletionWhileWaitingIsJudgedAgain)
     browser.complete(QStringLiteral("frame one"));
     browser.complete(QStringLiteral("frame two"));
     const QString failed = QStringLiteral("history 5551234|See you at 8|failed");
-    EXPECT_EQ(takeLog(), (QStringList{failed, failed}));
+    EXPECT_EQ(takeLog().filter(QStringLiteral("history")), (QStringList{failed, failed}));
     browser.complete(QStringLiteral("+5551234"));
     EXPECT_EQ(takeLog().first(), QStringLiteral("history 5551234|See you at 8|ok"));
     // Still ready in the waiting stage: a later page is judged as well.
@@ -683,3 +681,182 @@ TEST_F(ConnectionTest, CompletionDuringAMessageBoxIsHandledAtOnce)
 }
 
 } // namespace
+
+namespace {
+
+using Kind = LoginOutcome::Kind;
+using Sent = SendReport::Kind;
+const QString kOutbox3 = QStringLiteral("load http://www3.portal.test/sms/outbox.asp");
+const QString kChecking = QStringLiteral("Status: Checking the outbox... | Instruction: No reply "
+                                         "came; looking for the message in the outbox....");
+
+PageLoad failedLoad(PageLoad::Error error, int status = 0)
+{
+    return {error, status, QStringLiteral("why")};
+}
+
+} // namespace
+
+TEST_F(ConnectionTest, ALogInThatCannotBeAnsweredEndsAtOnceWithItsOwnOutcomeAndIsNotReposted)
+{
+    struct Row {
+        const char* name;
+        PageLoad load;
+        Kind kind;
+        QString status;
+    };
+    const Row rows[] = {
+        {"closed port", failedLoad(PageLoad::Error::Network), Kind::Unreachable,
+         "Status: Portal unreachable!"},
+        {"no browser", failedLoad(PageLoad::Error::BrowserMissing), Kind::Unreachable,
+         "Status: Portal unreachable!"},
+        {"server error", failedLoad(PageLoad::Error::Http, 500), Kind::Unreachable,
+         "Status: Portal unreachable!"},
+        {"untrusted certificate", failedLoad(PageLoad::Error::Certificate),
+         Kind::CertificateRefused, "Status: Certificate refused!"},
+        {"no such page", failedLoad(PageLoad::Error::Http, 404), Kind::PortalChanged,
+         "Status: Portal changed!"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        connection.connect();
+        takeLog();
+        view.logins.clear();
+        browser.fail(row.load);
+        const QStringList calls = takeLog();
+        ASSERT_EQ(calls.size(), 2);
+        EXPECT_EQ(calls[0], QStringLiteral("stop-blinking"));
+        EXPECT_TRUE(calls[1].startsWith(row.status));
+        ASSERT_EQ(view.logins.size(), 1);
+        EXPECT_EQ(view.logins[0].kind, row.kind);
+        // The credentials are not sent again after a load that never reached the portal.
+        EXPECT_FALSE(calls.contains(kLoginPost));
+    }
+}
+
+TEST_F(ConnectionTest, LogInOutcomesAreToldOnceAcceptedOrRefused)
+{
+    connection.connect();
+    browser.complete(QStringLiteral("go ahead"), contactsAt(QStringLiteral("3")));
+    EXPECT_TRUE(view.logins.isEmpty()); // the send form is not up yet
+    browser.complete(QStringLiteral("type your message."));
+    ASSERT_EQ(view.logins.size(), 1);
+    EXPECT_EQ(view.logins[0].kind, Kind::Accepted);
+    EXPECT_EQ(view.readies, 1);
+
+    view.logins.clear();
+    connection.connect();
+    for (int page = 0; page <= Connection::kMaxLoginRetries; ++page)
+        browser.complete(QStringLiteral("wrong password"));
+    ASSERT_EQ(view.logins.size(), 1);
+    EXPECT_EQ(view.logins[0].kind, Kind::Refused);
+}
+
+TEST_F(ConnectionTest, ARefusedSendRecordsFailedFreesTheInputAndShowsThePortalsReason)
+{
+    setState(Mode::Express, Stage::ExpressReady);
+    connection.send();
+    takeLog();
+    browser.complete(QStringLiteral("SMS Portal\r\nYour message was not sent.\r\nUndeliverable"),
+                     QString(),
+                     QStringLiteral("The message could not be delivered to that number."));
+    const QString reason = QStringLiteral("The message could not be delivered to that number.");
+    EXPECT_EQ(takeLog(),
+              (QStringList{QStringLiteral("history 5551234|See you at 8|failed"), kUnlock} +
+               kMailboxOn + QStringList{sendFailed(reason)}));
+    ASSERT_EQ(view.sends.size(), 1);
+    EXPECT_EQ(view.sends[0].kind, Sent::Refused);
+    EXPECT_EQ(view.sends[0].reason, reason);
+    EXPECT_EQ(view.readies, 1);
+
+    // The next Send goes out at once, without a new log-in.
+    connection.send();
+    EXPECT_TRUE(takeLog().contains(QStringLiteral(
+        "post http://www3.portal.test/sms/xsms.asp smsSig=0&smsToNumbers=5551234&smsMessage="
+        "See%20you%20at%208")));
+}
+
+TEST_F(ConnectionTest, ALostReplyIsSettledAgainstTheOutboxBeforeAnythingIsRecorded)
+{
+    const QString outboxWith = mailboxPage({"To +5551234", "See you at 8", "Status: queued"});
+    const QString outboxWithout = mailboxPage({"To +5550000", "Other", "Status: queued"});
+    struct Row {
+        const char* name;
+        std::function<void(ScriptedBrowser&)> outbox;
+        const char* record;
+        Sent kind;
+        QString status;
+    };
+    const Row rows[] = {
+        {"in the outbox", [&](ScriptedBrowser& b) { b.complete(outboxWith); }, "ok", Sent::Sent,
+         kSendOk},
+        {"not in the outbox", [&](ScriptedBrowser& b) { b.complete(outboxWithout); }, "failed",
+         Sent::Failed, sendFailed("No reply came, and the message is not in the outbox.")},
+        {"outbox unreadable",
+         [&](ScriptedBrowser& b) { b.fail(failedLoad(PageLoad::Error::Network)); }, "unsure",
+         Sent::Unsure,
+         "Status: Check the outbox! | Instruction: Look at Track ur Messages before sending "
+         "again!"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        view.sends.clear();
+        setState(Mode::Standard, Stage::StandardReady);
+        connection.send();
+        takeLog();
+        browser.fail(failedLoad(PageLoad::Error::Network));
+        EXPECT_EQ(takeLog(), (QStringList{kChecking, kOutbox3}));
+        EXPECT_TRUE(view.sends.isEmpty());
+
+        row.outbox(browser);
+        EXPECT_EQ(takeLog(),
+                  (QStringList{QStringLiteral("history 5551234|See you at 8|") + row.record,
+                               row.status, kSwitch3}));
+        ASSERT_EQ(view.sends.size(), 1);
+        EXPECT_EQ(view.sends[0].kind, row.kind);
+
+        // The send form comes back and the input opens with the settled texts left showing.
+        const int readies = view.readies;
+        browser.complete(QStringLiteral("message the world"));
+        EXPECT_EQ(takeLog(), QStringList{kUnlock} + kMailboxOn);
+        EXPECT_EQ(view.readies, readies + 1);
+        EXPECT_EQ(state(), QStringLiteral("Express/ExpressReady/later"));
+    }
+}
+
+TEST_F(ConnectionTest, EveryStepEndsAtItsDeadline)
+{
+    connection.setRequestTimeout(std::chrono::milliseconds(20));
+
+    // A log-in that is never answered.
+    connection.connect();
+    takeLog();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.logins.size() == 1; }, 2000));
+    EXPECT_EQ(view.logins[0].kind, Kind::TimedOut);
+    EXPECT_EQ(takeLog(), (QStringList{QStringLiteral("stop"), QStringLiteral("stop-blinking"),
+                                      QStringLiteral("Status: Portal timed out! | Instruction: "
+                                                     "The portal did not answer in time. Connect "
+                                                     "again!")}));
+
+    // A send whose reply never comes, and whose outbox never comes either: unsure.
+    setState(Mode::Express, Stage::ExpressReady);
+    connection.send();
+    takeLog();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.sends.size() == 1; }, 2000));
+    EXPECT_EQ(view.sends[0].kind, Sent::Unsure);
+    QStringList calls = takeLog();
+    EXPECT_EQ(calls.mid(0, 3), (QStringList{QStringLiteral("stop"), kChecking, kOutbox3}));
+    EXPECT_TRUE(calls.contains(QStringLiteral("history 5551234|See you at 8|unsure")));
+    // Nothing is ever posted a second time.
+    EXPECT_TRUE(calls.filter(QStringLiteral("post ")).isEmpty());
+    // The express page does not come either: the input opens all the same.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.readies == 1; }, 2000));
+
+    // A mailbox page that never comes: the family it came from takes the next message.
+    setState(Mode::Standard, Stage::StandardReady);
+    connection.openMailbox(MailboxKind::Inbox);
+    takeLog();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log.contains(kUnlock); }, 2000));
+    EXPECT_TRUE(log.contains(QStringLiteral("memo The portal did not answer in time.")));
+    EXPECT_EQ(state(), QStringLiteral("Standard/StandardReady/later"));
+}

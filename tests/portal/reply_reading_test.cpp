@@ -81,6 +81,8 @@ TEST(LoginFailure, EachKindOfFailedLoad)
         {{E::Http, 500, QStringLiteral("HTTP 500")}, K::Unreachable},
         {{E::Http, 503, QStringLiteral("HTTP 503")}, K::Unreachable},
         {{E::Http, 404, QStringLiteral("HTTP 404")}, K::PortalChanged},
+        {{E::Http, 401, QStringLiteral("HTTP 401")}, std::nullopt},
+        {{E::Http, 403, QStringLiteral("HTTP 403")}, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.load.errorText.toStdString());

@@ -144,5 +144,10 @@ inline const QString kContractSendOk =
     QStringLiteral("Status: Send OK! | Instruction: You may send another message now!");
 inline const QString kContractGaveUp = QStringLiteral(
     "Status: Connect failed! | Instruction: Check the email and password, then Connect again!");
+inline const QString kContractPortalChanged = QStringLiteral(
+    "Status: Portal changed! | Instruction: Its pages are not as portal.ini describes them.");
+inline const QString kContractCertificateRefused =
+    QStringLiteral("Status: Certificate refused! | Instruction: The portal could not prove who "
+                   "it is. Nothing was sent.");
 
 } // namespace portal::testing

@@ -21,6 +21,16 @@ inline const QString kSendOk =
     QStringLiteral("Status: Send OK! | Instruction: You may send another message now!");
 inline const QString kGaveUp = QStringLiteral("Status: Connect failed! | Instruction: Check the "
                                               "email and password, then Connect again!");
+inline const QString kRetried =
+    QStringLiteral("Status: Connect failed! | Instruction: Try connect again please! : )");
+inline const QString kUnreachable = QStringLiteral(
+    "Status: Portal unreachable! | Instruction: Check the network, then Connect again!");
+inline const QString kCertificateRefused =
+    QStringLiteral("Status: Certificate refused! | Instruction: The portal could not prove who "
+                   "it is. Nothing was sent.");
+inline const QString kCheckTheOutbox =
+    QStringLiteral("Status: Check the outbox! | Instruction: Look at Track ur Messages before "
+                   "sending again!");
 
 // The real browser and state machine against the simulator, each test in a scratch
 // working directory where FileHistory writes the real rec.dat. Chromium takes its proxy
@@ -68,11 +78,12 @@ protected:
     {
         return connection.mode() == mode && connection.stage() == stage;
     }
-    static QList<SimRequest> requestsTo(const QString& path)
+    // The requests for a path, of one method or of any.
+    static QList<SimRequest> requestsTo(const QString& path, const QString& method = {})
     {
         QList<SimRequest> found;
         for (const SimRequest& request : sim().requests()) {
-            if (request.path == path)
+            if (request.path == path && (method.isEmpty() || request.method == method))
                 found << request;
         }
         return found;

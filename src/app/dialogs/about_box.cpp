@@ -49,7 +49,7 @@ AboutBox::AboutBox(QWidget* owner)
 
     createHomePageLink();
 
-    m_okButton = platform::named(new QPushButton(QStringLiteral("OK"), this), "okButton");
+    m_okButton = platform::named(new QPushButton(tr("OK"), this), "okButton");
     m_okButton->setGeometry(208, 129, 75, 25);
     m_okButton->setDefault(true);
     m_okButton->setFocus();
@@ -62,7 +62,7 @@ AboutBox::AboutBox(QWidget* owner)
 void AboutBox::setUpWindow()
 {
     setObjectName(QStringLiteral("aboutBox"));
-    setWindowTitle(QStringLiteral("About Quorvalis!"));
+    setWindowTitle(tr("About Quorvalis!"));
     setFixedSize(296, 170);
     setFont(platform::sansSerifFont(11));
     QPalette face = palette();
@@ -73,19 +73,16 @@ void AboutBox::setUpWindow()
 
 void AboutBox::createTexts()
 {
-    m_productName = placedLabel<QLabel>(this, QStringLiteral("Quorvalis!"), "productName", 40, 24);
+    m_productName = placedLabel<QLabel>(this, tr("Quorvalis!"), "productName", 40, 24);
     m_productName->setFont(platform::sansSerifFont(19));
     m_productName->adjustSize();
-    m_versionLabel =
-        placedLabel<QLabel>(this, QStringLiteral("Version: 1.0001"), "versionLabel", 41, 56);
+    m_versionLabel = placedLabel<QLabel>(this, tr("Version: 1.0001"), "versionLabel", 41, 56);
     m_versionLabel->setFont(platform::sansSerifFont(13));
     m_versionLabel->adjustSize();
-    m_copyright = placedLabel<QLabel>(
-        this, QStringLiteral("Copyright (c) the Quorvalis developers."), "copyright", 40, 80);
-    m_commentCaption =
-        placedLabel<QLabel>(this, QStringLiteral("Comment:"), "commentCaption", 40, 104);
-    m_comment =
-        placedLabel<QLabel>(this, QStringLiteral("Free for personal use."), "comment", 40, 120);
+    m_copyright = placedLabel<QLabel>(this, tr("Copyright (c) the Quorvalis developers."),
+                                      "copyright", 40, 80);
+    m_commentCaption = placedLabel<QLabel>(this, tr("Comment:"), "commentCaption", 40, 104);
+    m_comment = placedLabel<QLabel>(this, tr("Free for personal use."), "comment", 40, 120);
 }
 
 void AboutBox::createHomePageLink()
@@ -98,7 +95,7 @@ void AboutBox::createHomePageLink()
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
     m_homePageLink->setPalette(blue);
     m_homePageLink->setCursor(Qt::PointingHandCursor);
-    m_homePageLink->setToolTip(QStringLiteral("Open the Web!"));
+    m_homePageLink->setToolTip(tr("Open the Web!"));
     m_homePageLink->adjustSize();
     connect(m_homePageLink, &LinkLabel::pressed, this, &AboutBox::openHomePage);
 }

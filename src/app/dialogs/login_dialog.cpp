@@ -29,8 +29,10 @@ namespace {
 using platform::placed;
 using platform::sansSerifFont;
 
-const QString kRegistryError = QStringLiteral("Registry operate error");
-const QString kCredentialsMissing = QStringLiteral("You must input the username and password!");
+QString registryErrorText()
+{
+    return LoginDialog::tr("Registry operate error");
+}
 
 // A line edit cannot choose its mask character; its style can.
 class DollarMaskStyle : public QProxyStyle {
@@ -69,7 +71,7 @@ LoginDialog::LoginDialog(QWidget* owner, portal::Credentials inUse)
 void LoginDialog::setUpWindow()
 {
     setObjectName(QStringLiteral("loginDialog"));
-    setWindowTitle(QStringLiteral("Username and Password!"));
+    setWindowTitle(tr("Username and Password!"));
     setFont(sansSerifFont(11));
     setFixedSize(264, 198);
     QPalette look = palette();
@@ -80,8 +82,8 @@ void LoginDialog::setUpWindow()
 
 void LoginDialog::createSignUpLink()
 {
-    m_signUpPrompt = placed(new QLabel(QStringLiteral("Get your free password @"), this),
-                            "signUpPrompt", 2, 3, 123, 13);
+    m_signUpPrompt =
+        placed(new QLabel(tr("Get your free password @"), this), "signUpPrompt", 2, 3, 123, 13);
 
     m_signUpLink = placed(new QLabel(m_portalHome, this), "signUpLink", 130, 2, 116, 13);
     QFont linkFont = sansSerifFont(12);
@@ -101,12 +103,11 @@ void LoginDialog::createSignUpLink()
 
 void LoginDialog::createLogInFields()
 {
-    m_emailLabel = placed(new QLabel(QStringLiteral("Email"), this), "emailLabel", 24, 54, 39, 20);
+    m_emailLabel = placed(new QLabel(tr("Email"), this), "emailLabel", 24, 54, 39, 20);
     m_emailLabel->setFont(sansSerifFont(16));
     m_emailEdit = placed(new QLineEdit(this), "emailEdit", 104, 54, 137, 21);
 
-    m_passwordLabel =
-        placed(new QLabel(QStringLiteral("PassWord"), this), "passwordLabel", 24, 86, 73, 20);
+    m_passwordLabel = placed(new QLabel(tr("PassWord"), this), "passwordLabel", 24, 86, 73, 20);
     m_passwordLabel->setFont(sansSerifFont(16));
     m_passwordEdit = placed(new QLineEdit(this), "passwordEdit", 104, 86, 137, 21);
     m_passwordEdit->setEchoMode(QLineEdit::Password);
@@ -115,16 +116,15 @@ void LoginDialog::createLogInFields()
     mask->setParent(this);
     m_passwordEdit->setStyle(mask);
 
-    m_rememberBox = placed(new QCheckBox(QStringLiteral("Remember your password"), this),
-                           "rememberBox", 40, 112, 193, 17);
+    m_rememberBox =
+        placed(new QCheckBox(tr("Remember your password"), this), "rememberBox", 40, 112, 193, 17);
     m_rememberBox->setFont(sansSerifFont(13));
 }
 
 void LoginDialog::createButtons()
 {
-    m_cancelButton =
-        placed(new QPushButton(QStringLiteral("Cancle"), this), "cancelButton", 32, 136, 65, 25);
-    m_okButton = placed(new QPushButton(QStringLiteral("OK"), this), "okButton", 168, 136, 65, 25);
+    m_cancelButton = placed(new QPushButton(tr("Cancle"), this), "cancelButton", 32, 136, 65, 25);
+    m_okButton = placed(new QPushButton(tr("OK"), this), "okButton", 168, 136, 65, 25);
     m_okButton->setDefault(true);
 
     connect(m_cancelButton, &QPushButton::clicked, this, &LoginDialog::reject);
@@ -144,7 +144,7 @@ void LoginDialog::offerRememberedLogIn()
 {
     platform::CredentialStore store;
     if (!store.open()) {
-        platform::showMessage(kRegistryError);
+        platform::showMessage(registryErrorText());
         return;
     }
     m_emailEdit->setText(store.user());
@@ -160,18 +160,17 @@ void LoginDialog::confirm()
     // is ever shown.
     const QString inEmail = platform::charactersOutsideAnsi(m_emailEdit->text());
     if (!inEmail.isEmpty()) {
-        platform::showMessage(
-            QStringLiteral("The e-mail address holds characters that cannot be sent: %1")
-                .arg(platform::characterSample(inEmail)));
+        platform::showMessage(tr("The e-mail address holds characters that cannot be sent: %1")
+                                  .arg(platform::characterSample(inEmail)));
         return;
     }
     if (!platform::charactersOutsideAnsi(m_passwordEdit->text()).isEmpty()) {
-        platform::showMessage(QStringLiteral("The password holds characters that cannot be sent."));
+        platform::showMessage(tr("The password holds characters that cannot be sent."));
         return;
     }
     platform::CredentialStore store;
     if (!store.open()) {
-        platform::showMessage(kRegistryError);
+        platform::showMessage(registryErrorText());
     } else {
         // The address is kept too, so the next log-in offers it.
         bool stored = store.storeUser(m_emailEdit->text());
@@ -179,7 +178,7 @@ void LoginDialog::confirm()
                                              : store.forgetPassword()) &&
                  stored;
         if (!stored)
-            platform::showMessage(kRegistryError);
+            platform::showMessage(registryErrorText());
     }
     m_credentials = {m_emailEdit->text(), m_passwordEdit->text()};
     accept();
@@ -194,7 +193,7 @@ void LoginDialog::done(int result)
 void LoginDialog::warnIfCredentialsMissing()
 {
     if (!m_credentials.complete())
-        platform::showMessage(kCredentialsMissing);
+        platform::showMessage(tr("You must input the username and password!"));
 }
 
 void LoginDialog::keyPressEvent(QKeyEvent* event)

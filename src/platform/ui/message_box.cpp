@@ -33,7 +33,8 @@ void show(MessageKind kind, const QString& text)
         return;
     }
     QMessageBox box(kind == MessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
-                    QStringLiteral("Quorvalis!"), displayText(text), QMessageBox::Ok);
+                    QCoreApplication::translate("platform::MessageBox", "Quorvalis!"),
+                    displayText(text), QMessageBox::Ok);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();
 }

@@ -3,6 +3,7 @@
 #include "platform/settings.h"
 #include "platform/ui/message_box.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace platform {
@@ -10,20 +11,25 @@ namespace platform {
 void reportUnusableSettings()
 {
     if (settingsFileIsForeign())
-        showMessage(QStringLiteral("The settings file %1 is not used, since it is not yours "
-                                   "alone (another user owns it, or others may write to it); "
-                                   "the defaults are used instead.")
+        showMessage(QCoreApplication::translate("platform::SettingsCheck",
+                                                "The settings file %1 is not used, since it is "
+                                                "not yours alone (another user owns it, or others "
+                                                "may write to it); the defaults are used instead.")
                         .arg(QDir::toNativeSeparators(settingsFilePath())));
     bool invalid = false;
     const QString domain = portalDomain(&invalid);
     if (invalid)
-        showMessage(QStringLiteral("The setting PortalDomain is not a plain host name, so the "
-                                   "portal %1 is used instead.")
-                        .arg(domain));
+        showMessage(
+            QCoreApplication::translate("platform::SettingsCheck",
+                                        "The setting PortalDomain is not a plain host name, so the "
+                                        "portal %1 is used instead.")
+                .arg(domain));
     const int seconds = requestTimeoutSeconds(&invalid);
     if (invalid)
-        showMessage(QStringLiteral("The setting RequestTimeout is not a whole number of seconds "
-                                   "from %1 to %2, so %3 seconds are used instead.")
+        showMessage(QCoreApplication::translate("platform::SettingsCheck",
+                                                "The setting RequestTimeout is not a whole number "
+                                                "of seconds from %1 to %2, so %3 seconds are used "
+                                                "instead.")
                         .arg(kMinRequestTimeout)
                         .arg(kMaxRequestTimeout)
                         .arg(seconds));

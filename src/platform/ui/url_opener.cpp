@@ -2,6 +2,7 @@
 
 #include "platform/ui/message_box.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QUrl>
 
@@ -32,8 +33,9 @@ void setUrlOpenerHook(std::function<void(const QString&)> h)
 void openUrl(const QString& address)
 {
     if (!isWebAddress(address)) {
-        showMessage(QStringLiteral("\"%1\" is not a web address (http or https), so it was "
-                                   "not opened.")
+        showMessage(QCoreApplication::translate("platform::UrlOpener",
+                                                "\"%1\" is not a web address (http or https), "
+                                                "so it was not opened.")
                         .arg(address));
         return;
     }

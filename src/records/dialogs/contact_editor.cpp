@@ -30,26 +30,24 @@ QPushButton* plainButton(const QString& caption, QWidget* parent, const char* na
 ContactEditor::ContactEditor(ContactBook& book, QWidget* owner)
     : QDialog(owner), m_book(book),
       m_addBox(named(
-          new QGroupBox(
-              QStringLiteral("Add Contact - Phone Number should contain the country code!"), this),
+          new QGroupBox(tr("Add Contact - Phone Number should contain the country code!"), this),
           "addBox")),
-      m_nameLabel(named(new QLabel(QStringLiteral("Name:"), m_addBox), "nameLabel")),
+      m_nameLabel(named(new QLabel(tr("Name:"), m_addBox), "nameLabel")),
       m_nameEdit(named(new QLineEdit(m_addBox), "nameEdit")),
-      m_phoneLabel(named(new QLabel(QStringLiteral("Please enter phone code here:"), m_addBox),
-                         "phoneLabel")),
+      m_phoneLabel(named(new QLabel(tr("Please enter phone code here:"), m_addBox), "phoneLabel")),
       m_phoneEdit(named(new QLineEdit(m_addBox), "phoneEdit")),
-      m_modifyBox(named(new QGroupBox(QStringLiteral("Modify Contact:"), this), "modifyBox")),
-      m_modifyHint(named(new QLabel(QStringLiteral("Please select the name first, then enter the "
-                                                   "new info in 'Add Contact'"),
+      m_modifyBox(named(new QGroupBox(tr("Modify Contact:"), this), "modifyBox")),
+      m_modifyHint(named(new QLabel(tr("Please select the name first, then enter the "
+                                       "new info in 'Add Contact'"),
                                     m_modifyBox),
                          "modifyHint")),
-      m_selectLabel(named(new QLabel(QStringLiteral("Select first:"), m_modifyBox), "selectLabel")),
+      m_selectLabel(named(new QLabel(tr("Select first:"), m_modifyBox), "selectLabel")),
       m_contactList(named(new QComboBox(m_modifyBox), "contactList")),
-      m_cancelButton(plainButton(QStringLiteral("&Cancle"), this, "cancelButton")),
-      m_okButton(plainButton(QStringLiteral("&Ok"), this, "okButton")),
-      m_helpButton(plainButton(QStringLiteral("&Help"), this, "helpButton"))
+      m_cancelButton(plainButton(tr("&Cancle"), this, "cancelButton")),
+      m_okButton(plainButton(tr("&Ok"), this, "okButton")),
+      m_helpButton(plainButton(tr("&Help"), this, "helpButton"))
 {
-    setWindowTitle(QStringLiteral("Configure it!"));
+    setWindowTitle(tr("Configure it!"));
     placeControls();
 
     loadContacts();

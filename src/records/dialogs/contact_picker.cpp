@@ -11,11 +11,11 @@ namespace records {
 
 ContactPicker::ContactPicker(ContactBook& book, QWidget* owner)
     : QDialog(owner), m_book(book),
-      m_promptLabel(platform::named(
-          new QLabel(QStringLiteral("Select the name you want to send:"), this), "promptLabel")),
+      m_promptLabel(platform::named(new QLabel(tr("Select the name you want to send:"), this),
+                                    "promptLabel")),
       m_contactList(platform::named(new QComboBox(this), "contactList"))
 {
-    setWindowTitle(QStringLiteral("Select contact person!"));
+    setWindowTitle(tr("Select contact person!"));
     setModal(false);
     platform::applyDialogLook(this, 193, 194, 214, 97);
     platform::placeLabel(m_promptLabel, 24, 8);

@@ -13,12 +13,12 @@
 namespace records {
 
 HistoryViewer::HistoryViewer(HistoryFile& history, QWidget* owner)
-    : QDialog(owner), m_archiveBox(platform::named(
-                          new QGroupBox(QStringLiteral("History Archive"), this), "archiveBox")),
+    : QDialog(owner),
+      m_archiveBox(platform::named(new QGroupBox(tr("History Archive"), this), "archiveBox")),
       m_historyText(platform::named(new LinesView(m_archiveBox), "historyText")),
-      m_closeButton(platform::named(new QPushButton(QStringLiteral("&Close"), this), "closeButton"))
+      m_closeButton(platform::named(new QPushButton(tr("&Close"), this), "closeButton"))
 {
-    setWindowTitle(QStringLiteral("History archive"));
+    setWindowTitle(tr("History archive"));
     platform::applyDialogLook(this, 244, 186, 347, 392);
 
     m_archiveBox->setGeometry(8, 6, 321, 315);
@@ -48,9 +48,8 @@ int HistoryViewer::shownLineCount() const
 QString HistoryViewer::lineAt(int index)
 {
     if (index >= m_lines.lineCount())
-        return m_cutPending
-                   ? QString()
-                   : QStringLiteral("%1 more records are not shown.").arg(m_lines.leftOut());
+        return m_cutPending ? QString()
+                            : tr("%1 more records are not shown.").arg(m_lines.leftOut());
     try {
         return m_lines.line(index);
     } catch (const IoError& error) {

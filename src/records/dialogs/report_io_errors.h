@@ -3,6 +3,8 @@
 #include "platform/ui/message_box.h"
 #include "records/io_error.h"
 
+#include <QCoreApplication>
+
 #include <new>
 #include <utility>
 
@@ -18,7 +20,8 @@ template <class Handler> void reportingIoErrors(Handler&& handler)
     } catch (const IoError& error) {
         platform::showErrorReport(error.text());
     } catch (const std::bad_alloc&) {
-        platform::showErrorReport(QStringLiteral("Out of memory"));
+        platform::showErrorReport(
+            QCoreApplication::translate("records::IoErrorReport", "Out of memory"));
     }
 }
 
