@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace cli {
@@ -24,6 +25,12 @@ QTextStream& err()
 QString printable(const QString& text)
 {
     return oneLineCell(text);
+}
+
+bool holdsControlCharacter(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
 void complain(const QString& message)

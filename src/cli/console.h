@@ -15,6 +15,9 @@ QTextStream& err();
 // reason can move the cursor, change the terminal or pass for a line of its own.
 QString printable(const QString& text);
 
+// True when the text holds a control character (a line break, an escape, ...).
+bool holdsControlCharacter(const QString& text);
+
 // "quorvalis: <message>" on standard error, as one printable line: a message may hold a
 // file's text, the portal's words or the user's own arguments.
 void complain(const QString& message);
