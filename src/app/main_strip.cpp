@@ -18,6 +18,7 @@
 #include "portal/browser.h"
 #include "portal/contract_file.h"
 #include "portal/credentials.h"
+#include "portal/portal_origins.h"
 #include "records/dialogs/contact_editor.h"
 #include "records/dialogs/contact_picker.h"
 #include "records/dialogs/history_viewer.h"
@@ -94,6 +95,9 @@ MainStrip::MainStrip(portal::Browser& browser, QWidget* parent)
     move(194, 155);
     setFixedSize(kClientWidth, kCompactClientHeight);
     m_connection.setRequestTimeout(std::chrono::seconds(platform::requestTimeoutSeconds()));
+    // The page reaches the portal's hosts, by the contract's scheme, and nothing else.
+    m_browser.setAllowedOrigins(
+        portal::portalOrigins(platform::portalDomain(), portal::portalContract()));
 
     createControls();
     createPopupMenu();
