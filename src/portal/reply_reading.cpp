@@ -70,7 +70,13 @@ QString outcomeWord(LoginOutcome::Kind kind)
 
 QString oneLine(const QString& text)
 {
-    const QString line = collapsed(text);
+    // The portal's words go to a terminal too: an escape or a bell in them must not reach
+    // it as one.
+    QString line = collapsed(text);
+    for (QChar& c : line) {
+        if (c.category() == QChar::Other_Control)
+            c = QChar(0x00B7);
+    }
     if (line.size() <= kReasonLength)
         return line;
     return line.left(kReasonLength - 3).trimmed() + QStringLiteral("...");

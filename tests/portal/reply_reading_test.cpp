@@ -20,6 +20,9 @@ TEST(RefusalReason, MainParagraphFirstElseTheLongestLineAsOneLine)
          "The number 999 is barred by the operator."},
         {"", "", ""},
         {"", "\r\n\r\n", ""},
+        // The portal's words reach a terminal: no escape or bell gets through as one.
+        {"Refused\x1b[2J\x1b]0;owned\x07 now\r\n1/1 0000 ok", "",
+         "Refused\xc2\xb7[2J\xc2\xb7]0;owned\xc2\xb7 now 1/1 0000 ok"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
