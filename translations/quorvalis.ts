@@ -76,17 +76,17 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>PassWord</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+12"/>
         <source>Remember your password</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>Cancle</source>
         <translation type="unfinished"></translation>
     </message>
@@ -114,7 +114,7 @@
 <context>
     <name>app::MainStrip</name>
     <message>
-        <location filename="../src/app/main_strip.cpp" line="+59"/>
+        <location filename="../src/app/main_strip.cpp" line="+65"/>
         <source>Enter number here</source>
         <translation type="unfinished"></translation>
     </message>
@@ -124,12 +124,12 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+80"/>
+        <location line="+79"/>
         <source>Send !</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+17"/>
         <source>Click to get message!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -139,7 +139,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+22"/>
         <source>Show the Window</source>
         <translation type="unfinished"></translation>
     </message>
@@ -194,7 +194,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+14"/>
         <source>How are you doing?</source>
         <translation type="unfinished"></translation>
     </message>
@@ -216,7 +216,9 @@
 <context>
     <name>app::TrayIcon</name>
     <message>
-        <location filename="../src/app/tray_icon.cpp" line="+14"/>
+        <location filename="../src/app/tray_icon.cpp" line="+59"/>
+        <location line="+13"/>
+        <location line="+1"/>
         <source>Quorvalis!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -263,7 +265,7 @@
 <context>
     <name>portal::Connection</name>
     <message>
-        <location filename="../src/portal/connection.cpp" line="+111"/>
+        <location filename="../src/portal/connection.cpp" line="+108"/>
         <source>Status: Connected!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -509,6 +511,14 @@
     </message>
 </context>
 <context>
+    <name>portal::LoadedBrowser</name>
+    <message>
+        <location filename="../src/portal/loaded_browser.cpp" line="+40"/>
+        <source>The embedded browser could not be loaded.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>records::ContactEditor</name>
     <message>
         <location filename="../src/records/dialogs/contact_editor.cpp" line="+33"/>
@@ -622,6 +632,49 @@
     <message>
         <location line="+31"/>
         <source>%1 more records are not shown.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>records::IoError</name>
+    <message>
+        <location filename="../src/records/io_error.cpp" line="+11"/>
+        <source>File not found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Invalid filename</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Too many open files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>File access denied</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Read beyond end of file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Disk full</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Invalid numeric input</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>I/O error %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

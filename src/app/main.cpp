@@ -1,4 +1,5 @@
 #include "app/main_strip.h"
+#include "app/translations.h"
 #include "cli/cli.h"
 #include "cli/entry.h"
 #include "platform/process_limits.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     platform::installFontSubstitutes();
+    app::installTranslations(app);
     platform::reportUnusableSettings();
 
     // A portal.ini with mistakes is reported once, before anything else; the built-in

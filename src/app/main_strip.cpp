@@ -54,6 +54,12 @@ constexpr int kClientWidth = 546;
 constexpr int kCompactClientHeight = 44;
 constexpr int kCompactOuterHeight = 71;
 constexpr int kStatusBarHeight = 18;
+// The buttons' designed widths and right edges; a two-pixel frame each side of a caption.
+constexpr int kSendButtonWidth = 48;
+constexpr int kSendButtonRight = 481 + kSendButtonWidth;
+constexpr int kCloseButtonWidth = 30;
+constexpr int kCloseButtonRight = 494 + kCloseButtonWidth;
+constexpr int kButtonFrames = 4;
 
 QString placeholderText()
 {
@@ -84,7 +90,7 @@ MainStrip::MainStrip(portal::Browser& browser, QWidget* parent)
               windowFlagsForTray(Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                                      Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                      Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint,
-                                 TrayPresence::query())),
+                                 TrayPresence::query() != TrayKind::None)),
       m_browser(browser),
       m_connection(*this, browser, m_history, platform::portalDomain(), portal::portalContract())
 {
@@ -171,11 +177,15 @@ void MainStrip::createToolBar()
 void MainStrip::createInputControls()
 {
     m_sendButton = named(new QToolButton(m_inputPanel), "sendButton");
-    m_sendButton->setGeometry(481, 0, 48, 22);
     m_sendButton->setText(tr("Send !"));
     m_sendButton->setAutoRaise(true);
     m_sendButton->setCursor(Qt::PointingHandCursor);
     m_sendButton->setFont(sansSerifFont(11));
+    // A longer caption (a translation) widens the button to the left, into the message
+    // field, which gives up as much; the right edge stays where it was drawn.
+    const int sendWidth = platform::captionWidth(*m_sendButton, m_sendButton->text(),
+                                                 kSendButtonWidth, kButtonFrames);
+    m_sendButton->setGeometry(kSendButtonRight - sendWidth, 0, sendWidth, 22);
     paintCaption(m_sendButton, kNavy);
     m_sendButton->setEnabled(false);
     connect(m_sendButton, &QToolButton::clicked, this, &MainStrip::send);
@@ -197,7 +207,7 @@ void MainStrip::createInputControls()
 void MainStrip::createMessageField()
 {
     m_messageField = named(new QComboBox(this), "messageField");
-    m_messageField->setGeometry(146, 2, 345, 21);
+    m_messageField->setGeometry(146, 2, 345 - (m_sendButton->width() - kSendButtonWidth), 21);
     m_messageField->setEditable(true);
     m_messageField->setInsertPolicy(QComboBox::NoInsert);
     m_messageField->lineEdit()->setCursor(Qt::IBeamCursor);
@@ -220,8 +230,11 @@ void MainStrip::createStatusBar()
 void MainStrip::createCloseMailboxButton()
 {
     m_closeMailboxButton = named(new QPushButton(tr("&Close"), this), "closeMailboxButton");
-    m_closeMailboxButton->setGeometry(494, 31, 30, 16);
     m_closeMailboxButton->setFont(platform::legacyFont(QStringLiteral("MS Serif"), 8));
+    // Widened to the left where its caption needs it.
+    const int closeWidth = platform::captionWidth(
+        *m_closeMailboxButton, m_closeMailboxButton->text(), kCloseButtonWidth, kButtonFrames);
+    m_closeMailboxButton->setGeometry(kCloseButtonRight - closeWidth, 31, closeWidth, 16);
     paintCaption(m_closeMailboxButton, Qt::blue);
     m_closeMailboxButton->hide();
     connect(m_closeMailboxButton, &QPushButton::clicked, this, &MainStrip::closeMailboxArea);
@@ -275,7 +288,8 @@ void MainStrip::startUp()
     m_systemCommands =
         new SystemCommands(*this, *m_popupMenu, [this] { return m_trayPresence->available(); });
 
-    m_trayIcon = new TrayIcon(programIcon(), *this, *m_popupMenu);
+    m_trayIcon = new TrayIcon(programIcon(), *this, *m_popupMenu, m_trayPresence->kind());
+    connect(m_trayPresence, &TrayPresence::kindChanged, m_trayIcon, &TrayIcon::setKind);
     m_trayIcon->show();
 
     m_messageField->addItem(tr("How are you doing?"));
@@ -309,7 +323,7 @@ void MainStrip::blinkTick()
         m_startupHide = StartupHide::Done;
         return;
     }
-    m_envelope->setVisible(m_envelopeShowsNext);
+    setEnvelopeShown(m_envelopeShowsNext);
     m_envelopeShowsNext = !m_envelopeShowsNext;
 }
 
@@ -455,7 +469,7 @@ void MainStrip::openInput()
     m_numberEdit->setEnabled(true);
     m_messageField->setEnabled(true);
     m_blinkTimer->stop();
-    m_envelope->setVisible(true);
+    setEnvelopeShown(true);
     m_sendButton->setEnabled(true);
 }
 
@@ -479,7 +493,15 @@ void MainStrip::startWorkingSign()
 void MainStrip::stopWorkingSign()
 {
     m_blinkTimer->stop();
-    m_envelope->setVisible(true);
+    setEnvelopeShown(true);
+}
+
+void MainStrip::setEnvelopeShown(bool shown)
+{
+    m_envelope->setVisible(shown);
+    // Where the tray is a panel's item the strip is mostly hidden: the icon blinks too.
+    if (m_trayIcon != nullptr)
+        m_trayIcon->setBlinkShown(shown);
 }
 
 void MainStrip::setMailboxAvailable(portal::MailboxKind kind, bool available)

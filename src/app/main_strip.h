@@ -143,6 +143,8 @@ private:
 
     // The outer height, title bar and border included where the platform tells them.
     void setOuterHeight(int height);
+    // The envelope's blink phase, which the tray icon follows where it can.
+    void setEnvelopeShown(bool shown);
     // Width in pixels that the mailbox text gives a line of text.
     int mailboxWritingWidth() const;
 

@@ -31,6 +31,9 @@ DrawnPopupMenu::DrawnPopupMenu(QWidget* parent)
     connect(m_unroll, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { revealUpTo(value.toInt()); });
     connect(m_unroll, &QVariantAnimation::finished, this, [this] { clearMask(); });
+    // An item run without a click (a screen reader's press) closes the menu as a click
+    // does; a click has closed it already.
+    connect(this, &QMenu::triggered, this, &QMenu::hide);
 }
 
 void DrawnPopupMenu::revealUpTo(int width)

@@ -1,36 +1,133 @@
 #include "app/tray_icon.h"
 
+#include "app/status_notifier_item.h"
 #include "app/window_commands.h"
 
 #include <QEvent>
 #include <QMenu>
+#include <QPixmap>
 #include <QWidget>
 
 namespace app {
+namespace {
 
-TrayIcon::TrayIcon(const QIcon& icon, QWidget& window, QMenu& popup)
-    : QSystemTrayIcon(icon, &window), m_window(window), m_popup(popup)
+// The icon's dark phase: nothing drawn, in each of the icon's sizes.
+QIcon blankLike(const QIcon& icon)
 {
-    setToolTip(tr("Quorvalis!"));
-    // No setContextMenu: the platform would open it on other clicks as well.
-    connect(this, &QSystemTrayIcon::activated, this, &TrayIcon::onActivated);
+    QList<QSize> sizes = icon.availableSizes();
+    if (sizes.isEmpty())
+        sizes = {{16, 16}, {22, 22}, {32, 32}};
+    QIcon blank;
+    for (const QSize& size : sizes) {
+        QPixmap empty(size);
+        empty.fill(Qt::transparent);
+        blank.addPixmap(empty);
+    }
+    return blank;
+}
+
+} // namespace
+
+TrayIcon::TrayIcon(const QIcon& icon, QWidget& window, QMenu& popup, TrayKind kind)
+    : QObject(&window), m_icon(icon), m_window(window), m_popup(popup)
+{
+    connect(this, &TrayIcon::activated, this, &TrayIcon::onActivated);
     window.installEventFilter(this);
+    // Never Qt's icon first where a StatusNotifierItem host is: see useQtIcon().
+    setKind(kind);
+}
+
+TrayIcon::~TrayIcon() = default;
+
+void TrayIcon::setKind(TrayKind kind)
+{
+    if (kind == TrayKind::StatusNotifier)
+        useStatusNotifierItem();
+    else
+        useQtIcon();
+}
+
+void TrayIcon::useQtIcon()
+{
+    if (m_qtIcon != nullptr)
+        return;
+    delete m_item;
+    m_item = nullptr;
+    // Made only while no StatusNotifierItem host is on the bus: Qt decides at its first
+    // icon whether its icons speak that protocol, and it must decide no (see TrayPresence).
+    m_qtIcon = new QSystemTrayIcon(m_icon, this);
+    m_qtIcon->setToolTip(tr("Quorvalis!"));
+    // No setContextMenu: the platform would open it on other clicks as well.
+    connect(m_qtIcon, &QSystemTrayIcon::activated, this, &TrayIcon::activated);
+    m_qtIcon->setVisible(m_visible);
+}
+
+void TrayIcon::useStatusNotifierItem()
+{
+    if (m_item != nullptr)
+        return;
+    delete m_qtIcon;
+    m_qtIcon = nullptr;
+    m_item = new StatusNotifierItem(this);
+    m_item->setTitle(tr("Quorvalis!"));
+    m_item->setToolTip(tr("Quorvalis!"));
+    m_item->setIcon(m_blinkShown ? m_icon : blankLike(m_icon));
+    // A click where a double click is the platform's way elsewhere: no host sends one.
+    connect(m_item, &StatusNotifierItem::activateRequested, this,
+            [this] { toggleWindow(m_window); });
+    connect(m_item, &StatusNotifierItem::contextMenuRequested, this,
+            [this](const QPoint& at) { popupAtTrayPoint(m_popup, m_window, at); });
+    // SecondaryActivate (the middle button) does nothing, as on every other tray.
+    if (m_visible)
+        m_item->show();
+}
+
+void TrayIcon::show()
+{
+    m_visible = true;
+    if (m_qtIcon != nullptr)
+        m_qtIcon->show();
+    if (m_item != nullptr)
+        m_item->show();
+}
+
+void TrayIcon::hide()
+{
+    m_visible = false;
+    if (m_qtIcon != nullptr)
+        m_qtIcon->hide();
+    if (m_item != nullptr)
+        m_item->hide();
+}
+
+QString TrayIcon::toolTip() const
+{
+    return m_qtIcon != nullptr ? m_qtIcon->toolTip() : m_item->toolTip();
+}
+
+void TrayIcon::setBlinkShown(bool shown)
+{
+    if (shown == m_blinkShown)
+        return;
+    m_blinkShown = shown;
+    if (m_item != nullptr)
+        m_item->setIcon(shown ? m_icon : blankLike(m_icon));
 }
 
 bool TrayIcon::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == &m_window && event->type() == QEvent::Close)
         hide();
-    return QSystemTrayIcon::eventFilter(watched, event);
+    return QObject::eventFilter(watched, event);
 }
 
-void TrayIcon::onActivated(ActivationReason reason)
+void TrayIcon::onActivated(QSystemTrayIcon::ActivationReason reason)
 {
     switch (reason) {
-    case Context:
+    case QSystemTrayIcon::Context:
         popupAtCursor(m_popup);
         break;
-    case DoubleClick:
+    case QSystemTrayIcon::DoubleClick:
         toggleWindow(m_window);
         break;
     default:

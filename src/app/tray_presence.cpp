@@ -1,5 +1,7 @@
 #include "app/tray_presence.h"
 
+#include "app/status_notifier_item.h"
+
 #include <QSystemTrayIcon>
 
 namespace app {
@@ -15,7 +17,7 @@ TrayPresence::Probe& probe()
 
 } // namespace
 
-TrayPresence::TrayPresence(QObject* parent) : QObject(parent), m_available(query())
+TrayPresence::TrayPresence(QObject* parent) : QObject(parent), m_kind(query())
 {
     m_timer.setInterval(kCheckIntervalMs);
     connect(&m_timer, &QTimer::timeout, this, &TrayPresence::check);
@@ -24,16 +26,23 @@ TrayPresence::TrayPresence(QObject* parent) : QObject(parent), m_available(query
 
 void TrayPresence::check()
 {
-    const bool now = query();
-    if (now == m_available)
+    const TrayKind now = query();
+    if (now == m_kind)
         return;
-    m_available = now;
-    emit changed(now);
+    const bool wasAvailable = available();
+    m_kind = now;
+    emit kindChanged(now);
+    if (available() != wasAvailable)
+        emit changed(available());
 }
 
-bool TrayPresence::query()
+TrayKind TrayPresence::query()
 {
-    return probe() ? probe()() : QSystemTrayIcon::isSystemTrayAvailable();
+    if (probe())
+        return probe()() ? TrayKind::XEmbed : TrayKind::None;
+    if (StatusNotifierItem::hostPresent())
+        return TrayKind::StatusNotifier;
+    return QSystemTrayIcon::isSystemTrayAvailable() ? TrayKind::XEmbed : TrayKind::None;
 }
 
 void TrayPresence::setProbe(Probe p)

@@ -62,12 +62,33 @@ void popupAtCursor(QMenu& popup)
     popup.popup(QCursor::pos());
 }
 
+bool compositorPlacesWindows()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void popupAtTrayPoint(QMenu& popup, const QWidget& window, const QPoint& hostPoint)
+{
+    if (!compositorPlacesWindows())
+        popup.popup(hostPoint);
+    else if (window.isVisible())
+        popup.popup(window.mapToGlobal(QPoint(0, window.height())));
+    else
+        popup.popup(window.pos());
+}
+
 void keyPressedOnWindow(QWidget& window, QMenu& popup)
 {
     const QWidget* focus = QApplication::focusWidget();
     if (focus != nullptr && focus != &window && window.isAncestorOf(focus))
         return;
-    popupAtCursor(popup);
+    // Where the compositor places windows the program knows the pointer only while it is
+    // over one of its windows; elsewhere the menu opens below the window.
+    const QPoint cursor = QCursor::pos();
+    if (compositorPlacesWindows() && !window.frameGeometry().contains(cursor))
+        popup.popup(window.mapToGlobal(QPoint(0, window.height())));
+    else
+        popup.popup(cursor);
 }
 
 QPoint envelopePressPopupPoint(const QPoint& windowFrameTopLeft, const QPoint& pressInEnvelope)

@@ -32,10 +32,22 @@ void adaptWindowToTray(QWidget& window, bool trayAvailable);
 // Opens the popup menu with its top-left corner at the mouse cursor.
 void popupAtCursor(QMenu& popup);
 
+// Whether the platform places top-level windows itself (Wayland): a program can neither
+// put a window at a screen point nor read the pointer's place on the screen, and a popup
+// is placed relative to the window it belongs to.
+bool compositorPlacesWindows();
+
+// Opens the popup menu for a tray host that gives the screen point where it belongs. Where
+// the compositor places windows, that point means nothing to the program: the menu opens
+// below the window when it is shown (as a popup of it), wherever the compositor puts it
+// otherwise.
+void popupAtTrayPoint(QMenu& popup, const QWidget& window, const QPoint& hostPoint);
+
 // A key pressed on the main window: after the key's own handling the popup opens at the
 // cursor, but only when the window itself, not one of its controls, has the focus (a key
 // a control leaves unhandled travels on to the window too). The caller runs the default
-// key handling first.
+// key handling first. Where the compositor places windows and the pointer is not over the
+// window, the popup opens below the window.
 void keyPressedOnWindow(QWidget& window, QMenu& popup);
 
 // Where a press at `pressInEnvelope` (the envelope's own coordinates) opens the popup: the

@@ -5,8 +5,10 @@
 #include "cli/exit_codes.h"
 #include "cli/text_table.h"
 #include "exchange/contact_import.h"
+#include "exchange/contact_list.h"
 #include "exchange/record_files.h"
 #include "records/contact_book.h"
+#include "records/contact_record.h"
 #include "records/io_error.h"
 
 #include <QCommandLineParser>
@@ -59,7 +61,7 @@ int listContacts(const QStringList& arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Lists the contact book (ctinfo.dat in the working directory) in file "
-                       "order."));
+                       "order, every record of it."));
     const QString command = kContacts + QLatin1String(" list");
     if (const auto done = parseCommand(parser, command, arguments))
         return *done;
@@ -69,20 +71,17 @@ int listContacts(const QStringList& arguments)
     if (const auto done = contactFileMissing())
         return *done;
 
-    QList<QStringList> rows;
-    int failure = 0;
-    records::ContactBook book;
-    try {
-        book.loadPhones([&](const QString& name) { rows << QStringList{name}; });
-    } catch (const records::IoError& error) {
-        failure = error.code();
-    }
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        rows[i] << book.phone(static_cast<int>(i));
-    out() << alignedTable({QStringLiteral("Name"), QStringLiteral("Number")}, rows);
-    out().flush();
-    if (failure != 0) {
-        complain(records::fileErrorText(records::kContactFileName, failure));
+    // A name never needs more than its field; the number is the last column.
+    TableStream table(out(), {QStringLiteral("Name"), QStringLiteral("Number")},
+                      {sizeof(records::ContactRecord{}.Name.chars)});
+    const exchange::StreamEnd end = exchange::streamContacts(
+        [&](const exchange::ContactEntry& entry) {
+            table.addRow({entry.name, entry.number});
+        },
+        [&table] { table.flush(); });
+    table.finish();
+    if (end.failure != 0) {
+        complain(records::fileErrorText(records::kContactFileName, end.failure));
         return kExitFailed;
     }
     return kExitOk;

@@ -6,8 +6,10 @@
 #include "cli/text_table.h"
 #include "exchange/history_query.h"
 #include "exchange/record_files.h"
+#include "exchange/record_stream.h"
 #include "exchange/record_time.h"
 #include "records/history_file.h"
+#include "records/history_record.h"
 #include "records/io_error.h"
 
 #include <QCommandLineParser>
@@ -32,7 +34,14 @@ struct HistoryOptions {
                                             "the end of that day)."),
                              QStringLiteral("DATE")};
     QCommandLineOption csv{QStringLiteral("csv"),
-                           QStringLiteral("Write RFC 4180 CSV instead of a table.")};
+                           QStringLiteral("Write RFC 4180 CSV instead of a table. A cell that a "
+                                          "spreadsheet would run as a formula (it begins with "
+                                          "=, @, +, -, a tab or a carriage return, and is not "
+                                          "a number such as +15551234) is written with a "
+                                          "leading '.")};
+    QCommandLineOption raw{QStringLiteral("raw"),
+                           QStringLiteral("With --csv: write every cell as it is, with no "
+                                          "leading ' (for scripts that want the text).")};
 };
 
 // The exit code when the command ends here (help, or a usage mistake); nothing when it
@@ -45,9 +54,11 @@ std::optional<int> parseHistoryCommand(QCommandLineParser& parser, const History
                        "first, as a table or as CSV (time, number, message, status).\n"
                        "DATE is 2026-12-16, 2026-12-16T14:05, or a date as the records "
                        "write it. Records whose time cannot be read are always shown."));
-    parser.addOptions({options.search, options.since, options.until, options.csv});
+    parser.addOptions({options.search, options.since, options.until, options.csv, options.raw});
     if (const auto done = parseCommand(parser, kHistory, arguments))
         return done;
+    if (parser.isSet(options.raw) && !parser.isSet(options.csv))
+        return usageError(kHistory, QStringLiteral("--raw goes with --csv"));
     if (!parser.positionalArguments().isEmpty())
         return usageError(kHistory, QStringLiteral("unexpected argument '%1'")
                                         .arg(parser.positionalArguments().constFirst()));
@@ -99,36 +110,47 @@ std::optional<int> historyFileMissing()
     return std::nullopt;
 }
 
-struct ReadHistory {
-    QList<exchange::HistoryEntry> entries;
-    int failure = 0; // the I/O error code that stopped the reading; 0 when none did
-};
+// Field capacities: no cell of these columns is ever wider.
+constexpr qsizetype kTimeWidth = sizeof(records::HistoryRecord{}.SendTime.chars);
+constexpr qsizetype kNumberWidth = sizeof(records::HistoryRecord{}.PhoneNum.chars);
 
-ReadHistory readHistory()
+// The records that pass, as CSV lines written as they are read; how the reading ended.
+exchange::StreamEnd writeCsv(const exchange::HistoryMatcher& matcher, exchange::CsvCells cells)
 {
-    ReadHistory read;
-    try {
-        records::HistoryFile history;
-        history.readAll([&](int, const records::HistoryRecord& record) {
-            read.entries << exchange::HistoryEntry{record.SendTime.text(), record.PhoneNum.text(),
-                                                   record.Content.text(), record.Status.text()};
-        });
-    } catch (const records::IoError& error) {
-        read.failure = error.code();
-    }
-    return read;
+    // The lines of a block go out together: one write and one conversion per block.
+    QString text = exchange::historyCsvHeader();
+    const auto writeText = [&text] {
+        out() << text;
+        out().flush();
+        text.resize(0);
+    };
+    const exchange::StreamEnd end = exchange::streamHistory(
+        matcher,
+        [&](const exchange::HistoryItem& item) {
+            exchange::appendHistoryCsvLine(text, item.entry, cells);
+        },
+        writeText);
+    writeText();
+    return end;
 }
 
-// The entries as an aligned table under the header Time, Number, Message, Status.
-QString historyTable(const QList<exchange::HistoryEntry>& entries)
+// The records that pass, as an aligned table under the header Time, Number, Message,
+// Status, written as they are read; how the reading ended.
+exchange::StreamEnd writeTable(const exchange::HistoryMatcher& matcher)
 {
-    QList<QStringList> rows;
-    rows.reserve(entries.size());
-    for (const exchange::HistoryEntry& entry : entries)
-        rows << QStringList{entry.time, entry.number, entry.message, entry.status};
-    return alignedTable({QStringLiteral("Time"), QStringLiteral("Number"),
-                         QStringLiteral("Message"), QStringLiteral("Status")},
-                        rows);
+    TableStream table(out(),
+                      {QStringLiteral("Time"), QStringLiteral("Number"), QStringLiteral("Message"),
+                       QStringLiteral("Status")},
+                      {kTimeWidth, kNumberWidth});
+    const exchange::StreamEnd end = exchange::streamHistory(
+        matcher,
+        [&](const exchange::HistoryItem& item) {
+            const exchange::HistoryEntry& entry = item.entry;
+            table.addRow({entry.time, entry.number, entry.message, entry.status});
+        },
+        [&table] { table.flush(); });
+    table.finish();
+    return end;
 }
 
 } // namespace
@@ -147,15 +169,16 @@ int runHistory(const QStringList& arguments)
     if (const auto done = historyFileMissing())
         return *done;
 
-    const ReadHistory read = readHistory();
-    const QList<exchange::HistoryEntry> shown =
-        exchange::filterHistory(read.entries, filter, locale, today);
-    out() << (parser.isSet(options.csv) ? exchange::historyCsv(shown) : historyTable(shown));
-    out().flush();
-    if (read.failure != 0) {
+    const exchange::HistoryMatcher matcher(filter, locale, today);
+    const exchange::StreamEnd end =
+        parser.isSet(options.csv)
+            ? writeCsv(matcher, parser.isSet(options.raw) ? exchange::CsvCells::Raw
+                                                          : exchange::CsvCells::Guarded)
+            : writeTable(matcher);
+    if (end.failure != 0) {
         // What was read before the failure is shown; the failure says where it stopped.
-        complain(records::fileErrorText(records::kHistoryFileName, read.failure) +
-                 QStringLiteral(" (after record %1)").arg(read.entries.size()));
+        complain(records::fileErrorText(records::kHistoryFileName, end.failure) +
+                 QStringLiteral(" (after record %1)").arg(end.records));
         return kExitFailed;
     }
     return kExitOk;

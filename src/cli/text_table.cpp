@@ -3,9 +3,55 @@
 #include <algorithm>
 
 namespace cli {
+namespace {
+
+bool shownAsItIs(const QString& cell)
+{
+    return std::none_of(cell.begin(), cell.end(),
+                        [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+QStringList shownCells(const QStringList& row)
+{
+    QStringList cells;
+    cells.reserve(row.size());
+    for (const QString& cell : row)
+        cells << oneLineCell(cell);
+    return cells;
+}
+
+void widen(QList<qsizetype>& widths, const QStringList& cells)
+{
+    for (qsizetype i = 0; i < cells.size() && i < widths.size(); ++i)
+        widths[i] = std::max(widths[i], cells.at(i).size());
+}
+
+// One row of shown cells, each but the last padded to its column's width, and a line
+// break; no trailing blanks.
+void appendAlignedLine(QString& text, const QStringList& cells, const QList<qsizetype>& widths)
+{
+    const qsizetype start = text.size();
+    for (qsizetype i = 0; i < widths.size(); ++i) {
+        if (i > 0)
+            text += QLatin1String("  ");
+        const QString cell = i < cells.size() ? cells.at(i) : QString();
+        text += cell;
+        if (i + 1 < widths.size() && cell.size() < widths.at(i))
+            text.resize(text.size() + widths.at(i) - cell.size(), QLatin1Char(' '));
+    }
+    qsizetype end = text.size();
+    while (end > start && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    text.truncate(end);
+    text += QLatin1Char('\n');
+}
+
+} // namespace
 
 QString oneLineCell(const QString& cell)
 {
+    if (shownAsItIs(cell))
+        return cell;
     QString out;
     out.reserve(cell.size());
     for (qsizetype i = 0; i < cell.size(); ++i) {
@@ -26,39 +72,54 @@ QString oneLineCell(const QString& cell)
     return out;
 }
 
-QString alignedTable(const QStringList& header, const QList<QStringList>& rows)
+TableStream::TableStream(QTextStream& out, const QStringList& header,
+                         const QList<qsizetype>& leastWidths)
+    : m_out(out), m_leastWidths(leastWidths), m_widths(header.size(), 0)
 {
-    QList<QStringList> shown;
-    shown.reserve(rows.size() + 1);
-    shown << header;
-    for (const QStringList& row : rows) {
-        QStringList cells;
-        for (const QString& cell : row)
-            cells << oneLineCell(cell);
-        shown << cells;
-    }
+    m_held << header;
+    widen(m_widths, header);
+}
 
-    QList<qsizetype> widths(header.size(), 0);
-    for (const QStringList& row : shown) {
-        for (qsizetype i = 0; i < row.size() && i < widths.size(); ++i)
-            widths[i] = std::max(widths[i], row.at(i).size());
+void TableStream::addRow(const QStringList& row)
+{
+    const QStringList shown = shownCells(row);
+    if (m_measured) {
+        layOutRow(shown);
+        return;
     }
+    widen(m_widths, shown);
+    m_held << shown;
+    if (m_held.size() > kMeasuredRows + 1) {
+        for (qsizetype i = 0; i < m_leastWidths.size() && i < m_widths.size(); ++i)
+            m_widths[i] = std::max(m_widths[i], m_leastWidths.at(i));
+        layOutHeld();
+    }
+}
 
-    QString text;
-    for (const QStringList& row : shown) {
-        QString line;
-        for (qsizetype i = 0; i < widths.size(); ++i) {
-            const QString cell = i < row.size() ? row.at(i) : QString();
-            if (i > 0)
-                line += QLatin1String("  ");
-            line += i + 1 < widths.size() ? cell.leftJustified(widths[i]) : cell;
-        }
-        while (line.endsWith(QLatin1Char(' ')))
-            line.chop(1);
-        text += line;
-        text += QLatin1Char('\n');
-    }
-    return text;
+void TableStream::flush()
+{
+    m_out << m_text;
+    m_out.flush();
+    m_text.resize(0);
+}
+
+void TableStream::finish()
+{
+    layOutHeld();
+    flush();
+}
+
+void TableStream::layOutHeld()
+{
+    m_measured = true;
+    for (const QStringList& shown : std::as_const(m_held))
+        layOutRow(shown);
+    m_held.clear();
+}
+
+void TableStream::layOutRow(const QStringList& shown)
+{
+    appendAlignedLine(m_text, shown, m_widths);
 }
 
 } // namespace cli

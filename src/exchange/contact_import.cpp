@@ -20,6 +20,13 @@ const QStringList kNumberHeaders = {QStringLiteral("number"),       QStringLiter
                                     QStringLiteral("mobile phone"), QStringLiteral("tel"),
                                     QStringLiteral("telephone"),    QStringLiteral("cell")};
 
+// A name or number as read from an address book: trimmed, and without the "'" that a
+// guarded CSV export (this program's or a spreadsheet's) puts before a formula start.
+QString importedText(const QString& text)
+{
+    return unguardedCell(text.trimmed()).trimmed();
+}
+
 qsizetype columnOf(const QStringList& header, const QStringList& names)
 {
     for (qsizetype i = 0; i < header.size(); ++i) {
@@ -48,7 +55,7 @@ ContactSource readCsv(const QString& text)
     for (qsizetype r = 1; r < table.rows.size(); ++r) {
         const QStringList& row = table.rows.at(r);
         const auto cell = [&row](qsizetype column) {
-            return column < row.size() ? row.at(column).trimmed() : QString();
+            return column < row.size() ? importedText(row.at(column)) : QString();
         };
         const ContactEntry entry{cell(nameColumn), cell(numberColumn)};
         if (entry.name.isEmpty() && entry.number.isEmpty())
@@ -66,10 +73,11 @@ ContactSource readVCard(const QString& text)
     ContactSource source;
     for (const VCardContact& card : book.cards) {
         // A card without a number still counts: it is reported rather than lost in silence.
+        const QString name = importedText(card.name);
         if (card.numbers.isEmpty())
-            source.entries << ContactEntry{card.name, QString()};
+            source.entries << ContactEntry{name, QString()};
         for (const QString& number : card.numbers)
-            source.entries << ContactEntry{card.name, number};
+            source.entries << ContactEntry{name, importedText(number)};
     }
     return source;
 }

@@ -18,7 +18,8 @@ struct ContactSource {
 
 // The entries of an address book: a vCard (FN and each TEL, one entry per number) when
 // the text starts with BEGIN:VCARD or the file is named *.vcf / *.vcard, otherwise CSV
-// whose header names a name column and a number column. Names and numbers are trimmed.
+// whose header names a name column and a number column. Names and numbers are trimmed, and
+// a "'" that a guarded CSV export put before a formula start is dropped (unguardedCell).
 ContactSource readContactSource(const QString& text, const QString& fileName);
 
 // One entry the plan does not add as given: skipped for a problem, or (with cut) cut.

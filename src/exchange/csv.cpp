@@ -1,9 +1,11 @@
 #include "exchange/csv.h"
 
+#include <algorithm>
+
 namespace exchange {
 namespace {
 
-bool needsQuotes(const QString& field)
+bool needsQuotes(QStringView field)
 {
     for (const QChar c : field) {
         if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\r') ||
@@ -11,6 +13,35 @@ bool needsQuotes(const QString& field)
             return true;
     }
     return false;
+}
+
+// The characters with which a spreadsheet may begin a formula.
+bool isFormulaStart(QChar c)
+{
+    return c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') ||
+           c == QLatin1Char('@') || c == QLatin1Char('\t') || c == QLatin1Char('\r');
+}
+
+// What may follow a sign in a number: nothing in it names a cell or calls a function.
+bool isNumberPart(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char(' ') ||
+           c == QLatin1Char('-') || c == QLatin1Char('(') || c == QLatin1Char(')') ||
+           c == QLatin1Char('.') || c == QLatin1Char(',');
+}
+
+// One or more "'" and then a formula start: what a reader takes for a guard.
+bool startsWithGuardMarks(QStringView cell)
+{
+    qsizetype marks = 0;
+    while (marks < cell.size() && cell.at(marks) == QLatin1Char('\''))
+        ++marks;
+    return marks > 0 && marks < cell.size() && isFormulaStart(cell.at(marks));
+}
+
+bool needsGuard(QStringView cell)
+{
+    return readAsFormula(cell) || startsWithGuardMarks(cell);
 }
 
 // Reads CSV text one character after the other: fields, rows and the line count.
@@ -121,20 +152,54 @@ void CsvReader::endRow()
 
 } // namespace
 
-QString csvLine(const QStringList& fields)
+bool readAsFormula(QStringView cell)
+{
+    if (cell.isEmpty())
+        return false;
+    const QChar first = cell.front();
+    if (first == QLatin1Char('+') || first == QLatin1Char('-')) {
+        const QStringView rest = cell.mid(1);
+        return !std::all_of(rest.begin(), rest.end(), isNumberPart);
+    }
+    return isFormulaStart(first);
+}
+
+QString guardedCell(const QString& cell)
+{
+    return needsGuard(cell) ? QLatin1Char('\'') + cell : cell;
+}
+
+QString unguardedCell(const QString& cell)
+{
+    return startsWithGuardMarks(cell) ? cell.mid(1) : cell;
+}
+
+void appendCsvCell(QString& line, QStringView cell, CsvCells cells)
+{
+    const bool quoted = needsQuotes(cell);
+    if (quoted)
+        line += QLatin1Char('"');
+    if (cells == CsvCells::Guarded && needsGuard(cell))
+        line += QLatin1Char('\'');
+    if (!quoted) {
+        line += cell;
+    } else {
+        for (const QChar c : cell) {
+            if (c == QLatin1Char('"'))
+                line += c;
+            line += c;
+        }
+        line += QLatin1Char('"');
+    }
+}
+
+QString csvLine(const QStringList& fields, CsvCells cells)
 {
     QString line;
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0)
             line += QLatin1Char(',');
-        const QString& field = fields.at(i);
-        if (needsQuotes(field)) {
-            line += QLatin1Char('"');
-            line += QString(field).replace(QLatin1Char('"'), QLatin1String("\"\""));
-            line += QLatin1Char('"');
-        } else {
-            line += field;
-        }
+        appendCsvCell(line, fields.at(i), cells);
     }
     line += QLatin1String("\r\n");
     return line;

@@ -4,13 +4,36 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 namespace exchange {
 
-// One CSV line as RFC 4180 writes it: fields separated by commas, a field holding a comma,
-// a double quote, CR or LF enclosed in double quotes with each quote doubled, and the line
-// ended by CR LF.
-QString csvLine(const QStringList& fields);
+// How an export writes its cells: guarded against spreadsheets that run a cell as a
+// formula (the default), or untouched for scripts that want the text as it is.
+enum class CsvCells { Guarded, Raw };
+
+// Whether a spreadsheet opening the file could take the cell for a formula: it begins with
+// "=", "@", a tab or a carriage return, or with "+" or "-" followed by anything but a number
+// (digits, blanks, "-", "(", ")", "." and ","), so "+15551234" and "-12.50" are safe.
+bool readAsFormula(QStringView cell);
+
+// The cell as a guarded export writes it: a leading "'" (the spreadsheets' mark for "text
+// follows") before a cell read as a formula, and before a cell that already begins with
+// such marks in front of "=", "+", "-", "@", a tab or a carriage return, so that
+// unguardedCell gives every cell back exactly. Any other cell stays as it is.
+QString guardedCell(const QString& cell);
+
+// A cell read back from a file: one leading "'" in front of "=", "+", "-", "@", a tab, a
+// carriage return or another such "'" is the export's guard (ours or another program's)
+// and is dropped; any other text is returned as it is.
+QString unguardedCell(const QString& cell);
+
+// Appends one cell to a CSV line as RFC 4180 writes it: guarded as asked, then enclosed in
+// double quotes with each quote doubled when it holds a comma, a double quote, CR or LF.
+void appendCsvCell(QString& line, QStringView cell, CsvCells cells);
+
+// One CSV line: the cells separated by commas, ended by CR LF.
+QString csvLine(const QStringList& fields, CsvCells cells = CsvCells::Guarded);
 
 struct CsvTable {
     QList<QStringList> rows;

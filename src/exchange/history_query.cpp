@@ -1,34 +1,117 @@
 #include "exchange/history_query.h"
 
-#include "exchange/csv.h"
-#include "exchange/record_time.h"
+#include "platform/charset.h"
 
 namespace exchange {
+namespace {
+
+template <int Capacity> QByteArrayView bytesOf(const records::ShortString<Capacity>& field)
+{
+    return QByteArrayView(field.chars, field.size());
+}
+
+template <int Capacity> void readText(const records::ShortString<Capacity>& field, QString& text)
+{
+    platform::fromAnsi(field.chars, field.size(), text);
+}
+
+} // namespace
+
+HistoryEntry historyEntry(const records::HistoryRecord& record)
+{
+    HistoryEntry entry;
+    readHistoryEntry(record, entry);
+    return entry;
+}
+
+void readHistoryEntry(const records::HistoryRecord& record, HistoryEntry& entry)
+{
+    readText(record.SendTime, entry.time);
+    readText(record.PhoneNum, entry.number);
+    readText(record.Content, entry.message);
+    readText(record.Status, entry.status);
+}
+
+HistoryMatcher::HistoryMatcher(const HistoryFilter& filter, const QLocale& locale,
+                               const QDate& today)
+    : m_search(filter.search), m_window(filter.since, filter.until), m_times(locale, today)
+{
+}
+
+bool HistoryMatcher::matchesSearch(const records::HistoryRecord& record) const
+{
+    return m_search.isEmpty() || m_search.foundIn(bytesOf(record.PhoneNum)) ||
+           m_search.foundIn(bytesOf(record.Content));
+}
+
+bool HistoryMatcher::passes(const records::HistoryRecord& record,
+                            std::optional<RecordTime>& time) const
+{
+    time.reset();
+    if (!matchesSearch(record))
+        return false;
+    if (m_window.isOpen())
+        return true;
+    time = m_times.read(bytesOf(record.SendTime));
+    return m_window.contains(*time);
+}
+
+StreamEnd streamHistory(const HistoryMatcher& matcher,
+                        const std::function<void(const HistoryItem&)>& keep,
+                        const BlockEnd& blockEnd)
+{
+    HistoryItem item;
+    return streamHistoryRecords(
+        [&](const records::HistoryRecord& record) {
+            ++item.number;
+            if (!matcher.passes(record, item.time))
+                return;
+            readHistoryEntry(record, item.entry);
+            keep(item);
+        },
+        blockEnd);
+}
 
 QList<HistoryEntry> filterHistory(const QList<HistoryEntry>& entries, const HistoryFilter& filter,
                                   const QLocale& locale, const QDate& today)
 {
-    const bool bounded = filter.since || filter.until;
+    const HistoryMatcher matcher(filter, locale, today);
     QList<HistoryEntry> kept;
+    std::optional<RecordTime> time;
     for (const HistoryEntry& entry : entries) {
-        if (!filter.search.isEmpty() &&
-            !entry.number.contains(filter.search, Qt::CaseInsensitive) &&
-            !entry.message.contains(filter.search, Qt::CaseInsensitive))
-            continue;
-        if (bounded &&
-            !withinBounds(parseRecordTime(entry.time, locale, today), filter.since, filter.until))
-            continue;
-        kept << entry;
+        records::HistoryRecord record;
+        record.SendTime.assign(entry.time);
+        record.PhoneNum.assign(entry.number);
+        record.Content.assign(entry.message);
+        record.Status.assign(entry.status);
+        if (matcher.passes(record, time))
+            kept << entry;
     }
     return kept;
 }
 
-QString historyCsv(const QList<HistoryEntry>& entries)
+QString historyCsvHeader()
 {
-    QString text = csvLine({QStringLiteral("time"), QStringLiteral("number"),
-                            QStringLiteral("message"), QStringLiteral("status")});
+    return QStringLiteral("time,number,message,status\r\n");
+}
+
+void appendHistoryCsvLine(QString& text, const HistoryEntry& entry, CsvCells cells)
+{
+    appendCsvCell(text, entry.time, cells);
+    text += QLatin1Char(',');
+    appendCsvCell(text, entry.number, cells);
+    text += QLatin1Char(',');
+    appendCsvCell(text, entry.message, cells);
+    text += QLatin1Char(',');
+    appendCsvCell(text, entry.status, cells);
+    text += QLatin1String("\r\n");
+}
+
+QString historyCsv(const QList<HistoryEntry>& entries, CsvCells cells)
+{
+    QString text = historyCsvHeader();
     for (const HistoryEntry& entry : entries)
-        text += csvLine({entry.time, entry.number, entry.message, entry.status});
+        appendHistoryCsvLine(text, entry, cells);
     return text;
 }
 

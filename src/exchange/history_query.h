@@ -1,11 +1,20 @@
 #pragma once
 
+#include "exchange/csv.h"
+#include "exchange/field_search.h"
+#include "exchange/record_stream.h"
+#include "exchange/record_time.h"
+#include "exchange/record_time_reader.h"
+#include "records/history_record.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QLocale>
 #include <QString>
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace exchange {
@@ -18,6 +27,11 @@ struct HistoryEntry {
     QString status;
 };
 
+// The texts of a record.
+HistoryEntry historyEntry(const records::HistoryRecord& record);
+// The same into entry, reusing the memory of its texts.
+void readHistoryEntry(const records::HistoryRecord& record, HistoryEntry& entry);
+
 struct HistoryFilter {
     // A case-insensitive part of the number or the message; empty matches every record.
     QString search;
@@ -25,12 +39,47 @@ struct HistoryFilter {
     std::optional<QDateTime> until;
 };
 
-// The entries that pass the filter, in their order. Times are read in the given locale;
-// a record whose time cannot be read passes any date bound.
+// The filter made ready for many records: the search and the bounds are prepared once, and
+// each record is judged from its bytes, its time read only when a bound asks for it.
+// Times are read in the given locale; a record whose time cannot be read passes any bound.
+class HistoryMatcher {
+public:
+    HistoryMatcher(const HistoryFilter& filter, const QLocale& locale, const QDate& today);
+
+    // Whether the record passes; when a bound had its time read, time holds it.
+    bool passes(const records::HistoryRecord& record, std::optional<RecordTime>& time) const;
+
+private:
+    bool matchesSearch(const records::HistoryRecord& record) const;
+
+    FieldSearch m_search;
+    TimeWindow m_window;
+    RecordTimeReader m_times;
+};
+
+// A record that passed the filter, as the streamed read hands it on.
+struct HistoryItem {
+    std::int64_t number = 0; // its place in the file, from 1
+    HistoryEntry entry;
+    // Its time as the filter read it; none when no bound asked for it.
+    std::optional<RecordTime> time;
+};
+
+// rec.dat read as streamHistoryRecords reads it, through the filter: each record that
+// passes goes to keep, in file order, as soon as its block has been read.
+StreamEnd streamHistory(const HistoryMatcher& matcher,
+                        const std::function<void(const HistoryItem&)>& keep,
+                        const BlockEnd& blockEnd = {});
+
+// The entries that pass the filter, in their order; each is judged as the record it makes
+// (its texts cut to their fields).
 QList<HistoryEntry> filterHistory(const QList<HistoryEntry>& entries, const HistoryFilter& filter,
                                   const QLocale& locale, const QDate& today);
 
-// The entries as RFC 4180 CSV with the header "time,number,message,status".
-QString historyCsv(const QList<HistoryEntry>& entries);
+// The history as RFC 4180 CSV: the header line "time,number,message,status", then one line
+// per entry, its cells guarded or raw (see CsvCells).
+QString historyCsvHeader();
+void appendHistoryCsvLine(QString& text, const HistoryEntry& entry, CsvCells cells);
+QString historyCsv(const QList<HistoryEntry>& entries, CsvCells cells = CsvCells::Guarded);
 
 } // namespace exchange

@@ -9,20 +9,6 @@ namespace {
 
 const QTime kEndOfDay(23, 59, 59, 999);
 
-// A two-digit year parses into the 1900s; move it to the latest century that does not
-// put it after next year.
-QDate settleCentury(QDate date, const QString& dateFormat, const QDate& today)
-{
-    if (!date.isValid() || dateFormat.contains(QLatin1String("yyyy")) ||
-        !dateFormat.contains(QLatin1String("yy")))
-        return date;
-    const int twoDigits = date.year() % 100;
-    int year = (today.year() + 1) / 100 * 100 + twoDigits;
-    if (year > today.year() + 1)
-        year -= 100;
-    return QDate(year, date.month(), date.day());
-}
-
 struct TimeToken {
     qsizetype end; // position just after the token in the format
     bool meridiem; // an AM/PM field
@@ -102,6 +88,18 @@ std::optional<QTime> parseCutTime(const QString& text, const QString& format, co
 
 } // namespace
 
+QDate settleCentury(QDate date, const QString& dateFormat, const QDate& today)
+{
+    if (!date.isValid() || dateFormat.contains(QLatin1String("yyyy")) ||
+        !dateFormat.contains(QLatin1String("yy")))
+        return date;
+    const int twoDigits = date.year() % 100;
+    int year = (today.year() + 1) / 100 * 100 + twoDigits;
+    if (year > today.year() + 1)
+        year -= 100;
+    return QDate(year, date.month(), date.day());
+}
+
 RecordTime parseRecordTime(const QString& text, const QLocale& locale, const QDate& today)
 {
     const QString dateFormat = locale.dateFormat(QLocale::ShortFormat);
@@ -164,16 +162,23 @@ std::optional<QDateTime> parseDateBound(const QString& argument, BoundKind kind,
     return std::nullopt;
 }
 
-bool withinBounds(const RecordTime& time, const std::optional<QDateTime>& since,
-                  const std::optional<QDateTime>& until)
+TimeWindow::TimeWindow(const std::optional<QDateTime>& since, const std::optional<QDateTime>& until)
+{
+    if (since)
+        m_since = momentOf(*since);
+    if (until)
+        m_until = momentOf(*until);
+}
+
+bool TimeWindow::contains(const RecordTime& time) const
 {
     if (!time.date.isValid())
         return true;
-    if (!time.time) {
-        return (!since || time.date >= since->date()) && (!until || time.date <= until->date());
-    }
-    const QDateTime at(time.date, *time.time);
-    return (!since || at >= *since) && (!until || at <= *until);
+    const qint64 day = time.date.toJulianDay();
+    if (!time.time)
+        return (!m_since || day >= m_since->day) && (!m_until || day <= m_until->day);
+    const Moment at{day, time.time->msecsSinceStartOfDay()};
+    return (!m_since || at >= *m_since) && (!m_until || at <= *m_until);
 }
 
 } // namespace exchange

@@ -13,6 +13,14 @@ constexpr std::array<char16_t, 32> kHigh = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+// Every byte's character, for decoding without a branch per byte.
+constexpr std::array<char16_t, 256> kDecoded = [] {
+    std::array<char16_t, 256> decoded{};
+    for (std::size_t b = 0; b < decoded.size(); ++b)
+        decoded[b] = b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : static_cast<char16_t>(b);
+    return decoded;
+}();
+
 char encodeOne(char16_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
@@ -83,14 +91,18 @@ QString characterSample(const QString& characters, int most)
     return sample;
 }
 
+void fromAnsi(const char* data, qsizetype size, QString& text)
+{
+    text.resize(size);
+    QChar* dst = text.data();
+    for (qsizetype i = 0; i < size; ++i)
+        dst[i] = QChar(kDecoded[static_cast<unsigned char>(data[i])]);
+}
+
 QString fromAnsi(const char* data, qsizetype size)
 {
-    QString out(size, Qt::Uninitialized);
-    QChar* dst = out.data();
-    for (qsizetype i = 0; i < size; ++i) {
-        const auto b = static_cast<unsigned char>(data[i]);
-        dst[i] = (b >= 0x80 && b < 0xA0) ? QChar(kHigh[b - 0x80]) : QChar(b);
-    }
+    QString out;
+    fromAnsi(data, size, out);
     return out;
 }
 

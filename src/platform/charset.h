@@ -24,5 +24,7 @@ QString characterSample(const QString& characters, int most = 5);
 // the C1 control of the same value, so every byte sequence survives a round trip.
 QString fromAnsi(const QByteArray& bytes);
 QString fromAnsi(const char* data, qsizetype size);
+// The same into text, reusing its memory: for reading many records one after the other.
+void fromAnsi(const char* data, qsizetype size, QString& text);
 
 } // namespace platform

@@ -37,7 +37,8 @@ LoadedBrowser::LoadedBrowser(QObject* parent) : Browser(parent) {}
 
 QString LoadedBrowser::missingText()
 {
-    return QStringLiteral("The embedded browser could not be loaded.");
+    return QCoreApplication::translate("portal::LoadedBrowser",
+                                       "The embedded browser could not be loaded.");
 }
 
 Browser* LoadedBrowser::browser()

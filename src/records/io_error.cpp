@@ -1,26 +1,28 @@
 #include "records/io_error.h"
 
+#include <QCoreApplication>
+
 namespace records {
 
 QString ioErrorText(int code)
 {
     switch (code) {
     case 2:
-        return QStringLiteral("File not found");
+        return QCoreApplication::translate("records::IoError", "File not found");
     case 3:
-        return QStringLiteral("Invalid filename");
+        return QCoreApplication::translate("records::IoError", "Invalid filename");
     case 4:
-        return QStringLiteral("Too many open files");
+        return QCoreApplication::translate("records::IoError", "Too many open files");
     case 5:
-        return QStringLiteral("File access denied");
+        return QCoreApplication::translate("records::IoError", "File access denied");
     case 100:
-        return QStringLiteral("Read beyond end of file");
+        return QCoreApplication::translate("records::IoError", "Read beyond end of file");
     case 101:
-        return QStringLiteral("Disk full");
+        return QCoreApplication::translate("records::IoError", "Disk full");
     case 106:
-        return QStringLiteral("Invalid numeric input");
+        return QCoreApplication::translate("records::IoError", "Invalid numeric input");
     default:
-        return QStringLiteral("I/O error %1").arg(code);
+        return QCoreApplication::translate("records::IoError", "I/O error %1").arg(code);
     }
 }
 

@@ -1,10 +1,12 @@
 #include "app/popup_menu.h"
+#include "app/status_notifier_item.h"
 #include "app/tray_icon.h"
 #include "app/window_commands.h"
 
 #include "popup_fixture.h"
 
 #include <QCursor>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
@@ -15,6 +17,13 @@ namespace {
 
 class WindowCommandsTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite()
+    {
+        // No tray icon of a test may show up on the desktop of whoever runs it: no session
+        // bus, whatever the environment says.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    }
+
     WindowCommandsTest() : popup(new app::DrawnPopupMenu(&window)), items(*popup)
     {
         window.setGeometry(194, 155, 546, 44);
@@ -74,6 +83,58 @@ TEST_F(WindowCommandsTest, TrayIconGoesAwayWhenTheWindowCloses)
     EXPECT_TRUE(tray.isVisible());
     window.close();
     EXPECT_FALSE(tray.isVisible());
+}
+
+// Where a panel hosts StatusNotifierItems: no double click ever comes, so a click shows or
+// hides the window; the menu opens where the host says; the middle button does nothing.
+TEST_F(WindowCommandsTest, OnAStatusNotifierHostAClickTogglesAndTheMenuOpensAtTheHostsPoint)
+{
+    app::TrayIcon& tray = makeTray();
+    tray.setKind(app::TrayKind::StatusNotifier);
+    tray.show();
+    app::StatusNotifierItem* item = tray.statusNotifierItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->title(), QStringLiteral("Quorvalis!"));
+    EXPECT_EQ(item->toolTip(), QStringLiteral("Quorvalis!"));
+    EXPECT_TRUE(item->isVisible());
+
+    emit item->secondaryActivateRequested({600, 40});
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(popup->isVisible());
+    emit item->activateRequested({600, 40});
+    EXPECT_FALSE(window.isVisible());
+    emit item->activateRequested({600, 40});
+    EXPECT_TRUE(window.isVisible());
+
+    emit item->contextMenuRequested({600, 40});
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->pos(), QPoint(600, 40));
+    EXPECT_EQ(items.totalRuns(), 0);
+}
+
+TEST_F(WindowCommandsTest, TheItemBlinksWithTheEnvelopeAndQtsIconTakesOverWhenTheHostGoes)
+{
+    app::TrayIcon& tray = makeTray();
+    tray.setKind(app::TrayKind::StatusNotifier);
+    tray.show();
+    const auto drawn = [&tray] {
+        const QImage picture = tray.statusNotifierItem()->icon().pixmap(16).toImage();
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (qAlpha(picture.pixel(x, y)) != 0)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(drawn());
+    tray.setBlinkShown(false);
+    EXPECT_FALSE(drawn());
+    tray.setBlinkShown(true);
+    EXPECT_TRUE(drawn());
+
+    tray.setKind(app::TrayKind::XEmbed);
+    EXPECT_EQ(tray.statusNotifierItem(), nullptr);
+    EXPECT_TRUE(tray.isVisible());
+    EXPECT_EQ(tray.toolTip(), QStringLiteral("Quorvalis!"));
 }
 
 TEST_F(WindowCommandsTest, EnvelopePressOpensThePopupBelowAndRightOfThePress)

@@ -140,6 +140,27 @@ TEST_F(HistoryCommandTest, SearchAndDatesFilterTheTableAndKeepUnreadableTimes)
     EXPECT_TRUE(badDate.err.contains(QStringLiteral("'soon' is not a date")));
 }
 
+TEST_F(HistoryCommandTest, CsvGuardsFormulaStartsAndRawWritesEveryCellAsItIs)
+{
+    writeFile("rec.dat",
+              historyRecord(t1, "+15551234", "=HYPERLINK(\"http://x.test\",\"click\")", "ok") +
+                  historyRecord(t2, "-5551234", "@SUM(1+1)", "failed") +
+                  historyRecord(t3, "5551234", "-12.50", "ok"));
+    const QString guarded = QStringLiteral("time,number,message,status\r\n") + t1 +
+                            QStringLiteral(",+15551234,\"'=HYPERLINK(\"\"http://x.test\"\",\"\""
+                                           "click\"\")\",ok\r\n") +
+                            t2 + QStringLiteral(",-5551234,'@SUM(1+1),failed\r\n") + t3 +
+                            QStringLiteral(",5551234,-12.50,ok\r\n");
+    const ProgramRun safe = run({QStringLiteral("history"), QStringLiteral("--csv")});
+    EXPECT_EQ(safe.code, 0) << safe.err.toStdString();
+    EXPECT_EQ(safe.out.toStdString(), guarded.toStdString());
+
+    const ProgramRun raw =
+        run({QStringLiteral("history"), QStringLiteral("--csv"), QStringLiteral("--raw")});
+    EXPECT_EQ(raw.code, 0) << raw.err.toStdString();
+    EXPECT_EQ(raw.out.toStdString(), QString(guarded).remove(QLatin1Char('\'')).toStdString());
+}
+
 TEST_F(HistoryCommandTest, ATornFileShowsWhatWasReadAndFailsOtherFilesAreReported)
 {
     writeFile("rec.dat", historyRecord(t1, "5551234", "first", "ok") +
@@ -159,6 +180,58 @@ TEST_F(HistoryCommandTest, ATornFileShowsWhatWasReadAndFailsOtherFilesAreReporte
     const ProgramRun folder = run({QStringLiteral("history")});
     EXPECT_EQ(folder.code, 1);
     EXPECT_TRUE(folder.err.contains(QStringLiteral("rec.dat is not an ordinary file")));
+}
+
+// A history far larger than a block of the streamed read comes out whole and in file
+// order, as CSV and as a table whose rows all stay aligned under the header.
+TEST_F(CliRecordsTest, HistoryOfAFileOfManyBlocksComesOutWholeAndInOrder)
+{
+    constexpr int kRecords = 50000;
+    const QDateTime first(QDate(2026, 3, 1), QTime(0, 0, 30));
+    QByteArray bytes;
+    bytes.reserve(kRecords * 150);
+    QString expected = QStringLiteral("time,number,message,status\r\n");
+    QStringList times;
+    for (int i = 0; i < kRecords; ++i) {
+        // One record a minute: 50 000 minutes span about five weeks.
+        const QString time = usTime(first.addSecs(60LL * i));
+        const QByteArray number = QByteArray::number(5550000000LL + i);
+        const QByteArray message =
+            "message " + QByteArray::number(i) + (i % 7 ? "" : ", with a comma");
+        const char* status = i % 3 ? "ok" : "failed";
+        bytes += historyRecord(time, number.constData(), message.constData(), status);
+        expected +=
+            time + u',' + QString::fromLatin1(number) + u',' +
+            (i % 7 ? QString::fromLatin1(message) : u'"' + QString::fromLatin1(message) + u'"') +
+            u',' + QLatin1String(status) + QStringLiteral("\r\n");
+        times << time;
+    }
+    writeFile("rec.dat", bytes);
+
+    const ProgramRun csv = run({QStringLiteral("history"), QStringLiteral("--csv")});
+    EXPECT_EQ(csv.code, 0) << csv.err.toStdString();
+    EXPECT_TRUE(csv.out == expected) << "the CSV differs from the records";
+
+    // A bound in the middle: the records of 20 March on, in order.
+    const ProgramRun table =
+        run({QStringLiteral("history"), QStringLiteral("--since"), QStringLiteral("2026-03-20")});
+    EXPECT_EQ(table.code, 0) << table.err.toStdString();
+    QStringList lines = table.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    const QString header = lines.takeFirst();
+    const qsizetype numberColumn = header.indexOf(QStringLiteral("Number"));
+    const qsizetype messageColumn = header.indexOf(QStringLiteral("Message"));
+    // 19 days of minutes before 20 March, less the first half minute.
+    const int skipped = 19 * 24 * 60;
+    ASSERT_EQ(lines.size(), kRecords - skipped);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const int record = skipped + static_cast<int>(i);
+        const QString& line = lines.at(i);
+        ASSERT_EQ(line.left(numberColumn).trimmed(), times.at(record)) << line.toStdString();
+        ASSERT_EQ(line.mid(numberColumn, messageColumn - numberColumn).trimmed(),
+                  QString::number(5550000000LL + record))
+            << line.toStdString();
+    }
 }
 
 // The bytes the contact editor leaves in ctinfo.dat when it saves these contacts one after
@@ -344,6 +417,7 @@ TEST_F(CliRecordsTest, UsageMistakesExitWithTwoAndHelpAndVersionWithZero)
          2,
          "",
          "Missing value after '--search'"},
+        {{QStringLiteral("history"), QStringLiteral("--raw")}, 2, "", "--raw goes with --csv"},
         {{QStringLiteral("contacts")}, 2, "", "give an action"},
         {{QStringLiteral("contacts"), QStringLiteral("remove")}, 2, "", "unknown action 'remove'"},
     };

@@ -1,8 +1,11 @@
 #include "exchange/contact_import.h"
 #include "exchange/csv.h"
+#include "exchange/field_search.h"
 #include "exchange/history_query.h"
 #include "exchange/record_time.h"
+#include "exchange/record_time_reader.h"
 #include "exchange/vcard.h"
+#include "platform/charset.h"
 #include "platform/locale_time.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +45,55 @@ TEST(CsvTest, FieldsAreQuotedOnlyWhenTheyMustBeAndReadBackWhole)
     EXPECT_EQ(table.rows.at(1), second);
 }
 
+// A guarded export keeps spreadsheets from running a cell as a formula and still gives
+// every cell back, exactly, to a reader that drops the guard.
+TEST(CsvTest, CellsASpreadsheetWouldRunAsFormulasAreGuardedAndReadBackAsTheyWere)
+{
+    struct Case {
+        QString cell;
+        QString guarded; // as the line writes it, quotes included
+    };
+    const Case cases[] = {
+        // Formula starts.
+        {QStringLiteral("=HYPERLINK(\"http://x.test\",\"click\")"),
+         QStringLiteral("\"'=HYPERLINK(\"\"http://x.test\"\",\"\"click\"\")\"")},
+        {QStringLiteral("@SUM(1+1)"), QStringLiteral("'@SUM(1+1)")},
+        {QStringLiteral("+cmd|' /C calc'!A0"), QStringLiteral("'+cmd|' /C calc'!A0")},
+        {QStringLiteral("-2+3+cmd|' /C calc'!A0"), QStringLiteral("'-2+3+cmd|' /C calc'!A0")},
+        {QStringLiteral("+ see attached"), QStringLiteral("'+ see attached")},
+        {QStringLiteral("\tindented"), QStringLiteral("'\tindented")},
+        {QStringLiteral("\r=1"), QStringLiteral("\"'\r=1\"")},
+        {QStringLiteral("=a,b"), QStringLiteral("\"'=a,b\"")},
+        // Phone numbers and negative amounts are numbers: left as they are.
+        {QStringLiteral("+15551234"), QStringLiteral("+15551234")},
+        {QStringLiteral("+1 (555) 010-2233"), QStringLiteral("+1 (555) 010-2233")},
+        {QStringLiteral("-12.50"), QStringLiteral("-12.50")},
+        {QStringLiteral("-1,234"), QStringLiteral("\"-1,234\"")},
+        {QStringLiteral("- 5"), QStringLiteral("- 5")},
+        {QStringLiteral("-"), QStringLiteral("-")},
+        // Marks that a reader would take for a guard are guarded themselves.
+        {QStringLiteral("'=1"), QStringLiteral("''=1")},
+        {QStringLiteral("''+1"), QStringLiteral("'''+1")},
+        {QStringLiteral("'Tis"), QStringLiteral("'Tis")},
+        // Anything else; quotes and commas as RFC 4180 has them.
+        {QStringLiteral("say \"hi\", then go"), QStringLiteral("\"say \"\"hi\"\", then go\"")},
+        {QStringLiteral("a = b"), QStringLiteral("a = b")},
+        {QString(), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell.toStdString());
+        EXPECT_EQ(csvLine({c.cell}), c.guarded + QStringLiteral("\r\n"));
+        EXPECT_EQ(unguardedCell(guardedCell(c.cell)), c.cell);
+        const CsvTable read = parseCsv(csvLine({c.cell, QStringLiteral("x")}));
+        ASSERT_EQ(read.rows.size(), 1);
+        EXPECT_EQ(unguardedCell(read.rows.at(0).at(0)), c.cell);
+        // Raw cells are only quoted.
+        const CsvTable raw = parseCsv(csvLine({c.cell, QStringLiteral("x")}, CsvCells::Raw));
+        ASSERT_EQ(raw.rows.size(), 1);
+        EXPECT_EQ(raw.rows.at(0).at(0), c.cell);
+    }
+}
+
 TEST(CsvTest, ReadsSemicolonsLoneLineBreaksAndReportsAnOpenQuote)
 {
     const QString text = QStringLiteral("Name;Phone\nAnn;\"+1;2\"\r\rBo;3");
@@ -71,11 +123,16 @@ TEST(RecordTimeTest, ReadsBackWhatTheProgramWritesInManyLocales)
     int cutTexts = 0;
     for (const char* name : locales) {
         const QLocale locale{QLatin1String(name)};
+        const RecordTimeReader reader(locale, kToday);
         for (const QDateTime& moment : moments) {
             const QString full = platform::dateTimeText(moment, locale);
             const QString stored = full.left(20);
             const RecordTime read = parseRecordTime(stored, locale, kToday);
             SCOPED_TRACE(std::string(name) + " " + stored.toStdString());
+            // The record's bytes read directly give what the locale reads in them.
+            const QByteArray bytes = platform::toAnsi(stored);
+            EXPECT_EQ(reader.read(bytes),
+                      parseRecordTime(platform::fromAnsi(bytes), locale, kToday));
             EXPECT_EQ(read.date, moment.date());
             if (stored == full) {
                 ASSERT_TRUE(read.time.has_value());
@@ -91,6 +148,30 @@ TEST(RecordTimeTest, ReadsBackWhatTheProgramWritesInManyLocales)
     }
     // Some of these locales write more than 20 characters, so the cut is exercised.
     EXPECT_GT(cutTexts, 0);
+}
+
+// The locales whose texts the records hold are read without a locale call; any other text
+// still goes to the locale, so the reading never depends on which path took it.
+TEST(RecordTimeTest, LatinScriptLocalesAreReadDirectlyAndEveryOtherTextAsBefore)
+{
+    for (const char* name : {"C", "en_US", "en_GB", "de_DE", "fr_FR", "ru_RU", "pt_BR", "fi_FI",
+                             "es_ES", "nl_NL", "sv_SE", "hu_HU", "pl_PL", "zh_CN"}) {
+        EXPECT_TRUE(RecordTimeReader(QLocale(QLatin1String(name)), kToday).readsOwnFormatDirectly())
+            << name;
+    }
+    // Its AM/PM marks and time units are not in the single-byte set.
+    EXPECT_FALSE(
+        RecordTimeReader(QLocale(QStringLiteral("ko_KR")), kToday).readsOwnFormatDirectly());
+
+    const QLocale us(QStringLiteral("en_US"));
+    const RecordTimeReader reader(us, kToday);
+    for (const char* text : {"12/15/26 10:04:05 PM", "1/2/27", "12/15/26 10:04:05 P",
+                             "12/15/26 10:04:05 ", "03/04/26 1:02:03 PM", "12/15/26 0:04:05 PM",
+                             "13/15/26 1:02:03 PM", "2/29/00 1:02:03 AM", "garbled", ""}) {
+        EXPECT_EQ(reader.read(QByteArrayView(text)),
+                  parseRecordTime(QString::fromLatin1(text), us, kToday))
+            << text;
+    }
 }
 
 TEST(RecordTimeTest, CutMarksTwoDigitYearsAndTextThatIsNoDate)
@@ -119,6 +200,35 @@ TEST(RecordTimeTest, CutMarksTwoDigitYearsAndTextThatIsNoDate)
         EXPECT_EQ(read.date, c.date) << c.text;
         EXPECT_EQ(read.time, c.time) << c.text;
     }
+}
+
+// The search runs on the record's bytes; it finds exactly what a case-insensitive search
+// of the record's text finds, for every character the records can hold.
+TEST(HistoryQueryTest, SearchOnRecordBytesFindsWhatTheTextSearchFinds)
+{
+    QStringList needles;
+    for (int b = 1; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        const QString c = platform::fromAnsi(&byte, 1);
+        needles << c << c.toUpper() << c.toLower();
+    }
+    // Characters outside the set that fold onto characters inside it, or seem to.
+    needles << QStringLiteral("\u03BC") << QStringLiteral("\u212A") << QStringLiteral("\u017F")
+            << QStringLiteral("SS") << QStringLiteral("\U0001F600");
+    for (int b = 1; b < 256; ++b) {
+        const QByteArray field = QByteArray("x") + static_cast<char>(b) + "y";
+        const QString text = platform::fromAnsi(field);
+        for (const QString& needle : std::as_const(needles)) {
+            ASSERT_EQ(FieldSearch(needle).foundIn(field),
+                      text.contains(needle, Qt::CaseInsensitive))
+                << b << " " << needle.toStdString();
+        }
+    }
+    const QByteArray message = platform::toAnsi(QStringLiteral("Caf\u00E9 AU LAIT \u0152uvre"));
+    EXPECT_TRUE(FieldSearch(QStringLiteral("CAF\u00C9 au")).foundIn(message));
+    EXPECT_TRUE(FieldSearch(QStringLiteral("\u0153uvre")).foundIn(message));
+    EXPECT_FALSE(FieldSearch(QStringLiteral("cafe")).foundIn(message));
+    EXPECT_TRUE(FieldSearch(QString()).foundIn(QByteArrayView()));
 }
 
 TEST(HistoryQueryTest, SearchAndDateBoundsKeepOrderAndNeverDropUnreadableTimes)
@@ -240,6 +350,29 @@ TEST(ContactImportTest, CsvNeedsAHeaderNamingBothColumns)
     // A file named as a vCard must be one.
     EXPECT_TRUE(readContactSource(QStringLiteral("name,number\nA,1\n"), QStringLiteral("b.vcf"))
                     .error.startsWith(QStringLiteral("not a vCard")));
+}
+
+// A guarded export read back: the guard goes, any other leading "'" stays.
+TEST(ContactImportTest, ImportersDropTheGuardOfAGuardedExport)
+{
+    const ContactSource csv =
+        readContactSource(QStringLiteral("name,number\n'=Ann,'+4411\n\"''=Bo\",' -5\n'Tis,'6\n"),
+                          QStringLiteral("book.csv"));
+    ASSERT_TRUE(csv.error.isEmpty());
+    ASSERT_EQ(csv.entries.size(), 3);
+    EXPECT_EQ(csv.entries.at(0).name, QStringLiteral("=Ann"));
+    EXPECT_EQ(csv.entries.at(0).number, QStringLiteral("+4411"));
+    EXPECT_EQ(csv.entries.at(1).name, QStringLiteral("'=Bo"));
+    EXPECT_EQ(csv.entries.at(1).number, QStringLiteral("' -5"));
+    EXPECT_EQ(csv.entries.at(2).name, QStringLiteral("'Tis"));
+    EXPECT_EQ(csv.entries.at(2).number, QStringLiteral("'6"));
+
+    const ContactSource vcard = readContactSource(
+        QStringLiteral("BEGIN:VCARD\nVERSION:3.0\nFN:'@Ann\nTEL:'+4411\nEND:VCARD\n"),
+        QStringLiteral("book.vcf"));
+    ASSERT_EQ(vcard.entries.size(), 1);
+    EXPECT_EQ(vcard.entries.at(0).name, QStringLiteral("@Ann"));
+    EXPECT_EQ(vcard.entries.at(0).number, QStringLiteral("+4411"));
 }
 
 TEST(ContactImportTest, PlanSkipsWhatCannotBeStoredAndCountsDuplicates)

@@ -1,11 +1,18 @@
 """A desktop of its own for driving the built program as a person would.
 
 Starts an X server (Xvfb), a session D-Bus with the accessibility bus, a window manager
-(openbox, as on a user's desktop: frames, iconify, titles), a tray host (trayer; a
-session may start without one and start or stop it later) and the portal simulator, then the program in a fresh working directory with a
-fresh settings location. It types and clicks with xdotool, reads texts from the screen
-through accessibility (AT-SPI), and keeps screenshots. Every wait is bounded; everything
-started here is stopped in close(), also after a failure.
+(openbox, as on a user's desktop: frames, iconify, titles), a tray host (trayer, an XEmbed
+tray, or a StatusNotifierItem watcher and host on the session bus, as Plasma's panel; a
+session may start without one and start or stop it later) and the portal simulator, then
+the program in a fresh working directory with a fresh settings location. It types and
+clicks with xdotool, reads texts from the screen through accessibility (AT-SPI), and keeps
+screenshots. Every wait is bounded; everything started here is stopped in close(), also
+after a failure.
+
+A Wayland desktop (Desktop(..., wayland=True)) is a headless weston instead of the X
+server and the window manager, with a StatusNotifierItem host as its tray. Nothing there
+reads or moves the pointer: the session is driven through AT-SPI (actions, text contents)
+and the host's D-Bus calls, as a screen reader and a panel would.
 
 Credentials and message texts are never printed: failures name what was awaited.
 """
@@ -25,6 +32,10 @@ POLL = 0.2
 
 REQUIRED_TOOLS = ("Xvfb", "openbox", "xdotool", "trayer", "import", "convert", "xwininfo",
                   "xprop", "dbus-daemon")
+WAYLAND_TOOLS = ("weston", "dbus-daemon", "convert")
+QT_WAYLAND_PLUGIN = "/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so"
+
+SNI_WATCHER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "sni_watcher.py")
 
 # The window manager's own configuration, less its Alt+Space binding: on such a desktop the
 # key reaches the program, which offers its system menu there.
@@ -35,8 +46,16 @@ class GuiError(AssertionError):
     pass
 
 
-def missing_tools():
-    return [tool for tool in REQUIRED_TOOLS if shutil.which(tool) is None]
+def missing_tools(wayland=False):
+    missing = [tool for tool in (WAYLAND_TOOLS if wayland else REQUIRED_TOOLS)
+               if shutil.which(tool) is None]
+    if wayland and not os.path.exists(QT_WAYLAND_PLUGIN):
+        missing.append("qt6-wayland")
+    try:
+        import dbus  # noqa: F401  (the StatusNotifierItem host's bus)
+    except ImportError:
+        missing.append("python3-dbus")
+    return missing
 
 
 # QV_GUI_TRACE=1 prints how long each wait took (what was awaited, never a text typed).
@@ -91,12 +110,78 @@ def contact_records(path):
 
 # ---------------------------------------------------------------------------------------
 
+class SniHost:
+    """The tray host's side of the StatusNotifierItem protocol: what a panel reads from the
+    program's item and the clicks it sends (tests/gui/sni_watcher.py keeps the list)."""
+
+    WATCHER = "org.kde.StatusNotifierWatcher"
+    ITEM = "org.kde.StatusNotifierItem"
+    PROPERTIES = "org.freedesktop.DBus.Properties"
+
+    def __init__(self, address):
+        import dbus
+        import dbus.bus
+        self.dbus = dbus
+        self.bus = dbus.bus.BusConnection(address)
+
+    def _get(self, service, path, interface, name):
+        target = self.bus.get_object(service, path, introspect=False)
+        return target.Get(interface, name, dbus_interface=self.PROPERTIES, timeout=10)
+
+    def items(self):
+        try:
+            return [str(i) for i in self._get(self.WATCHER, "/StatusNotifierWatcher",
+                                              self.WATCHER, "RegisteredStatusNotifierItems")]
+        except self.dbus.DBusException:
+            return []
+
+    def item(self, timeout=DEFAULT_TIMEOUT):
+        """The one registered item as (service, path)."""
+        items = wait_for("the program's item in the tray", self.items, timeout)
+        if len(items) != 1:
+            raise GuiError("%d items in the tray, expected one" % len(items))
+        service, path = items[0].split("/", 1)
+        return service, "/" + path
+
+    def prop(self, name):
+        value = self._get(*self.item(), self.ITEM, name)
+        return self._plain(value)
+
+    def _plain(self, value):
+        dbus = self.dbus
+        if isinstance(value, (dbus.Struct, tuple, dbus.Array, list)):
+            if isinstance(value, dbus.Array) and value.signature == "y":
+                return bytes(value)
+            return [self._plain(v) for v in value]
+        if isinstance(value, dbus.Boolean):
+            return bool(value)
+        if isinstance(value, (dbus.Int32, dbus.UInt32, dbus.Int64, dbus.Byte)):
+            return int(value)
+        if isinstance(value, (dbus.String, dbus.ObjectPath)):
+            return str(value)
+        return value
+
+    def call(self, method, *args):
+        target = self.bus.get_object(*self.item(), introspect=False)
+        getattr(target, method)(*[self.dbus.Int32(a) for a in args], dbus_interface=self.ITEM,
+                                timeout=10)
+
+    def icon_drawn(self):
+        """Whether the item's pictures show anything (some pixel not fully see-through)."""
+        pictures = self.prop("IconPixmap")
+        return any(any(data[i] for i in range(0, len(data), 4)) for _, _, data in pictures)
+
+
+# ---------------------------------------------------------------------------------------
+
 class Desktop:
     """Xvfb + session bus + tray host + simulator, and the program on top of them."""
 
     WIDTH, HEIGHT = 1024, 768
 
-    def __init__(self, binary, simulator, artifacts, sim_args, domain="portal.test"):
+    def __init__(self, binary, simulator, artifacts, sim_args, domain="portal.test",
+                 wayland=False):
+        self.wayland = wayland
         self.binary = binary
         self.simulator = simulator
         self.artifacts = artifacts
@@ -119,6 +204,8 @@ class Desktop:
         self.env = None
         self.atspi = None
         self.tray_window = None
+        self.sni = None
+        self.app_env = {}
 
     # -- processes ----------------------------------------------------------------------
 
@@ -132,7 +219,8 @@ class Desktop:
 
     def start(self, tray=True):
         """The desktop; `tray` False leaves it without a notification area (start_tray()
-        adds one later)."""
+        adds one later), "sni" gives it a StatusNotifierItem host instead of an XEmbed
+        tray (always so on Wayland)."""
         # Helpers that the bus starts on demand outlive their parent; as their subreaper
         # this process can reap them instead of leaving zombies behind.
         try:
@@ -143,11 +231,18 @@ class Desktop:
         base = dict(os.environ)
         # The program must use the X server, not the offscreen platform of the other tests.
         base.pop("QT_QPA_PLATFORM", None)
-        for var in ("WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS",
-                    "http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
-                    "ALL_PROXY"):
+        for var in ("WAYLAND_DISPLAY", "DISPLAY", "DBUS_SESSION_BUS_ADDRESS",
+                    "AT_SPI_BUS_ADDRESS", "http_proxy", "HTTP_PROXY", "https_proxy",
+                    "HTTPS_PROXY", "all_proxy", "ALL_PROXY"):
             base.pop(var, None)
+        if self.wayland:
+            self._start_wayland(base)
+        else:
+            self._start_x11(base, tray)
+        self._start_simulator()
+        self._start_accessibility()
 
+    def _start_x11(self, base, tray):
         read_fd, write_fd = os.pipe()
         self._spawn("xvfb", ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
                              "%dx%dx24" % (self.WIDTH, self.HEIGHT), "-nolisten", "tcp",
@@ -156,24 +251,51 @@ class Desktop:
         display = self._read_line(read_fd, "the X server's display number", 30)
         os.close(read_fd)
         base["DISPLAY"] = ":" + display
+        self._start_session_bus(base)
+        self.env = base
+        os.environ["DISPLAY"] = base["DISPLAY"]
 
+        self._spawn("openbox", ["openbox", "--sm-disable", "--config-file",
+                                self._openbox_config()], env=base)
+        wait_for("the window manager", self._window_manager_running, 30)
+        if tray == "sni":
+            self.start_sni()
+        elif tray:
+            self.start_tray()
+
+    def _start_session_bus(self, base):
         read_fd, write_fd = os.pipe()
         self._spawn("dbus", ["dbus-daemon", "--session", "--nofork",
                              "--print-address=%d" % write_fd], pass_fds=(write_fd,), env=base)
         os.close(write_fd)
         base["DBUS_SESSION_BUS_ADDRESS"] = self._read_line(read_fd, "the session bus", 30)
         os.close(read_fd)
-        self.env = base
-        # AT-SPI in this process reads both from its environment when it first connects.
-        os.environ["DISPLAY"] = base["DISPLAY"]
+        # AT-SPI in this process reads it (and the display) from its environment when it
+        # first connects.
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = base["DBUS_SESSION_BUS_ADDRESS"]
 
-        self._spawn("openbox", ["openbox", "--sm-disable", "--config-file",
-                                self._openbox_config()], env=base)
-        wait_for("the window manager", self._window_manager_running, 30)
-        if tray:
-            self.start_tray()
+    def _start_wayland(self, base):
+        """A headless weston of its own (no X server, no window manager of ours) and a
+        StatusNotifierItem host; the program speaks Wayland to it."""
+        runtime = os.path.join(self.root, "runtime")
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        base["XDG_RUNTIME_DIR"] = runtime
+        self._start_session_bus(base)
+        self.env = base
+        os.environ.pop("DISPLAY", None)
+        socket = "qv-wayland"
+        self._spawn("weston", ["weston", "--backend=headless-backend.so", "--socket=" + socket,
+                               "--width=%d" % self.WIDTH, "--height=%d" % self.HEIGHT,
+                               "--idle-time=0"], env=base)
+        wait_for("the compositor", lambda: os.path.exists(os.path.join(runtime, socket)), 30)
+        base["WAYLAND_DISPLAY"] = socket
+        # The headless compositor has no seat, and Qt 6.4's Wayland text input reaches for
+        # the seat's input when it draws a text cursor (a crash): no input method here.
+        self.app_env = {"QT_QPA_PLATFORM": "wayland", "QT_IM_MODULE": "none"}
+        self.start_sni()
 
+    def _start_simulator(self):
+        base = self.env
         sim = self._spawn("portal-sim", [self.simulator, "--port", "0", "--domain", self.domain,
                                          "--log", self.sim_log, "--log-passwords"] + self.sim_args,
                           stdout=subprocess.PIPE, env=base)
@@ -183,6 +305,7 @@ class Desktop:
             raise GuiError("the simulator did not start")
         self.proxy = "http://127.0.0.1:" + match.group(1)
 
+    def _start_accessibility(self):
         import gi
         gi.require_version("Atspi", "2.0")
         from gi.repository import Atspi  # after the environment above is in place
@@ -222,6 +345,22 @@ class Desktop:
                 return
             self._stop_process(proc)
         raise GuiError("the tray host did not start")
+
+    def start_sni(self):
+        """Starts a StatusNotifierItem watcher and host on the session bus (a panel as
+        Plasma's, reached by the program over D-Bus, not XEmbed)."""
+        proc = self._spawn("sni-watcher", ["/usr/bin/python3", SNI_WATCHER],
+                           stdout=subprocess.PIPE, env=self.env)
+        if self._read_line(proc.stdout.fileno(), "the tray host on the bus", 30) != "ready":
+            raise GuiError("the StatusNotifierItem host did not start")
+        self.sni = SniHost(self.env["DBUS_SESSION_BUS_ADDRESS"])
+
+    def sim_fault(self, query):
+        """Switches the simulator's faults (its control page, e.g. "delay=2000", "clear=1")."""
+        import urllib.request
+        opener = urllib.request.build_opener(urllib.request.ProxyHandler({}))
+        with opener.open(self.proxy + "/__sim/fault?" + query, timeout=10) as answer:
+            answer.read()
 
     def _stop_process(self, proc):
         if proc.poll() is None:
@@ -282,8 +421,14 @@ class Desktop:
         with open(self.opened_log) as f:
             return f.read().split()
 
-    def start_app(self):
+    def start_app(self, **extra_env):
         env = dict(self.env)
+        env.update(self.app_env)
+        # English unless a session asks for another language.
+        for var in ("LANGUAGE", "LC_ALL", "LC_MESSAGES"):
+            env.pop(var, None)
+        env["LANG"] = "C.UTF-8"
+        env.update(extra_env)
         env["BROWSER"] = self._fake_browser()
         env["DEFAULT_BROWSER"] = env["BROWSER"]
         env.update({
@@ -332,7 +477,11 @@ class Desktop:
                 proc.stdout.close()
         self.procs.clear()
         self._reap_orphans()
-        shutil.rmtree(self.root, ignore_errors=True)
+        # QV_GUI_KEEP=1 keeps the session's folder (the programs' logs) for a look.
+        if os.environ.get("QV_GUI_KEEP") == "1":
+            print("kept: " + self.root)
+        else:
+            shutil.rmtree(self.root, ignore_errors=True)
 
     @staticmethod
     def _reap_orphans():
@@ -481,6 +630,8 @@ class Desktop:
         self.click(wx + left, wy + top, button)
 
     def screenshot(self, name, window=None):
+        if self.wayland:
+            return None  # the compositor's pictures are not taken here
         self.shot_count += 1
         path = os.path.join(self.artifacts, "%02d-%s.png" % (self.shot_count, name))
         self.x("import", "-window", str(window) if window else "root", path, check=False)
@@ -763,6 +914,75 @@ class Desktop:
                               lambda n: self.role(n) in ("push button", "toggle button",
                                                          "button")
                               and self.name(n).replace("&", "") == plain, root=root)
+
+    # -- accessibility without a pointer (Wayland) -----------------------------------------
+
+    def do_action(self, node, name=None):
+        """Runs a control's accessible action (the first, or the one called `name`), as a
+        screen reader does: no pointer, no keys."""
+        count = node.get_n_actions()
+        for i in range(count):
+            if name is None or node.get_action_name(i) == name:
+                # An action that opens a modal dialog answers only once the dialog has
+                # closed: the call gives up waiting soon (the dialog is there by then).
+                self.atspi.set_timeout(1500, 1500)
+                try:
+                    node.do_action(i)
+                except Exception as error:
+                    if "did not receive a reply" not in str(error).lower():
+                        raise
+                finally:
+                    self.atspi.set_timeout(800, 15000)  # libatspi's own
+                return
+        raise GuiError("the control offers no action %s" % (name or ""))
+
+    def set_text(self, node, text, readable=True):
+        """Puts `text` into a text box; a password box does not give its text back, so
+        `readable` False leaves the check to what follows."""
+        node.set_text_contents(text)
+        if readable:
+            wait_for("the text to arrive", lambda: self.text(node) == text, 20)
+
+    def watch_menus(self):
+        """From now on, notes every menu of the program's that shows. A popup menu is no
+        child of any window on the accessibility bus; the event of its showing names it."""
+        if getattr(self, "_menu_listener", None) is None:
+            def on_showing(event):
+                try:
+                    if event.type == "object:state-changed:showing" and event.detail1 == 1 \
+                            and self.role(event.source) == "popup menu":
+                        self.shown_menus.append(event.source)
+                except Exception:
+                    pass
+
+            self._menu_listener = self.atspi.EventListener.new(on_showing)
+            # Qt 6.4 reads the registered names in another spelling than libatspi's and
+            # recognises only the bare class: every object event, then.
+            self._menu_listener.register("object:")
+            # The program learns of a new listener by a signal of the registry, and sends
+            # the events only from then on.
+            time.sleep(1)
+        self.pump_events()
+        self.shown_menus = []
+
+    def pump_events(self):
+        from gi.repository import GLib
+        context = GLib.MainContext.default()
+        while context.iteration(False):
+            pass
+
+    def wait_menu(self, timeout=20):
+        """The menu that showed last since watch_menus(), its items read: {caption: node}.
+        The items are read again until they are there (the menu may still be filling)."""
+        def probe():
+            self.pump_events()
+            if not self.shown_menus:
+                return None
+            items = {self.name(n): n for n in self.nodes(self.shown_menus[-1])
+                     if self.role(n) == "menu item"}
+            return items or None
+
+        return wait_for("a menu to show", probe, timeout)
 
     # -- what arrived at the portal ------------------------------------------------------
 

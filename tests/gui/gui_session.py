@@ -184,9 +184,11 @@ def first_start_and_remembered(d):
     from the tray; then a second start that offers the remembered password."""
     email, password = STANDARD[0], STANDARD[1]
     hide(email, password)
-    d.sim_args += account_arg(STANDARD)
+    # 5550000's message is taken and never answered: the send ends at its deadline and is
+    # settled against the outbox.
+    d.sim_args += account_arg(STANDARD) + ["--hang-after-send", "5550000"]
     d.start()
-    settings = d.write_settings()
+    settings = d.write_settings("RequestTimeout=5\n")
     rec = new_records_file(d, "rec.dat")
     d.start_app()
 
@@ -226,16 +228,30 @@ def first_start_and_remembered(d):
                  [("www3.portal.test", "/sms/ssms.asp", "5551234", "Lunch at noon?")],
                  "what reached the portal")
 
-    # The portal refuses 0000: a "failed" record, and the strip stays in its sending state.
+    # The portal refuses 0000: a "failed" record, the portal's reason on the strip, and the
+    # input free again with the number and the message kept for another try.
     send(d, "0000", "Are you there?")
     wait_for("the failed record", lambda: len(history_records(rec)) == 2, 60)
     expect_equal([(r["phone"], r["status"]) for r in history_records(rec)],
                  [("5551234", "ok"), ("0000", "failed")], "rec.dat after the refusal")
-    expect_equal(d.status(), "Status: Sending.......", "the status after a refusal")
-    # Locked while it waits: the Send button must look disabled, not ready.
-    expect("enabled" not in d.states(d.button("Send !")), "the Send button is disabled")
-    expect(not send_caption_is_navy(d), "the disabled Send button is drawn greyed")
+    d.wait_status("Status: Send failed!", 30)
+    expect_equal(d.status(1), "Instruction: The message could not be delivered to that number.",
+                 "the portal's reason after a refusal")
+    expect_equal(d.text(number_box(d)), "0000", "the number kept for another try")
+    expect("enabled" in d.states(d.button("Send !")), "the Send button is free again")
     d.screenshot("refused")
+
+    # A message the portal takes without ever answering: locked while it waits (the Send
+    # button must look disabled, not ready), then settled by the outbox at the deadline.
+    send(d, "5550000", "Still there?")
+    wait_for("the Send button to lock",
+             lambda: "enabled" not in d.states(d.button("Send !")), 10)
+    expect(not send_caption_is_navy(d), "the disabled Send button is drawn greyed")
+    d.wait_status("Status: Send OK!", 60)
+    wait_for("the settled record", lambda: len(history_records(rec)) == 3, 30)
+    expect_equal(history_records(rec)[2]["status"], "ok", "the lost reply settled by the outbox")
+    expect_equal(len([r for r in d.requests() if r.get("note") == "sent-then-hang"]), 1,
+                 "the message went once")
 
     # Exit from the tray's menu ends the program and takes the icon along.
     d.tray_menu("Exit")
@@ -658,13 +674,233 @@ def no_tray_then_tray_comes_and_goes(d):
     expect_equal(d.wait_app_exit(), 0, "the exit status")
 
 
+def sni_tray_on_x11(d):
+    """X11 under openbox with a StatusNotifierItem host (as Plasma's panel) instead of an
+    XEmbed tray. The host comes after the log-in and the strip docks into it; the item is
+    titled and tipped "Quorvalis!". Minimize hides the strip into it; Activate (a click on
+    the icon, as hosts send it) brings it back drawn and hides it again; the middle button
+    does nothing. The host's menu request opens the popup menu at the point it gives, not at
+    the pointer. The icon blinks while a send is under way."""
+    email, password = STANDARD[0], STANDARD[1]
+    hide(email, password)
+    d.sim_args += account_arg(STANDARD)
+    d.start(tray=False)
+    d.write_settings()
+    d.start_app()
+    log_in_by_typing(d, email, password, remember=False)
+    d.wait_status("Status: Connected!", 120)
+    strip = d.main_window()
+    expect_task_bar_entry(d, strip, False, "before the panel's tray")
+
+    d.start_sni()
+    wait_for("the strip to leave the task bar",
+             lambda: window_kind(d, strip)[0] == "_NET_WM_WINDOW_TYPE_UTILITY", 20)
+    expect_equal((d.sni.prop("Title"), d.sni.prop("ToolTip")[2], d.sni.prop("Status")),
+                 ("Quorvalis!", "Quorvalis!", "Active"), "the item's title, tip and status")
+    expect(d.sni.icon_drawn(), "the item shows the program's icon")
+    wait_for("the strip shown", lambda: d.map_state(strip) == "IsViewable", 20)
+    expect_drawn(d, strip, "docked")
+    outer = outer_rect(d, strip)
+
+    d.press(*iconify_button(d, strip))
+    expect_nothing_left(d, strip, outer, "minimized into the panel's tray")
+    d.sni.call("Activate", 1000, 10)
+    wait_for("the strip back", lambda: d.main_window() == strip, 20)
+    expect_equal(outer_rect(d, strip), outer, "where the strip comes back")
+    expect_drawn(d, strip, "after Activate")
+    d.screenshot("back-by-activate")
+    d.sni.call("Activate", 1000, 10)
+    expect_nothing_left(d, strip, outer, "hidden by Activate")
+    d.sni.call("SecondaryActivate", 1000, 10)
+    time.sleep(1)
+    expect(d.main_window() is None, "the middle button leaves the strip hidden")
+    d.sni.call("Activate", 1000, 10)
+    wait_for("the strip shown by Activate", lambda: d.main_window() == strip, 20)
+
+    # The menu opens where the host says, wherever the pointer is; at the screen's edge it
+    # stays on the screen, beside that point.
+    d.move(20, 700)
+    for host_point in ((600, 40), (1010, 12)):
+        d.sni.call("ContextMenu", *host_point)
+        x, y, w, h = d.open_menu()
+        time.sleep(0.3)  # it unrolls
+        d.screenshot("menu-at-%d-%d" % host_point)
+        if host_point[0] + w <= d.WIDTH:
+            expect_equal((x, y), host_point, "the menu's top-left corner")
+        else:
+            expect(x + w == d.WIDTH and y == host_point[1],
+                   "the menu at the right edge beside the point: %r" % ((x, y, w, h),))
+        d.key("Escape")
+        wait_for("the menu to close", lambda: not d.popup_is_open(), 10)
+
+    # While a send waits for the portal, the icon blinks with the strip's envelope.
+    d.sim_fault("delay=3000")
+    send(d, "5551234", "Back at five")
+    phases = set()
+    wait_for("the icon to blink", lambda: phases.add(d.sni.icon_drawn()) or len(phases) == 2,
+             10)
+    d.wait_status("Status: Send OK!", 90)
+    d.sim_fault("clear=1")
+    expect(d.sni.icon_drawn(), "the icon is shown once the send is done")
+
+    d.choose_from_popup("Exit", lambda: d.sni.call("ContextMenu", 600, 40))
+    expect_equal(d.wait_app_exit(), 0, "the exit status")
+    wait_for("the item to leave the tray", lambda: not d.sni.items(), 10)
+
+
+def german_session(d):
+    """Started under LANG=de_DE.UTF-8, the program speaks German: the login dialog, its
+    warnings, the drawn popup menu, the strip, and Qt's own texts (a text box's edit
+    menu)."""
+    d.start()
+    d.write_settings()
+    d.start_app(LANG="de_DE.UTF-8")
+
+    dialog_window = d.wait_window("Zugangsdaten!", 120)
+    expect_titles(d, dialog_window, "Zugangsdaten!")
+    dialog = d.window_node("Zugangsdaten!")
+    texts = {d.name(n) for n in d.nodes(dialog)}
+    for caption in ("E-Mail", "Passwort", "Passwort merken", "Abbrechen", "OK"):
+        expect(caption in texts, "the login dialog shows " + repr(caption))
+    d.screenshot("login-de")
+    d.click_node(d.button("Abbrechen", dialog))
+    expect_equal(d.message_box(), "Bitte Benutzername und Passwort eingeben!", "the warning")
+    d.dismiss_message_box()
+    expect_equal(d.message_box(), '"Quorvalis!" wird minimiert!', "the start-up notice")
+    d.dismiss_message_box()
+    wait_for("the strip to hide itself", lambda: d.main_window() is None, 30)
+
+    # The drawn popup menu from the tray.
+    d.watch_menus()
+    d.click(*d.tray_icon(), button=3)
+    items = d.wait_menu()
+    expect_equal(sorted(items), sorted(["Fenster anzeigen", "Verbinden", "Kontakte",
+                                        "Kontakt wählen", "Empfangene Nachrichten",
+                                        "Gesendete Nachrichten", "Nachrichten verfolgen",
+                                        "Hilfe", "Über Quorvalis!", "Beenden"]),
+                 "the popup menu's items")
+    time.sleep(0.3)  # it unrolls
+    d.screenshot("popup-de")
+    d.key("Escape")
+    wait_for("the menu to close", lambda: not d.popup_is_open(), 10)
+
+    # The strip.
+    d.click(*d.tray_icon(), repeat=2)
+    strip = wait_for("the strip", d.main_window, 30)
+    expect_drawn(d, strip, "in German")
+    d.wait_status("Status: Getrennt", 20)
+    strip_node = d.window_node("Quorvalis!")
+    labels = {d.name(n) for n in d.nodes(strip_node)}
+    expect("Hinweis: E-Mail und Passwort eingeben, dann verbinden!" in labels,
+           "the instruction in German")
+    expect(d.find(lambda n: d.name(n) == "Senden !", strip_node) is not None,
+           "the Send button in German")
+    expect_equal(d.text(number_box(d)), "Nummer eingeben", "the number box at start")
+    d.screenshot("strip-de")
+
+    # Qt's own texts: the number box's edit menu.
+    d.watch_menus()
+    d.click_node(number_box(d), button=3)
+    items = d.wait_menu()
+    expect("Alles auswählen" in {name.replace("&", "").split("\t")[0] for name in items},
+           "Qt's edit menu in German: " + repr(sorted(items)))
+    d.key("Escape")
+
+
+def showing(d, window):
+    return "showing" in d.states(window)
+
+
+def wayland_sni_session(d):
+    """A Wayland session (headless weston) whose tray is a StatusNotifierItem host: the
+    log-in, a send and the inbox, driven through accessibility and the host's calls as a
+    screen reader and a panel would (no pointer, no X); Activate hides and shows the strip,
+    and the host's menu request opens the popup menu beside the strip."""
+    email, password = EXPRESS[0], EXPRESS[1]
+    hide(email, password)
+    d.sim_args += account_arg(EXPRESS) + ["--inbox-message", "Meet at the station at six."]
+    d.start()
+    d.write_settings()
+    rec = new_records_file(d, "rec.dat")
+    d.start_app()
+
+    dialog = d.window_node("Username and Password!", 120)
+    d.set_text(d.wait_node("the password box", lambda n: d.role(n) == "password text",
+                           root=dialog), password, readable=False)
+    d.set_text(d.wait_node("the e-mail box", lambda n: d.role(n) == "text", root=dialog), email)
+    d.do_action(d.button("OK", dialog))
+    d.wait_status("Status: Connected!", 120)
+    logins = [r for r in d.requests() if r.get("path") == "/session.asp"]
+    expect(logins and logins[0]["note"] == "login-ok"
+           and d.field(logins[0], "password") == password, "the log-in as typed is accepted")
+
+    # The tray: our item, titled and tipped "Quorvalis!", with a picture.
+    expect_equal((d.sni.prop("Title"), d.sni.prop("ToolTip")[2]), ("Quorvalis!", "Quorvalis!"),
+                 "the item's title and tip")
+    expect(d.sni.icon_drawn(), "the item shows the program's icon")
+
+    # A send: the number and the message given as a screen reader gives them, Send pressed.
+    strip = d.window_node("Quorvalis!")
+    d.set_text(number_box(d), "5551234")
+    d.set_text(message_box(d), hide("Home by nine"))
+    d.do_action(d.button("Send !"))
+    d.wait_status("Status: Send OK!", 90)
+    expect_equal([(r["phone"], r["content"], r["status"]) for r in history_records(rec)],
+                 [("5551234", "Home by nine", "ok")], "rec.dat after the send")
+
+    # The host's menu request opens the drawn menu; "Message received" shows the inbox.
+    d.watch_menus()
+    d.sni.call("ContextMenu", 1000, 10)
+    items = d.wait_menu()
+    expect_equal(sorted(items), sorted(d.POPUP_ITEMS), "the popup menu's items")
+    d.do_action(items["Message received"])
+    inbox = wait_for("the inbox text", lambda: d.find(
+        lambda n: d.role(n) == "text" and "Meet at the station at six." in d.text(n), strip), 60)
+    expect(d.find(lambda n: d.name(n).replace("&", "") == "Close", strip) is not None,
+           "the mailbox view's Close button")
+    del inbox
+
+    # A modal dialog from the menu: the about box, closed by its OK.
+    d.watch_menus()
+    d.sni.call("ContextMenu", 1000, 10)
+    d.do_action(d.wait_menu()["About Quorvalis!"])
+    about = d.window_node("About Quorvalis!")
+    expect(d.find(lambda n: d.name(n) == "Version: 1.0001", about) is not None,
+           "the about box gives the version")
+    d.do_action(d.button("OK", about))
+    wait_for("the about box to close", lambda: not showing(d, about), 20)
+
+    # Activate hides the shown strip and shows the hidden one.
+    expect(showing(d, strip), "the strip is shown")
+    d.sni.call("Activate", 1000, 10)
+    wait_for("the strip to hide", lambda: not showing(d, d.window_node("Quorvalis!")), 20)
+    d.sni.call("SecondaryActivate", 1000, 10)
+    time.sleep(1)
+    expect(not showing(d, d.window_node("Quorvalis!")), "the middle button leaves it hidden")
+    d.sni.call("Activate", 1000, 10)
+    wait_for("the strip to show", lambda: showing(d, d.window_node("Quorvalis!")), 20)
+
+    # Exit from the menu ends the program, and the item leaves the tray.
+    d.watch_menus()
+    d.sni.call("ContextMenu", 1000, 10)
+    d.do_action(d.wait_menu()["Exit"])
+    expect_equal(d.wait_app_exit(), 0, "the exit status")
+    wait_for("the item to leave the tray", lambda: not d.sni.items(), 10)
+
+
 SCENARIOS = {
     "first_start_and_remembered": first_start_and_remembered,
     "express_inbox_then_send": express_inbox_then_send,
     "contacts_history_and_tray": contacts_history_and_tray,
     "cancel_then_connect_from_tray": cancel_then_connect_from_tray,
     "no_tray_then_tray_comes_and_goes": no_tray_then_tray_comes_and_goes,
+    "sni_tray_on_x11": sni_tray_on_x11,
+    "german_session": german_session,
+    "wayland_sni_session": wayland_sni_session,
 }
+
+# Sessions on a Wayland desktop rather than under X11.
+WAYLAND = {"wayland_sni_session"}
 
 
 def main():
@@ -675,7 +911,8 @@ def main():
     parser.add_argument("--artifacts", required=True)
     args = parser.parse_args()
 
-    missing = missing_tools()
+    wayland = args.scenario in WAYLAND
+    missing = missing_tools(wayland)
     try:
         import gi
         gi.require_version("Atspi", "2.0")
@@ -688,7 +925,7 @@ def main():
     # A stop from outside (ctest's time-out, Ctrl-C) still tears the desktop down.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     desktop = Desktop(os.path.abspath(args.binary), os.path.abspath(args.simulator),
-                      os.path.abspath(args.artifacts), [])
+                      os.path.abspath(args.artifacts), [], wayland=wayland)
     started = time.monotonic()
     try:
         SCENARIOS[args.scenario](desktop)

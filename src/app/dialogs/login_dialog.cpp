@@ -105,10 +105,13 @@ void LoginDialog::createLogInFields()
 {
     m_emailLabel = placed(new QLabel(tr("Email"), this), "emailLabel", 24, 54, 39, 20);
     m_emailLabel->setFont(sansSerifFont(16));
+    m_emailLabel->resize(platform::captionWidth(*m_emailLabel, m_emailLabel->text(), 39), 20);
     m_emailEdit = placed(new QLineEdit(this), "emailEdit", 104, 54, 137, 21);
 
     m_passwordLabel = placed(new QLabel(tr("PassWord"), this), "passwordLabel", 24, 86, 73, 20);
     m_passwordLabel->setFont(sansSerifFont(16));
+    m_passwordLabel->resize(platform::captionWidth(*m_passwordLabel, m_passwordLabel->text(), 73),
+                            20);
     m_passwordEdit = placed(new QLineEdit(this), "passwordEdit", 104, 86, 137, 21);
     m_passwordEdit->setEchoMode(QLineEdit::Password);
     // Made after the edit box so that it outlives it among the dialog's children.
@@ -119,6 +122,7 @@ void LoginDialog::createLogInFields()
     m_rememberBox =
         placed(new QCheckBox(tr("Remember your password"), this), "rememberBox", 40, 112, 193, 17);
     m_rememberBox->setFont(sansSerifFont(13));
+    m_rememberBox->resize(std::max(193, m_rememberBox->sizeHint().width()), 17);
 }
 
 void LoginDialog::createButtons()

@@ -2,12 +2,20 @@
 
 #include <QWidget>
 
+#include <algorithm>
+
 namespace platform {
 
 void placeLabel(QWidget* label, int left, int top)
 {
     label->move(left, top);
     label->adjustSize();
+}
+
+int captionWidth(const QWidget& control, const QString& caption, int designedWidth, int padding)
+{
+    const QString drawn = QString(caption).remove(QLatin1Char('&'));
+    return std::max(designedWidth, control.fontMetrics().horizontalAdvance(drawn) + padding);
 }
 
 QFont legacyFont(const QString& family, int pixelHeight)

@@ -30,6 +30,13 @@ Widget* placed(Widget* widget, const char* name, int left, int top, int width, i
 // ones the windows were drawn for, and a fixed width would cut the caption.
 void placeLabel(QWidget* label, int left, int top);
 
+// The width a control of the fixed layout takes: its designed width, or more where its
+// caption needs more in the control's own font (a translation longer than the English the
+// layout was drawn for, or a wider substitute font). `padding` is what the control draws
+// beside the caption; '&' marks a shortcut and takes no room.
+int captionWidth(const QWidget& control, const QString& caption, int designedWidth,
+                 int padding = 0);
+
 // A font of the given family and pixel height; the serif families fall back to a serif.
 QFont legacyFont(const QString& family, int pixelHeight);
 // "MS Sans Serif" at the given pixel height.

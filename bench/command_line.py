@@ -1,0 +1,207 @@
+#!/usr/bin/env python3
+"""The command line on big files: `history` on a generated rec.dat of 1,000,000 records
+(150 MB) and `contacts list` on a generated ctinfo.dat of 100 MB, each beside the
+baseline of the same run: a plain streaming read of the same file, in a few lines of
+Python, that only compares each record's number. For each command: the wall time (median
+of RUNS runs taken in turn with the baseline), the ratio to the baseline, the peak
+resident memory of the process, and for the whole CSV export the moment its first line
+came out.
+
+The records are written as the program writes them under en_US (the locale the runs use):
+"M/d/yy h:mm:ss AP", the date alone at midnight; numbers, messages (some with commas,
+quotes, line breaks and formula starts) and statuses vary.
+
+Usage: command_line.py <quorvalis> [scratch folder]
+"""
+import os
+import random
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from datetime import datetime, timedelta
+
+RUNS = int(os.environ.get("QV_BENCH_RUNS", "5"))
+HISTORY_RECORDS = 1_000_000
+CONTACT_BYTES = 100 * 1000 * 1000
+SEARCHED = "5551234"
+
+# The baseline: a streaming read that compares each record's number, as a script would.
+BASELINE = """
+import sys
+size, at, want = int(sys.argv[2]), int(sys.argv[3]), sys.argv[4].encode()
+found = 0
+with open(sys.argv[1], "rb") as f:
+    while True:
+        block = f.read(size * 4096)
+        if not block:
+            break
+        for i in range(0, len(block) - size + 1, size):
+            if block[i + at + 1:i + at + 1 + block[i + at]] == want:
+                found += 1
+print(found)
+"""
+
+MESSAGES = [
+    "Dinner at eight? Bring the wine and the cake.",
+    "ok",
+    "Meeting moved to 3pm, room 4B",
+    'He said "call me" twice',
+    "Backup done\r\nall 12 disks fine",
+    "=HYPERLINK(\"http://x.test\",\"click\")",
+    "-12.50 refunded to your card",
+    "+ see attached",
+    "@all: the server is back",
+    "Your code is 884211. It expires in 10 minutes. Do not share it with anyone, not even us.",
+    "Running late, 10 min",
+    "Happy birthday! Hope you have a wonderful day with the family and plenty of cake xx",
+    "Reminder: invoice 2026-118 is due on Friday",
+    "Caf\xe9 at noon?",
+    "Parcel 3 of 4 delivered; the last one comes tomorrow between 9:00 and 13:00, signed",
+]
+
+
+def field(text, capacity):
+    data = text.encode("cp1252")[:capacity]
+    return bytes([len(data)]) + data + bytes(capacity - len(data))
+
+
+def us_time(moment):
+    """The en_US short date and long time as the program writes them."""
+    text = f"{moment.month}/{moment.day}/{moment.year % 100:02d}"
+    if moment.hour or moment.minute or moment.second:
+        hour = moment.hour % 12 or 12
+        mark = "AM" if moment.hour < 12 else "PM"
+        text += f" {hour}:{moment.minute:02d}:{moment.second:02d} {mark}"
+    return text[:20]
+
+
+def write_history(path):
+    rng = random.Random(26)
+    numbers = [f"555{n:04d}" for n in rng.sample(range(10000), 3000)] + [
+        f"+1555{n:07d}" for n in rng.sample(range(10000000), 2000)]
+    start = datetime(2024, 1, 1)
+    step = (datetime(2026, 12, 16) - start) / HISTORY_RECORDS
+    with open(path, "wb") as f:
+        chunk = []
+        for i in range(HISTORY_RECORDS):
+            moment = start + step * i
+            moment -= timedelta(microseconds=moment.microsecond)
+            number = SEARCHED if i % 997 == 0 else numbers[rng.randrange(len(numbers))]
+            status = "failed" if rng.random() < 0.05 else "ok"
+            chunk.append(field(us_time(moment), 20) + field(number, 20) +
+                         field(MESSAGES[rng.randrange(len(MESSAGES))], 100) + field(status, 6))
+            if len(chunk) == 10000:
+                f.write(b"".join(chunk))
+                chunk = []
+        f.write(b"".join(chunk))
+
+
+def write_contacts(path):
+    rng = random.Random(27)
+    first = ["Ann", "Bo", "Carla", "Dmitri", "Eve", "Farid", "Gita", "Hans", "Ines", "Jos\xe9"]
+    last = ["Lee", "Ng", "Okafor", "Petrov", "Quist", "Rossi", "Silva", "Tanaka", "M\xfcller"]
+    count = CONTACT_BYTES // 42
+    with open(path, "wb") as f:
+        chunk = []
+        for i in range(count):
+            name = f"{first[rng.randrange(10)]} {last[rng.randrange(9)]} {i % 1000}"
+            number = SEARCHED if i % 997 == 0 else f"+{rng.randrange(10**10, 10**12)}"
+            chunk.append(field(name, 20) + field(number, 20))
+            if len(chunk) == 20000:
+                f.write(b"".join(chunk))
+                chunk = []
+        f.write(b"".join(chunk))
+
+
+def run(argv, cwd, env):
+    """Wall seconds, peak resident MB and seconds to the first output of one run."""
+    began = time.perf_counter()
+    proc = subprocess.Popen(argv, cwd=cwd, env=env, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE)
+    first = proc.stdout.read(1)
+    first_at = time.perf_counter() - began if first else None
+    while proc.stdout.read(1 << 20):
+        pass
+    err = proc.stderr.read()
+    _, status, usage = os.wait4(proc.pid, 0)
+    wall = time.perf_counter() - began
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    if proc.returncode != 0:
+        raise SystemExit(f"{' '.join(argv)}: exit {proc.returncode}: {err.decode()[:500]}")
+    return wall, usage.ru_maxrss / 1024, first_at
+
+
+def main():
+    program = os.path.abspath(sys.argv[1])
+    scratch = tempfile.mkdtemp(prefix="qv-cli-bench-",
+                               dir=sys.argv[2] if len(sys.argv) > 2 else None)
+    env = dict(os.environ, LC_ALL="en_US.UTF-8", LANG="en_US.UTF-8")
+    env.pop("QT_QPA_PLATFORM", None)
+    try:
+        began = time.perf_counter()
+        write_history(os.path.join(scratch, "rec.dat"))
+        write_contacts(os.path.join(scratch, "ctinfo.dat"))
+        print(f"command line: files made in {time.perf_counter() - began:.1f} s "
+              f"(rec.dat {os.path.getsize(os.path.join(scratch, 'rec.dat')) / 1e6:.0f} MB, "
+              f"{HISTORY_RECORDS} records; ctinfo.dat "
+              f"{os.path.getsize(os.path.join(scratch, 'ctinfo.dat')) / 1e6:.0f} MB, "
+              f"{CONTACT_BYTES // 42} records)")
+
+        history_base = [sys.executable, "-c", BASELINE, "rec.dat", "150", "21", SEARCHED]
+        contacts_base = [sys.executable, "-c", BASELINE, "ctinfo.dat", "42", "21", SEARCHED]
+        cases = [
+            ("history --search " + SEARCHED, [program, "history", "--search", SEARCHED],
+             history_base),
+            ("history --since 2026-06-01 --until 2026-06-30",
+             [program, "history", "--since", "2026-06-01", "--until", "2026-06-30"],
+             history_base),
+            ("history --csv", [program, "history", "--csv"], history_base),
+            ("contacts list", [program, "contacts", "list"], contacts_base),
+        ]
+        # A warm page cache for both: the first read of a fresh file is the disk's figure.
+        for _, argv, base in cases[:1] + cases[-1:]:
+            run(base, scratch, env)
+            run(argv, scratch, env)
+
+        results = []
+        for name, argv, base in cases:
+            walls, bases, peaks, firsts, base_peaks = [], [], [], [], []
+            for _ in range(RUNS):
+                wall, peak, first = run(argv, scratch, env)
+                walls.append(wall)
+                peaks.append(peak)
+                firsts.append(first)
+                wall, peak, _ = run(base, scratch, env)
+                bases.append(wall)
+                base_peaks.append(peak)
+            results.append((name, walls, bases, peaks, firsts, base_peaks))
+
+        print(f"command line on big files, medians of {RUNS} runs taken in turn with the "
+              "baseline (a Python streaming read comparing each record's number):")
+        print(f"  {'command':48} {'time':>8} {'baseline':>9} {'ratio':>6} {'peak RSS':>9} "
+              f"{'first out':>9}")
+        for name, walls, bases, peaks, firsts, base_peaks in results:
+            wall, base = statistics.median(walls), statistics.median(bases)
+            first = [f for f in firsts if f is not None]
+            print(f"  {name:48} {1000 * wall:6.0f}ms {1000 * base:7.0f}ms {wall / base:6.2f} "
+                  f"{max(peaks):7.1f}MB "
+                  + (f"{1000 * statistics.median(first):7.0f}ms" if first else "        -"))
+        print("  goal: ratio at most 2.00 and peak RSS at most 64 MB for each; baseline peak "
+              f"RSS {max(max(r[5]) for r in results):.1f} MB")
+        for name, walls, bases, *_ in results:
+            print(f"  single runs (ms) {name}: "
+                  + " ".join(f"{1000 * w:.0f}" for w in walls)
+                  + " | baseline " + " ".join(f"{1000 * b:.0f}" for b in bases))
+    finally:
+        for name in ("rec.dat", "ctinfo.dat"):
+            try:
+                os.remove(os.path.join(scratch, name))
+            except OSError:
+                pass
+        os.rmdir(scratch)
+
+
+if __name__ == "__main__":
+    main()

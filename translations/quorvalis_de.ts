@@ -1,0 +1,689 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE" sourcelanguage="en">
+<context>
+    <name>app::AboutBox</name>
+    <message>
+        <location filename="../src/app/dialogs/about_box.cpp" line="+52"/>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>About Quorvalis!</source>
+        <translation>Über Quorvalis!</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Quorvalis!</source>
+        <translation>Quorvalis!</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Version: 1.0001</source>
+        <translation>Version: 1.0001</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Copyright (c) the Quorvalis developers.</source>
+        <translation>Copyright (c) die Quorvalis-Entwickler.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Comment:</source>
+        <translation>Kommentar:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Free for personal use.</source>
+        <translation>Frei für den privaten Gebrauch.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Open the Web!</source>
+        <translation>Im Web öffnen!</translation>
+    </message>
+</context>
+<context>
+    <name>app::Help</name>
+    <message>
+        <location filename="../src/app/help.cpp" line="+14"/>
+        <source>Do you think you need a help?<byte value="xd"/>The webpages will be open soon<byte value="xd"/>to give you a deep help!</source>
+        <extracomment>Lines break at a lone carriage return, as every message box of the program does.</extracomment>
+        <translation>Brauchen Sie Hilfe?<byte value="xd"/>Gleich öffnen sich die Webseiten,<byte value="xd"/>die Ihnen ausführlich helfen!</translation>
+    </message>
+</context>
+<context>
+    <name>app::LoginDialog</name>
+    <message>
+        <location filename="../src/app/dialogs/login_dialog.cpp" line="+34"/>
+        <source>Registry operate error</source>
+        <translation>Fehler beim Zugriff auf die Einstellungen</translation>
+    </message>
+    <message>
+        <location line="+40"/>
+        <source>Username and Password!</source>
+        <translation>Zugangsdaten!</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Get your free password @</source>
+        <translation>Kostenloses Passwort @</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>Email</source>
+        <translation>E-Mail</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>PassWord</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Remember your password</source>
+        <translation>Passwort merken</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Cancle</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location line="+36"/>
+        <source>The e-mail address holds characters that cannot be sent: %1</source>
+        <translation>Die E-Mail-Adresse enthält Zeichen, die nicht gesendet werden können: %1</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>The password holds characters that cannot be sent.</source>
+        <translation>Das Passwort enthält Zeichen, die nicht gesendet werden können.</translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>You must input the username and password!</source>
+        <translation>Bitte Benutzername und Passwort eingeben!</translation>
+    </message>
+</context>
+<context>
+    <name>app::MainStrip</name>
+    <message>
+        <location filename="../src/app/main_strip.cpp" line="+65"/>
+        <source>Enter number here</source>
+        <translation>Nummer eingeben</translation>
+    </message>
+    <message>
+        <location line="+32"/>
+        <source>Quorvalis!</source>
+        <translation>Quorvalis!</translation>
+    </message>
+    <message>
+        <location line="+79"/>
+        <source>Send !</source>
+        <translation>Senden !</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Click to get message!</source>
+        <translation>Klicken für Nachrichten!</translation>
+    </message>
+    <message>
+        <location line="+35"/>
+        <source>&amp;Close</source>
+        <translation>&amp;Schließen</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>Show the Window</source>
+        <translation>Fenster anzeigen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Connect</source>
+        <translation>Verbinden</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Config</source>
+        <translation>Kontakte</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Select Contact</source>
+        <translation>Kontakt wählen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Message received</source>
+        <translation>Empfangene Nachrichten</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Message have sent</source>
+        <translation>Gesendete Nachrichten</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Track ur Messages</source>
+        <translation>Nachrichten verfolgen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>About Quorvalis!</source>
+        <translation>Über Quorvalis!</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Exit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>&quot;Quorvalis!&quot; will minimize!</source>
+        <translation>&quot;Quorvalis!&quot; wird minimiert!</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>How are you doing?</source>
+        <translation>Wie geht es dir?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Are you at home?</source>
+        <translation>Bist du zu Hause?</translation>
+    </message>
+</context>
+<context>
+    <name>app::PopupBanner</name>
+    <message>
+        <location filename="../src/app/popup_banner.cpp" line="+63"/>
+        <source>   Quorvalis!</source>
+        <extracomment>Written up the popup menu&apos;s side bar; the spaces keep it off the picture below it.</extracomment>
+        <translation>   Quorvalis!</translation>
+    </message>
+</context>
+<context>
+    <name>app::TrayIcon</name>
+    <message>
+        <location filename="../src/app/tray_icon.cpp" line="+59"/>
+        <location line="+13"/>
+        <location line="+1"/>
+        <source>Quorvalis!</source>
+        <translation>Quorvalis!</translation>
+    </message>
+</context>
+<context>
+    <name>platform::MessageBox</name>
+    <message>
+        <location filename="../src/platform/ui/message_box.cpp" line="+36"/>
+        <source>Quorvalis!</source>
+        <translation>Quorvalis!</translation>
+    </message>
+</context>
+<context>
+    <name>platform::SettingsCheck</name>
+    <message>
+        <location filename="../src/platform/ui/settings_check.cpp" line="+16"/>
+        <source>The setting PortalDomain is not a plain host name, so the portal %1 is used instead.</source>
+        <translation>Die Einstellung PortalDomain ist kein einfacher Rechnername, daher wird stattdessen das Portal %1 verwendet.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>The setting RequestTimeout is not a whole number of seconds from %1 to %2, so %3 seconds are used instead.</source>
+        <translation>Die Einstellung RequestTimeout ist keine ganze Zahl von Sekunden zwischen %1 und %2, daher werden stattdessen %3 Sekunden verwendet.</translation>
+    </message>
+</context>
+<context>
+    <name>platform::SystemMenu</name>
+    <message>
+        <location filename="../src/platform/system_menu.cpp" line="+23"/>
+        <source>&amp;Move</source>
+        <translation>&amp;Verschieben</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Mi&amp;nimize</source>
+        <translation>Mi&amp;nimieren</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Close</source>
+        <translation>&amp;Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>portal::Connection</name>
+    <message>
+        <location filename="../src/portal/connection.cpp" line="+108"/>
+        <source>Status: Connected!</source>
+        <translation>Status: Verbunden!</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Instruction: Push the button to send....</source>
+        <translation>Hinweis: Zum Senden den Knopf drücken....</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Status: Send OK!</source>
+        <translation>Status: Gesendet!</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Instruction: You may send another message now!</source>
+        <translation>Hinweis: Sie können jetzt weitere Nachrichten senden!</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>Status: Connecting......</source>
+        <translation>Status: Verbinde......</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+383"/>
+        <source>Instruction: Enter the number and content and wait until connected!</source>
+        <translation>Hinweis: Nummer und Text eingeben, bis zur Verbindung warten!</translation>
+    </message>
+    <message>
+        <location line="-380"/>
+        <source>Status: Disconnected</source>
+        <translation>Status: Getrennt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Instruction: Enter the email and password and connect!</source>
+        <translation>Hinweis: E-Mail und Passwort eingeben, dann verbinden!</translation>
+    </message>
+    <message>
+        <location line="+65"/>
+        <source>the log-in landed on a page that is not one of the portal&apos;s send pages</source>
+        <translation>die Anmeldung endete auf einer Seite, die keine Sendeseite des Portals ist</translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <source>Status: Portal unreachable!</source>
+        <translation>Status: Nicht erreichbar!</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Instruction: Check the network, then Connect again!</source>
+        <translation>Hinweis: Netzwerk prüfen, dann neu verbinden!</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location line="+237"/>
+        <source>Status: Portal timed out!</source>
+        <translation>Status: Zeit abgelaufen!</translation>
+    </message>
+    <message>
+        <location line="-236"/>
+        <source>Instruction: The portal did not answer in time. Connect again!</source>
+        <translation>Hinweis: Das Portal antwortete nicht rechtzeitig. Neu verbinden!</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Status: Certificate refused!</source>
+        <translation>Status: Zert. abgelehnt!</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Instruction: The portal could not prove who it is. Nothing was sent.</source>
+        <translation>Hinweis: Das Portal konnte sich nicht ausweisen. Nichts gesendet.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Status: Portal changed!</source>
+        <translation>Status: Portal geändert!</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Instruction: Its pages are not as portal.ini describes them.</source>
+        <translation>Hinweis: Seine Seiten sind nicht, wie portal.ini sie beschreibt.</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>Connect failed for the network problem</source>
+        <translation>Verbindung wegen eines Netzwerkproblems fehlgeschlagen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source> or error username and password</source>
+        <translation> oder Benutzername und Passwort falsch</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>no e-mail address or password to log in with</source>
+        <translation>keine E-Mail-Adresse oder kein Passwort zum Anmelden</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <location line="+7"/>
+        <source>Status: Connect failed!</source>
+        <translation>Status: Fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <location line="-6"/>
+        <source>Instruction: Check the email and password, then Connect again!</source>
+        <translation>Hinweis: E-Mail und Passwort prüfen, dann neu verbinden!</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>the portal refused the log-in</source>
+        <translation>das Portal hat die Anmeldung abgelehnt</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Instruction: Try connect again please! : )</source>
+        <translation>Hinweis: Bitte erneut verbinden! : )</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>the portal did not bring the send form back</source>
+        <translation>das Portal hat das Sendeformular nicht wieder gezeigt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Error 1001</source>
+        <translation>Fehler 1001</translation>
+    </message>
+    <message>
+        <location line="+86"/>
+        <location line="+47"/>
+        <source>Status: Send failed!</source>
+        <translation>Status: Nicht gesendet!</translation>
+    </message>
+    <message>
+        <location line="-47"/>
+        <location line="+47"/>
+        <source>Instruction: </source>
+        <translation>Hinweis: </translation>
+    </message>
+    <message>
+        <location line="-37"/>
+        <source>The portal did not send the message.</source>
+        <translation>Das Portal hat die Nachricht nicht gesendet.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Status: Checking the outbox...</source>
+        <translation>Status: Prüfe Ausgang...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Instruction: No reply came; looking for the message in the outbox....</source>
+        <translation>Hinweis: Keine Antwort; suche die Nachricht im Postausgang....</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>No reply came, and the outbox could not be read.</source>
+        <translation>Keine Antwort, und der Postausgang ließ sich nicht lesen.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>No reply came, and the message is not in the outbox.</source>
+        <translation>Keine Antwort, und die Nachricht ist nicht im Postausgang.</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Status: Check the outbox!</source>
+        <translation>Status: Ausgang prüfen!</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Instruction: Look at Track ur Messages before sending again!</source>
+        <translation>Hinweis: Vor dem Neusenden &apos;Nachrichten verfolgen&apos; ansehen!</translation>
+    </message>
+    <message>
+        <location line="+34"/>
+        <source>The portal did not answer in time.</source>
+        <translation>Das Portal antwortete nicht rechtzeitig.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Instruction: The portal did not answer in time. Try again later!</source>
+        <translation>Hinweis: Keine Antwort vom Portal. Später erneut versuchen!</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>timed out</source>
+        <translation>Zeitüberschreitung</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>the portal did not answer in time</source>
+        <translation>das Portal antwortete nicht rechtzeitig</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>Status: Connecting.....</source>
+        <translation>Status: Verbinde.....</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>The number or the message holds characters that cannot be sent: %1</source>
+        <translation>Die Nummer oder die Nachricht enthält Zeichen, die nicht gesendet werden können: %1</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Status: Sending.......</source>
+        <translation>Status: Sende.......</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Instruction: Have a rest until it is ok.......</source>
+        <translation>Hinweis: Kurz warten, bis es geklappt hat.......</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Status: Gettng!</source>
+        <translation>Status: Hole ab!</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Instruction: Wait until you can see the messages....</source>
+        <translation>Hinweis: Warten, bis die Nachrichten erscheinen....</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Status: Tracking!</source>
+        <translation>Status: Verfolge!</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Instruction: Wait until you see the messages status....</source>
+        <translation>Hinweis: Warten, bis der Nachrichtenstatus erscheint....</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Connecting, Please wait...</source>
+        <translation>Verbinde, bitte warten...</translation>
+    </message>
+</context>
+<context>
+    <name>portal::LoadedBrowser</name>
+    <message>
+        <location filename="../src/portal/loaded_browser.cpp" line="+40"/>
+        <source>The embedded browser could not be loaded.</source>
+        <translation>Der eingebettete Browser konnte nicht geladen werden.</translation>
+    </message>
+</context>
+<context>
+    <name>records::ContactEditor</name>
+    <message>
+        <location filename="../src/records/dialogs/contact_editor.cpp" line="+33"/>
+        <source>Add Contact - Phone Number should contain the country code!</source>
+        <translation>Kontakt hinzufügen - die Nummer mit Ländervorwahl!</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Name:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Please enter phone code here:</source>
+        <translation>Telefonnummer hier eingeben:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Modify Contact:</source>
+        <translation>Kontakt ändern:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Please select the name first, then enter the new info in &apos;Add Contact&apos;</source>
+        <translation>Bitte zuerst den Namen wählen, dann die neuen Angaben unter &apos;Kontakt hinzufügen&apos; eingeben</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Select first:</source>
+        <translation>Zuerst wählen:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&amp;Cancle</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Ok</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Configure it!</source>
+        <translation>Kontakte bearbeiten!</translation>
+    </message>
+</context>
+<context>
+    <name>records::ContactPicker</name>
+    <message>
+        <location filename="../src/records/dialogs/contact_picker.cpp" line="+14"/>
+        <source>Select the name you want to send:</source>
+        <translation>Empfänger auswählen:</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Select contact person!</source>
+        <translation>Kontaktperson wählen!</translation>
+    </message>
+</context>
+<context>
+    <name>records::HistoryText</name>
+    <message>
+        <location filename="../src/records/history_text.cpp" line="+23"/>
+        <source>No.</source>
+        <translation>Nr.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Phonenum: </source>
+        <translation>Nummer: </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>  Sendtime: </source>
+        <translation>  Sendezeit: </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>  Send </source>
+        <translation>  Versand: </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Content: </source>
+        <translation>Inhalt: </translation>
+    </message>
+</context>
+<context>
+    <name>records::HistoryViewer</name>
+    <message>
+        <location filename="../src/records/dialogs/history_viewer.cpp" line="+17"/>
+        <source>History Archive</source>
+        <translation>Verlaufsarchiv</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&amp;Close</source>
+        <translation>&amp;Schließen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>History archive</source>
+        <translation>Verlaufsarchiv</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>%1 more records are not shown.</source>
+        <translation>%1 weitere Einträge werden nicht angezeigt.</translation>
+    </message>
+</context>
+<context>
+    <name>records::IoError</name>
+    <message>
+        <location filename="../src/records/io_error.cpp" line="+11"/>
+        <source>File not found</source>
+        <translation>Datei nicht gefunden</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Invalid filename</source>
+        <translation>Ungültiger Dateiname</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Too many open files</source>
+        <translation>Zu viele offene Dateien</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>File access denied</source>
+        <translation>Dateizugriff verweigert</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Read beyond end of file</source>
+        <translation>Lesen über das Dateiende hinaus</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Disk full</source>
+        <translation>Datenträger voll</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Invalid numeric input</source>
+        <translation>Ungültige numerische Eingabe</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>I/O error %1</source>
+        <translation>E/A-Fehler %1</translation>
+    </message>
+</context>
+<context>
+    <name>records::IoErrorReport</name>
+    <message>
+        <location filename="../src/records/dialogs/report_io_errors.h" line="+24"/>
+        <source>Out of memory</source>
+        <translation>Nicht genügend Speicher</translation>
+    </message>
+</context>
+</TS>
