@@ -63,6 +63,7 @@ TEST_F(HttpsRedirectTest, ALogInSentToHttpOrAnotherHostIsBlockedAndNothingGoesIn
             sim().setFault(QStringLiteral("loginRedirect=%1&loginRedirectStatus=%2")
                                .arg(QString::fromLatin1(c.target), QString::fromLatin1(c.status))));
         makeConnection();
+        view.logins.clear();
         QList<PageLoad::Error> ends;
         const QMetaObject::Connection watch =
             QObject::connect(&browser, &Browser::documentComplete, &browser,
@@ -74,6 +75,10 @@ TEST_F(HttpsRedirectTest, ALogInSentToHttpOrAnotherHostIsBlockedAndNothingGoesIn
         QObject::disconnect(watch);
         connection.reset();
         EXPECT_FALSE(log.contains(kContractConnected));
+        // An outcome of its own, told once: the log-in is not tried again.
+        EXPECT_EQ(view.logins,
+                  (QList<LoginOutcome>{{LoginOutcome::Kind::SentElsewhere,
+                                        QStringLiteral("the portal sent the log-in elsewhere")}}));
 
         const QList<SimRequest> requests = sim().requests();
         int redirected = 0;
@@ -85,7 +90,7 @@ TEST_F(HttpsRedirectTest, ALogInSentToHttpOrAnotherHostIsBlockedAndNothingGoesIn
             if (request.note.startsWith(QStringLiteral("login-redirect-")))
                 ++redirected;
         }
-        EXPECT_GE(redirected, 1);
+        EXPECT_EQ(redirected, 1);
     }
 }
 

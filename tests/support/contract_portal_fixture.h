@@ -97,7 +97,9 @@ protected:
         browser.setAllowedOrigins(portalOrigins(QStringLiteral("portal.test"), contract));
         connection = std::make_unique<Connection>(view, browser, history,
                                                   QStringLiteral("portal.test"), contract);
-        QObject::connect(&browser, &Browser::documentComplete, &browser, [this] {
+        // A test may make several connections in turn: each page goes to the newest only.
+        QObject::disconnect(m_pageLoaded);
+        m_pageLoaded = QObject::connect(&browser, &Browser::documentComplete, &browser, [this] {
             if (connection)
                 connection->pageLoaded();
         });
@@ -136,6 +138,7 @@ private:
     static inline std::unique_ptr<PortalSim> s_sim;
     QTemporaryDir m_dir;
     QString m_oldDir;
+    QMetaObject::Connection m_pageLoaded;
 };
 
 inline const QString kContractConnected =
