@@ -9,7 +9,17 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+5"/>
+        <source>Closes the about box.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Picture: a dish aerial</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>About Quorvalis!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -43,6 +53,11 @@
         <source>Open the Web!</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <location line="+4"/>
+        <source>Link: opens the program&apos;s home page in your web browser.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>app::Help</name>
@@ -56,12 +71,12 @@
 <context>
     <name>app::LoginDialog</name>
     <message>
-        <location filename="../src/app/dialogs/login_dialog.cpp" line="+34"/>
+        <location filename="../src/app/dialogs/login_dialog.cpp" line="+35"/>
         <source>Registry operate error</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+41"/>
         <source>Username and Password!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -71,7 +86,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+50"/>
         <source>Email</source>
         <translation type="unfinished"></translation>
     </message>
@@ -96,7 +111,37 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+12"/>
+        <source>The e-mail address of your portal account.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The password of your portal account.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Keeps the password, protected, for the next start.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Link: opens the portal&apos;s sign-up page in your web browser.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Closes the dialog without logging in.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Logs in with this e-mail address and password.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+32"/>
         <source>The e-mail address holds characters that cannot be sent: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -112,9 +157,17 @@
     </message>
 </context>
 <context>
+    <name>app::Main</name>
+    <message>
+        <location filename="../src/app/main.cpp" line="+43"/>
+        <source>The folder %1 cannot be made: the records are read and written in %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>app::MainStrip</name>
     <message>
-        <location filename="../src/app/main_strip.cpp" line="+65"/>
+        <location filename="../src/app/main_strip.cpp" line="+67"/>
         <source>Enter number here</source>
         <translation type="unfinished"></translation>
     </message>
@@ -124,7 +177,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+79"/>
+        <location line="+83"/>
         <source>Send !</source>
         <translation type="unfinished"></translation>
     </message>
@@ -203,6 +256,118 @@
         <source>Are you at home?</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <location filename="../src/app/strip_accessibility.cpp" line="+32"/>
+        <source>Phone number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The number to send to, with the country code. A contact chosen with Select Contact comes here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location line="+2"/>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-1"/>
+        <location line="+2"/>
+        <source>The text to send; its list holds ready phrases.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Sends the message to the number. Ready once the portal is connected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Menu</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Opens the menu with every command. Blinks while the portal is working.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Connection status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>What to do next</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Mailbox</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The portal&apos;s inbox or outbox as text.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Closes the mailbox text.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Shows the strip.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Logs in to the portal again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Adds a contact, or changes one.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Puts a contact&apos;s number into the number box.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Shows the portal&apos;s inbox.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Shows the messages sent from here (the send history).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Shows the portal&apos;s outbox: what became of each message.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Opens the program&apos;s home page.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Shows the program&apos;s version.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Ends the program.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>app::PopupBanner</name>
@@ -259,6 +424,15 @@
     <message>
         <location line="+1"/>
         <source>&amp;Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>platform::UrlOpener</name>
+    <message>
+        <location filename="../src/platform/ui/url_opener.cpp" line="+67"/>
+        <source>No web browser opened this address:<byte value="xd"/>%1<byte value="xd"/>Copy it into a browser to open it.</source>
+        <extracomment>Lines break at a lone carriage return, as every message box of the program does.</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -570,6 +744,36 @@
         <source>Configure it!</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <location line="+51"/>
+        <source>The contact&apos;s name; 20 characters are kept.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The contact&apos;s phone number, with the country code.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Choose a contact to change: its name goes into the Name box, and Ok writes over it. With none chosen, Ok adds a new contact.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Closes the dialog; nothing is saved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Saves the contact and closes the dialog.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Offers no help.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>records::ContactPicker</name>
@@ -581,6 +785,11 @@
     <message>
         <location line="+4"/>
         <source>Select contact person!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Choosing a name puts the contact&apos;s number into the number box and closes this window.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -630,7 +839,17 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+10"/>
+        <source>Every message sent from here, oldest first: number, time, outcome and text.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Closes the history.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+25"/>
         <source>%1 more records are not shown.</source>
         <translation type="unfinished"></translation>
     </message>

@@ -9,7 +9,17 @@
         <translation>OK</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+5"/>
+        <source>Closes the about box.</source>
+        <translation>Schließt das Info-Fenster.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Picture: a dish aerial</source>
+        <translation>Bild: eine Satellitenschüssel</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>About Quorvalis!</source>
         <translation>Über Quorvalis!</translation>
     </message>
@@ -43,6 +53,11 @@
         <source>Open the Web!</source>
         <translation>Im Web öffnen!</translation>
     </message>
+    <message>
+        <location line="+4"/>
+        <source>Link: opens the program&apos;s home page in your web browser.</source>
+        <translation>Link: öffnet die Startseite des Programms in Ihrem Webbrowser.</translation>
+    </message>
 </context>
 <context>
     <name>app::Help</name>
@@ -56,12 +71,12 @@
 <context>
     <name>app::LoginDialog</name>
     <message>
-        <location filename="../src/app/dialogs/login_dialog.cpp" line="+34"/>
+        <location filename="../src/app/dialogs/login_dialog.cpp" line="+35"/>
         <source>Registry operate error</source>
         <translation>Fehler beim Zugriff auf die Einstellungen</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+41"/>
         <source>Username and Password!</source>
         <translation>Zugangsdaten!</translation>
     </message>
@@ -71,7 +86,7 @@
         <translation>Kostenloses Passwort @</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+50"/>
         <source>Email</source>
         <translation>E-Mail</translation>
     </message>
@@ -96,7 +111,37 @@
         <translation>OK</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+12"/>
+        <source>The e-mail address of your portal account.</source>
+        <translation>Die E-Mail-Adresse Ihres Portalkontos.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The password of your portal account.</source>
+        <translation>Das Passwort Ihres Portalkontos.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Keeps the password, protected, for the next start.</source>
+        <translation>Bewahrt das Passwort geschützt für den nächsten Start auf.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Link: opens the portal&apos;s sign-up page in your web browser.</source>
+        <translation>Link: öffnet die Anmeldeseite des Portals in Ihrem Webbrowser.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Closes the dialog without logging in.</source>
+        <translation>Schließt den Dialog, ohne anzumelden.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Logs in with this e-mail address and password.</source>
+        <translation>Meldet mit dieser E-Mail-Adresse und diesem Passwort an.</translation>
+    </message>
+    <message>
+        <location line="+32"/>
         <source>The e-mail address holds characters that cannot be sent: %1</source>
         <translation>Die E-Mail-Adresse enthält Zeichen, die nicht gesendet werden können: %1</translation>
     </message>
@@ -112,9 +157,17 @@
     </message>
 </context>
 <context>
+    <name>app::Main</name>
+    <message>
+        <location filename="../src/app/main.cpp" line="+43"/>
+        <source>The folder %1 cannot be made: the records are read and written in %2.</source>
+        <translation>Der Ordner %1 kann nicht angelegt werden: Die Aufzeichnungen werden in %2 gelesen und geschrieben.</translation>
+    </message>
+</context>
+<context>
     <name>app::MainStrip</name>
     <message>
-        <location filename="../src/app/main_strip.cpp" line="+65"/>
+        <location filename="../src/app/main_strip.cpp" line="+67"/>
         <source>Enter number here</source>
         <translation>Nummer eingeben</translation>
     </message>
@@ -124,7 +177,7 @@
         <translation>Quorvalis!</translation>
     </message>
     <message>
-        <location line="+79"/>
+        <location line="+83"/>
         <source>Send !</source>
         <translation>Senden !</translation>
     </message>
@@ -203,6 +256,118 @@
         <source>Are you at home?</source>
         <translation>Bist du zu Hause?</translation>
     </message>
+    <message>
+        <location filename="../src/app/strip_accessibility.cpp" line="+32"/>
+        <source>Phone number</source>
+        <translation>Telefonnummer</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The number to send to, with the country code. A contact chosen with Select Contact comes here.</source>
+        <translation>Die Nummer, an die gesendet wird, mit Ländervorwahl. Ein mit „Kontakt wählen“ gewählter Kontakt kommt hierher.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location line="+2"/>
+        <source>Message</source>
+        <translation>Nachricht</translation>
+    </message>
+    <message>
+        <location line="-1"/>
+        <location line="+2"/>
+        <source>The text to send; its list holds ready phrases.</source>
+        <translation>Der zu sendende Text; seine Liste enthält fertige Sätze.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Sends the message to the number. Ready once the portal is connected.</source>
+        <translation>Sendet die Nachricht an die Nummer. Bereit, sobald das Portal verbunden ist.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Menu</source>
+        <translation>Menü</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Opens the menu with every command. Blinks while the portal is working.</source>
+        <translation>Öffnet das Menü mit allen Befehlen. Blinkt, während das Portal arbeitet.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Connection status</source>
+        <translation>Verbindungsstatus</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>What to do next</source>
+        <translation>Was als Nächstes zu tun ist</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Mailbox</source>
+        <translation>Postfach</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The portal&apos;s inbox or outbox as text.</source>
+        <translation>Posteingang oder Postausgang des Portals als Text.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Closes the mailbox text.</source>
+        <translation>Schließt den Postfachtext.</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Shows the strip.</source>
+        <translation>Zeigt die Leiste.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Logs in to the portal again.</source>
+        <translation>Meldet erneut beim Portal an.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Adds a contact, or changes one.</source>
+        <translation>Fügt einen Kontakt hinzu oder ändert einen.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Puts a contact&apos;s number into the number box.</source>
+        <translation>Setzt die Nummer eines Kontakts in das Nummernfeld.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Shows the portal&apos;s inbox.</source>
+        <translation>Zeigt den Posteingang des Portals.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Shows the messages sent from here (the send history).</source>
+        <translation>Zeigt die von hier gesendeten Nachrichten (den Sendeverlauf).</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Shows the portal&apos;s outbox: what became of each message.</source>
+        <translation>Zeigt den Postausgang des Portals: was aus jeder Nachricht wurde.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Opens the program&apos;s home page.</source>
+        <translation>Öffnet die Startseite des Programms.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Shows the program&apos;s version.</source>
+        <translation>Zeigt die Version des Programms.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Ends the program.</source>
+        <translation>Beendet das Programm.</translation>
+    </message>
 </context>
 <context>
     <name>app::PopupBanner</name>
@@ -260,6 +425,15 @@
         <location line="+1"/>
         <source>&amp;Close</source>
         <translation>&amp;Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>platform::UrlOpener</name>
+    <message>
+        <location filename="../src/platform/ui/url_opener.cpp" line="+67"/>
+        <source>No web browser opened this address:<byte value="xd"/>%1<byte value="xd"/>Copy it into a browser to open it.</source>
+        <extracomment>Lines break at a lone carriage return, as every message box of the program does.</extracomment>
+        <translation>Kein Webbrowser hat diese Adresse geöffnet:<byte value="xd"/>%1<byte value="xd"/>Kopieren Sie sie in einen Browser, um sie zu öffnen.</translation>
     </message>
 </context>
 <context>
@@ -570,6 +744,36 @@
         <source>Configure it!</source>
         <translation>Kontakte bearbeiten!</translation>
     </message>
+    <message>
+        <location line="+51"/>
+        <source>The contact&apos;s name; 20 characters are kept.</source>
+        <translation>Der Name des Kontakts; 20 Zeichen werden behalten.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The contact&apos;s phone number, with the country code.</source>
+        <translation>Die Telefonnummer des Kontakts, mit Ländervorwahl.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Choose a contact to change: its name goes into the Name box, and Ok writes over it. With none chosen, Ok adds a new contact.</source>
+        <translation>Wählen Sie einen Kontakt zum Ändern: Sein Name kommt in das Namensfeld, und OK überschreibt ihn. Ist keiner gewählt, fügt OK einen neuen Kontakt hinzu.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Closes the dialog; nothing is saved.</source>
+        <translation>Schließt den Dialog; nichts wird gespeichert.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Saves the contact and closes the dialog.</source>
+        <translation>Speichert den Kontakt und schließt den Dialog.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Offers no help.</source>
+        <translation>Bietet keine Hilfe.</translation>
+    </message>
 </context>
 <context>
     <name>records::ContactPicker</name>
@@ -582,6 +786,11 @@
         <location line="+4"/>
         <source>Select contact person!</source>
         <translation>Kontaktperson wählen!</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Choosing a name puts the contact&apos;s number into the number box and closes this window.</source>
+        <translation>Ein gewählter Name setzt die Nummer des Kontakts in das Nummernfeld und schließt dieses Fenster.</translation>
     </message>
 </context>
 <context>
@@ -630,7 +839,17 @@
         <translation>Verlaufsarchiv</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+10"/>
+        <source>Every message sent from here, oldest first: number, time, outcome and text.</source>
+        <translation>Jede von hier gesendete Nachricht, die älteste zuerst: Nummer, Zeit, Ergebnis und Text.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Closes the history.</source>
+        <translation>Schließt den Verlauf.</translation>
+    </message>
+    <message>
+        <location line="+25"/>
         <source>%1 more records are not shown.</source>
         <translation>%1 weitere Einträge werden nicht angezeigt.</translation>
     </message>

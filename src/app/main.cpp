@@ -3,6 +3,7 @@
 #include "cli/cli.h"
 #include "cli/entry.h"
 #include "platform/process_limits.h"
+#include "platform/records_folder.h"
 #include "platform/ui/font_substitutes.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/settings_check.h"
@@ -11,6 +12,7 @@
 #include "portal/webengine/webengine_environment.h"
 
 #include <QApplication>
+#include <QDir>
 
 namespace {
 
@@ -33,6 +35,16 @@ int main(int argc, char** argv)
     platform::installFontSubstitutes();
     app::installTranslations(app);
     platform::reportUnusableSettings();
+
+    // Started from the desktop menu: the records live in a folder of their own, not in
+    // whatever folder the menu starts programs in.
+    if (cli::asksForRecordsFolder(argc > 1 ? argv[1] : nullptr) &&
+        !platform::enterDesktopRecordsFolder())
+        platform::showMessage(QCoreApplication::translate(
+                                  "app::Main", "The folder %1 cannot be made: the records are read "
+                                               "and written in %2.")
+                                  .arg(QDir::toNativeSeparators(platform::desktopRecordsFolder()),
+                                       QDir::toNativeSeparators(QDir::currentPath())));
 
     // A portal.ini with mistakes is reported once, before anything else; the built-in
     // values stand for what was wrong and the program goes on.

@@ -6,7 +6,9 @@
 #include "app/dialogs/about_box.h"
 #include "app/dialogs/login_dialog.h"
 #include "app/help.h"
+#include "app/on_screen.h"
 #include "app/popup_menu.h"
+#include "app/strip_accessibility.h"
 #include "app/system_commands.h"
 #include "app/tray_icon.h"
 #include "app/tray_presence.h"
@@ -100,6 +102,9 @@ MainStrip::MainStrip(portal::Browser& browser, QWidget* parent)
     setFont(sansSerifFont(11));
     move(194, 155);
     setFixedSize(kClientWidth, kCompactClientHeight);
+    // At a larger scale or on a small screen the designed place would put "Send !" out of
+    // reach: the strip is moved in whenever it shows.
+    new OnScreen(*this);
     m_connection.setRequestTimeout(std::chrono::seconds(platform::requestTimeoutSeconds()));
     // The page reaches the portal's hosts, by the contract's scheme, and nothing else.
     m_browser.setAllowedOrigins(
@@ -107,6 +112,7 @@ MainStrip::MainStrip(portal::Browser& browser, QWidget* parent)
 
     createControls();
     createPopupMenu();
+    describeStripControls(*this);
 
     // No task-bar button while a notification icon can bring the strip back; an ordinary
     // window, which a task bar lists, while there is none.

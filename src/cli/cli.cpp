@@ -23,13 +23,14 @@ const QString kDescription = QStringLiteral(
     "Commands:\n"
     "  send                  send a message to one or more numbers\n"
     "  history               show or export the send history (rec.dat)\n"
-    "  contacts              list, add or import contacts (ctinfo.dat)\n\n"
+    "  contacts              list, add, import or remove contacts (ctinfo.dat)\n\n"
     "'COMMAND --help' tells more about each. Exit codes: 0 done, 1 something did not go "
     "through, 2 wrong usage or input, 3 the portal refused the log-in, 4 nothing could be "
     "decided (the portal unreachable, timed out, its certificate refused or its pages "
     "changed), 5 an outcome unsure.\n\n"
     "Without a command, or with Qt's own options only (-style, -platform, -display, ...), "
-    "the window starts.");
+    "the window starts; with --records-in-documents (the desktop menu's start) it works in "
+    "Quorvalis in the documents folder.");
 
 int dispatch(const QStringList& arguments)
 {
@@ -43,9 +44,9 @@ int dispatch(const QStringList& arguments)
     parser.addOption(version);
     const QCommandLineOption help = addHelp(parser);
     if (!parser.parse(arguments))
-        return usageError(QString(), parser.errorText());
+        return parseFailure(parser, QString(), arguments);
     if (parser.isSet(help)) {
-        out() << parser.helpText();
+        out() << helpText(parser, QString());
         return kExitOk;
     }
     if (parser.isSet(version)) {

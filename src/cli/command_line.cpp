@@ -4,15 +4,77 @@
 #include "cli/exit_codes.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
 namespace cli {
+namespace {
+
+// The complaint about an option the parser does not know, naming it as it was typed:
+// "--bogus" for --bogus=1, "-x" in "-xyz".
+QString unknownOption(const QString& unknown, const QStringList& arguments)
+{
+    const QString text = QStringLiteral("unknown option '%1'");
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument == QLatin1String("--"))
+            break;
+        if (argument.startsWith(QLatin1String("--"))) {
+            const QString typed = argument.section(u'=', 0, 0);
+            if (typed.mid(2) == unknown)
+                return text.arg(typed);
+        } else if (argument.startsWith(u'-') && argument.size() > 1) {
+            const QString typed = argument.section(u'=', 0, 0);
+            if (typed.mid(1) == unknown)
+                return text.arg(typed);
+            if (unknown.size() == 1 && typed.contains(unknown))
+                return text.arg(u'-' + unknown) + QStringLiteral(" in '%1'").arg(argument);
+        }
+    }
+    return text.arg((unknown.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + unknown);
+}
+
+// The parser's complaint in the words of the other messages: the option as typed, no
+// capital, no full stop.
+QString parseError(const QCommandLineParser& parser, const QStringList& arguments)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty())
+        return unknownOption(unknown.constFirst(), arguments);
+    QString text = parser.errorText();
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    if (!text.isEmpty())
+        text[0] = text.at(0).toLower();
+    return text;
+}
+
+} // namespace
 
 QString programName()
 {
+    // The installed name, whatever path it was started by: a message or a help text that
+    // names the build folder helps nobody.
+    return QStringLiteral("quorvalis");
+}
+
+QString helpText(const QCommandLineParser& parser, const QString& command)
+{
+    // The parser names the program by the path it was started with, and alone; the usage
+    // line names the program and the command.
+    QString text = parser.helpText();
     const QStringList arguments = QCoreApplication::arguments();
-    return arguments.isEmpty() ? QStringLiteral("quorvalis")
-                               : QFileInfo(arguments.constFirst()).fileName();
+    const QString started = QStringLiteral("Usage: ") +
+                            (arguments.isEmpty() ? QString() : arguments.constFirst()) + u' ';
+    if (text.startsWith(started)) {
+        const QString named = command.isEmpty() ? programName() : programName() + u' ' + command;
+        text.replace(0, started.size(), QStringLiteral("Usage: ") + named + u' ');
+    }
+    return text;
+}
+
+int parseFailure(const QCommandLineParser& parser, const QString& command,
+                 const QStringList& arguments)
+{
+    return usageError(command, parseError(parser, arguments));
 }
 
 int usageError(const QString& command, const QString& message)
@@ -39,14 +101,9 @@ std::optional<int> parseCommand(QCommandLineParser& parser, const QString& comma
 {
     const QCommandLineOption help = addHelp(parser);
     if (!parser.parse(arguments))
-        return usageError(command, parser.errorText());
+        return parseFailure(parser, command, arguments);
     if (parser.isSet(help)) {
-        // The parser names the program alone in its usage line; the command belongs there.
-        QString text = parser.helpText();
-        const QString program = programName();
-        text.replace(program + QLatin1String(" [options]"),
-                     program + u' ' + command + QLatin1String(" [options]"));
-        out() << text;
+        out() << helpText(parser, command);
         return kExitOk;
     }
     return std::nullopt;

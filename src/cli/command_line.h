@@ -22,7 +22,15 @@ QCommandLineOption addHelp(QCommandLineParser& parser);
 // hint to the command's help, and kExitUsage.
 int usageError(const QString& command, const QString& message);
 
-// The program's name as it was started (for messages and help).
+// The program's name for messages and help: "quorvalis", however it was started.
 QString programName();
+
+// The parser's help with the program and the command (empty for none) in its usage line.
+QString helpText(const QCommandLineParser& parser, const QString& command);
+
+// A failed parse as a usage error: the option as it was typed (arguments as given to the
+// parser), the hint, and kExitUsage.
+int parseFailure(const QCommandLineParser& parser, const QString& command,
+                 const QStringList& arguments);
 
 } // namespace cli

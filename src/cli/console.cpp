@@ -1,9 +1,7 @@
 #include "cli/console.h"
 
+#include "cli/command_line.h"
 #include "cli/text_table.h"
-
-#include <QCoreApplication>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,10 +33,7 @@ bool holdsControlCharacter(const QString& text)
 
 void complain(const QString& message)
 {
-    const QStringList arguments = QCoreApplication::arguments();
-    const QString program = arguments.isEmpty() ? QStringLiteral("quorvalis")
-                                                : QFileInfo(arguments.constFirst()).fileName();
-    err() << program << ": " << printable(message) << '\n';
+    err() << programName() << ": " << printable(message) << '\n';
     err().flush();
 }
 

@@ -6,9 +6,12 @@
 #include "cli/text_table.h"
 #include "exchange/contact_import.h"
 #include "exchange/contact_list.h"
+#include "exchange/csv.h"
+#include "exchange/phone_number.h"
 #include "exchange/record_files.h"
 #include "records/contact_book.h"
 #include "records/contact_record.h"
+#include "records/contact_removal.h"
 #include "records/io_error.h"
 
 #include <QCommandLineParser>
@@ -18,6 +21,8 @@
 #include <QStringDecoder>
 
 #include <optional>
+#include <set>
+#include <vector>
 
 namespace cli {
 namespace {
@@ -56,21 +61,10 @@ std::optional<int> contactFileMissing()
     return std::nullopt;
 }
 
-int listContacts(const QStringList& arguments)
+// The contacts as an aligned table under the header Name, Number, written as they are
+// read; how the reading ended.
+exchange::StreamEnd writeContactsTable()
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Lists the contact book (ctinfo.dat in the working directory) in file "
-                       "order, every record of it."));
-    const QString command = kContacts + QLatin1String(" list");
-    if (const auto done = parseCommand(parser, command, arguments))
-        return *done;
-    if (!parser.positionalArguments().isEmpty())
-        return usageError(command, QStringLiteral("unexpected argument '%1'")
-                                       .arg(parser.positionalArguments().constFirst()));
-    if (const auto done = contactFileMissing())
-        return *done;
-
     // A name never needs more than its field; the number is the last column.
     TableStream table(out(), {QStringLiteral("Name"), QStringLiteral("Number")},
                       {sizeof(records::ContactRecord{}.Name.chars)});
@@ -80,6 +74,62 @@ int listContacts(const QStringList& arguments)
         },
         [&table] { table.flush(); });
     table.finish();
+    return end;
+}
+
+// The contacts as CSV lines under the header "name,number", written as they are read; how
+// the reading ended.
+exchange::StreamEnd writeContactsCsv(exchange::CsvCells cells)
+{
+    // The lines of a block go out together: one write and one conversion per block.
+    QString text = QStringLiteral("name,number\r\n");
+    const auto writeText = [&text] {
+        out() << text;
+        out().flush();
+        text.resize(0);
+    };
+    const exchange::StreamEnd end = exchange::streamContacts(
+        [&](const exchange::ContactEntry& entry) {
+            exchange::appendCsvCell(text, entry.name, cells);
+            text += QLatin1Char(',');
+            exchange::appendCsvCell(text, entry.number, cells);
+            text += QLatin1String("\r\n");
+        },
+        writeText);
+    writeText();
+    return end;
+}
+
+int listContacts(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Lists the contact book (ctinfo.dat in the working directory) in file "
+                       "order, every record of it."));
+    const QCommandLineOption csv(
+        QStringLiteral("csv"),
+        QStringLiteral("Write RFC 4180 CSV (name, number) instead of a table. A cell that a "
+                       "spreadsheet would run as a formula is written with a leading ', as "
+                       "by 'history --csv'."));
+    const QCommandLineOption raw(QStringLiteral("raw"),
+                                 QStringLiteral("With --csv: write every cell as it is, with no "
+                                                "leading ' (for scripts that want the text)."));
+    parser.addOptions({csv, raw});
+    const QString command = kContacts + QLatin1String(" list");
+    if (const auto done = parseCommand(parser, command, arguments))
+        return *done;
+    if (parser.isSet(raw) && !parser.isSet(csv))
+        return usageError(command, QStringLiteral("--raw goes with --csv"));
+    if (!parser.positionalArguments().isEmpty())
+        return usageError(command, QStringLiteral("unexpected argument '%1'")
+                                       .arg(parser.positionalArguments().constFirst()));
+    if (const auto done = contactFileMissing())
+        return *done;
+
+    const exchange::StreamEnd end =
+        parser.isSet(csv) ? writeContactsCsv(parser.isSet(raw) ? exchange::CsvCells::Raw
+                                                               : exchange::CsvCells::Guarded)
+                          : writeContactsTable();
     if (end.failure != 0) {
         complain(records::fileErrorText(records::kContactFileName, end.failure));
         return kExitFailed;
@@ -185,8 +235,9 @@ int addContact(const QStringList& arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Adds one contact at the end of the contact book (ctinfo.dat, made "
-                       "when missing). A contact with the same name and number is not added "
-                       "twice."));
+                       "when missing). The number is stored plain: digits with an optional "
+                       "leading +, its blanks, -, (, ) and / taken out. A contact with the same "
+                       "name and number is not added twice."));
     parser.addPositionalArgument(QStringLiteral("NAME"), QStringLiteral("The contact's name."));
     parser.addPositionalArgument(QStringLiteral("NUMBER"),
                                  QStringLiteral("The phone number, with the country code."));
@@ -198,6 +249,8 @@ int addContact(const QStringList& arguments)
     const QStringList given = parser.positionalArguments();
     if (given.size() != 2)
         return usageError(command, QStringLiteral("give a NAME and a NUMBER"));
+    if (const QString problem = exchange::checkPhoneNumber(given.at(1)).problem; !problem.isEmpty())
+        return usageError(command, problem);
     return addContacts({exchange::ContactEntry{given.at(0), given.at(1)}}, parser.isSet(cut));
 }
 
@@ -236,10 +289,11 @@ int importContacts(const QStringList& arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Adds the contacts of an address book to the contact book (ctinfo.dat, made when "
-        "missing).\nFILE is a vCard 3.0 or 4.0 file (one contact per TEL, named by FN) or "
+        "missing).\nFILE is a vCard 3.0 or 4.0 file (one contact per TEL, named by FN or N) or "
         "UTF-8 CSV whose first line names a name column (name, full name, display name) "
-        "and a number column (number, phone, mobile, tel, ...). Contacts already there "
-        "are skipped and counted; one that cannot be stored is reported and skipped."));
+        "and a number column (number, phone, mobile, tel, ...). Numbers are stored plain, "
+        "as by 'contacts add'. Contacts already there are skipped and counted; one that "
+        "cannot be stored is reported and skipped."));
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The address book."));
     const QCommandLineOption cut = cutOption();
     parser.addOption(cut);
@@ -262,6 +316,105 @@ int importContacts(const QStringList& arguments)
     return addContacts(source.entries, parser.isSet(cut));
 }
 
+// The number as the book would keep it, for comparing: plain when it reads as one.
+QString plainNumber(const QString& written)
+{
+    const exchange::PhoneNumber checked = exchange::checkPhoneNumber(written);
+    return checked.problem.isEmpty() ? checked.plain : written;
+}
+
+// The record numbers of the contacts named `name` (and with `number`, when given): those
+// named exactly so, else those named so in any letter case.
+std::set<int> contactsNamed(const std::vector<records::ContactRecord>& all, const QString& name,
+                            const std::optional<QString>& number)
+{
+    std::set<int> exact;
+    std::set<int> anyCase;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const records::ContactRecord& record = all[i];
+        if (number && plainNumber(record.Phone.text()) != plainNumber(*number))
+            continue;
+        if (record.Name.text() == name)
+            exact.insert(static_cast<int>(i));
+        else if (record.Name.text().compare(name, Qt::CaseInsensitive) == 0)
+            anyCase.insert(static_cast<int>(i));
+    }
+    return exact.empty() ? anyCase : exact;
+}
+
+int removeContact(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Removes a contact from the contact book (ctinfo.dat in the working "
+                       "directory): the book is written anew with the other contacts, each "
+                       "as it was, and put in place in one step. A NAME that contacts with "
+                       "different numbers have needs the NUMBER too."));
+    parser.addPositionalArgument(QStringLiteral("NAME"), QStringLiteral("The contact's name."));
+    parser.addPositionalArgument(QStringLiteral("NUMBER"),
+                                 QStringLiteral("Its number, where the name is not enough."),
+                                 QStringLiteral("[NUMBER]"));
+    const QString command = kContacts + QLatin1String(" remove");
+    if (const auto done = parseCommand(parser, command, arguments))
+        return *done;
+    const QStringList given = parser.positionalArguments();
+    if (given.isEmpty() || given.size() > 2)
+        return usageError(command, QStringLiteral("give a NAME (and its NUMBER)"));
+    const QString name = given.at(0);
+    const std::optional<QString> number =
+        given.size() == 2 ? std::optional(given.at(1)) : std::nullopt;
+    switch (exchange::recordFileState(records::kContactFileName)) {
+    case exchange::RecordFileState::Missing:
+        complain(QStringLiteral("no %1 in %2: no contacts to remove")
+                     .arg(kFileName, QDir::toNativeSeparators(QDir::currentPath())));
+        return kExitUsage;
+    case exchange::RecordFileState::NotOrdinary:
+        return notOrdinary();
+    case exchange::RecordFileState::Ordinary:
+        break;
+    }
+
+    // Chosen from the book as it is under the lock, so nothing can come between.
+    QString ambiguity;
+    int removed = 0;
+    try {
+        removed = records::removeContactRecords(
+            [&](const std::vector<records::ContactRecord>& all) -> std::set<int> {
+                const std::set<int> named = contactsNamed(all, name, number);
+                QStringList numbers;
+                QStringList each;
+                for (const int index : named) {
+                    const records::ContactRecord& record = all[static_cast<std::size_t>(index)];
+                    if (!numbers.contains(plainNumber(record.Phone.text())))
+                        numbers << plainNumber(record.Phone.text());
+                    each << QStringLiteral("'%1' %2").arg(record.Name.text(), record.Phone.text());
+                }
+                if (numbers.size() <= 1)
+                    return named;
+                ambiguity = QStringLiteral("%1 contacts are named '%2': %3; give the NUMBER too")
+                                .arg(named.size())
+                                .arg(name, each.join(QLatin1String(", ")));
+                return {};
+            });
+    } catch (const records::IoError& error) {
+        complain(records::fileErrorText(records::kContactFileName, error.code()) +
+                 QStringLiteral("; nothing was removed"));
+        return kExitFailed;
+    }
+    if (!ambiguity.isEmpty())
+        return usageError(command, ambiguity);
+    if (removed == 0) {
+        complain(QStringLiteral("no contact named '%1'%2 in %3")
+                     .arg(name,
+                          number ? QStringLiteral(" with the number %1").arg(*number) : QString(),
+                          kFileName));
+        return kExitUsage;
+    }
+    out() << counted(removed, "removed", "removed") << '\n';
+    out().flush();
+    return kExitOk;
+}
+
 } // namespace
 
 int runContacts(const QStringList& arguments)
@@ -272,15 +425,17 @@ int runContacts(const QStringList& arguments)
                        "Config and Contacts use it.\n\nActions:\n"
                        "  list                  list the contacts\n"
                        "  add NAME NUMBER       add one contact\n"
-                       "  import FILE           add the contacts of a vCard or CSV file\n\n"
+                       "  import FILE           add the contacts of a vCard or CSV file\n"
+                       "  remove NAME [NUMBER]  remove a contact\n\n"
                        "'contacts ACTION --help' tells more about each."));
-    parser.addPositionalArgument(QStringLiteral("ACTION"), QStringLiteral("list, add or import."));
+    parser.addPositionalArgument(QStringLiteral("ACTION"),
+                                 QStringLiteral("list, add, import or remove."));
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     if (const auto done = parseCommand(parser, kContacts, arguments))
         return *done;
     QStringList rest = parser.positionalArguments();
     if (rest.isEmpty())
-        return usageError(kContacts, QStringLiteral("give an action: list, add or import"));
+        return usageError(kContacts, QStringLiteral("give an action: list, add, import or remove"));
     const QString action = rest.takeFirst();
     rest.prepend(arguments.constFirst());
     if (action == QLatin1String("list"))
@@ -289,6 +444,8 @@ int runContacts(const QStringList& arguments)
         return addContact(rest);
     if (action == QLatin1String("import"))
         return importContacts(rest);
+    if (action == QLatin1String("remove"))
+        return removeContact(rest);
     return usageError(kContacts, QStringLiteral("unknown action '%1'").arg(action));
 }
 

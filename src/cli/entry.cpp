@@ -42,9 +42,14 @@ bool isQtOption(std::string_view argument)
 
 } // namespace
 
+bool asksForRecordsFolder(const char* firstArgument)
+{
+    return firstArgument && std::string_view(firstArgument) == kRecordsInDocumentsOption;
+}
+
 bool isCommandLine(const char* firstArgument)
 {
-    return !isQtOption(firstArgument ? firstArgument : "");
+    return !asksForRecordsFolder(firstArgument) && !isQtOption(firstArgument ? firstArgument : "");
 }
 
 } // namespace cli

@@ -4,8 +4,15 @@ namespace cli {
 
 // Whether a start with this first argument is for the command line: everything but one of
 // Qt's own options (-style, -platform, -display, -reverse, -session ..., with one dash or
-// two), which start the window as in any Qt program. The command line itself takes the
-// commands, help and version, and calls anything else a usage error.
+// two), which start the window as in any Qt program, and the desktop entry's option below. The
+// command line itself takes the commands, help and version, and calls anything else a usage error.
 bool isCommandLine(const char* firstArgument);
+
+// The window option of the desktop menu's entry: work in the records folder
+// (platform::desktopRecordsFolder) rather than where the menu happens to start programs.
+inline constexpr char kRecordsInDocumentsOption[] = "--records-in-documents";
+
+// Whether a start with this first argument asks for the records folder.
+bool asksForRecordsFolder(const char* firstArgument);
 
 } // namespace cli

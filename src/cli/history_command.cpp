@@ -4,6 +4,7 @@
 #include "cli/console.h"
 #include "cli/exit_codes.h"
 #include "cli/text_table.h"
+#include "exchange/history_export.h"
 #include "exchange/history_query.h"
 #include "exchange/record_files.h"
 #include "exchange/record_stream.h"
@@ -33,15 +34,22 @@ struct HistoryOptions {
                              QStringLiteral("Only records up to DATE (a bare date: to "
                                             "the end of that day)."),
                              QStringLiteral("DATE")};
+    QCommandLineOption status{QStringLiteral("status"),
+                              QStringLiteral("Only records with STATUS: ok, failed or unsure "
+                                             "(given again: any of them)."),
+                              QStringLiteral("STATUS")};
     QCommandLineOption csv{QStringLiteral("csv"),
-                           QStringLiteral("Write RFC 4180 CSV instead of a table. A cell that a "
-                                          "spreadsheet would run as a formula (it begins with "
-                                          "=, @, +, -, a tab or a carriage return, and is not "
-                                          "a number such as +15551234) is written with a "
-                                          "leading '.")};
+                           QStringLiteral("Write RFC 4180 CSV instead of a table, times in "
+                                          "ISO 8601. A cell that a spreadsheet would run as a "
+                                          "formula (it begins with =, @, +, -, a tab or a "
+                                          "carriage return, and is not a number such as "
+                                          "+15551234) is written with a leading '.")};
     QCommandLineOption raw{QStringLiteral("raw"),
                            QStringLiteral("With --csv: write every cell as it is, with no "
                                           "leading ' (for scripts that want the text).")};
+    QCommandLineOption json{QStringLiteral("json"),
+                            QStringLiteral("Write a JSON array of records instead of a "
+                                           "table, times in ISO 8601.")};
 };
 
 // The exit code when the command ends here (help, or a usage mistake); nothing when it
@@ -51,10 +59,14 @@ std::optional<int> parseHistoryCommand(QCommandLineParser& parser, const History
 {
     parser.setApplicationDescription(
         QStringLiteral("Shows the send history (rec.dat in the working directory), oldest "
-                       "first, as a table or as CSV (time, number, message, status).\n"
+                       "first, as a table, as CSV or as JSON (time, number, message, status).\n"
                        "DATE is 2026-12-16, 2026-12-16T14:05, or a date as the records "
-                       "write it. Records whose time cannot be read are always shown."));
-    parser.addOptions({options.search, options.since, options.until, options.csv, options.raw});
+                       "write it. Records whose time cannot be read are always shown.\n"
+                       "CSV and JSON give times as ISO 8601 local time with its offset "
+                       "(2026-12-16T14:05:09+01:00), the date alone where the record's time "
+                       "was cut, and the text as written where it is no date."));
+    parser.addOptions({options.search, options.since, options.until, options.status, options.csv,
+                       options.raw, options.json});
     if (const auto done = parseCommand(parser, kHistory, arguments))
         return done;
     if (parser.isSet(options.raw) && !parser.isSet(options.csv))
@@ -62,6 +74,14 @@ std::optional<int> parseHistoryCommand(QCommandLineParser& parser, const History
     if (!parser.positionalArguments().isEmpty())
         return usageError(kHistory, QStringLiteral("unexpected argument '%1'")
                                         .arg(parser.positionalArguments().constFirst()));
+    if (parser.isSet(options.csv) && parser.isSet(options.json))
+        return usageError(kHistory, QStringLiteral("give --csv or --json, not both"));
+    for (const QString& status : parser.values(options.status)) {
+        if (!exchange::historyStatuses().contains(status))
+            return usageError(
+                kHistory, QStringLiteral("--status: '%1' is none of %2")
+                              .arg(status, exchange::historyStatuses().join(QLatin1String(", "))));
+    }
     return std::nullopt;
 }
 
@@ -72,6 +92,7 @@ std::optional<int> readFilter(const QCommandLineParser& parser, const HistoryOpt
                               exchange::HistoryFilter& filter)
 {
     filter.search = parser.value(options.search);
+    filter.statuses = parser.values(options.status);
     // Each bound, when given, must be a date.
     const auto readBound = [&](const QCommandLineOption& option, exchange::BoundKind kind,
                                std::optional<QDateTime>& bound) {
@@ -114,7 +135,8 @@ std::optional<int> historyFileMissing()
 constexpr qsizetype kTimeWidth = sizeof(records::HistoryRecord{}.SendTime.chars);
 constexpr qsizetype kNumberWidth = sizeof(records::HistoryRecord{}.PhoneNum.chars);
 
-// The records that pass, as CSV lines written as they are read; how the reading ended.
+// The records that pass, as CSV lines written as they are read, times in ISO 8601; how the
+// reading ended.
 exchange::StreamEnd writeCsv(const exchange::HistoryMatcher& matcher, exchange::CsvCells cells)
 {
     // The lines of a block go out together: one write and one conversion per block.
@@ -124,12 +146,44 @@ exchange::StreamEnd writeCsv(const exchange::HistoryMatcher& matcher, exchange::
         out().flush();
         text.resize(0);
     };
+    exchange::IsoTimeWriter isoTimes;
+    exchange::HistoryEntry entry;
     const exchange::StreamEnd end = exchange::streamHistory(
-        matcher,
+        matcher, exchange::ItemTimes::Always,
         [&](const exchange::HistoryItem& item) {
-            exchange::appendHistoryCsvLine(text, item.entry, cells);
+            entry = item.entry;
+            entry.time = isoTimes.text(*item.time, item.entry.time);
+            exchange::appendHistoryCsvLine(text, entry, cells);
         },
         writeText);
+    writeText();
+    return end;
+}
+
+// The records that pass, as a JSON array with one record to a line, times in ISO 8601,
+// written as they are read; how the reading ended.
+exchange::StreamEnd writeJson(const exchange::HistoryMatcher& matcher)
+{
+    QString text = QStringLiteral("[");
+    bool first = true;
+    const auto writeText = [&text] {
+        out() << text;
+        out().flush();
+        text.resize(0);
+    };
+    exchange::IsoTimeWriter isoTimes;
+    exchange::HistoryEntry entry;
+    const exchange::StreamEnd end = exchange::streamHistory(
+        matcher, exchange::ItemTimes::Always,
+        [&](const exchange::HistoryItem& item) {
+            entry = item.entry;
+            entry.time = isoTimes.text(*item.time, item.entry.time);
+            text += first ? QStringLiteral("\n") : QStringLiteral(",\n");
+            text += exchange::historyJsonObject(entry);
+            first = false;
+        },
+        writeText);
+    text += QStringLiteral("\n]\n");
     writeText();
     return end;
 }
@@ -143,7 +197,7 @@ exchange::StreamEnd writeTable(const exchange::HistoryMatcher& matcher)
                        QStringLiteral("Status")},
                       {kTimeWidth, kNumberWidth});
     const exchange::StreamEnd end = exchange::streamHistory(
-        matcher,
+        matcher, exchange::ItemTimes::AsFilterNeeds,
         [&](const exchange::HistoryItem& item) {
             const exchange::HistoryEntry& entry = item.entry;
             table.addRow({entry.time, entry.number, entry.message, entry.status});
@@ -170,11 +224,14 @@ int runHistory(const QStringList& arguments)
         return *done;
 
     const exchange::HistoryMatcher matcher(filter, locale, today);
-    const exchange::StreamEnd end =
-        parser.isSet(options.csv)
-            ? writeCsv(matcher, parser.isSet(options.raw) ? exchange::CsvCells::Raw
-                                                          : exchange::CsvCells::Guarded)
-            : writeTable(matcher);
+    exchange::StreamEnd end;
+    if (parser.isSet(options.csv))
+        end = writeCsv(matcher, parser.isSet(options.raw) ? exchange::CsvCells::Raw
+                                                          : exchange::CsvCells::Guarded);
+    else if (parser.isSet(options.json))
+        end = writeJson(matcher);
+    else
+        end = writeTable(matcher);
     if (end.failure != 0) {
         // What was read before the failure is shown; the failure says where it stopped.
         complain(records::fileErrorText(records::kHistoryFileName, end.failure) +

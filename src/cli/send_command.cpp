@@ -4,6 +4,7 @@
 #include "cli/console.h"
 #include "cli/exit_codes.h"
 #include "cli/send_session.h"
+#include "exchange/phone_number.h"
 #include "exchange/record_files.h"
 #include "exchange/single_byte_text.h"
 #include "platform/credential_store.h"
@@ -12,12 +13,14 @@
 #include "portal/credentials.h"
 #include "portal/loaded_browser.h"
 #include "portal/portal_origins.h"
+#include "records/contact_book.h"
 #include "records/history_file.h"
 #include "records/io_error.h"
 #include "records/record_file.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QStringDecoder>
 
@@ -128,8 +131,21 @@ std::optional<QString> historyFileProblem()
 
 struct SendOptions {
     QCommandLineOption to{QStringLiteral("to"),
-                          QStringLiteral("A number to send to; give it once per number."),
+                          QStringLiteral("A number to send to; give it once per number. Digits "
+                                         "with an optional leading +; blanks, -, (, ) and / "
+                                         "are taken out."),
                           QStringLiteral("NUMBER")};
+    QCommandLineOption toContact{
+        QStringLiteral("to-contact"),
+        QStringLiteral("A contact of the contact book (ctinfo.dat) to send to, by name (any "
+                       "letter case where no name is the same); give it once per contact. "
+                       "Sent after the --to numbers."),
+        QStringLiteral("NAME")};
+    QCommandLineOption user{
+        QStringLiteral("user"),
+        QStringLiteral("The portal account's e-mail address (default: the one the window "
+                       "remembers). With --password-stdin no window is ever needed."),
+        QStringLiteral("EMAIL")};
     QCommandLineOption message{QStringLiteral("message"),
                                QStringLiteral("The message; without it, standard input "
                                               "is the message."),
@@ -158,11 +174,13 @@ std::optional<int> parseSendCommand(QCommandLineParser& parser, const SendOption
                                     const QStringList& arguments)
 {
     parser.setApplicationDescription(QStringLiteral(
-        "Sends one message to each NUMBER in turn, within one log-in to the portal, as the "
-        "window's Send does, and records each outcome in rec.dat (only when that file exists "
-        "in the working directory).\n"
+        "Sends one message to each NUMBER in turn, then to each contact NAME, within one log-in "
+        "to the portal, as the window's Send does, and records each outcome in rec.dat (only "
+        "when that file exists in the working directory; when it does not, that is said once "
+        "on standard error).\n"
         "It logs in with the e-mail address and the password the window remembers (\"Remember "
-        "your password\"), or with --password-stdin. Progress on standard error, one line a "
+        "your password\"), or with --user and --password-stdin. Progress on standard error, one "
+        "line a "
         "number with its outcome and the portal's reason: 1/3 5551234 ok, "
         "2/3 9991234 refused: <reason>, 3/3 5550000 unsure: <reason>. A message whose reply "
         "was lost is looked for in the portal's outbox before anything is recorded, and is "
@@ -171,8 +189,8 @@ std::optional<int> parseSendCommand(QCommandLineParser& parser, const SendOption
         "input, 3 the portal refused the log-in or there are no credentials, 4 nothing could "
         "be decided (the portal unreachable, timed out, its certificate refused, or its pages "
         "changed), 5 at least one outcome unsure (look at the outbox before sending again)."));
-    parser.addOptions({options.to, options.message, options.passwordStdin, options.quiet,
-                       options.timeout, options.json});
+    parser.addOptions({options.to, options.toContact, options.message, options.user,
+                       options.passwordStdin, options.quiet, options.timeout, options.json});
     if (const auto done = parseCommand(parser, kSend, arguments))
         return done;
     if (!parser.positionalArguments().isEmpty())
@@ -199,8 +217,89 @@ std::optional<int> readTimeout(const QCommandLineParser& parser, const SendOptio
     return std::nullopt;
 }
 
-// The --to numbers, composed, into numbers; the exit code of a usage mistake when one is
-// empty or cannot be carried, or none is given.
+// The contacts of ctinfo.dat as (name, number), in file order.
+struct BookContact {
+    QString name;
+    QString number;
+};
+
+// The contact book's contacts; the exit code of a usage mistake (said) when there is
+// none to read.
+std::optional<int> readContactBook(QList<BookContact>& contacts)
+{
+    const QString book = QLatin1String(records::kContactFileName);
+    switch (exchange::recordFileState(records::kContactFileName)) {
+    case exchange::RecordFileState::Missing:
+        return usageError(kSend, QStringLiteral("--to-contact: no %1 in %2")
+                                     .arg(book, QDir::toNativeSeparators(QDir::currentPath())));
+    case exchange::RecordFileState::NotOrdinary:
+        return usageError(kSend,
+                          QStringLiteral("--to-contact: %1 is not an ordinary file").arg(book));
+    case exchange::RecordFileState::Ordinary:
+        break;
+    }
+    records::ContactBook loaded;
+    QStringList names;
+    try {
+        loaded.loadPhones([&names](const QString& name) { names << name; });
+    } catch (const records::IoError& error) {
+        complain(records::fileErrorText(records::kContactFileName, error.code()) +
+                 QStringLiteral("; nothing was sent"));
+        return kExitFailed;
+    }
+    for (qsizetype i = 0; i < names.size(); ++i)
+        contacts << BookContact{names.at(i), loaded.phone(static_cast<int>(i))};
+    return std::nullopt;
+}
+
+// The number of the contact named `name`: the same name, else the same in any letter
+// case; the exit code of a usage mistake when none or several different numbers have it.
+std::optional<int> contactNumber(const QList<BookContact>& contacts, const QString& name,
+                                 QString& number)
+{
+    QList<BookContact> matching;
+    for (const Qt::CaseSensitivity sense : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+        for (const BookContact& contact : contacts) {
+            if (contact.name.compare(name, sense) == 0)
+                matching << contact;
+        }
+        if (!matching.isEmpty())
+            break;
+    }
+    if (matching.isEmpty())
+        return usageError(kSend, QStringLiteral("--to-contact: no contact named '%1' in %2")
+                                     .arg(name, QLatin1String(records::kContactFileName)));
+    QStringList each;
+    QStringList numbers;
+    for (const BookContact& contact : matching) {
+        const QString plain = exchange::checkPhoneNumber(contact.number).plain;
+        if (!numbers.contains(plain.isEmpty() ? contact.number : plain))
+            numbers << (plain.isEmpty() ? contact.number : plain);
+        each << QStringLiteral("'%1' %2").arg(contact.name, contact.number);
+    }
+    if (numbers.size() > 1)
+        return usageError(kSend, QStringLiteral("--to-contact: %1 contacts are named '%2': %3")
+                                     .arg(matching.size())
+                                     .arg(name, each.join(QLatin1String(", "))));
+    number = matching.constFirst().number;
+    return std::nullopt;
+}
+
+// A number as given, checked and made plain into numbers; the exit code of a usage mistake
+// naming what is wrong in it (and where it came from).
+std::optional<int> addNumber(const QString& given, const QString& from, QStringList& numbers)
+{
+    const exchange::PhoneNumber number =
+        exchange::checkPhoneNumber(given.normalized(QString::NormalizationForm_C));
+    if (!number.problem.isEmpty())
+        return usageError(kSend, from + number.problem);
+    numbers << number.plain;
+    return std::nullopt;
+}
+
+// The --to numbers and the numbers of the --to-contact contacts, in that order, plain,
+// into numbers; the exit code of a usage mistake when one is empty, is no phone number or
+// names no one contact, or none is given.
 std::optional<int> readNumbers(const QCommandLineParser& parser, const SendOptions& options,
                                QStringList& numbers)
 {
@@ -211,15 +310,27 @@ std::optional<int> readNumbers(const QCommandLineParser& parser, const SendOptio
         if (holdsControlCharacter(given))
             return usageError(
                 kSend, QStringLiteral("the number '%1' holds a control character").arg(given));
-        const QString number = given.normalized(QString::NormalizationForm_C);
-        const QString outside = exchange::charactersOutsideSingleByteSet(number);
-        if (!outside.isEmpty())
-            return usageError(
-                kSend, outsideMessage(QStringLiteral("the number '%1'").arg(number), outside));
-        numbers << number;
+        if (const auto mistake = addNumber(given, QStringLiteral("--to: "), numbers))
+            return mistake;
+    }
+    const QStringList names = parser.values(options.toContact);
+    if (!names.isEmpty()) {
+        QList<BookContact> contacts;
+        if (const auto mistake = readContactBook(contacts))
+            return mistake;
+        for (const QString& name : names) {
+            QString number;
+            if (const auto mistake = contactNumber(contacts, name, number))
+                return mistake;
+            if (const auto mistake = addNumber(
+                    number, QStringLiteral("--to-contact: the number of '%1': ").arg(name),
+                    numbers))
+                return mistake;
+        }
     }
     if (numbers.isEmpty())
-        return usageError(kSend, QStringLiteral("give at least one --to NUMBER"));
+        return usageError(kSend,
+                          QStringLiteral("give at least one --to NUMBER or --to-contact NAME"));
     return std::nullopt;
 }
 
@@ -262,11 +373,26 @@ std::optional<int> readMessage(const QCommandLineParser& parser, const SendOptio
     return std::nullopt;
 }
 
-// The e-mail address the window remembers into user, and unless the password came on
-// standard input, the remembered password; kExitLoginRefused (said on standard error) when
-// the settings cannot be read or either is missing.
-std::optional<int> readRememberedCredentials(bool passwordGiven, QString& user, QString& password)
+// The e-mail address (--user, or the one the window remembers) into user, and unless the
+// password came on standard input, the remembered password; the exit code when the address
+// given cannot be used (kExitUsage), or when the settings cannot be read or a credential
+// is missing (kExitLoginRefused, said on standard error).
+std::optional<int> readCredentials(const QCommandLineParser& parser, const SendOptions& options,
+                                   QString& user, QString& password)
 {
+    const bool userGiven = parser.isSet(options.user);
+    const bool passwordGiven = parser.isSet(options.passwordStdin);
+    if (userGiven) {
+        user = parser.value(options.user).normalized(QString::NormalizationForm_C);
+        if (user.trimmed().isEmpty())
+            return usageError(kSend, QStringLiteral("--user: the e-mail address is empty"));
+        if (const QString outside = exchange::charactersOutsideSingleByteSet(user);
+            !outside.isEmpty())
+            return usageError(kSend, outsideMessage(QStringLiteral("--user"), outside));
+        // Nothing of the window's is needed.
+        if (passwordGiven)
+            return std::nullopt;
+    }
     if (platform::settingsFileIsForeign()) {
         complain(QStringLiteral("the settings in %1 are not used: another user owns the file, or "
                                 "others may write to it")
@@ -279,20 +405,41 @@ std::optional<int> readRememberedCredentials(bool passwordGiven, QString& user, 
             QStringLiteral("the settings in %1 cannot be read").arg(platform::settingsFilePath()));
         return kExitLoginRefused;
     }
-    user = store.user();
-    if (!passwordGiven)
+    const QString rememberedUser = store.user();
+    if (!userGiven)
+        user = rememberedUser;
+    // A remembered password belongs to the remembered address only.
+    if (!passwordGiven && user == rememberedUser)
         password = store.password();
     store.close();
     if (user.isEmpty()) {
-        complain(QStringLiteral("no e-mail address is remembered: log in once in the window"));
+        complain(QStringLiteral("no e-mail address is remembered: give it with --user, or log "
+                                "in once in the window"));
         return kExitLoginRefused;
     }
     if (password.isEmpty()) {
-        complain(QStringLiteral("no password is remembered: tick \"Remember your password\" in "
-                                "the window's log-in, or give it with --password-stdin"));
+        complain(userGiven && user != rememberedUser
+                     ? QStringLiteral("no password is remembered for %1: give it with "
+                                      "--password-stdin")
+                           .arg(user)
+                     : QStringLiteral("no password is remembered: tick \"Remember your "
+                                      "password\" in the window's log-in, or give it with "
+                                      "--password-stdin"));
         return kExitLoginRefused;
     }
     return std::nullopt;
+}
+
+// Said once, before anything is sent: without rec.dat the outcomes are only told.
+void sayWhenNothingIsRecorded(bool quiet)
+{
+    if (quiet ||
+        exchange::recordFileState(records::kHistoryFileName) != exchange::RecordFileState::Missing)
+        return;
+    complain(QStringLiteral("no %1 in %2: nothing will be recorded (history is kept only "
+                            "while that file exists)")
+                 .arg(QLatin1String(records::kHistoryFileName),
+                      QDir::toNativeSeparators(QDir::currentPath())));
 }
 
 // One log-in and the message to each number, on a page of its own, until the last number
@@ -354,9 +501,9 @@ int runSend(const QStringList& arguments)
         return kExitFailed;
     }
     QString user;
-    if (const auto refused =
-            readRememberedCredentials(parser.isSet(options.passwordStdin), user, password))
+    if (const auto refused = readCredentials(parser, options, user, password))
         return *refused;
+    sayWhenNothingIsRecorded(parser.isSet(options.quiet));
 
     // As in the window: what portal.ini got wrong is said, and the built-in values stand.
     if (const QString problems = portal::portalContractProblems(); !problems.isEmpty())

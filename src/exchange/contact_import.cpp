@@ -1,6 +1,7 @@
 #include "exchange/contact_import.h"
 
 #include "exchange/csv.h"
+#include "exchange/phone_number.h"
 #include "exchange/single_byte_text.h"
 #include "exchange/vcard.h"
 #include "records/contact_record.h"
@@ -128,6 +129,14 @@ QString lengthProblem(const ContactEntry& entry)
            QStringLiteral(", more than the %1 a contact keeps").arg(kFieldLength);
 }
 
+// The number as the book keeps it: plain digits when it reads as a phone number, else as
+// written (a record from before numbers were checked).
+QString keptNumber(const QString& number)
+{
+    const PhoneNumber checked = checkPhoneNumber(number);
+    return checked.problem.isEmpty() ? checked.plain : number;
+}
+
 void skip(ContactPlan& plan, const ContactEntry& entry, const QString& problem)
 {
     plan.reports << ContactReport{describe(entry), problem};
@@ -150,8 +159,9 @@ ContactPlan planContacts(const QList<ContactEntry>& existing, const QList<Contac
 {
     ContactPlan plan;
     QSet<QPair<QString, QString>> known;
+    // Numbers are compared plain, so "+1 555 0100" already there is "+15550100".
     for (const ContactEntry& entry : existing)
-        known.insert({entry.name, entry.number});
+        known.insert({entry.name, keptNumber(entry.number)});
 
     for (const ContactEntry& given : entries) {
         ContactEntry entry{given.name.normalized(QString::NormalizationForm_C),
@@ -160,6 +170,12 @@ ContactPlan planContacts(const QList<ContactEntry>& existing, const QList<Contac
             skip(plan, entry, problem);
             continue;
         }
+        const PhoneNumber number = checkPhoneNumber(entry.number);
+        if (!number.problem.isEmpty()) {
+            skip(plan, entry, number.problem);
+            continue;
+        }
+        entry.number = number.plain;
         const QString tooLong = lengthProblem(entry);
         if (!tooLong.isEmpty() && !cut) {
             skip(plan, entry,
@@ -170,7 +186,7 @@ ContactPlan planContacts(const QList<ContactEntry>& existing, const QList<Contac
         const QString who = describe(entry);
         entry.name.truncate(kFieldLength);
         entry.number.truncate(kFieldLength);
-        if (known.contains({entry.name, entry.number})) {
+        if (known.contains({entry.name, keptNumber(entry.number)})) {
             ++plan.duplicates;
             continue;
         }

@@ -16,7 +16,7 @@ struct ContactSource {
     QString error;
 };
 
-// The entries of an address book: a vCard (FN and each TEL, one entry per number) when
+// The entries of an address book: a vCard (its name and each TEL, one entry per number) when
 // the text starts with BEGIN:VCARD or the file is named *.vcf / *.vcard, otherwise CSV
 // whose header names a name column and a number column. Names and numbers are trimmed, and
 // a "'" that a guarded CSV export put before a formula start is dropped (unguardedCell).
@@ -37,9 +37,10 @@ struct ContactPlan {
 };
 
 // Which entries to add to a contact book that already holds existing. An entry with an
-// empty name or number, or with characters the book's single-byte set cannot hold, is
-// skipped; one longer than its field (20) is skipped unless cut is true, when it is cut.
-// Texts are composed (NFC) before they are judged and stored.
+// empty name or number, with characters the book's single-byte set cannot hold, or with a
+// number that is no phone number (checkPhoneNumber) is skipped; one longer than its field
+// (20) is skipped unless cut is true, when it is cut. Texts are composed (NFC) before they
+// are judged, numbers stored plain; numbers are compared plain when looking for duplicates.
 ContactPlan planContacts(const QList<ContactEntry>& existing, const QList<ContactEntry>& entries,
                          bool cut);
 

@@ -2,6 +2,8 @@
 
 #include "platform/charset.h"
 
+#include <algorithm>
+
 namespace exchange {
 namespace {
 
@@ -36,6 +38,22 @@ HistoryMatcher::HistoryMatcher(const HistoryFilter& filter, const QLocale& local
                                const QDate& today)
     : m_search(filter.search), m_window(filter.since, filter.until), m_times(locale, today)
 {
+    m_statuses.reserve(filter.statuses.size());
+    for (const QString& status : filter.statuses)
+        m_statuses.push_back(platform::toAnsi(status));
+}
+
+bool HistoryMatcher::matchesStatus(const records::HistoryRecord& record) const
+{
+    const QByteArrayView status = bytesOf(record.Status);
+    return m_statuses.empty() ||
+           std::any_of(m_statuses.begin(), m_statuses.end(),
+                       [status](const QByteArray& wanted) { return status == wanted; });
+}
+
+RecordTime HistoryMatcher::timeOf(const records::HistoryRecord& record) const
+{
+    return m_times.read(bytesOf(record.SendTime));
 }
 
 bool HistoryMatcher::matchesSearch(const records::HistoryRecord& record) const
@@ -48,15 +66,15 @@ bool HistoryMatcher::passes(const records::HistoryRecord& record,
                             std::optional<RecordTime>& time) const
 {
     time.reset();
-    if (!matchesSearch(record))
+    if (!matchesStatus(record) || !matchesSearch(record))
         return false;
     if (m_window.isOpen())
         return true;
-    time = m_times.read(bytesOf(record.SendTime));
+    time = timeOf(record);
     return m_window.contains(*time);
 }
 
-StreamEnd streamHistory(const HistoryMatcher& matcher,
+StreamEnd streamHistory(const HistoryMatcher& matcher, ItemTimes times,
                         const std::function<void(const HistoryItem&)>& keep,
                         const BlockEnd& blockEnd)
 {
@@ -66,6 +84,8 @@ StreamEnd streamHistory(const HistoryMatcher& matcher,
             ++item.number;
             if (!matcher.passes(record, item.time))
                 return;
+            if (times == ItemTimes::Always && !item.time)
+                item.time = matcher.timeOf(record);
             readHistoryEntry(record, item.entry);
             keep(item);
         },

@@ -7,15 +7,18 @@
 #include "exchange/record_time_reader.h"
 #include "records/history_record.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace exchange {
 
@@ -37,6 +40,8 @@ struct HistoryFilter {
     QString search;
     std::optional<QDateTime> since;
     std::optional<QDateTime> until;
+    // The statuses a record may have ("ok", "failed", "unsure"); empty matches every record.
+    QStringList statuses;
 };
 
 // The filter made ready for many records: the search and the bounds are prepared once, and
@@ -49,9 +54,14 @@ public:
     // Whether the record passes; when a bound had its time read, time holds it.
     bool passes(const records::HistoryRecord& record, std::optional<RecordTime>& time) const;
 
+    // The record's time, read as the bounds read it.
+    RecordTime timeOf(const records::HistoryRecord& record) const;
+
 private:
+    bool matchesStatus(const records::HistoryRecord& record) const;
     bool matchesSearch(const records::HistoryRecord& record) const;
 
+    std::vector<QByteArray> m_statuses; // as stored
     FieldSearch m_search;
     TimeWindow m_window;
     RecordTimeReader m_times;
@@ -61,13 +71,18 @@ private:
 struct HistoryItem {
     std::int64_t number = 0; // its place in the file, from 1
     HistoryEntry entry;
-    // Its time as the filter read it; none when no bound asked for it.
+    // Its time as the filter read it; none when no bound asked for it and the stream was
+    // not asked for every time.
     std::optional<RecordTime> time;
 };
 
+// Whether each record handed on has its time read: only where a bound needed it, or always
+// (for an output that writes times in another form).
+enum class ItemTimes { AsFilterNeeds, Always };
+
 // rec.dat read as streamHistoryRecords reads it, through the filter: each record that
 // passes goes to keep, in file order, as soon as its block has been read.
-StreamEnd streamHistory(const HistoryMatcher& matcher,
+StreamEnd streamHistory(const HistoryMatcher& matcher, ItemTimes times,
                         const std::function<void(const HistoryItem&)>& keep,
                         const BlockEnd& blockEnd = {});
 

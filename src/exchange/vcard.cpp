@@ -90,6 +90,43 @@ QString unescapeText(const QString& value)
     return out;
 }
 
+// The parts of a value between unescaped separators, still escaped.
+QStringList splitUnescaped(const QString& value, QChar separator)
+{
+    QStringList parts{QString()};
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c == QLatin1Char('\\') && i + 1 < value.size()) {
+            parts.last() += c;
+            parts.last() += value.at(++i);
+        } else if (c == separator) {
+            parts << QString();
+        } else {
+            parts.last() += c;
+        }
+    }
+    return parts;
+}
+
+// The name an N value (family; given; additional; prefixes; suffixes) spells, in the
+// order a person says it: "Dr. Ann Marie Lee Jr.".
+QString nameFromParts(const QString& value)
+{
+    const QStringList parts = splitUnescaped(value, QLatin1Char(';'));
+    const auto part = [&parts](qsizetype i) {
+        QStringList words;
+        if (i < parts.size()) {
+            for (const QString& each : splitUnescaped(parts.at(i), QLatin1Char(',')))
+                words << unescapeText(each).trimmed();
+        }
+        words.removeAll(QString());
+        return words.join(QLatin1Char(' '));
+    };
+    QStringList spoken{part(3), part(1), part(2), part(0), part(4)};
+    spoken.removeAll(QString());
+    return spoken.join(QLatin1Char(' '));
+}
+
 // A TEL value: a "tel:" URI loses its scheme and its URI parameters (";ext=..."), a text
 // value is unescaped.
 QString telephoneNumber(const Property& property)
@@ -102,9 +139,9 @@ QString telephoneNumber(const Property& property)
     return unescapeText(value).trimmed();
 }
 
-// A property inside a card: the name and numbers it gives go into card. Why the text is
-// not a card that is read, or empty.
-QString readCardProperty(const Property& property, VCardContact& card)
+// A property inside a card: the name and numbers it gives go into card, the name that N
+// spells into spokenName. Why the text is not a card that is read, or empty.
+QString readCardProperty(const Property& property, VCardContact& card, QString& spokenName)
 {
     if (property.name == QLatin1String("VERSION")) {
         const QString value = property.value.trimmed();
@@ -114,6 +151,9 @@ QString readCardProperty(const Property& property, VCardContact& card)
         // A card may give several; the first is the one to use.
         if (card.name.isEmpty())
             card.name = unescapeText(property.value).trimmed();
+    } else if (property.name == QLatin1String("N")) {
+        if (spokenName.isEmpty())
+            spokenName = nameFromParts(property.value);
     } else if (property.name == QLatin1String("TEL")) {
         const QString number = telephoneNumber(property);
         if (!number.isEmpty())
@@ -146,6 +186,8 @@ VCardBook parseVCards(const QString& text)
 
     bool inCard = false;
     VCardContact card;
+    // A card without FN is named by its N, as address books show it.
+    QString spokenName;
     Property property;
     for (const Line& line : unfold(text)) {
         if (line.text.trimmed().isEmpty())
@@ -160,14 +202,18 @@ VCardBook parseVCards(const QString& text)
             inCard = true;
             card = VCardContact{};
             card.line = line.number;
+            spokenName.clear();
         } else if (property.name == QLatin1String("BEGIN")) {
             return fail(card.line, QStringLiteral("the card begun here is not closed"));
         } else if (property.name == QLatin1String("END")) {
             if (!cardWord)
                 return fail(line.number, QStringLiteral("expected END:VCARD"));
+            if (card.name.isEmpty())
+                card.name = spokenName;
             book.cards << card;
             inCard = false;
-        } else if (const QString why = readCardProperty(property, card); !why.isEmpty()) {
+        } else if (const QString why = readCardProperty(property, card, spokenName);
+                   !why.isEmpty()) {
             return fail(line.number, why);
         }
     }

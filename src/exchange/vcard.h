@@ -6,8 +6,8 @@
 
 namespace exchange {
 
-// One card of a vCard file: its formatted name (FN) and each telephone number (TEL), in
-// the order they appear.
+// One card of a vCard file: its formatted name (FN, or the name its N spells when it has
+// no FN) and each telephone number (TEL), in the order they appear.
 struct VCardContact {
     QString name;
     QStringList numbers;

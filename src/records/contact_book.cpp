@@ -34,21 +34,57 @@ void ContactBook::loadPhones(const NameStep& addName)
 
 void ContactBook::save(int overwriteIndex, const QString& name, const QString& phone)
 {
-    // The file the editor loaded may have been deleted or renamed over since: the user
-    // sees the file by its name, so that is where the record goes.
-    if (m_file.isOpen() && !m_file.isStillNamed())
-        release();
-    openForSave();
-    // Finding the end and writing are one step for every copy of the program.
-    const RecordFile::Lock lock(m_file);
-    if (overwriteIndex >= 0)
-        seekRecord(overwriteIndex);
-    else
-        walkToEnd();
-    m_buffer.Name.assign(name);
-    m_buffer.Phone.assign(phone);
-    writeBuffer();
-    m_file.closeChecked();
+    // The file the editor loaded may have been deleted or replaced since (a contact removed
+    // from the command line rewrites it whole): the user sees the file by its name, so that
+    // is where the record goes, and an overwrite goes to the contact the user chose.
+    bool replaced = false;
+    for (int attempt = 1;; ++attempt) {
+        if (m_file.isOpen() && !m_file.isStillNamed()) {
+            release();
+            replaced = true;
+        }
+        openForSave();
+        // Finding the end and writing are one step for every copy of the program.
+        const RecordFile::Lock lock(m_file);
+        // Replaced while this waited for the lock: the lock belongs to the file now named.
+        // (A few times at most: a file system that cannot tell must still get its record.)
+        if (attempt < 8 && !m_file.isStillNamed())
+            continue;
+        if (replaced && overwriteIndex >= 0)
+            overwriteIndex = findByName(overwriteIndex);
+        if (overwriteIndex >= 0)
+            seekRecord(overwriteIndex);
+        else
+            walkToEnd();
+        m_buffer.Name.assign(name);
+        m_buffer.Phone.assign(phone);
+        writeBuffer();
+        m_file.closeChecked();
+        return;
+    }
+}
+
+int ContactBook::findByName(int loadedIndex)
+{
+    const ContactRecord* loaded = findEntry(loadedIndex);
+    if (!loaded)
+        return -1;
+    const QString wanted = loaded->Name.text();
+    const std::int64_t size = m_file.size();
+    // The same place first: a file replaced by a copy keeps its order.
+    const std::int64_t same = static_cast<std::int64_t>(loadedIndex) * kContactRecordSize;
+    ContactRecord record{};
+    if (same + kContactRecordSize <= size) {
+        m_file.readAt(same, &record, kContactRecordSize);
+        if (record.Name.text() == wanted)
+            return loadedIndex;
+    }
+    for (std::int64_t at = 0; at + kContactRecordSize <= size; at += kContactRecordSize) {
+        m_file.readAt(at, &record, kContactRecordSize);
+        if (record.Name.text() == wanted)
+            return static_cast<int>(at / kContactRecordSize);
+    }
+    return -1;
 }
 
 QString ContactBook::name(int index) const

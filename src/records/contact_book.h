@@ -46,7 +46,9 @@ public:
     // otherwise the record is appended. Name and phone are cut to 20 characters; either may
     // be empty. A missing file is created for it (private to the user). When the file the
     // editor loaded was deleted or replaced meanwhile, the record goes to the file the name
-    // leads to now. The handle is released afterwards.
+    // leads to now: an overwrite to the first record there with the loaded name (appended
+    // when there is none). Holds the file's lock while it finds its place and writes. The
+    // handle is released afterwards.
     void save(int overwriteIndex, const QString& name, const QString& phone);
 
     // The halves of table entry `index`; empty for an index outside the table.
@@ -74,6 +76,9 @@ private:
     // The walk to the end before an append: from the current position, reading what is
     // left, so the position ends on a record boundary at or past the end.
     void walkToEnd();
+    // The record number in the open file of the first record named as table entry
+    // loadedIndex was loaded (that place first); -1 when there is none.
+    int findByName(int loadedIndex);
     // The buffer written at the current position, which then moves past it.
     void writeBuffer();
 

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -136,6 +137,50 @@ TEST_F(AboutHelpTest, TwoOpeningsAreTwoSeparateBoxes)
     });
     EXPECT_TRUE(second.isNull());
     EXPECT_TRUE(events.isEmpty());
+}
+
+// A desktop whose opener finds no browser (xdg-open ends with 3) or that has no opener and
+// no browser at all: a message box names the address, so it can be copied; one that opens
+// it says nothing.
+TEST_F(AboutHelpTest, AnAddressNoBrowserTakesIsNamedInAMessageBox)
+{
+    platform::setUrlOpenerHook({});
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray browser = qgetenv("BROWSER");
+    qunsetenv("BROWSER");
+    qputenv("PATH", bin.path().toLocal8Bit());
+    const auto opener = [&](int code) {
+        QFile script(bin.filePath(QStringLiteral("xdg-open")));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write("#!/bin/sh\nexit " + QByteArray::number(code) + "\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    const QString address = QStringLiteral("http://www.portal.test/registration/");
+    const QString named = QStringLiteral("message:No web browser opened this address:\r") +
+                          address + QStringLiteral("\rCopy it into a browser to open it.");
+
+    opener(3);
+    platform::openUrl(address);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !events.isEmpty(); }, 10000));
+    EXPECT_EQ(events, QStringList{named});
+
+    events.clear();
+    opener(0);
+    platform::openUrl(address);
+    QTest::qWait(1000);
+    EXPECT_TRUE(events.isEmpty());
+
+    QFile::remove(bin.filePath(QStringLiteral("xdg-open")));
+    platform::openUrl(address);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !events.isEmpty(); }, 10000));
+    EXPECT_EQ(events, QStringList{named});
+
+    qputenv("PATH", path);
+    if (!browser.isNull())
+        qputenv("BROWSER", browser);
 }
 
 } // namespace

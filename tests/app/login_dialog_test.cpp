@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 
 #include <vector>
@@ -233,6 +234,47 @@ TEST_F(LoginDialogTest, TheLinkOpensTheSignUpPageOnAnyButtonAndTheDialogStays)
     EXPECT_EQ(recorder.urls, QStringList(3, home + QStringLiteral("/registration/")));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(recorder.messages.isEmpty());
+}
+
+// The portal's domain is a setting, so the link's address can be of any length: it stands
+// right of the prompt where it fits, else on a line of its own, smaller if need be, and is
+// shortened in its middle only when nothing else holds it; a click opens the whole address.
+TEST_F(LoginDialogTest, TheLinkKeepsItsWholeAddressInViewWhateverTheDomain)
+{
+    struct Case {
+        const char* domain;
+        bool besidePrompt;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"sms.test", true, true},
+        {"sms.example.net", false, true},
+        {"messaging.example-operator.co.uk", false, true},
+        {"a-portal-domain-far-too-long-to-show.messaging.example-operator.co.uk", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.domain);
+        {
+            QDir().mkpath(QFileInfo(platform::settingsFilePath()).path());
+            QSettings store(platform::settingsFilePath(), QSettings::IniFormat);
+            store.setValue(QStringLiteral("PortalDomain"), QString::fromLatin1(c.domain));
+        }
+        const QString home = QStringLiteral("http://www.") + QString::fromLatin1(c.domain);
+        LoginDialog dialog;
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QLabel* link = dialog.signUpLink();
+        const QRect prompt = dialog.findChild<QLabel*>(QStringLiteral("signUpPrompt"))->geometry();
+        EXPECT_TRUE(dialog.rect().contains(link->geometry()));
+        EXPECT_EQ(link->y() < prompt.bottom(), c.besidePrompt);
+        EXPECT_EQ(link->text() == home, c.whole);
+        EXPECT_GE(QFontMetrics(link->font()).height(), 9);
+        EXPECT_EQ(link->toolTip(), c.whole ? QString() : home);
+        EXPECT_LT(link->geometry().bottom(), dialog.emailEdit()->y());
+        recorder.urls.clear();
+        QTest::mousePress(link, Qt::LeftButton, {}, QPoint(5, 5));
+        EXPECT_EQ(recorder.urls, QStringList{home + QStringLiteral("/registration/")});
+    }
 }
 
 TEST_F(LoginDialogTest, AKeyThatCannotBeUsedIsReportedAtOpeningAndAtOk)

@@ -9,6 +9,7 @@
 #include "platform/key_dir_fixture.h"
 #include "platform/settings.h"
 #include "platform/system_menu.h"
+#include "platform/ui/look.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -472,4 +473,37 @@ TEST_F(MainStripTest, ExitRemovesTheIconAndEndsTheProgram)
     EXPECT_FALSE(window->trayIcon()->isVisible());
     EXPECT_TRUE(window->isHidden());
     EXPECT_EQ(closed.count(), 1);
+}
+
+// Wherever the strip would stand (a larger scale, a smaller screen, a place remembered from
+// another screen), it shows inside the screen's available area, frame included, moved in
+// and never cut; a place inside stays as it is.
+TEST_F(MainStripTest, TheStripShowsInsideTheScreenMovedInNeverCut)
+{
+    auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
+    const QRect area = window->screen()->availableGeometry();
+    struct Case {
+        QPoint place;
+        Qt::Edges touching; // the edges of the area the frame is moved to
+    };
+    const Case cases[] = {
+        {QPoint(194, 155), {}},
+        {QPoint(area.right() - 100, 155), Qt::RightEdge},
+        {QPoint(-300, area.bottom()), Qt::LeftEdge | Qt::BottomEdge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.place.x());
+        window->hide();
+        window->move(c.place);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QTest::qWait(50);
+        const QRect frame = window->frameGeometry();
+        EXPECT_TRUE(area.contains(frame));
+        EXPECT_EQ(window->size(), QSize(546, 44));
+        EXPECT_EQ(window->pos() == c.place, !c.touching);
+        EXPECT_EQ(frame.right() == area.right(), c.touching.testFlag(Qt::RightEdge));
+        EXPECT_EQ(frame.left() == area.left(), c.touching.testFlag(Qt::LeftEdge));
+        EXPECT_EQ(frame.bottom() == area.bottom(), c.touching.testFlag(Qt::BottomEdge));
+    }
 }

@@ -1,7 +1,10 @@
 // The built program as it starts: it holds the password in memory for the whole run, so
-// it allows itself no core file whatever limit it was started with.
+// it allows itself no core file whatever limit it was started with; started from the
+// desktop menu it works in its records folder.
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -63,6 +66,54 @@ TEST(ProgramStart, NoCoreFileWhateverLimitItWasGiven)
     EXPECT_EQ(limits, QStringLiteral("0 0"));
     program.kill();
     program.waitForFinished();
+}
+
+// The desktop entry starts the window with --records-in-documents: it works in
+// "Quorvalis" in the documents folder, made when missing, wherever the menu started it.
+TEST(ProgramStart, FromTheDesktopMenuItWorksInTheRecordsFolder)
+{
+    struct Case {
+        const char* userDirs; // $XDG_CONFIG_HOME/user-dirs.dirs; none when null
+        const char* folder;   // below HOME
+    };
+    const Case cases[] = {
+        {nullptr, "Documents/Quorvalis"},
+        {"XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n", "Dokumente/Quorvalis"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        const QString config = home.path() + QStringLiteral("/config");
+        ASSERT_TRUE(QDir().mkpath(config));
+        if (c.userDirs) {
+            QFile dirs(config + QStringLiteral("/user-dirs.dirs"));
+            ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+            dirs.write(c.userDirs);
+        }
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(home.path());
+        program.start(QStringLiteral(QV_BINARY), {QStringLiteral("--records-in-documents")});
+        ASSERT_TRUE(program.waitForStarted());
+
+        const QString expected = QDir(home.path()).filePath(QString::fromLatin1(c.folder));
+        const QString cwd = QStringLiteral("/proc/%1/cwd").arg(program.processId());
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return QFileInfo(cwd).symLinkTarget() == expected ||
+                       program.state() != QProcess::Running;
+            },
+            60000));
+        EXPECT_EQ(QFileInfo(cwd).symLinkTarget(), expected);
+        EXPECT_EQ(program.state(), QProcess::Running);
+        program.kill();
+        program.waitForFinished();
+    }
 }
 
 } // namespace

@@ -5,16 +5,22 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using cli_test::ProgramRun;
 
 namespace {
 
+// The records' times are written in the locale; ISO 8601 times carry the zone's offset.
 const QList<QPair<QString, QString>> kUsLocale = {
-    {QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8")}};
+    {QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8")},
+    {QStringLiteral("TZ"), QStringLiteral("Europe/Berlin")}};
 
 // Short-string bytes: length, the Windows-1252 text, zero bytes to the capacity.
 QByteArray field(const QByteArray& latin1, int capacity)
@@ -66,6 +72,14 @@ QString usTime(const QDateTime& moment)
     return platform::dateTimeText(moment, QLocale(QStringLiteral("en_US"))).left(20);
 }
 
+// The moment's wall time as the program gives it in ISO 8601 under Europe/Berlin.
+QString isoBerlinTime(const QDateTime& moment)
+{
+    const QDateTime wall(moment.date(), moment.time(),
+                         QTimeZone(QByteArrayLiteral("Europe/Berlin")));
+    return wall.toOffsetFromUtc(wall.offsetFromUtc()).toString(Qt::ISODate);
+}
+
 class HistoryCommandTest : public CliRecordsTest {
 protected:
     void SetUp() override
@@ -83,16 +97,27 @@ protected:
     const QString t3 = usTime(QDateTime(QDate(2026, 12, 16), QTime(0, 0)));
 };
 
-TEST_F(HistoryCommandTest, CsvQuotesCommasQuotesAndLineBreaks)
+TEST_F(HistoryCommandTest, CsvAndJsonQuoteWhatTheyMustAndGiveIsoTimes)
 {
     const ProgramRun all = run({QStringLiteral("history"), QStringLiteral("--csv")});
     EXPECT_EQ(all.code, 0) << all.err.toStdString();
-    EXPECT_EQ(all.out, QStringLiteral("time,number,message,status\r\n") + t1 +
-                           QStringLiteral(",5551234,\"Dinner at 8, bring \"\"wine\"\"\",ok\r\n") +
-                           t2 +
-                           QStringLiteral(",+4915550000,\"line one\r\nline two\",failed\r\n"
-                                          "garbled,5559999,\"Wine, whenever\",ok\r\n") +
-                           t3 + QStringLiteral(",5551234,plain,ok\r\n"));
+    EXPECT_EQ(all.out, QStringLiteral("time,number,message,status\r\n"
+                                      "2026-12-14T09:15:02+01:00,5551234,\"Dinner at 8, bring "
+                                      "\"\"wine\"\"\",ok\r\n"
+                                      "2026-12-15T15:04:05+01:00,+4915550000,\"line one\r\nline "
+                                      "two\",failed\r\n"
+                                      "garbled,5559999,\"Wine, whenever\",ok\r\n"
+                                      "2026-12-16T00:00:00+01:00,5551234,plain,ok\r\n"));
+
+    const ProgramRun json = run({QStringLiteral("history"), QStringLiteral("--json"),
+                                 QStringLiteral("--status"), QStringLiteral("failed")});
+    EXPECT_EQ(json.code, 0) << json.err.toStdString();
+    EXPECT_EQ(json.out, QStringLiteral("[\n{\"time\":\"2026-12-15T15:04:05+01:00\","
+                                       "\"number\":\"+4915550000\",\"message\":\"line "
+                                       "one\\r\\nline two\",\"status\":\"failed\"}\n]\n"));
+    const ProgramRun none = run({QStringLiteral("history"), QStringLiteral("--json"),
+                                 QStringLiteral("--status"), QStringLiteral("unsure")});
+    EXPECT_EQ(none.out, QStringLiteral("[\n]\n"));
 }
 
 TEST_F(HistoryCommandTest, SearchAndDatesFilterTheTableAndKeepUnreadableTimes)
@@ -111,6 +136,13 @@ TEST_F(HistoryCommandTest, SearchAndDatesFilterTheTableAndKeepUnreadableTimes)
           QStringLiteral("2026-12-15T15:04:05")},
          {"+4915550000", "5559999"}},
         {{QStringLiteral("--search"), QStringLiteral("nothing like it")}, {}},
+        {{QStringLiteral("--status"), QStringLiteral("failed")}, {"+4915550000"}},
+        {{QStringLiteral("--status"), QStringLiteral("ok"), QStringLiteral("--search"),
+          QStringLiteral("wine")},
+         {"5551234", "5559999"}},
+        {{QStringLiteral("--status"), QStringLiteral("unsure"), QStringLiteral("--status"),
+          QStringLiteral("failed")},
+         {"+4915550000"}},
     };
     for (const Case& c : cases) {
         const ProgramRun shown = run(QStringList{QStringLiteral("history")} << c.arguments);
@@ -146,11 +178,12 @@ TEST_F(HistoryCommandTest, CsvGuardsFormulaStartsAndRawWritesEveryCellAsItIs)
               historyRecord(t1, "+15551234", "=HYPERLINK(\"http://x.test\",\"click\")", "ok") +
                   historyRecord(t2, "-5551234", "@SUM(1+1)", "failed") +
                   historyRecord(t3, "5551234", "-12.50", "ok"));
-    const QString guarded = QStringLiteral("time,number,message,status\r\n") + t1 +
-                            QStringLiteral(",+15551234,\"'=HYPERLINK(\"\"http://x.test\"\",\"\""
-                                           "click\"\")\",ok\r\n") +
-                            t2 + QStringLiteral(",-5551234,'@SUM(1+1),failed\r\n") + t3 +
-                            QStringLiteral(",5551234,-12.50,ok\r\n");
+    const QString guarded = QStringLiteral(
+        "time,number,message,status\r\n"
+        "2026-12-14T09:15:02+01:00,+15551234,\"'=HYPERLINK(\"\"http://x.test\"\",\"\""
+        "click\"\")\",ok\r\n"
+        "2026-12-15T15:04:05+01:00,-5551234,'@SUM(1+1),failed\r\n"
+        "2026-12-16T00:00:00+01:00,5551234,-12.50,ok\r\n");
     const ProgramRun safe = run({QStringLiteral("history"), QStringLiteral("--csv")});
     EXPECT_EQ(safe.code, 0) << safe.err.toStdString();
     EXPECT_EQ(safe.out.toStdString(), guarded.toStdString());
@@ -183,7 +216,7 @@ TEST_F(HistoryCommandTest, ATornFileShowsWhatWasReadAndFailsOtherFilesAreReporte
 }
 
 // A history far larger than a block of the streamed read comes out whole and in file
-// order, as CSV and as a table whose rows all stay aligned under the header.
+// order, as CSV (times in ISO 8601) and as a table whose rows all stay aligned under the header.
 TEST_F(CliRecordsTest, HistoryOfAFileOfManyBlocksComesOutWholeAndInOrder)
 {
     constexpr int kRecords = 50000;
@@ -201,7 +234,7 @@ TEST_F(CliRecordsTest, HistoryOfAFileOfManyBlocksComesOutWholeAndInOrder)
         const char* status = i % 3 ? "ok" : "failed";
         bytes += historyRecord(time, number.constData(), message.constData(), status);
         expected +=
-            time + u',' + QString::fromLatin1(number) + u',' +
+            isoBerlinTime(first.addSecs(60LL * i)) + u',' + QString::fromLatin1(number) + u',' +
             (i % 7 ? QString::fromLatin1(message) : u'"' + QString::fromLatin1(message) + u'"') +
             u',' + QLatin1String(status) + QStringLiteral("\r\n");
         times << time;
@@ -210,7 +243,14 @@ TEST_F(CliRecordsTest, HistoryOfAFileOfManyBlocksComesOutWholeAndInOrder)
 
     const ProgramRun csv = run({QStringLiteral("history"), QStringLiteral("--csv")});
     EXPECT_EQ(csv.code, 0) << csv.err.toStdString();
-    EXPECT_TRUE(csv.out == expected) << "the CSV differs from the records";
+    if (csv.out != expected) {
+        // The first line that differs, rather than two texts of megabytes.
+        const QStringList got = csv.out.split(QStringLiteral("\r\n"));
+        const QStringList want = expected.split(QStringLiteral("\r\n"));
+        for (qsizetype i = 0; i < std::min(got.size(), want.size()); ++i)
+            ASSERT_EQ(got.at(i).toStdString(), want.at(i).toStdString()) << "line " << i;
+        ADD_FAILURE() << "the CSV has " << got.size() << " lines, not " << want.size();
+    }
 
     // A bound in the middle: the records of 20 March on, in order.
     const ProgramRun table =
@@ -283,6 +323,11 @@ const char kPhoneExport[] = "BEGIN:VCARD\r\n"
                             "VERSION:3.0\r\n"
                             "FN:王小明\r\n"
                             "TEL:+86 10 5555 0000\r\n"
+                            "END:VCARD\r\n"
+                            "BEGIN:VCARD\r\n"
+                            "VERSION:3.0\r\n"
+                            "N:Berg;Bo;;;\r\n"
+                            "TEL:+46 8 555 01\r\n"
                             "END:VCARD\r\n";
 
 TEST_F(CliRecordsTest, VCardImportWritesAsTheEditorReportsWhatItCannotStoreAndSkipsDuplicates)
@@ -298,28 +343,40 @@ TEST_F(CliRecordsTest, VCardImportWritesAsTheEditorReportsWhatItCannotStoreAndSk
     EXPECT_TRUE(first.err.contains(QStringLiteral("\"Дмитрий Орлов\": holds characters")));
     EXPECT_TRUE(first.err.contains(QStringLiteral("\"王小明\"")));
     EXPECT_EQ(first.out,
-              QStringLiteral("4 added, 0 duplicates skipped, 2 skipped with problems\n"));
+              QStringLiteral("5 added, 0 duplicates skipped, 2 skipped with problems\n"));
     const QByteArray expected =
-        editorBytes(before, {{QStringLiteral("Ann Lee"), QStringLiteral("+1 (555) 010-2233")},
-                             {QStringLiteral("Ann Lee"), QStringLiteral("+1 555 0104455")},
-                             {QStringLiteral("José Álvarez"), QStringLiteral("+34-91-555-0199")},
-                             {QStringLiteral("José Álvarez"), QStringLiteral("+34-91-555-0100")}});
+        editorBytes(before, {{QStringLiteral("Ann Lee"), QStringLiteral("+15550102233")},
+                             {QStringLiteral("Ann Lee"), QStringLiteral("+15550104455")},
+                             {QStringLiteral("José Álvarez"), QStringLiteral("+34915550199")},
+                             {QStringLiteral("José Álvarez"), QStringLiteral("+34915550100")},
+                             {QStringLiteral("Bo Berg"), QStringLiteral("+46855501")}});
     EXPECT_EQ(readFile("ctinfo.dat"), expected);
 
     const ProgramRun again =
         run({QStringLiteral("contacts"), QStringLiteral("import"), QStringLiteral("phone.vcf")});
     EXPECT_EQ(again.out,
-              QStringLiteral("0 added, 4 duplicates skipped, 2 skipped with problems\n"));
+              QStringLiteral("0 added, 5 duplicates skipped, 2 skipped with problems\n"));
     EXPECT_EQ(readFile("ctinfo.dat"), expected);
 
     const ProgramRun listed = run({QStringLiteral("contacts"), QStringLiteral("list")});
     EXPECT_EQ(listed.code, 0);
     EXPECT_EQ(listed.out, QStringLiteral("Name                 Number\n"
                                          "Old Friend Longname  +4400000000000001\n"
-                                         "Ann Lee              +1 (555) 010-2233\n"
-                                         "Ann Lee              +1 555 0104455\n"
-                                         "José Álvarez         +34-91-555-0199\n"
-                                         "José Álvarez         +34-91-555-0100\n"));
+                                         "Ann Lee              +15550102233\n"
+                                         "Ann Lee              +15550104455\n"
+                                         "José Álvarez         +34915550199\n"
+                                         "José Álvarez         +34915550100\n"
+                                         "Bo Berg              +46855501\n"));
+    const ProgramRun csv =
+        run({QStringLiteral("contacts"), QStringLiteral("list"), QStringLiteral("--csv")});
+    EXPECT_EQ(csv.code, 0);
+    EXPECT_EQ(csv.out, QStringLiteral("name,number\r\n"
+                                      "Old Friend Longname,+4400000000000001\r\n"
+                                      "Ann Lee,+15550102233\r\n"
+                                      "Ann Lee,+15550104455\r\n"
+                                      "José Álvarez,+34915550199\r\n"
+                                      "José Álvarez,+34915550100\r\n"
+                                      "Bo Berg,+46855501\r\n"));
 }
 
 TEST_F(CliRecordsTest, CsvImportAddAndBadInputLeaveNoHalfWrittenRecord)
@@ -372,6 +429,10 @@ TEST_F(CliRecordsTest, CsvImportAddAndBadInputLeaveNoHalfWrittenRecord)
          1,
          "\"A name far too long to keep\": name has 27 characters"},
         {{QStringLiteral("add"), QStringLiteral("Bo")}, 2, "give a NAME and a NUMBER"},
+        {{QStringLiteral("add"), QStringLiteral("Carl"), QStringLiteral("not a number")},
+         2,
+         "'not a number' is not a phone number: 'n', 'o', 't', 'a', 'u', 'm', 'b', 'e', 'r' "
+         "are not digits"},
     };
     for (const Case& c : cases) {
         const ProgramRun refused = run(QStringList{QStringLiteral("contacts")} << c.arguments);
@@ -382,10 +443,90 @@ TEST_F(CliRecordsTest, CsvImportAddAndBadInputLeaveNoHalfWrittenRecord)
     }
 
     const ProgramRun added = run({QStringLiteral("contacts"), QStringLiteral("add"),
-                                  QStringLiteral("Cy"), QStringLiteral("+4412")});
+                                  QStringLiteral("Cy"), QStringLiteral("+44 (12)")});
     EXPECT_EQ(added.code, 0);
     EXPECT_EQ(readFile("ctinfo.dat"),
               editorBytes(book, {{QStringLiteral("Cy"), QStringLiteral("+4412")}}));
+    // The same contact again is no failure: it is there, as asked.
+    const ProgramRun twice = run({QStringLiteral("contacts"), QStringLiteral("add"),
+                                  QStringLiteral("Cy"), QStringLiteral("+4412")});
+    EXPECT_EQ(twice.code, 0);
+    EXPECT_EQ(twice.out, QStringLiteral("0 added, 1 duplicate skipped, 0 skipped with problems\n"));
+}
+
+TEST_F(CliRecordsTest, RemoveTakesOneContactByNameAndKeepsTheRestByteForByte)
+{
+    QByteArray bo = field("Bo", 20) + field("+4411", 20);
+    bo[5] = 'x'; // a tail left by a longer name: kept as it is
+    const QByteArray annMobile = field("Ann Lee", 20) + field("+1 (555) 010-2233", 20);
+    const QByteArray annHome = field("Ann Lee", 20) + field("+15550104455", 20);
+    const QByteArray cy = field("Cy", 20) + field("+4412", 20);
+    writeFile("ctinfo.dat", annMobile + bo + annHome + cy);
+    ASSERT_EQ(::chmod(path("ctinfo.dat").toLocal8Bit().constData(), 0640), 0);
+
+    struct Case {
+        QStringList arguments;
+        int code;
+        const char* message; // in the output (code 0) or on standard error
+        QByteArray book;     // ctinfo.dat afterwards
+    };
+    const Case cases[] = {
+        {{QStringLiteral("Ann Lee")},
+         2,
+         "2 contacts are named 'Ann Lee': 'Ann Lee' +1 (555) 010-2233, 'Ann Lee' +15550104455; "
+         "give the NUMBER too",
+         annMobile + bo + annHome + cy},
+        {{QStringLiteral("Nobody")},
+         2,
+         "no contact named 'Nobody' in ctinfo.dat",
+         annMobile + bo + annHome + cy},
+        {{QStringLiteral("Bo"), QStringLiteral("+4499")},
+         2,
+         "no contact named 'Bo' with the number +4499",
+         annMobile + bo + annHome + cy},
+        {{QStringLiteral("Ann Lee"), QStringLiteral("+1 555 010 2233")},
+         0,
+         "1 removed",
+         bo + annHome + cy},
+        {{QStringLiteral("cy")}, 0, "1 removed", bo + annHome}, // any letter case
+        {{QStringLiteral("Ann Lee")}, 0, "1 removed", bo},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const ProgramRun result =
+            run(QStringList{QStringLiteral("contacts"), QStringLiteral("remove")} << c.arguments);
+        EXPECT_EQ(result.code, c.code);
+        EXPECT_TRUE((c.code == 0 ? result.out : result.err).contains(QString::fromUtf8(c.message)))
+            << result.out.toStdString() << result.err.toStdString();
+        EXPECT_EQ(readFile("ctinfo.dat"), c.book);
+    }
+    struct stat mode {};
+    ASSERT_EQ(::stat(path("ctinfo.dat").toLocal8Bit().constData(), &mode), 0);
+    EXPECT_EQ(mode.st_mode & 0777, 0640u);
+
+    // Through a link, the linked file is rewritten and the link stays.
+    ASSERT_TRUE(QDir(dir()).mkdir(QStringLiteral("books")));
+    ASSERT_TRUE(QFile::rename(path("ctinfo.dat"), path("books/mine.dat")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("books/mine.dat"), path("ctinfo.dat")));
+    EXPECT_EQ(
+        run({QStringLiteral("contacts"), QStringLiteral("remove"), QStringLiteral("Bo")}).code, 0);
+    EXPECT_TRUE(QFileInfo(path("ctinfo.dat")).isSymLink());
+    EXPECT_EQ(readFile("ctinfo.dat"), QByteArray());
+
+    // A torn book is left as it is; no book is nothing to remove.
+    ASSERT_TRUE(QFile::remove(path("ctinfo.dat")));
+    writeFile("ctinfo.dat", cy + "\x01");
+    const ProgramRun torn =
+        run({QStringLiteral("contacts"), QStringLiteral("remove"), QStringLiteral("Cy")});
+    EXPECT_EQ(torn.code, 1);
+    EXPECT_TRUE(torn.err.contains(
+        QStringLiteral("ctinfo.dat: Read beyond end of file; nothing was removed")));
+    EXPECT_EQ(readFile("ctinfo.dat"), cy + "\x01");
+    ASSERT_TRUE(QFile::remove(path("ctinfo.dat")));
+    const ProgramRun none =
+        run({QStringLiteral("contacts"), QStringLiteral("remove"), QStringLiteral("Cy")});
+    EXPECT_EQ(none.code, 2);
+    EXPECT_TRUE(none.err.contains(QStringLiteral("no ctinfo.dat")));
 }
 
 TEST_F(CliRecordsTest, UsageMistakesExitWithTwoAndHelpAndVersionWithZero)
@@ -407,19 +548,37 @@ TEST_F(CliRecordsTest, UsageMistakesExitWithTwoAndHelpAndVersionWithZero)
          0,
          "--cut",
          ""},
-        {{QStringLiteral("fly")}, 2, "", "unknown command 'fly'"},
-        {{QStringLiteral("--fly")}, 2, "", "Unknown option 'fly'"},
-        {{QStringLiteral("history"), QStringLiteral("--fly")},
+        {{QStringLiteral("fly")}, 2, "", "quorvalis: unknown command 'fly'"},
+        {{QStringLiteral("--fly")}, 2, "", "quorvalis: unknown option '--fly'\n"},
+        {{QStringLiteral("history"), QStringLiteral("--fly=high")},
          2,
          "",
-         "Try 'quorvalis history --help'"},
+         "quorvalis: unknown option '--fly'\nTry 'quorvalis history --help'.\n"},
+        {{QStringLiteral("history"), QStringLiteral("-qx")}, 2, "", "unknown option '-q' in '-qx'"},
         {{QStringLiteral("history"), QStringLiteral("--search")},
          2,
          "",
-         "Missing value after '--search'"},
+         "missing value after '--search'"},
+        {{QStringLiteral("history"), QStringLiteral("--status"), QStringLiteral("lost")},
+         2,
+         "",
+         "--status: 'lost' is none of ok, failed, unsure"},
+        {{QStringLiteral("history"), QStringLiteral("--csv"), QStringLiteral("--json")},
+         2,
+         "",
+         "give --csv or --json, not both"},
         {{QStringLiteral("history"), QStringLiteral("--raw")}, 2, "", "--raw goes with --csv"},
+        {{QStringLiteral("contacts"), QStringLiteral("list"), QStringLiteral("--raw")},
+         2,
+         "",
+         "--raw goes with --csv"},
         {{QStringLiteral("contacts")}, 2, "", "give an action"},
-        {{QStringLiteral("contacts"), QStringLiteral("remove")}, 2, "", "unknown action 'remove'"},
+        {{QStringLiteral("contacts"), QStringLiteral("list")}, 0, "", "no ctinfo.dat in "},
+        {{QStringLiteral("contacts"), QStringLiteral("erase")}, 2, "", "unknown action 'erase'"},
+        {{QStringLiteral("contacts"), QStringLiteral("remove"), QStringLiteral("--help")},
+         0,
+         "Usage: quorvalis contacts remove [options] NAME [NUMBER]",
+         ""},
     };
     for (const Case& c : cases) {
         const ProgramRun result = run(c.arguments);
@@ -427,6 +586,9 @@ TEST_F(CliRecordsTest, UsageMistakesExitWithTwoAndHelpAndVersionWithZero)
         EXPECT_EQ(result.code, c.code);
         EXPECT_TRUE(result.out.contains(QString::fromUtf8(c.inOut))) << result.out.toStdString();
         EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.inErr))) << result.err.toStdString();
+        // The program is named as installed, never by the path it was started from.
+        EXPECT_FALSE(result.out.contains(QStringLiteral(QV_BINARY)));
+        EXPECT_FALSE(result.err.contains(QStringLiteral(QV_BINARY)));
     }
     // Nothing was written by any of them.
     EXPECT_FALSE(QFile::exists(path("ctinfo.dat")));
@@ -481,7 +643,33 @@ TEST_F(CliRecordsTest, SendRefusesBadInputBeforeAnythingIsSent)
         {{QStringLiteral("--message"), QStringLiteral("hi")},
          {},
          2,
-         "give at least one --to NUMBER"},
+         "give at least one --to NUMBER or --to-contact NAME"},
+        {{QStringLiteral("--to"), QStringLiteral("Enter number here"), QStringLiteral("--message"),
+          QStringLiteral("hi")},
+         {},
+         2,
+         "--to: 'Enter number here' is not a phone number: 'E', 'n', 't', 'e', 'r', 'u', 'm', "
+         "'b', 'h' are not digits"},
+        {{QStringLiteral("--to"), QStringLiteral("+49 30 555+1"), QStringLiteral("--message"),
+          QStringLiteral("hi")},
+         {},
+         2,
+         "'+' may only begin it"},
+        {{QStringLiteral("--to-contact"), QStringLiteral("Ann"), QStringLiteral("--message"),
+          QStringLiteral("hi")},
+         {},
+         2,
+         "--to-contact: no ctinfo.dat in "},
+        {{QStringLiteral("--user"), QStringLiteral(" "), QStringLiteral("--to"),
+          QStringLiteral("1"), QStringLiteral("--message"), QStringLiteral("hi")},
+         {},
+         2,
+         "--user: the e-mail address is empty"},
+        {{QStringLiteral("--user"), QStringLiteral("ann@mail.test"), QStringLiteral("--to"),
+          QStringLiteral("1"), QStringLiteral("--message"), QStringLiteral("hi")},
+         {},
+         3,
+         "no password is remembered for ann@mail.test: give it with --password-stdin"},
         {{QStringLiteral("--to"), QStringLiteral(" "), QStringLiteral("--message"),
           QStringLiteral("hi")},
          {},
@@ -511,6 +699,33 @@ TEST_F(CliRecordsTest, SendRefusesBadInputBeforeAnythingIsSent)
     for (const Case& c : cases) {
         const ProgramRun result = cli_test::runProgram(
             dir(), QStringList{QStringLiteral("send")} << c.arguments, c.input);
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(result.code, c.code);
+        EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.message))) << result.err.toStdString();
+    }
+
+    // Contacts by name: one name, one number; never a guess between two.
+    writeFile("ctinfo.dat", field("Ann Lee", 20) + field("+1 555 0100", 20) + field("ann lee", 20) +
+                                field("+15550101", 20) + field("Bo", 20) + field("ext. 12", 20));
+    const Case contacts[] = {
+        {{QStringLiteral("--to-contact"), QStringLiteral("ANN LEE")},
+         {},
+         2,
+         "--to-contact: 2 contacts are named 'ANN LEE': 'Ann Lee' +1 555 0100, 'ann lee' "
+         "+15550101"},
+        {{QStringLiteral("--to-contact"), QStringLiteral("Cy")},
+         {},
+         2,
+         "--to-contact: no contact named 'Cy' in ctinfo.dat"},
+        {{QStringLiteral("--to-contact"), QStringLiteral("Bo")},
+         {},
+         2,
+         "--to-contact: the number of 'Bo': 'ext. 12' is not a phone number"},
+    };
+    for (const Case& c : contacts) {
+        const ProgramRun result = cli_test::runProgram(
+            dir(), QStringList{QStringLiteral("send")} << c.arguments << QStringLiteral("--message")
+                                                       << QStringLiteral("hi"));
         SCOPED_TRACE(c.message);
         EXPECT_EQ(result.code, c.code);
         EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.message))) << result.err.toStdString();

@@ -155,6 +155,46 @@ TEST_F(CliSendTest, PasswordAndMessageFromStandardInputOnTheExpressFamilyQuietly
     EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("rec.dat"))));
 }
 
+// A machine where the window never ran: the address by --user, the password on standard
+// input; numbers as people write them and contacts by name, all sent plain; without
+// rec.dat the script is told once that nothing will be recorded.
+TEST_F(CliSendTest, UserAndPasswordGivenContactsByNameAndNumbersAsWritten)
+{
+    platform::CredentialStore store;
+    ASSERT_TRUE(store.open());
+    ASSERT_TRUE(store.storeUser(QString()));
+    ASSERT_TRUE(store.forgetPassword());
+    store.close();
+    QFile book(m_dir.filePath(QStringLiteral("ctinfo.dat")));
+    ASSERT_TRUE(book.open(QIODevice::WriteOnly));
+    const auto field = [](const QByteArray& text) {
+        return QByteArray(1, static_cast<char>(text.size())) + text +
+               QByteArray(20 - text.size(), '\0');
+    };
+    book.write(field("Grace Hopper") + field("+1 555 777 0") + field("Alan") + field("5550099"));
+    book.close();
+
+    const ProgramRun run =
+        send({QStringLiteral("--user"), kExpressEmail, QStringLiteral("--password-stdin"),
+              QStringLiteral("--to"), QStringLiteral("+1 (555) 010-22"),
+              QStringLiteral("--to-contact"), QStringLiteral("grace hopper"),
+              QStringLiteral("--message"), QStringLiteral("Standup in 5")},
+             kExpressPassword.toUtf8() + "\n");
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err.count(QStringLiteral("nothing will be recorded")), 1)
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("quorvalis: no rec.dat in ")));
+    EXPECT_TRUE(run.err.endsWith(QStringLiteral("1/2 +155501022 ok\n2/2 +15557770 ok\n")))
+        << run.err.toStdString();
+    const QList<SimRequest> sends = requestsNoted(QStringLiteral("sent"));
+    ASSERT_EQ(sends.size(), 2);
+    EXPECT_EQ(sends.at(0).field("smsToNumbers"), "+155501022");
+    EXPECT_EQ(sends.at(1).field("smsToNumbers"), "+15557770");
+    EXPECT_EQ(requestsNoted(QStringLiteral("login-ok")).first().field("username"),
+              kExpressEmail.toUtf8());
+    EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("rec.dat"))));
+}
+
 TEST_F(CliSendTest, ARefusedLogInEndsWithThreeAfterTheWindowsBoundAndRecordsNothing)
 {
     createHistory();

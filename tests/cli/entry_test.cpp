@@ -29,7 +29,13 @@ TEST(Entry, QtsOwnOptionsStartTheWindowEverythingElseIsTheCommandLine)
         {"-reverse", false},
         {"-session", false},
         {"-qwindowgeometry", false},
+        // the desktop entry's start
+        {"--records-in-documents", false},
+        {"--records-in-documents=1", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(cli::isCommandLine(c.first), c.commandLine) << c.first;
+    EXPECT_TRUE(cli::asksForRecordsFolder("--records-in-documents"));
+    EXPECT_FALSE(cli::asksForRecordsFolder("send"));
+    EXPECT_FALSE(cli::asksForRecordsFolder(nullptr));
 }

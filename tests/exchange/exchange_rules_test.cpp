@@ -1,7 +1,9 @@
 #include "exchange/contact_import.h"
 #include "exchange/csv.h"
 #include "exchange/field_search.h"
+#include "exchange/history_export.h"
 #include "exchange/history_query.h"
+#include "exchange/phone_number.h"
 #include "exchange/record_time.h"
 #include "exchange/record_time_reader.h"
 #include "exchange/vcard.h"
@@ -9,6 +11,8 @@
 #include "platform/locale_time.h"
 
 #include <gtest/gtest.h>
+
+#include <ctime>
 
 using namespace exchange;
 
@@ -254,19 +258,26 @@ TEST(HistoryQueryTest, SearchAndDateBoundsKeepOrderAndNeverDropUnreadableTimes)
         return out;
     };
 
-    EXPECT_EQ(messages({QStringLiteral("DINNER"), {}, {}}),
+    EXPECT_EQ(messages({QStringLiteral("DINNER"), {}, {}, {}}),
               (QStringList{"Dinner at 8", "dinner moved"}));
-    EXPECT_EQ(messages({QStringLiteral("1234"), {}, {}}), (QStringList{"Dinner at 8", "midnight"}));
-    EXPECT_EQ(messages({{}, bound("2026-12-15", BoundKind::Since), {}}),
+    EXPECT_EQ(messages({QStringLiteral("1234"), {}, {}, {}}),
+              (QStringList{"Dinner at 8", "midnight"}));
+    EXPECT_EQ(messages({{}, bound("2026-12-15", BoundKind::Since), {}, {}}),
               (QStringList{"dinner moved", "who knows when", "midnight"}));
-    EXPECT_EQ(messages({{}, {}, bound("2026-12-15", BoundKind::Until)}),
+    EXPECT_EQ(messages({{}, {}, bound("2026-12-15", BoundKind::Until), {}}),
               (QStringList{"Dinner at 8", "dinner moved", "who knows when"}));
     // A time bound, and the date as the records write it.
-    EXPECT_EQ(messages({{}, bound("2026-12-15T15:05", BoundKind::Since), {}}),
+    EXPECT_EQ(messages({{}, bound("2026-12-15T15:05", BoundKind::Since), {}, {}}),
               (QStringList{"who knows when", "midnight"}));
     EXPECT_EQ(
-        messages({{}, bound("12/15/26", BoundKind::Since), bound("12/15/26", BoundKind::Until)}),
+        messages(
+            {{}, bound("12/15/26", BoundKind::Since), bound("12/15/26", BoundKind::Until), {}}),
         (QStringList{"dinner moved", "who knows when"}));
+
+    // Statuses, alone and with the search.
+    EXPECT_EQ(messages({{}, {}, {}, {QStringLiteral("failed")}}), QStringList{"dinner moved"});
+    EXPECT_EQ(messages({QStringLiteral("dinner"), {}, {}, {"ok", "unsure"}}),
+              QStringList{"Dinner at 8"});
 
     EXPECT_FALSE(bound("yesterday", BoundKind::Since));
     EXPECT_FALSE(bound("2026-13-01", BoundKind::Until));
@@ -296,10 +307,20 @@ TEST(VCardTest, ReadsARealLookingExportWithFoldingGroupsAndSeveralNumbers)
                        "begin:vcard\n"
                        "version:3.0\n"
                        "fn:Nobody Home\n"
-                       "end:vcard\n");
+                       "end:vcard\n"
+                       "BEGIN:VCARD\n"
+                       "VERSION:3.0\n"
+                       "N:Lee-Smith;Ann,Marie;;Dr.;Jr\\, PhD\n"
+                       "TEL:+1 555 0100\n"
+                       "END:VCARD\n"
+                       "BEGIN:VCARD\n"
+                       "VERSION:4.0\n"
+                       "N:;;;;\n"
+                       "TEL:+1 555 0101\n"
+                       "END:VCARD\n");
     const VCardBook book = parseVCards(text);
     ASSERT_TRUE(book.error.isEmpty()) << book.error.toStdString();
-    ASSERT_EQ(book.cards.size(), 3);
+    ASSERT_EQ(book.cards.size(), 5);
     EXPECT_EQ(book.cards.at(0).name, QStringLiteral("Ann Lee"));
     EXPECT_EQ(book.cards.at(0).numbers,
               (QStringList{QStringLiteral("+1 (555) 010-2233"), QStringLiteral("+1 555 0104455")}));
@@ -307,6 +328,89 @@ TEST(VCardTest, ReadsARealLookingExportWithFoldingGroupsAndSeveralNumbers)
     EXPECT_EQ(book.cards.at(1).numbers, QStringList{QStringLiteral("+49-30-555-0199")});
     EXPECT_EQ(book.cards.at(1).line, 14);
     EXPECT_TRUE(book.cards.at(2).numbers.isEmpty());
+    // Without FN the name is the one N spells, in speaking order; an empty N gives none.
+    EXPECT_EQ(book.cards.at(3).name, QStringLiteral("Dr. Ann Marie Lee-Smith Jr, PhD"));
+    EXPECT_TRUE(book.cards.at(4).name.isEmpty());
+}
+
+// Times for scripts: ISO 8601 with the offset of that moment in the system's zone.
+TEST(HistoryExportTest, TimesAreIso8601WithTheOffsetOfTheirMomentAndJsonEscapes)
+{
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    ::tzset();
+    const QLocale us(QStringLiteral("en_US"));
+    struct Case {
+        const char* written;
+        const char* iso;
+    };
+    const Case cases[] = {
+        {"12/14/26 9:15:02 AM", "2026-12-14T09:15:02+01:00"},
+        {"7/4/26 3:04:05 PM", "2026-07-04T15:04:05+02:00"},   // summer time
+        {"12/16/26", "2026-12-16T00:00:00+01:00"},            // midnight writes the date alone
+        {"12/15/26 10:04:05 P", "2026-12-15T22:04:05+01:00"}, // cut, the mark still tells
+        {"12/15/26 10:04:05 ", "2026-12-15"},                 // cut, the mark lost: date only
+        {"garbled", "garbled"},
+        // The days the clocks change: each side of the change keeps its own offset.
+        {"3/29/26 1:59:59 AM", "2026-03-29T01:59:59+01:00"},
+        {"3/29/26 2:30:00 AM", "2026-03-29T02:30:00+01:00"}, // skipped: the offset before
+        {"3/29/26 3:00:00 AM", "2026-03-29T03:00:00+02:00"},
+        {"10/25/26 1:59:59 AM", "2026-10-25T01:59:59+02:00"},
+        {"10/25/26 3:30:00 AM", "2026-10-25T03:30:00+01:00"},
+        {"10/26/26 3:30:00 AM", "2026-10-26T03:30:00+01:00"},
+    };
+    // The streamed export's writer, which looks the offset up once a day, gives the same.
+    IsoTimeWriter writer;
+    for (const Case& c : cases) {
+        const QString written = QString::fromLatin1(c.written);
+        EXPECT_EQ(isoRecordTime(written, us, kToday), QString::fromLatin1(c.iso)) << c.written;
+        EXPECT_EQ(writer.text(parseRecordTime(written, us, kToday), written),
+                  QString::fromLatin1(c.iso))
+            << c.written;
+    }
+    if (zone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+    ::tzset();
+
+    EXPECT_EQ(historyJsonObject({QStringLiteral("2026-12-14"), QStringLiteral("+4915550000"),
+                                 QStringLiteral("say \"hi\"\r\n\tback\\ \u20AC%2"),
+                                 QStringLiteral("unsure")}),
+              QStringLiteral("{\"time\":\"2026-12-14\",\"number\":\"+4915550000\","
+                             "\"message\":\"say \\\"hi\\\"\\r\\n\\tback\\\\ \u20AC%2\","
+                             "\"status\":\"unsure\"}"));
+}
+
+TEST(PhoneNumberTest, SeparatorsGoAndAnythingElseIsNamed)
+{
+    struct Case {
+        const char* written;
+        const char* plain;   // empty: unusable
+        const char* problem; // a part of the reason
+    };
+    const Case cases[] = {
+        {"+1 (555) 010-2233", "+15550102233", ""},
+        {"030 / 555 01 99", "0305550199", ""},
+        {" +49\t30-5550 ", "+49305550", ""},
+        {"5551234", "5551234", ""},
+        {"Enter number here", "", "'E', 'n', 't', 'e', 'r', 'u', 'm', 'b', 'h' are not digits"},
+        {"555 0100 ext. 7", "", "'e', 'x', 't', '.' are not digits"},
+        {"+1 555*0100", "", "'*' is not a digit"},
+        {"49+30", "", "'+' may only begin it"},
+        {"++49", "", "'+' may only begin it"},
+        {"+", "", "it has no digits"},
+        {" - ", "", "it has no digits"},
+        {"", "", "it has no digits"},
+        {"\u0661\u0662", "", "'\u0661', '\u0662' are not digits"}, // Arabic-Indic digits
+    };
+    for (const Case& c : cases) {
+        const PhoneNumber number = checkPhoneNumber(QString::fromUtf8(c.written));
+        EXPECT_EQ(number.plain, QString::fromUtf8(c.plain)) << c.written;
+        EXPECT_TRUE(number.problem.contains(QString::fromUtf8(c.problem)))
+            << c.written << ": " << number.problem.toStdString();
+        EXPECT_EQ(number.problem.isEmpty(), *c.plain != '\0') << c.written;
+    }
 }
 
 TEST(VCardTest, TextThatIsNotAVCardSaysWhereAndKeepsNoCard)
@@ -389,22 +493,28 @@ TEST(ContactImportTest, PlanSkipsWhatCannotBeStoredAndCountsDuplicates)
         {QStringLiteral("Bo"), QStringLiteral("+1234567890123456789012")},
         {QString(), QStringLiteral("+4414")},
         {QStringLiteral("Nobody Home"), QString()},
+        {QStringLiteral("Cy"), QStringLiteral("+44 (0) 11-22/33")}, // stored plain
+        {QStringLiteral("Ann Lee"), QStringLiteral("+44 11")},      // the same number
+        {QStringLiteral("Carl"), QStringLiteral("not a number")},
     };
 
     const ContactPlan plan = planContacts(existing, entries, false);
-    ASSERT_EQ(plan.toAdd.size(), 2);
+    ASSERT_EQ(plan.toAdd.size(), 3);
     EXPECT_EQ(plan.toAdd.at(0).number, QStringLiteral("+4412"));
     EXPECT_EQ(plan.toAdd.at(1).name, QStringLiteral("Zo\u00EB \u20AC"));
-    EXPECT_EQ(plan.duplicates, 2);
-    EXPECT_EQ(plan.skipped, 5);
+    EXPECT_EQ(plan.toAdd.at(2).number, QStringLiteral("+440112233"));
+    EXPECT_EQ(plan.duplicates, 3);
+    EXPECT_EQ(plan.skipped, 6);
     EXPECT_EQ(plan.cut, 0);
     QStringList who;
     for (const ContactReport& report : plan.reports)
         who << report.who;
     EXPECT_EQ(who, (QStringList{QStringLiteral("Дмитрий Орлов"), longName, QStringLiteral("Bo"),
-                                QStringLiteral("+4414"), QStringLiteral("Nobody Home")}));
+                                QStringLiteral("+4414"), QStringLiteral("Nobody Home"),
+                                QStringLiteral("Carl")}));
     EXPECT_TRUE(plan.reports.at(0).problem.contains(QStringLiteral("Д")));
     EXPECT_TRUE(plan.reports.at(1).problem.contains(QStringLiteral("26 characters")));
+    EXPECT_TRUE(plan.reports.at(5).problem.contains(QStringLiteral("'not a number' is not a")));
 
     // With cut the long ones go in cut to 20, and a cut that meets a contact already there
     // is a duplicate.

@@ -807,6 +807,13 @@ class Desktop:
             return ""
 
     @staticmethod
+    def description(node):
+        try:
+            return node.get_description() or ""
+        except Exception:
+            return ""
+
+    @staticmethod
     def text(node):
         try:
             count = node.get_character_count()
@@ -820,6 +827,33 @@ class Desktop:
             return {s.value_nick for s in states.get_states()}
         except Exception:
             return set()
+
+    def focused_while(self, act, role, settle=1.5):
+        """{name: description} of every accessible of `role` that takes the keyboard focus
+        while `act()` runs (a popup menu's items, which no window lists as children)."""
+        from gi.repository import GLib
+        seen = {}
+
+        def on_focus(event):
+            try:
+                if event.detail1 and self.role(event.source) == role:
+                    seen[self.name(event.source)] = self.description(event.source)
+            except Exception:
+                pass
+
+        listener = self.atspi.EventListener.new(on_focus)
+        listener.register("object:state-changed:focused")
+        context = GLib.MainContext.default()
+        try:
+            act()
+            deadline = time.monotonic() + settle
+            while time.monotonic() < deadline:
+                while context.iteration(False):
+                    pass
+                time.sleep(0.05)
+        finally:
+            listener.deregister("object:state-changed:focused")
+        return seen
 
     def extents(self, node):
         rect = node.get_extents(self.atspi.CoordType.SCREEN)

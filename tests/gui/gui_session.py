@@ -674,6 +674,134 @@ def no_tray_then_tray_comes_and_goes(d):
     expect_equal(d.wait_app_exit(), 0, "the exit status")
 
 
+# The roles of what a person works: each needs a name and a description for assistive
+# tools, whatever the window.
+CONTROL_ROLES = ("push button", "toggle button", "text", "password text", "combo box",
+                 "check box", "menu item")
+
+
+def expect_described(d, root, what, at_least):
+    """Every control on the screen below `root` has a name and a description, read through
+    AT-SPI; returns {name: description}."""
+    found = {}
+    for node in d.nodes(root):
+        if d.role(node) not in CONTROL_ROLES or "showing" not in d.states(node):
+            continue
+        name, description = d.name(node), d.description(node)
+        expect(name, "%s: a %s without a name" % (what, d.role(node)))
+        expect(description, "%s: %r has no description" % (what, name))
+        found[name] = description
+    expect(len(found) >= at_least, "%s: only %d controls found: %s" % (what, len(found),
+                                                                       sorted(found)))
+    return found
+
+
+def short_string(text, capacity):
+    data = text.encode("cp1252")
+    return bytes([len(data)]) + data + bytes(capacity - len(data))
+
+
+def write_records(desktop):
+    """A contact book and a send history with a few records, for the windows to show."""
+    with open(os.path.join(desktop.work, "ctinfo.dat"), "wb") as f:
+        for name, phone in (("Grace Hopper", "+15557770"), ("Alan Turing", "+441632960001")):
+            f.write(short_string(name, 20) + short_string(phone, 20))
+    with open(os.path.join(desktop.work, "rec.dat"), "wb") as f:
+        for time_text, phone, content, status in (
+                ("12/14/26 9:15:02 AM", "+15557770", "Dinner at 8, bring the wine", "ok"),
+                ("12/15/26 3:04:05 PM", "+441632960001", "Meeting moved to Friday", "failed")):
+            f.write(short_string(time_text, 20) + short_string(phone, 20)
+                    + short_string(content, 100) + short_string(status, 6))
+
+
+def every_window_described_and_pictured(d):
+    """Every window read as assistive tools read it: the login dialog, the strip, its
+    popup menu's items, the contact editor and picker, the history viewer and the about
+    box each have a name and a description for every control; a picture of each for the
+    README."""
+    email, password = PICKER[0], PICKER[1]
+    hide(email, password)
+    d.sim_args += account_arg(PICKER)
+    d.start()
+    d.write_settings()
+    write_records(d)
+    d.start_app()
+
+    login = d.wait_window("Username and Password!", 120)
+    node = d.window_node("Username and Password!")
+    fields = expect_described(d, node, "the login dialog", 5)
+    expect("Email" in fields and "PassWord" in fields, "the boxes are named by their labels: "
+           + redacted(sorted(fields)))
+    d.picture("login-dialog.png", login)
+    log_in_by_typing(d, email, password, remember=False)
+    d.wait_status("Status: Connected!", 120)
+
+    strip = d.window_node("Quorvalis!")
+    controls = expect_described(d, strip, "the strip", 3)
+    expect("Phone number" in controls and "Message" in controls and "Send !" in controls,
+           "the strip's controls: " + redacted(sorted(controls)))
+    panel = d.find(lambda n: d.role(n) == "label" and d.name(n).startswith("Status: "), strip)
+    expect_equal(d.description(panel), "Connection status", "the status panel's description")
+
+    # A popup menu is no child of the program's windows: assistive tools meet its items as
+    # the keyboard focus reaches them.
+    d.click(*d.tray_icon(), button=3)
+    d.open_menu()
+    items = d.focused_while(lambda: d.key(*["Down"] * len(d.POPUP_ITEMS)), "menu item")
+    expect(len(items) >= len(d.POPUP_ITEMS) - 2 and set(items) <= set(d.POPUP_ITEMS),
+           "the menu's items as the focus reaches them: " + redacted(sorted(items)))
+    expect(all(items.values()), "every menu item is described: " + redacted(items))
+    d.key("Escape")
+    wait_for("the popup to close", lambda: not d.popup_is_open(), 10)
+
+    for caption, title, picture, at_least in (
+            ("Config", "Configure it!", "contact-editor.png", 6),
+            ("Select Contact", "Select contact person!", "contact-picker.png", 1),
+            ("Message have sent", "History archive", "history-viewer.png", 1),
+            ("About Quorvalis!", "About Quorvalis!", "about-box.png", 1)):
+        d.tray_menu(caption)
+        window = d.wait_window(title)
+        expect_described(d, d.window_node(title), title, at_least)
+        time.sleep(0.3)  # painted whole before the picture
+        d.picture(picture, window)
+        d.focus(window)
+        d.key("Escape" if title != "About Quorvalis!" else "Return")
+        if title == "Configure it!":  # Esc does nothing there; "&Cancle" closes it
+            d.click_node(d.button("&Cancle", d.window_node(title)))
+        d.wait_no_window(title, 20)
+
+    d.tray_menu("Exit")
+    expect_equal(d.wait_app_exit(), 0, "the exit status")
+
+
+def strip_inside_the_screen_at_double_scale(d):
+    """At twice the scale on a 1280-pixel screen the strip's designed place would put
+    "Send !" beyond the right edge: it shows moved in, whole, frame included."""
+    d.WIDTH, d.HEIGHT = 1280, 800
+    d.start(tray=False)
+    d.write_settings()
+    d.start_app(QT_SCALE_FACTOR="2")
+
+    dialog = d.wait_window("Username and Password!", 120)
+    d.focus(dialog)
+    d.key("Tab", "Tab", "space")  # the password box, the e-mail box, then "Cancle"
+    boxes = lambda: [w for w in d.windows("Quorvalis!") if d.geometry(w)[2] < 1000]
+    for _ in range(2):  # the warning, then the start-up notice
+        box = wait_for("a message box", lambda: (boxes() or [None])[0], 30)
+        d.focus(box)
+        d.key("Return")
+        wait_for("the message box to close", lambda: box not in d.windows("Quorvalis!"), 30)
+    strip = wait_for("the strip", lambda: next(
+        (w for w in d.windows("Quorvalis!") if d.geometry(w)[2] >= 1000), None), 30)
+    time.sleep(1)
+    x, y, w, h = outer_rect(d, strip)
+    d.screenshot("double-scale")
+    expect(x >= 0 and y >= 0 and x + w <= d.WIDTH and y + h <= d.HEIGHT,
+           "the strip, frame included, inside the %dx%d screen: %s"
+           % (d.WIDTH, d.HEIGHT, (x, y, w, h)))
+    expect_equal(d.geometry(strip)[2], 2 * 546, "the strip's width at twice the scale")
+
+
 def sni_tray_on_x11(d):
     """X11 under openbox with a StatusNotifierItem host (as Plasma's panel) instead of an
     XEmbed tray. The host comes after the log-in and the strip docks into it; the item is
@@ -894,6 +1022,8 @@ SCENARIOS = {
     "contacts_history_and_tray": contacts_history_and_tray,
     "cancel_then_connect_from_tray": cancel_then_connect_from_tray,
     "no_tray_then_tray_comes_and_goes": no_tray_then_tray_comes_and_goes,
+    "every_window_described_and_pictured": every_window_described_and_pictured,
+    "strip_inside_the_screen_at_double_scale": strip_inside_the_screen_at_double_scale,
     "sni_tray_on_x11": sni_tray_on_x11,
     "german_session": german_session,
     "wayland_sni_session": wayland_sni_session,

@@ -86,8 +86,8 @@ def check_prefix(prefix, version):
               f"the desktop entry is valid: {result.stdout}{result.stderr}")
     with open(desktop, encoding="utf-8") as f:
         entry = f.read().splitlines()
-    check("Exec=quorvalis" in entry and "Icon=quorvalis" in entry,
-          "the desktop entry starts the program and names its icon")
+    check("Exec=quorvalis --records-in-documents" in entry and "Icon=quorvalis" in entry,
+          "the desktop entry starts the program in the records folder and names its icon")
 
     for size in ICON_SIZES:
         icon = os.path.join(prefix, f"share/icons/hicolor/{size}x{size}/apps/quorvalis.png")

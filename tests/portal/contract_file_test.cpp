@@ -232,6 +232,52 @@ TEST(ContractFile, ReadsTheFileAsPeopleWriteIt)
     EXPECT_EQ(reading.contract.expressSwitchPath, QStringLiteral("/mode.php?m=x&y=1"));
 }
 
+// The README's worked example, as a user would copy it: read whole, every value taken.
+TEST(ContractFile, TheWorkedExampleOfTheReadmeReadsWhole)
+{
+    const ContractReading reading = parseContract("; Tellmo, read from its pages in December 2026\n"
+                                                  "[Portal]\n"
+                                                  "Scheme = https\n"
+                                                  "[Paths]\n"
+                                                  "Login = /account/signin.php\n"
+                                                  "StandardLanding = /home/contacts.php\n"
+                                                  "StandardSend = /send/compose.php\n"
+                                                  "Inbox = /box/in.php\n"
+                                                  "Outbox = /box/out.php\n"
+                                                  "[Fields]\n"
+                                                  "User = email\n"
+                                                  "Password = pass\n"
+                                                  "Numbers = to\n"
+                                                  "Message = text\n"
+                                                  "Signature = sig=web\n"
+                                                  "[Markers]\n"
+                                                  "LoginAccepted = \"Welcome back\"\n"
+                                                  "SendFormReady = \"Write your message\"\n"
+                                                  "SentPrefix = \"Message sent to \"\n"
+                                                  "[Mailbox]\n"
+                                                  "HeaderLines = 4\n"
+                                                  "FooterLines = 5\n");
+    EXPECT_TRUE(reading.problems.isEmpty());
+    PortalContract expected;
+    expected.scheme = QStringLiteral("https");
+    expected.loginPath = QStringLiteral("/account/signin.php");
+    expected.standardLandingPath = QStringLiteral("/home/contacts.php");
+    expected.standardSendPath = QStringLiteral("/send/compose.php");
+    expected.inboxPath = QStringLiteral("/box/in.php");
+    expected.outboxPath = QStringLiteral("/box/out.php");
+    expected.userField = QStringLiteral("email");
+    expected.passwordField = QStringLiteral("pass");
+    expected.numbersField = QStringLiteral("to");
+    expected.messageField = QStringLiteral("text");
+    expected.signature = QStringLiteral("sig=web");
+    expected.loginAccepted = QStringLiteral("Welcome back");
+    expected.sendFormReady = QStringLiteral("Write your message");
+    expected.sentPrefix = QStringLiteral("Message sent to ");
+    expected.headerLines = 4;
+    expected.footerLines = 5;
+    EXPECT_EQ(reading.contract, expected);
+}
+
 TEST(ContractFile, AllProblemsGoIntoOneMessageNamingFileLineAndKey)
 {
     QTemporaryDir dir;

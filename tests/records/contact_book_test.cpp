@@ -1,6 +1,9 @@
 #include "records_fixture.h"
 
 #include "records/contact_book.h"
+#include "records/contact_removal.h"
+
+#include <sys/stat.h>
 
 using namespace records;
 using records_test::contactBytes;
@@ -191,6 +194,77 @@ TEST_F(ContactBookTest, CharactersAreStoredAsSingleBytes)
     book.save(-1, QStringLiteral("Jos\u00e9 \u20ac"), QStringLiteral("\u4e2d1"));
     EXPECT_EQ(readFile("ctinfo.dat").left(7).toHex(' '), QByteArray("06 4a 6f 73 e9 20 80"));
     EXPECT_EQ(readFile("ctinfo.dat").mid(21, 3).toHex(' '), QByteArray("02 3f 31"));
+}
+
+// A removal keeps the other records byte for byte (tails too), puts the new book in place
+// in one step with the old one's permissions, and changes nothing when nothing is picked.
+TEST_F(ContactBookTest, RemovalKeepsTheOtherRecordsAsTheyWereAndTheirPermissions)
+{
+    QByteArray bob = contactBytes("Bob", "+4422");
+    bob[10] = 'x'; // a tail byte left by an older, longer text
+    const QByteArray before = contactBytes("Alice", "+4411") + bob +
+                              contactBytes("Carol Longname", "+4433") + contactBytes("Dan", "1");
+    writeFile("ctinfo.dat", before);
+    ASSERT_EQ(::chmod("ctinfo.dat", 0640), 0);
+
+    std::vector<ContactRecord> seen;
+    const int removed = removeContactRecords([&](const std::vector<ContactRecord>& all) {
+        seen = all;
+        return std::set<int>{0, 2, 99};
+    });
+    EXPECT_EQ(removed, 2);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[2].Name.text(), QStringLiteral("Carol Longname"));
+    EXPECT_EQ(readFile("ctinfo.dat"), bob + contactBytes("Dan", "1"));
+    struct stat after {};
+    ASSERT_EQ(::stat("ctinfo.dat", &after), 0);
+    EXPECT_EQ(after.st_mode & 0777, 0640u);
+
+    const QByteArray kept = readFile("ctinfo.dat");
+    EXPECT_EQ(
+        removeContactRecords([](const std::vector<ContactRecord>&) { return std::set<int>{}; }), 0);
+    EXPECT_EQ(readFile("ctinfo.dat"), kept);
+
+    // A torn book is not rewritten; no book is no removal.
+    writeFile("ctinfo.dat", before + "\x02");
+    EXPECT_EQ(ioErrorOf([] {
+                  removeContactRecords(
+                      [](const std::vector<ContactRecord>&) { return std::set<int>{0}; });
+              }),
+              kIoErrorReadBeyondEnd);
+    EXPECT_EQ(readFile("ctinfo.dat"), before + "\x02");
+    ASSERT_TRUE(QFile::remove(QStringLiteral("ctinfo.dat")));
+    EXPECT_EQ(ioErrorOf([] {
+                  removeContactRecords(
+                      [](const std::vector<ContactRecord>&) { return std::set<int>{0}; });
+              }),
+              kIoErrorFileNotFound);
+}
+
+// The editor loaded the book, then a removal replaced it: OK overwrites the contact the user
+// chose, wherever it is now, in the new book.
+TEST_F(ContactBookTest, AnOverwriteAfterARemovalGoesToTheChosenContactInTheNewBook)
+{
+    writeFile("ctinfo.dat", threeContacts);
+    loadNames(book);
+    removeContactRecords([](const std::vector<ContactRecord>&) { return std::set<int>{0}; });
+    book.save(2, QStringLiteral("Carol"), QStringLiteral("+4434"));
+    const QByteArray after = readFile("ctinfo.dat");
+    ASSERT_EQ(after.size(), 84);
+    EXPECT_EQ(after.left(42), contactBytes("Bob", "+4422"));
+    EXPECT_EQ(after.mid(42, 6), QByteArray("\x05"
+                                           "Carol"));
+
+    // A contact the removal took is appended rather than written over another one.
+    writeFile("ctinfo.dat", threeContacts);
+    loadNames(book);
+    removeContactRecords([](const std::vector<ContactRecord>&) { return std::set<int>{1}; });
+    book.save(1, QStringLiteral("Bobby"), QStringLiteral("+4499"));
+    const QByteArray appended = readFile("ctinfo.dat");
+    ASSERT_EQ(appended.size(), 126);
+    EXPECT_EQ(appended.left(84), threeContacts.left(42) + threeContacts.mid(84));
+    EXPECT_EQ(appended.mid(84, 6), QByteArray("\x05"
+                                              "Bobby"));
 }
 
 } // namespace

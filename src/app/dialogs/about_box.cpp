@@ -54,6 +54,8 @@ AboutBox::AboutBox(QWidget* owner)
     m_okButton->setDefault(true);
     m_okButton->setFocus();
     connect(m_okButton, &QPushButton::clicked, this, &AboutBox::accept);
+    m_okButton->setAccessibleDescription(tr("Closes the about box."));
+    m_aerial->setAccessibleName(tr("Picture: a dish aerial"));
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -98,6 +100,8 @@ void AboutBox::createHomePageLink()
     m_homePageLink->setToolTip(tr("Open the Web!"));
     m_homePageLink->adjustSize();
     connect(m_homePageLink, &LinkLabel::pressed, this, &AboutBox::openHomePage);
+    m_homePageLink->setAccessibleDescription(
+        tr("Link: opens the program's home page in your web browser."));
 }
 
 void AboutBox::keyPressEvent(QKeyEvent* event)

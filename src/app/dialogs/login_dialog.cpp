@@ -11,6 +11,7 @@
 #include "portal/requests.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -61,6 +62,7 @@ LoginDialog::LoginDialog(QWidget* owner, portal::Credentials inUse)
     createLogInFields();
     createButtons();
     setFocusOrder();
+    describeControls();
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
@@ -92,13 +94,43 @@ void LoginDialog::createSignUpLink()
     QPalette linkLook = m_signUpLink->palette();
     linkLook.setColor(QPalette::WindowText, Qt::blue);
     m_signUpLink->setPalette(linkLook);
-    // Labels take the width of their caption: the fonts here measure differently from the
-    // ones the dialog was laid out for, and a fixed width would cut the link or the '@'.
-    m_signUpPrompt->adjustSize();
-    m_signUpLink->adjustSize();
-    m_signUpLink->move(std::max(130, m_signUpPrompt->geometry().right() + 5), 2);
+    placeSignUpLink();
     m_signUpLink->setMouseTracking(true);
     m_signUpLink->installEventFilter(this);
+}
+
+void LoginDialog::placeSignUpLink()
+{
+    // The prompt and the link take the width of their captions (a fixed width would cut
+    // the '@' or the address), the link right of the prompt as the line was laid out. The
+    // address grows with the portal's domain, a setting: one too long for that place goes
+    // on a line of its own below the prompt, in a smaller letter if need be, and is
+    // shortened in its middle only when even 9 pixels cannot hold it (the tip then gives
+    // it whole).
+    constexpr int kMargin = 2;
+    m_signUpPrompt->adjustSize();
+    m_signUpLink->adjustSize();
+    const int besidePrompt = std::max(130, m_signUpPrompt->geometry().right() + 5);
+    if (besidePrompt + m_signUpLink->width() <= width() - kMargin) {
+        m_signUpLink->move(besidePrompt, 2);
+        return;
+    }
+    const int room = width() - 2 * kMargin;
+    QFont font = m_signUpLink->font();
+    for (int pixels = font.pixelSize(); pixels >= 9; --pixels) {
+        font = sansSerifFont(pixels);
+        font.setUnderline(true);
+        if (QFontMetrics(font).horizontalAdvance(m_portalHome) <= room)
+            break;
+    }
+    m_signUpLink->setFont(font);
+    const QString shown = QFontMetrics(font).elidedText(m_portalHome, Qt::ElideMiddle, room - 1);
+    if (shown != m_portalHome) {
+        m_signUpLink->setText(shown);
+        m_signUpLink->setToolTip(m_portalHome);
+    }
+    m_signUpLink->adjustSize();
+    m_signUpLink->move(kMargin, m_signUpPrompt->geometry().bottom() + 2);
 }
 
 void LoginDialog::createLogInFields()
@@ -133,6 +165,23 @@ void LoginDialog::createButtons()
 
     connect(m_cancelButton, &QPushButton::clicked, this, &LoginDialog::reject);
     connect(m_okButton, &QPushButton::clicked, this, &LoginDialog::confirm);
+}
+
+void LoginDialog::describeControls()
+{
+    // For assistive tools: the boxes are named by the labels beside them, and what is not
+    // plain from a control's look is told in its description.
+    m_emailEdit->setAccessibleName(m_emailLabel->text());
+    m_emailEdit->setAccessibleDescription(tr("The e-mail address of your portal account."));
+    m_passwordEdit->setAccessibleName(m_passwordLabel->text());
+    m_passwordEdit->setAccessibleDescription(tr("The password of your portal account."));
+    m_rememberBox->setAccessibleDescription(
+        tr("Keeps the password, protected, for the next start."));
+    m_signUpLink->setAccessibleName(m_portalHome);
+    m_signUpLink->setAccessibleDescription(
+        tr("Link: opens the portal's sign-up page in your web browser."));
+    m_cancelButton->setAccessibleDescription(tr("Closes the dialog without logging in."));
+    m_okButton->setAccessibleDescription(tr("Logs in with this e-mail address and password."));
 }
 
 void LoginDialog::setFocusOrder()

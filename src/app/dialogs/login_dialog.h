@@ -41,9 +41,11 @@ protected:
 private:
     void setUpWindow();
     void createSignUpLink();
+    void placeSignUpLink();
     void createLogInFields();
     void createButtons();
     void setFocusOrder();
+    void describeControls();
     void offerRememberedLogIn();
     void confirm();
     void warnIfCredentialsMissing();

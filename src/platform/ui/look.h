@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QLatin1String>
+#include <QSize>
 #include <QString>
 
 class QWidget;
@@ -38,12 +39,18 @@ int captionWidth(const QWidget& control, const QString& caption, int designedWid
                  int padding = 0);
 
 // A font of the given family and pixel height; the serif families fall back to a serif.
+// Where a stand-in takes the place of "MS Sans Serif", its letters are set closer so that
+// texts take the widths the windows were laid out for (see look.cpp).
 QFont legacyFont(const QString& family, int pixelHeight);
 // "MS Sans Serif" at the given pixel height.
 QFont sansSerifFont(int pixelHeight);
 
-// The dialogs' common look: MS Sans Serif 8 point, the outer size and the screen position
-// given.
+// What the border and the title bar of a resizable window took around its client area
+// where the layout was drawn: 4-pixel borders, a 19-pixel title bar.
+inline constexpr QSize kDesignedFrame{8, 27};
+
+// The dialogs' common look: MS Sans Serif 8 point (11 pixels), the outer size (client
+// area and kDesignedFrame) and the screen position given.
 void applyDialogLook(QWidget* dialog, int left, int top, int width, int height);
 
 } // namespace platform

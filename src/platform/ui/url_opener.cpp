@@ -4,6 +4,10 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 
 namespace platform {
@@ -13,6 +17,41 @@ std::function<void(const QString&)>& hook()
 {
     static std::function<void(const QString&)> h;
     return h;
+}
+
+// An opener that ends in failure this long after its start is taken for a browser that
+// ran and then failed, not for one that never took the address: no box then.
+constexpr qint64 kRefusalWindowMs = 30000;
+
+void reportUnopened(const QString& address)
+{
+    // After the handler that asked: the box must not open inside a mouse press.
+    QTimer::singleShot(0, qApp, [address] { showMessage(unopenedAddressText(address)); });
+}
+
+// The desktop's own opener, watched: Qt reports only whether it could start it, while
+// it ends in failure when no browser is set up.
+bool openWithXdgOpen(const QString& opener, const QString& address)
+{
+    auto* process = new QProcess(qApp);
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->setStandardInputFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, clock, address](int code, QProcess::ExitStatus status) {
+                         if ((code != 0 || status != QProcess::NormalExit) &&
+                             clock.elapsed() < kRefusalWindowMs)
+                             reportUnopened(address);
+                         process->deleteLater();
+                     });
+    process->start(opener, {address});
+    if (!process->waitForStarted()) {
+        delete process;
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -30,6 +69,15 @@ void setUrlOpenerHook(std::function<void(const QString&)> h)
     hook() = std::move(h);
 }
 
+QString unopenedAddressText(const QString& address)
+{
+    //: Lines break at a lone carriage return, as every message box of the program does.
+    return QCoreApplication::translate("platform::UrlOpener",
+                                       "No web browser opened this address:\r%1\r"
+                                       "Copy it into a browser to open it.")
+        .arg(address);
+}
+
 void openUrl(const QString& address)
 {
     if (!isWebAddress(address)) {
@@ -43,7 +91,14 @@ void openUrl(const QString& address)
         hook()(address);
         return;
     }
-    QDesktopServices::openUrl(QUrl(address.trimmed()));
+    // Checked above to begin with its scheme: never taken for an option of the opener.
+    const QString target = address.trimmed();
+    const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!xdgOpen.isEmpty() && openWithXdgOpen(xdgOpen, target))
+        return;
+    // Elsewhere (Windows, or no xdg-open) the platform's answer tells.
+    if (!QDesktopServices::openUrl(QUrl(target)))
+        reportUnopened(target);
 }
 
 } // namespace platform

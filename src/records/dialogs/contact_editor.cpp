@@ -49,6 +49,7 @@ ContactEditor::ContactEditor(ContactBook& book, QWidget* owner)
 {
     setWindowTitle(tr("Configure it!"));
     placeControls();
+    describeControls();
 
     loadContacts();
 
@@ -84,6 +85,29 @@ void ContactEditor::placeControls()
     m_helpButton->setGeometry(240, 152, 75, 25);
 
     setTabOrder(m_nameEdit, m_phoneEdit);
+}
+
+void ContactEditor::describeControls()
+{
+    // For assistive tools: the boxes are named by the labels beside them, without the
+    // colon, and what is not plain from a control's look is told in its description.
+    const auto labelled = [](const QLabel* label) {
+        QString name = label->text();
+        if (name.endsWith(QLatin1Char(':')))
+            name.chop(1);
+        return name;
+    };
+    m_nameEdit->setAccessibleName(labelled(m_nameLabel));
+    m_nameEdit->setAccessibleDescription(tr("The contact's name; 20 characters are kept."));
+    m_phoneEdit->setAccessibleName(labelled(m_phoneLabel));
+    m_phoneEdit->setAccessibleDescription(tr("The contact's phone number, with the country code."));
+    m_contactList->setAccessibleName(labelled(m_selectLabel));
+    m_contactList->setAccessibleDescription(
+        tr("Choose a contact to change: its name goes into the Name box, and Ok writes over "
+           "it. With none chosen, Ok adds a new contact."));
+    m_cancelButton->setAccessibleDescription(tr("Closes the dialog; nothing is saved."));
+    m_okButton->setAccessibleDescription(tr("Saves the contact and closes the dialog."));
+    m_helpButton->setAccessibleDescription(tr("Offers no help."));
 }
 
 void ContactEditor::loadContacts()

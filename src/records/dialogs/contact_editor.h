@@ -28,6 +28,7 @@ protected:
 
 private:
     void placeControls();
+    void describeControls();
     void loadContacts();
     void showSelectedName();
     void saveContact();

@@ -20,6 +20,14 @@ ContactPicker::ContactPicker(ContactBook& book, QWidget* owner)
     platform::applyDialogLook(this, 193, 194, 214, 97);
     platform::placeLabel(m_promptLabel, 24, 8);
     m_contactList->setGeometry(24, 32, 161, 21);
+    // For assistive tools: the list is named by its prompt, and told what a choice does.
+    QString prompt = m_promptLabel->text();
+    if (prompt.endsWith(QLatin1Char(':')))
+        prompt.chop(1);
+    m_contactList->setAccessibleName(prompt);
+    m_contactList->setAccessibleDescription(
+        tr("Choosing a name puts the contact's number into the number box and closes this "
+           "window."));
 
     loadContacts();
 

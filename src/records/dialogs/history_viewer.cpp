@@ -25,6 +25,11 @@ HistoryViewer::HistoryViewer(HistoryFile& history, QWidget* owner)
     m_historyText->setGeometry(8, 16, 305, 289);
     m_historyText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_closeButton->setGeometry(128, 328, 75, 25);
+    // For assistive tools: the text is named by its frame's title, and told what it holds.
+    m_historyText->setAccessibleName(m_archiveBox->title());
+    m_historyText->setAccessibleDescription(
+        tr("Every message sent from here, oldest first: number, time, outcome and text."));
+    m_closeButton->setAccessibleDescription(tr("Closes the history."));
 
     loadLines(history);
 

@@ -30,6 +30,9 @@ public:
     // Line `index` as the source gives it.
     QString line(int index) const { return m_source ? m_source(index) : QString(); }
 
+    // The width a line has before it wraps, in pixels.
+    int textWidth() const;
+
     // The first line on screen, and every line at least partly on screen.
     int firstVisibleLine() const;
     QStringList visibleLines() const;
@@ -56,7 +59,6 @@ private:
     // The lines that fit the viewport from the first visible one on, with their places.
     QList<Shown> shownLines() const;
     int lineHeight(const QString& text) const;
-    int textWidth() const;
     int lineAtY(int y) const;
     void updateScrollRange();
     void copySelection() const;

@@ -1,0 +1,75 @@
+#include "records/contact_removal.h"
+
+#include "records/contact_book.h"
+#include "records/io_error.h"
+#include "records/record_file.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace records {
+namespace {
+
+int replacementErrorCode(const QSaveFile& file)
+{
+    return file.error() == QFileDevice::ResourceError ? kIoErrorDiskFull : kIoErrorAccessDenied;
+}
+
+std::vector<ContactRecord> readAll(const RecordFile& book)
+{
+    std::vector<ContactRecord> all;
+    const std::int64_t size = book.size();
+    all.reserve(static_cast<std::size_t>(size / kContactRecordSize));
+    ContactRecord record{};
+    for (std::int64_t at = 0; at < size; at += kContactRecordSize) {
+        book.readAt(at, &record, kContactRecordSize);
+        all.push_back(record);
+    }
+    return all;
+}
+
+// The book without the records picked, written beside it and put in its place.
+void replaceBook(const std::vector<ContactRecord>& all, const std::set<int>& picked)
+{
+    // Through a link, the file the link leads to is replaced and the link stays.
+    QSaveFile kept(QFileInfo(QLatin1String(kContactFileName)).canonicalFilePath());
+    if (!kept.open(QIODevice::WriteOnly))
+        throw IoError(replacementErrorCode(kept));
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (picked.count(static_cast<int>(i)))
+            continue;
+        if (kept.write(reinterpret_cast<const char*>(&all[i]), kContactRecordSize) !=
+            kContactRecordSize)
+            throw IoError(replacementErrorCode(kept));
+    }
+    if (!kept.commit())
+        throw IoError(replacementErrorCode(kept));
+}
+
+} // namespace
+
+int removeContactRecords(const ContactRemovalChoice& choose)
+{
+    RecordFile book(kContactFileName);
+    for (int attempt = 1;; ++attempt) {
+        book.openExisting();
+        const RecordFile::Lock lock(book);
+        // Replaced while this waited for the lock: the book is the file the name leads to
+        // now. (A few times at most, for a file system that cannot tell.)
+        if (attempt < 8 && !book.isStillNamed()) {
+            book.close();
+            continue;
+        }
+        const std::vector<ContactRecord> all = readAll(book);
+        std::set<int> picked = choose(all);
+        std::erase_if(picked, [&all](int index) {
+            return index < 0 || static_cast<std::size_t>(index) >= all.size();
+        });
+        if (!picked.empty())
+            replaceBook(all, picked);
+        book.close();
+        return static_cast<int>(picked.size());
+    }
+}
+
+} // namespace records
