@@ -167,7 +167,7 @@
 <context>
     <name>app::MainStrip</name>
     <message>
-        <location filename="../src/app/main_strip.cpp" line="+67"/>
+        <location filename="../src/app/main_strip.cpp" line="+68"/>
         <source>Enter number here</source>
         <translation>Nummer eingeben</translation>
     </message>
@@ -177,12 +177,12 @@
         <translation>Quorvalis!</translation>
     </message>
     <message>
-        <location line="+83"/>
+        <location line="+86"/>
         <source>Send !</source>
         <translation>Senden !</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>Click to get message!</source>
         <translation>Klicken für Nachrichten!</translation>
     </message>
@@ -399,7 +399,12 @@
 <context>
     <name>platform::SettingsCheck</name>
     <message>
-        <location filename="../src/platform/ui/settings_check.cpp" line="+16"/>
+        <location filename="../src/platform/ui/settings_check.cpp" line="+14"/>
+        <source>The settings file %1 is not used, since it is not yours alone (another user owns it, or others may write to it); the defaults are used instead.</source>
+        <translation>Die Einstellungsdatei %1 wird nicht benutzt, da sie nicht Ihnen allein gehört (ein anderer Benutzer besitzt sie, oder andere dürfen in sie schreiben); stattdessen gelten die Vorgaben.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>The setting PortalDomain is not a plain host name, so the portal %1 is used instead.</source>
         <translation>Die Einstellung PortalDomain ist kein einfacher Rechnername, daher wird stattdessen das Portal %1 verwendet.</translation>
     </message>
@@ -435,10 +440,15 @@
 <context>
     <name>platform::UrlOpener</name>
     <message>
-        <location filename="../src/platform/ui/url_opener.cpp" line="+67"/>
+        <location filename="../src/platform/ui/url_opener.cpp" line="+75"/>
         <source>No web browser opened this address:<byte value="xd"/>%1<byte value="xd"/>Copy it into a browser to open it.</source>
         <extracomment>Lines break at a lone carriage return, as every message box of the program does.</extracomment>
         <translation>Kein Webbrowser hat diese Adresse geöffnet:<byte value="xd"/>%1<byte value="xd"/>Kopieren Sie sie in einen Browser, um sie zu öffnen.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>&quot;%1&quot; is not a web address (http or https), so it was not opened.</source>
+        <translation>&quot;%1&quot; ist keine Webadresse (http oder https) und wurde daher nicht geöffnet.</translation>
     </message>
 </context>
 <context>
@@ -470,12 +480,12 @@
     </message>
     <message>
         <location line="+1"/>
-        <location line="+481"/>
+        <location line="+486"/>
         <source>Instruction: Enter the number and content and wait until connected!</source>
         <translation>Hinweis: Nummer und Text eingeben, bis zur Verbindung warten!</translation>
     </message>
     <message>
-        <location line="-478"/>
+        <location line="-483"/>
         <source>Status: Disconnected</source>
         <translation>Status: Getrennt</translation>
     </message>
@@ -501,12 +511,12 @@
     </message>
     <message>
         <location line="+3"/>
-        <location line="+251"/>
+        <location line="+256"/>
         <source>Status: Portal timed out!</source>
         <translation>Status: Zeit abgelaufen!</translation>
     </message>
     <message>
-        <location line="-250"/>
+        <location line="-255"/>
         <source>Instruction: The portal did not answer in time. Connect again!</source>
         <translation>Hinweis: Das Portal antwortete nicht rechtzeitig. Neu verbinden!</translation>
     </message>
@@ -531,7 +541,17 @@
         <translation>Hinweis: Seine Seiten sind nicht, wie portal.ini sie beschreibt.</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+3"/>
+        <source>Status: Log-in sent elsewhere!</source>
+        <translation>Status: Anmeldung umgeleitet!</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Instruction: The portal sent the log-in to another address. Nothing went there.</source>
+        <translation>Hinweis: Das Portal leitete die Anmeldung woandershin. Dorthin ging nichts.</translation>
+    </message>
+    <message>
+        <location line="+24"/>
         <source>Connect failed for the network problem</source>
         <translation>Verbindung wegen eines Netzwerkproblems fehlgeschlagen</translation>
     </message>

@@ -20,6 +20,7 @@
 #include "portal/browser.h"
 #include "portal/contract_file.h"
 #include "portal/credentials.h"
+#include "portal/portal_origins.h"
 #include "records/dialogs/contact_editor.h"
 #include "records/dialogs/contact_picker.h"
 #include "records/dialogs/history_viewer.h"
@@ -105,6 +106,9 @@ MainStrip::MainStrip(portal::Browser& browser, QWidget* parent)
     // reach: the strip is moved in whenever it shows.
     new OnScreen(*this);
     m_connection.setRequestTimeout(std::chrono::seconds(platform::requestTimeoutSeconds()));
+    // The page reaches the portal's hosts, by the contract's scheme, and nothing else.
+    m_browser.setAllowedOrigins(
+        portal::portalOrigins(platform::portalDomain(), portal::portalContract()));
 
     createControls();
     createPopupMenu();

@@ -1,7 +1,9 @@
 #include "cli/console.h"
 
 #include "cli/command_line.h"
+#include "cli/text_table.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace cli {
@@ -18,10 +20,27 @@ QTextStream& err()
     return stream;
 }
 
+QString printable(const QString& text)
+{
+    return oneLineCell(text);
+}
+
+bool holdsControlCharacter(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
 void complain(const QString& message)
 {
-    err() << programName() << ": " << message << '\n';
+    err() << programName() << ": " << printable(message) << '\n';
     err().flush();
+}
+
+void complainEachLine(const QString& text)
+{
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        complain(line);
 }
 
 void flushConsole()

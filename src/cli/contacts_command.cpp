@@ -29,6 +29,9 @@ namespace {
 
 const QString kContacts = QStringLiteral("contacts");
 const QString kFileName = QLatin1String(records::kContactFileName);
+// Far beyond any address book of people; a bigger file is refused before it is read, so
+// the import never takes the memory a huge file would ask for.
+constexpr qint64 kLargestAddressBook = 16 * 1024 * 1024;
 
 QString counted(int count, const char* one, const char* many)
 {
@@ -215,7 +218,7 @@ int addContacts(const QList<exchange::ContactEntry>& entries, bool cut)
 
     const exchange::ContactPlan plan = exchange::planContacts(existing.entries, entries, cut);
     for (const exchange::ContactReport& report : plan.reports)
-        err() << '"' << report.who << "\": " << report.problem << '\n';
+        err() << '"' << printable(report.who) << "\": " << printable(report.problem) << '\n';
     err().flush();
     return reportSaved(plan, saveContacts(book, plan.toAdd));
 }
@@ -252,7 +255,7 @@ int addContact(const QStringList& arguments)
 }
 
 // The address book's text, without its byte order mark; nothing when it cannot be read
-// as UTF-8 text (said on standard error).
+// as UTF-8 text or is larger than kLargestAddressBook (said on standard error).
 std::optional<QString> readAddressBook(const QString& path)
 {
     QFile file(path);
@@ -262,7 +265,14 @@ std::optional<QString> readAddressBook(const QString& path)
                                                         : QStringLiteral("")));
         return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
+    // Read no further than one byte past the limit: a file may grow while it is read.
+    const QByteArray bytes = file.read(kLargestAddressBook + 1);
+    if (bytes.size() > kLargestAddressBook) {
+        complain(QStringLiteral("%1: larger than 16 MB, too large for an address book; nothing "
+                                "was imported")
+                     .arg(path));
+        return std::nullopt;
+    }
     QStringDecoder decoder(QStringDecoder::Utf8);
     QString text = decoder(bytes);
     if (decoder.hasError()) {

@@ -16,6 +16,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 
+#include <functional>
 #include <optional>
 
 namespace cli {
@@ -135,12 +136,13 @@ std::optional<int> historyFileMissing()
 constexpr qsizetype kTimeWidth = sizeof(records::HistoryRecord{}.SendTime.chars);
 constexpr qsizetype kNumberWidth = sizeof(records::HistoryRecord{}.PhoneNum.chars);
 
-// The records that pass, as CSV lines written as they are read, times in ISO 8601; how the
-// reading ended.
-exchange::StreamEnd writeCsv(const exchange::HistoryMatcher& matcher, exchange::CsvCells cells)
+// The records that pass, each with its time in ISO 8601, handed to `addEntry` as they are
+// read; `text` starts as the output's head, and what the entries add goes out a block at a
+// time (one write and one conversion per block). How the reading ended.
+exchange::StreamEnd writeIsoEntries(
+    const exchange::HistoryMatcher& matcher, QString text,
+    const std::function<void(QString& text, const exchange::HistoryEntry& entry)>& addEntry)
 {
-    // The lines of a block go out together: one write and one conversion per block.
-    QString text = exchange::historyCsvHeader();
     const auto writeText = [&text] {
         out() << text;
         out().flush();
@@ -153,38 +155,35 @@ exchange::StreamEnd writeCsv(const exchange::HistoryMatcher& matcher, exchange::
         [&](const exchange::HistoryItem& item) {
             entry = item.entry;
             entry.time = isoTimes.text(*item.time, item.entry.time);
-            exchange::appendHistoryCsvLine(text, entry, cells);
+            addEntry(text, entry);
         },
         writeText);
     writeText();
     return end;
 }
 
-// The records that pass, as a JSON array with one record to a line, times in ISO 8601,
-// written as they are read; how the reading ended.
+// The records that pass, as CSV with a header line, written as they are read.
+exchange::StreamEnd writeCsv(const exchange::HistoryMatcher& matcher, exchange::CsvCells cells)
+{
+    return writeIsoEntries(matcher, exchange::historyCsvHeader(),
+                           [cells](QString& text, const exchange::HistoryEntry& entry) {
+                               exchange::appendHistoryCsvLine(text, entry, cells);
+                           });
+}
+
+// The records that pass, as a JSON array with one record to a line, written as they are
+// read.
 exchange::StreamEnd writeJson(const exchange::HistoryMatcher& matcher)
 {
-    QString text = QStringLiteral("[");
     bool first = true;
-    const auto writeText = [&text] {
-        out() << text;
-        out().flush();
-        text.resize(0);
-    };
-    exchange::IsoTimeWriter isoTimes;
-    exchange::HistoryEntry entry;
-    const exchange::StreamEnd end = exchange::streamHistory(
-        matcher, exchange::ItemTimes::Always,
-        [&](const exchange::HistoryItem& item) {
-            entry = item.entry;
-            entry.time = isoTimes.text(*item.time, item.entry.time);
+    const exchange::StreamEnd end = writeIsoEntries(
+        matcher, QStringLiteral("["), [&first](QString& text, const exchange::HistoryEntry& entry) {
             text += first ? QStringLiteral("\n") : QStringLiteral(",\n");
             text += exchange::historyJsonObject(entry);
             first = false;
-        },
-        writeText);
-    text += QStringLiteral("\n]\n");
-    writeText();
+        });
+    out() << QStringLiteral("\n]\n");
+    out().flush();
     return end;
 }
 

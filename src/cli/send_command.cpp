@@ -13,6 +13,7 @@
 #include "portal/contract_file.h"
 #include "portal/credentials.h"
 #include "portal/loaded_browser.h"
+#include "portal/portal_origins.h"
 #include "records/contact_book.h"
 #include "records/history_file.h"
 #include "records/io_error.h"
@@ -34,17 +35,41 @@ namespace {
 
 const QString kSend = QStringLiteral("send");
 
-// Standard input as text; nothing when it is not UTF-8.
-std::optional<QString> readStandardInput()
+// The password line that --password-stdin reads before the message, at its longest.
+constexpr qint64 kLongestPasswordLine = 4096;
+// UTF-8 bytes a character of the message may take, a decomposed letter with its marks
+// included, so that a message within the limit is always read whole.
+constexpr qint64 kBytesPerCharacter = 8;
+
+struct StandardInput {
+    QString text;
+    bool cut = false; // more was there than was read
+};
+
+// Standard input as text, at most `most` bytes of it: what lies beyond is never read, so a
+// huge input costs nothing. Nothing when it is not UTF-8 (a character cut in two at the
+// limit is no mistake).
+std::optional<StandardInput> readStandardInput(qint64 most)
 {
     QFile input;
     if (!input.open(stdin, QIODevice::ReadOnly))
-        return QString();
+        return StandardInput{};
+    QByteArray bytes;
+    while (bytes.size() <= most) {
+        const QByteArray chunk = input.read(most + 1 - bytes.size());
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
+    StandardInput read;
+    read.cut = bytes.size() > most;
+    if (read.cut)
+        bytes.truncate(most);
     QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder(input.readAll());
+    read.text = decoder(bytes);
     if (decoder.hasError())
         return std::nullopt;
-    return text;
+    return read;
 }
 
 // The first line, without its line break, and what follows it.
@@ -283,6 +308,10 @@ std::optional<int> readNumbers(const QCommandLineParser& parser, const SendOptio
     for (const QString& given : parser.values(options.to)) {
         if (given.trimmed().isEmpty())
             return usageError(kSend, QStringLiteral("a --to NUMBER is empty"));
+        // A line break or an escape in a number could forge a line of the progress report.
+        if (holdsControlCharacter(given))
+            return usageError(
+                kSend, QStringLiteral("the number '%1' holds a control character").arg(given));
         if (const auto mistake = addNumber(given, QStringLiteral("--to: "), numbers))
             return mistake;
     }
@@ -307,18 +336,27 @@ std::optional<int> readNumbers(const QCommandLineParser& parser, const SendOptio
     return std::nullopt;
 }
 
+QString tooLong(int limit)
+{
+    return QStringLiteral("the message is longer than the %1 characters the portal takes")
+        .arg(limit);
+}
+
 // The message, composed, into text, and with --password-stdin the password, both from
 // standard input where the options say so; the exit code of a usage mistake when the
-// input is no UTF-8 text or the message is empty or cannot be carried.
+// input is no UTF-8 text or the message is empty, longer than limit or cannot be carried.
 std::optional<int> readMessage(const QCommandLineParser& parser, const SendOptions& options,
-                               QString& text, QString& password)
+                               int limit, QString& text, QString& password)
 {
     const bool readInput = parser.isSet(options.passwordStdin) || !parser.isSet(options.message);
     if (readInput) {
-        const std::optional<QString> input = readStandardInput();
+        const qint64 most = kLongestPasswordLine + kBytesPerCharacter * (qint64(limit) + 1);
+        const std::optional<StandardInput> input = readStandardInput(most);
         if (!input)
             return usageError(kSend, QStringLiteral("standard input is not UTF-8 text"));
-        text = *input;
+        if (input->cut)
+            return usageError(kSend, tooLong(limit));
+        text = input->text;
         if (parser.isSet(options.passwordStdin)) {
             auto [line, rest] = splitFirstLine(text);
             password = line;
@@ -330,6 +368,8 @@ std::optional<int> readMessage(const QCommandLineParser& parser, const SendOptio
     text = text.normalized(QString::NormalizationForm_C);
     if (text.isEmpty())
         return usageError(kSend, QStringLiteral("the message is empty"));
+    if (text.size() > limit)
+        return usageError(kSend, tooLong(limit));
     if (const QString outside = exchange::charactersOutsideSingleByteSet(text); !outside.isEmpty())
         return usageError(kSend, outsideMessage(QStringLiteral("the message"), outside));
     return std::nullopt;
@@ -354,6 +394,12 @@ std::optional<int> readCredentials(const QCommandLineParser& parser, const SendO
         // Nothing of the window's is needed.
         if (passwordGiven)
             return std::nullopt;
+    }
+    if (platform::settingsFileIsForeign()) {
+        complain(QStringLiteral("the settings in %1 are not used: another user owns the file, or "
+                                "others may write to it")
+                     .arg(platform::settingsFilePath()));
+        return kExitLoginRefused;
     }
     platform::CredentialStore store;
     if (!store.open()) {
@@ -401,11 +447,14 @@ void sayWhenNothingIsRecorded(bool quiet)
 // One log-in and the message to each number, on a page of its own, until the last number
 // has its outcome; the exit code.
 int sendToEach(const portal::Credentials& credentials, const QStringList& numbers,
-               const QString& text, bool quiet, bool json, std::chrono::seconds timeout)
+               const QString& text, const QString& domain, const portal::PortalContract& contract,
+               bool quiet, bool json, std::chrono::seconds timeout)
 {
     int exitCode = kExitFailed;
     portal::LoadedBrowser page;
-    SendSession session(page, numbers, text, platform::portalDomain(),
+    // The page reaches the portal's hosts, by the contract's scheme, and nothing else.
+    page.setAllowedOrigins(portal::portalOrigins(domain, contract));
+    SendSession session(page, numbers, text, domain,
                         {quiet ? nullptr : &err(), json ? &out() : nullptr});
     session.setRequestTimeout(timeout);
     QObject::connect(&session, &SendSession::finished, [&exitCode](int code) {
@@ -433,10 +482,21 @@ int runSend(const QStringList& arguments)
     std::chrono::seconds timeout{};
     if (const auto mistake = readTimeout(parser, options, timeout))
         return *mistake;
+    const portal::PortalContract contract = portal::portalContract();
     QString password;
     QString text;
-    if (const auto mistake = readMessage(parser, options, text, password))
+    if (const auto mistake = readMessage(parser, options, contract.messageLimit, text, password))
         return *mistake;
+    // The window warns and goes on with the default domain; a script's password must not
+    // go to a portal nobody named.
+    bool badDomain = false;
+    const QString domain = platform::portalDomain(&badDomain);
+    if (badDomain) {
+        complain(QStringLiteral("the setting PortalDomain in %1 is not a plain host name; "
+                                "nothing was sent")
+                     .arg(platform::settingsFilePath()));
+        return kExitUsage;
+    }
 
     // A window that runs sends for the command line, in its own session at the portal and
     // into its own history; each of its steps may take several of its deadlines. An account
@@ -460,10 +520,10 @@ int runSend(const QStringList& arguments)
 
     // As in the window: what portal.ini got wrong is said, and the built-in values stand.
     if (const QString problems = portal::portalContractProblems(); !problems.isEmpty())
-        complain(problems);
+        complainEachLine(problems);
 
-    return sendToEach({user, password}, numbers, text, parser.isSet(options.quiet),
-                      parser.isSet(options.json), timeout);
+    return sendToEach({user, password}, numbers, text, domain, contract,
+                      parser.isSet(options.quiet), parser.isSet(options.json), timeout);
 }
 
 } // namespace cli

@@ -40,6 +40,9 @@ QString loginFailureText(const portal::LoginOutcome& outcome)
     case Kind::PortalChanged:
         what = QStringLiteral("the portal's pages are not as portal.ini describes them");
         break;
+    case Kind::SentElsewhere:
+        what = QStringLiteral("the portal sent the log-in elsewhere");
+        break;
     }
     return outcome.reason.isEmpty() || outcome.reason == what
                ? what

@@ -1,6 +1,7 @@
 #include "platform/credential_store.h"
 
 #include "platform/data_protection.h"
+#include "platform/own_files.h"
 #include "platform/private_files.h"
 
 #include <QFile>
@@ -33,6 +34,10 @@ bool CredentialStore::open()
     close();
     if (!QFile::exists(m_path) && !QFileInfo(m_path).isSymLink() && !createPrivateFile(m_path))
         return false;
+    // A settings file that is not the user's own is not read: someone else may have put
+    // it there.
+    if (ownershipOf(m_path) != Ownership::Own)
+        return false;
     if (!canReadAndWrite(m_path))
         return false;
     auto settings = std::make_unique<QSettings>(m_path, QSettings::IniFormat);
@@ -56,20 +61,16 @@ QString CredentialStore::password() const
 {
     if (!m_settings)
         return {};
+    // Only the protected form is a remembered password. A clear text (left by an older
+    // version, or written there by someone else) is not posted anywhere: nothing is
+    // remembered, and the next OK with the box ticked stores the typed one protected.
     const QVariant value = m_settings->value(kPasswordValue);
-    switch (value.typeId()) {
-    case QMetaType::QByteArray: {
-        QByteArray plain = unprotectData(value.toByteArray()).value_or(QByteArray());
-        const QString password = QString::fromUtf8(plain);
-        wipe(plain);
-        return password;
-    }
-    case QMetaType::QStringList:
-        // An unquoted text with commas reads back as a list; it was one text.
-        return value.toStringList().join(QLatin1Char(','));
-    default:
-        return value.toString();
-    }
+    if (value.typeId() != QMetaType::QByteArray)
+        return {};
+    QByteArray plain = unprotectData(value.toByteArray()).value_or(QByteArray());
+    const QString password = QString::fromUtf8(plain);
+    wipe(plain);
+    return password;
 }
 
 bool CredentialStore::storeUser(const QString& user)

@@ -12,9 +12,9 @@ namespace platform {
 
 // The remembered log-in: "User" (the e-mail address offered at the next log-in) and "pws"
 // (the remembered password, kept only in protected form) at the top level of the
-// settings file. A text-typed "pws" is taken as the password as it stands; a raw-bytes one
-// that cannot be opened means nothing is remembered. Credentials never leave this class
-// except through its return values.
+// settings file. Only a raw-bytes "pws" that opens is a remembered password: a text-typed
+// one, or one that cannot be opened, means nothing is remembered. Credentials never leave this
+// class except through its return values.
 class CredentialStore {
 public:
     explicit CredentialStore(QString settingsPath = settingsFilePath());
@@ -23,7 +23,8 @@ public:
     CredentialStore& operator=(const CredentialStore&) = delete;
 
     // Opens the key, making an empty settings file (0600, folders 0700) when there is
-    // none. False when the file exists but cannot be read and written.
+    // none. False when the file exists but cannot be read and written, or is not the
+    // user's own (another user's file or link, or one others may write to).
     bool open();
     bool isOpen() const { return m_settings != nullptr; }
     void close();

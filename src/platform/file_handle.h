@@ -39,9 +39,11 @@ public:
 
     enum class Missing { Fail, CreatePrivate };
 
-    // Opens the file the name leads to (a link is followed) without waiting on it, then
-    // looks at what was opened: a device, FIFO, socket or folder is refused as
-    // AccessDenied and nothing is left open. With CreatePrivate a missing file is made
+    // Opens the file the name leads to without waiting on it, then looks at what was
+    // opened: a device, FIFO, socket or folder is refused as AccessDenied and nothing is
+    // left open. On POSIX systems so is a file that is not the user's own (owned by the
+    // user, no group or other write permission; a link followed only when the link is the
+    // user's too, see platform::ownershipOf). With CreatePrivate a missing file is made
     // empty, readable and writable by its owner only; an existing one is never truncated.
     // An open handle is released first.
     FileResult open(const char* name, Missing missing);

@@ -1,5 +1,7 @@
 #include "platform/settings.h"
 
+#include "platform/own_files.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -20,8 +22,16 @@ QString portalContractFilePath()
     return QFileInfo(settingsFilePath()).absolutePath() + QStringLiteral("/portal.ini");
 }
 
+bool settingsFileIsForeign()
+{
+    return ownershipOf(settingsFilePath()) == Ownership::Foreign;
+}
+
 QString readSetting(const SettingsKey& key)
 {
+    // A file someone else could have written may name another portal or home page.
+    if (settingsFileIsForeign())
+        return QString::fromLatin1(key.defaultValue);
     const QSettings store(settingsFilePath(), QSettings::IniFormat);
     const QString value = store.value(QString::fromLatin1(key.name)).toString();
     return value.isEmpty() ? QString::fromLatin1(key.defaultValue) : value;

@@ -30,7 +30,13 @@ QString settingsFilePath();
 // The portal contract that may override the built-in one: portal.ini beside the settings.
 QString portalContractFilePath();
 
-// Value of a setting, or its default when the store or the value is missing.
+// True when a settings file is there but is not the user's own (another user's file or
+// link, or one others may write to): then it is not read, and every setting has its
+// default.
+bool settingsFileIsForeign();
+
+// Value of a setting, or its default when the store or the value is missing, or the store
+// is not the user's own.
 QString readSetting(const SettingsKey& key);
 
 // PortalDomain trimmed and lower-cased. A value that is not a plain host name (labels of

@@ -6,6 +6,8 @@
 
 namespace portal {
 
+struct PortalOrigins;
+
 // How a completed load ended, as the browser saw it. A failed load still completes, with
 // the error page's text; this says why it failed, so that nobody has to guess it from
 // that text.
@@ -17,6 +19,7 @@ struct PageLoad {
         Http,           // an answer with HTTP status 400 or above
         Stopped,        // the browser gave the load up on its own
         BrowserMissing, // there is no browser to load anything with
+        Blocked,        // it was to go somewhere other than the portal, and never went
     };
     Error error = Error::None;
     // The HTTP status where the browser told it, else 0.
@@ -46,6 +49,12 @@ public:
     // Gets ready ahead of time what the first request needs, so that request does not pay
     // for it. Requests work without it; calling it again does nothing.
     virtual void prepare() {}
+
+    // From now on only these places are reached: a request for any other address, and
+    // anything a page or a redirect asks for elsewhere, is blocked and never leaves the
+    // program. A blocked top-level load completes as failed with PageLoad::Error::Blocked.
+    // Until this is called nothing is restricted.
+    virtual void setAllowedOrigins(const PortalOrigins&) {}
 
     // Gives up the load under way: no completion is reported for it. The next request
     // goes out as usual.

@@ -258,6 +258,11 @@ void Connection::onLoginFailed(const LoginOutcome& outcome)
         m_view.setStatus(tr("Status: Portal changed!"),
                          tr("Instruction: Its pages are not as portal.ini describes them."));
         break;
+    case LoginOutcome::Kind::SentElsewhere:
+        m_view.setStatus(tr("Status: Log-in sent elsewhere!"),
+                         tr("Instruction: The portal sent the log-in to another address. "
+                            "Nothing went there."));
+        break;
     case LoginOutcome::Kind::Accepted:
     case LoginOutcome::Kind::Refused:
         break;

@@ -1,11 +1,14 @@
 #include "portal/contract_file.h"
 
+#include "platform/charset.h"
+#include "platform/own_files.h"
 #include "platform/settings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <optional>
 
 namespace portal {
@@ -13,12 +16,16 @@ namespace portal {
 namespace {
 
 enum class Kind {
-    Text,    // any value, empty included
-    Path,    // begins with "/"
-    Marker,  // not empty
-    Scheme,  // http or https
-    Servers, // "first-last" or "n", within 1-99
-    Count,   // a whole number, 0 or more
+    Label,     // one host-name label: letters, digits and "-", 1 to 63 of them
+    Field,     // a form field's name: letters, digits and "_-.[]"
+    Signature, // empty, or one "name=value" pair: a field name and a value without "&" or "="
+    Value,     // a value the body can carry (the single-byte set holds it)
+    Path,      // begins with "/"
+    Marker,    // not empty
+    Scheme,    // http or https
+    Servers,   // "first-last" or "n", within 1-99
+    Count,     // a whole number, 0 or more
+    Limit,     // a whole number from 1 to kHighestLimit
 };
 
 struct KeySpec {
@@ -32,8 +39,9 @@ struct KeySpec {
 // Every key a user may write, with where its value goes. Anything else is reported.
 const KeySpec kKeys[] = {
     {"Portal", "Scheme", Kind::Scheme, &PortalContract::scheme},
-    {"Portal", "HostPrefix", Kind::Text, &PortalContract::hostPrefix},
+    {"Portal", "HostPrefix", Kind::Label, &PortalContract::hostPrefix},
     {"Portal", "Servers", Kind::Servers},
+    {"Portal", "MessageLimit", Kind::Limit, nullptr, &PortalContract::messageLimit},
     {"Paths", "Login", Kind::Path, &PortalContract::loginPath},
     {"Paths", "StandardSend", Kind::Path, &PortalContract::standardSendPath},
     {"Paths", "ExpressSend", Kind::Path, &PortalContract::expressSendPath},
@@ -43,23 +51,57 @@ const KeySpec kKeys[] = {
     {"Paths", "StandardLanding", Kind::Path, &PortalContract::standardLandingPath},
     {"Paths", "ExpressLanding", Kind::Path, &PortalContract::expressLandingPath},
     {"Paths", "Registration", Kind::Path, &PortalContract::registrationPath},
-    {"Fields", "User", Kind::Text, &PortalContract::userField},
-    {"Fields", "Password", Kind::Text, &PortalContract::passwordField},
-    {"Fields", "Signature", Kind::Text, &PortalContract::signature},
-    {"Fields", "Numbers", Kind::Text, &PortalContract::numbersField},
-    {"Fields", "Message", Kind::Text, &PortalContract::messageField},
-    {"Fields", "PrimingNumber", Kind::Text, &PortalContract::primingNumber},
+    {"Fields", "User", Kind::Field, &PortalContract::userField},
+    {"Fields", "Password", Kind::Field, &PortalContract::passwordField},
+    {"Fields", "Signature", Kind::Signature, &PortalContract::signature},
+    {"Fields", "Numbers", Kind::Field, &PortalContract::numbersField},
+    {"Fields", "Message", Kind::Field, &PortalContract::messageField},
+    {"Fields", "PrimingNumber", Kind::Value, &PortalContract::primingNumber},
     {"Markers", "LoginAccepted", Kind::Marker, &PortalContract::loginAccepted},
     {"Markers", "SendFormReady", Kind::Marker, &PortalContract::sendFormReady},
     {"Markers", "ExpressReady", Kind::Marker, &PortalContract::expressReady},
     {"Markers", "SentPrefix", Kind::Marker, &PortalContract::sentPrefix},
-    {"Markers", "SignedOut", Kind::Text, &PortalContract::signedOut},
+    {"Markers", "SignedOut", Kind::Value, &PortalContract::signedOut},
     {"Mailbox", "HeaderLines", Kind::Count, nullptr, &PortalContract::headerLines},
     {"Mailbox", "FooterLines", Kind::Count, nullptr, &PortalContract::footerLines},
 };
 
 constexpr int kLowestServer = 1;
 constexpr int kHighestServer = 99;
+// A message limit beyond any portal's; it also bounds what a send reads before refusing.
+constexpr int kHighestLimit = 1000000;
+constexpr qsizetype kLongestLabel = 63;
+
+bool isAsciiLetterOrDigit(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+           (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+}
+
+// One label of a host name, so that nothing written here can lead to another host.
+bool isHostLabel(const QString& value)
+{
+    if (value.isEmpty() || value.size() > kLongestLabel)
+        return false;
+    return std::all_of(value.begin(), value.end(),
+                       [](QChar c) { return isAsciiLetterOrDigit(c) || c == QLatin1Char('-'); });
+}
+
+// A field's name goes into a body as it is: no character that could end it ("=", "&")
+// or begin another field may be in it.
+bool isFieldName(const QString& value)
+{
+    static const QString kMarks = QStringLiteral("_-.[]");
+    return !value.isEmpty() && std::all_of(value.begin(), value.end(), [](QChar c) {
+        return isAsciiLetterOrDigit(c) || kMarks.contains(c);
+    });
+}
+
+bool isCarried(const QString& value)
+{
+    return platform::charactersOutsideAnsi(value).isEmpty();
+}
 
 bool isKnownSection(const QString& name)
 {
@@ -101,7 +143,33 @@ std::optional<ServerRange> parseServers(const QString& value)
 QString apply(const KeySpec& spec, const QString& value, PortalContract& contract)
 {
     switch (spec.kind) {
-    case Kind::Text:
+    case Kind::Label:
+        if (!isHostLabel(value))
+            return QStringLiteral("the host prefix must be one label of a host name: letters, "
+                                  "digits and \"-\", at most 63");
+        contract.*spec.text = value;
+        return {};
+    case Kind::Field:
+        if (!isFieldName(value))
+            return QStringLiteral("a field name must be letters, digits, \"_\", \"-\", \".\", "
+                                  "\"[\" or \"]\"");
+        contract.*spec.text = value;
+        return {};
+    case Kind::Signature: {
+        // One pair: a second "=" or an "&" would be the start of another field.
+        const qsizetype equals = value.indexOf(QLatin1Char('='));
+        const QString pairValue = value.mid(equals + 1);
+        if (!value.isEmpty() &&
+            (equals < 0 || !isFieldName(value.left(equals)) || !isCarried(pairValue) ||
+             pairValue.contains(QLatin1Char('&')) || pairValue.contains(QLatin1Char('='))))
+            return QStringLiteral("the signature must be one name=value pair: a field name, "
+                                  "\"=\" and a value without \"&\" or \"=\"");
+        contract.*spec.text = value;
+        return {};
+    }
+    case Kind::Value:
+        if (!isCarried(value))
+            return QStringLiteral("the value holds characters a form cannot carry");
         contract.*spec.text = value;
         return {};
     case Kind::Path:
@@ -135,6 +203,15 @@ QString apply(const KeySpec& spec, const QString& value, PortalContract& contrac
         if (!ok || count < 0)
             return QStringLiteral("the value must be a whole number, 0 or more");
         contract.*spec.number = count;
+        return {};
+    }
+    case Kind::Limit: {
+        bool ok = false;
+        const int limit = value.toInt(&ok);
+        if (!ok || limit < 1 || limit > kHighestLimit)
+            return QStringLiteral("the value must be a whole number from 1 to %1")
+                .arg(kHighestLimit);
+        contract.*spec.number = limit;
         return {};
     }
     }
@@ -235,9 +312,22 @@ ContractReading parseContract(const QByteArray& text)
 
 ContractReading readContractFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.exists())
+    switch (platform::ownershipOf(path)) {
+    case platform::Ownership::Missing:
         return {};
+    case platform::Ownership::Foreign: {
+        // Another user could have put it there to send the log-in to a host of theirs.
+        ContractReading reading;
+        reading.problems.append({0, QString(),
+                                 QStringLiteral("the file is not yours alone (another user owns "
+                                                "it, or others may write to it), so none of it "
+                                                "is used")});
+        return reading;
+    }
+    case platform::Ownership::Own:
+        break;
+    }
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         ContractReading reading;
         reading.problems.append({0, QString(), QStringLiteral("the file cannot be read")});

@@ -97,6 +97,8 @@ Browser* LoadedBrowser::browser()
         return nullptr;
     }
     m_browser = make(this);
+    if (m_origins)
+        m_browser->setAllowedOrigins(*m_origins);
     connect(m_browser, &Browser::documentComplete, this, [this] {
         m_loading = false;
         startQuietPeriod();
@@ -142,6 +144,13 @@ void LoadedBrowser::prepare()
         page->prepare();
         startQuietPeriod();
     }
+}
+
+void LoadedBrowser::setAllowedOrigins(const PortalOrigins& origins)
+{
+    m_origins = origins;
+    if (m_browser)
+        m_browser->setAllowedOrigins(origins);
 }
 
 void LoadedBrowser::stop()

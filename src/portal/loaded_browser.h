@@ -1,6 +1,9 @@
 #pragma once
 
 #include "portal/browser.h"
+#include "portal/portal_origins.h"
+
+#include <optional>
 
 #include <QTimer>
 
@@ -25,6 +28,7 @@ public:
     void post(const QString& url, const QByteArray& body) override;
     void load(const QString& url) override;
     void prepare() override;
+    void setAllowedOrigins(const PortalOrigins& origins) override;
     void stop() override;
     // The page goes now, and Chromium's code that ran it leaves the memory soon after.
     void release() override;
@@ -48,6 +52,8 @@ private:
 
     Browser* m_browser = nullptr;
     bool m_failed = false;
+    // Kept for the page made later: the first request must already be held to them.
+    std::optional<PortalOrigins> m_origins;
     QString m_location;
     // A request went out and has neither completed nor been stopped.
     bool m_loading = false;

@@ -14,6 +14,8 @@ struct LoginOutcome {
         CertificateRefused, // the portal's certificate did not verify
         TimedOut,           // no answer within the deadline
         PortalChanged,      // pages came, but not the ones the contract describes
+        SentElsewhere,      // the portal sent the log-in to another scheme or host: never
+                            // followed, and never tried again
     };
     Kind kind = Kind::Accepted;
     // One line on why, for the user; empty for Accepted.

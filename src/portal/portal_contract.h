@@ -16,6 +16,8 @@ inline constexpr char kRegistrationPath[] = "/registration/";
 // Lines of the portal's frame around the messages of a mailbox page.
 inline constexpr int kMailboxHeaderLines = 6;
 inline constexpr int kMailboxFooterLines = 7;
+// The longest message a send takes, in characters, unless portal.ini says otherwise.
+inline constexpr int kMessageLimit = 1600;
 
 // Everything the program relies on from the portal: where its pages are, what its forms
 // are called, which texts say that a step worked and how its mailbox pages are framed.
@@ -23,11 +25,13 @@ inline constexpr int kMailboxFooterLines = 7;
 // change any of them, so a portal that moves a page needs no new program.
 struct PortalContract {
     // [Portal]
-    QString scheme = QStringLiteral("http"); // "http" or "https"
-    QString hostPrefix = QStringLiteral("www");
+    QString scheme = QStringLiteral("http");    // "http" or "https"
+    QString hostPrefix = QStringLiteral("www"); // one host-name label
     // Servers tried at landing besides the base host: hostPrefix + n, n in this range.
     int firstServer = 1;
     int lastServer = 8;
+    // The longest message, in characters, the portal takes.
+    int messageLimit = kMessageLimit;
 
     // [Paths] (each begins with "/"; the express switch carries its query)
     QString loginPath = QLatin1String(kLoginPath);
@@ -40,8 +44,9 @@ struct PortalContract {
     QString expressLandingPath = QLatin1String(kExpressSendPath);
     QString registrationPath = QLatin1String(kRegistrationPath);
 
-    // [Fields] (written into the bodies as they are; the signature is a whole name=value
-    // pair and is left out when empty)
+    // [Fields] (the names go into the bodies as they are, so they hold only letters,
+    // digits and "_-.[]"; the signature is one name=value pair, its value encoded like any
+    // value, and is left out when empty; the priming number is encoded too)
     QString userField = QStringLiteral("username");
     QString passwordField = QStringLiteral("password");
     QString signature = QStringLiteral("smsSig=0");

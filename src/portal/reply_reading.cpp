@@ -62,13 +62,21 @@ QString outcomeWord(LoginOutcome::Kind kind)
         return QStringLiteral("timed out");
     case LoginOutcome::Kind::PortalChanged:
         return QStringLiteral("portal changed");
+    case LoginOutcome::Kind::SentElsewhere:
+        return QStringLiteral("sent elsewhere");
     }
     return QString();
 }
 
 QString oneLine(const QString& text)
 {
-    const QString line = collapsed(text);
+    // The portal's words go to a terminal too: an escape or a bell in them must not reach
+    // it as one.
+    QString line = collapsed(text);
+    for (QChar& c : line) {
+        if (c.category() == QChar::Other_Control)
+            c = QChar(0x00B7);
+    }
     if (line.size() <= kReasonLength)
         return line;
     return line.left(kReasonLength - 3).trimmed() + QStringLiteral("...");
@@ -130,6 +138,10 @@ std::optional<LoginOutcome> loginFailure(const PageLoad& load)
     case PageLoad::Error::Stopped:
     case PageLoad::Error::BrowserMissing:
         return LoginOutcome{LoginOutcome::Kind::Unreachable, load.errorText};
+    case PageLoad::Error::Blocked:
+        // A redirect to http or to another host: the credentials would go there.
+        return LoginOutcome{LoginOutcome::Kind::SentElsewhere,
+                            QStringLiteral("the portal sent the log-in elsewhere")};
     }
     return std::nullopt;
 }

@@ -16,7 +16,8 @@ inline constexpr int kReasonLength = 200;
 // else its longest line (the prose of a page is longer than its headings and links).
 QString refusalReason(const QString& mainParagraph, const QString& pageText);
 
-// One line: line breaks and runs of white space become one space, cut at kReasonLength.
+// One line: line breaks and runs of white space become one space, any other control
+// character "·", cut at kReasonLength.
 QString oneLine(const QString& text);
 
 // Whether a mailbox page's text shows a message to a number: the number followed, within

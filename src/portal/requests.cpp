@@ -2,11 +2,14 @@
 
 #include "platform/charset.h"
 
+#include <QUrl>
+
 namespace portal {
 
 namespace {
 
-// Names and constant values go into a body as they are, in the single-byte set.
+// Field names go into a body as they are, in the single-byte set (the contract file lets
+// through no character that could end a name).
 QByteArray literal(const QString& text)
 {
     return platform::toAnsi(text);
@@ -17,8 +20,16 @@ QByteArray literal(const QString& text)
 QString portalUrl(const QString& domain, const QString& serverSuffix, const QString& path,
                   const PortalContract& contract)
 {
-    return contract.scheme + QStringLiteral("://") + contract.hostPrefix + serverSuffix +
-           QLatin1Char('.') + domain + path;
+    const QString host = contract.hostPrefix + serverSuffix + QLatin1Char('.') + domain;
+    QString url = contract.scheme + QStringLiteral("://") + host + path;
+    // Pieces that are not plain host-name labels can make the address lead to another
+    // host ("evil.example/" or "x@evil.example" as a prefix): such an address is never
+    // built, so nothing can be sent there.
+    const QUrl parsed(url);
+    const bool portalHost = parsed.isValid() && parsed.scheme() == contract.scheme &&
+                            parsed.userInfo().isEmpty() && parsed.port() == -1 &&
+                            parsed.host(QUrl::FullyEncoded) == host.toLower();
+    return portalHost ? url : QString();
 }
 
 QByteArray encodeFormValue(const QString& value)
@@ -51,15 +62,20 @@ QByteArray loginBody(const QString& email, const QString& password, const Portal
 QByteArray sendBody(const QString& number, const QString& message, const PortalContract& contract)
 {
     QByteArray body;
-    if (!contract.signature.isEmpty())
-        body = literal(contract.signature) + '&';
+    if (!contract.signature.isEmpty()) {
+        // Its value is encoded like any other, so it can never add a field of its own.
+        const qsizetype equals = contract.signature.indexOf(QLatin1Char('='));
+        const QString name = equals < 0 ? contract.signature : contract.signature.left(equals);
+        const QString value = equals < 0 ? QString() : contract.signature.mid(equals + 1);
+        body = literal(name) + '=' + encodeFormValue(value) + '&';
+    }
     return body + literal(contract.numbersField) + '=' + encodeFormValue(number) + '&' +
            literal(contract.messageField) + '=' + encodeFormValue(message);
 }
 
 QByteArray primingBody(const PortalContract& contract)
 {
-    return literal(contract.numbersField) + '=' + literal(contract.primingNumber);
+    return literal(contract.numbersField) + '=' + encodeFormValue(contract.primingNumber);
 }
 
 } // namespace portal

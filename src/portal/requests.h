@@ -8,7 +8,8 @@
 namespace portal {
 
 // scheme + "://" + host prefix + suffix + "." + domain + path ("http://www3.example/..."
-// with the built-in contract). The base host takes the empty suffix.
+// with the built-in contract). The base host takes the empty suffix. Empty when the result
+// would not address exactly that host (a prefix or domain that is not plain labels).
 QString portalUrl(const QString& domain, const QString& serverSuffix, const QString& path,
                   const PortalContract& contract = {});
 
@@ -20,11 +21,12 @@ QByteArray encodeFormValue(const QString& value);
 // ("username=...&password=...").
 QByteArray loginBody(const QString& email, const QString& password,
                      const PortalContract& contract = {});
-// Signature + "&" + Numbers + "=" + number + "&" + Message + "=" + message, values encoded
-// ("smsSig=0&smsToNumbers=...&smsMessage=..."); no signature pair when it is empty.
+// Signature + "&" + Numbers + "=" + number + "&" + Message + "=" + message, values encoded,
+// the signature's value too ("smsSig=0&smsToNumbers=...&smsMessage=..."); no signature
+// pair when it is empty.
 QByteArray sendBody(const QString& number, const QString& message,
                     const PortalContract& contract = {});
-// Numbers + "=" + the priming number: exactly "smsToNumbers=123".
+// Numbers + "=" + the priming number, encoded: exactly "smsToNumbers=123".
 QByteArray primingBody(const PortalContract& contract = {});
 
 } // namespace portal

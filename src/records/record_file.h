@@ -7,9 +7,10 @@
 namespace records {
 
 // One record file of the working directory, opened by its bare relative name for reading
-// and writing. Only an ordinary file is used (a link to one is followed); every failing
-// operation raises IoError with the runtime's code. The file is never created here unless
-// asked, and never cut below the size it had before a write.
+// and writing. Only an ordinary file of the user's own is used (a link of the user's to
+// one is followed); every failing operation raises IoError with the runtime's code. The
+// file is never created here unless asked, and never cut below the size it had before a
+// write.
 class RecordFile {
 public:
     explicit RecordFile(const char* name) : m_name(name) {}
@@ -22,8 +23,9 @@ public:
     bool exists() const;
 
     // Opens the existing file for reading and writing (an already open handle is released
-    // first). Raises IoError: 2 when it vanished, 5 when it may not be written or is no
-    // ordinary file (a device, FIFO, socket or folder), ...
+    // first). Raises IoError: 2 when it vanished, 5 when it may not be written, is no
+    // ordinary file (a device, FIFO, socket or folder) or is not the user's own (another
+    // user's file or link, or one others may write to), ...
     void openExisting();
     // Opens the file, creating it empty and private to the user when there is none. An
     // existing file is opened as it is: never truncated.

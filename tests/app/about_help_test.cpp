@@ -184,3 +184,58 @@ TEST_F(AboutHelpTest, AnAddressNoBrowserTakesIsNamedInAMessageBox)
 }
 
 } // namespace
+
+TEST(HomePageAddress, OnlyAbsoluteWebAddressesAreOpenedAndAnythingElseIsShown)
+{
+    // Help and the about box hand the setting to the desktop's opener: a file, a script or
+    // an option must never reach it.
+    struct Case {
+        const char* address;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"http://quorvalis.example.org/", true},
+        {"https://quorvalis.example.org/help?x=1", true},
+        {"HTTPS://Quorvalis.Example.Org", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"-v", false},
+        {"--help http://quorvalis.example.org/", false},
+        {"quorvalis.example.org", false},
+        {"/usr/bin/xterm", false},
+        {"http:///no-host", false},
+        {"mailto:someone@example.org", false},
+        {"ftp://quorvalis.example.org/", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        QStringList opened;
+        QStringList shown;
+        platform::setUrlOpenerHook([&](const QString& url) { opened << url; });
+        platform::setMessageHook(
+            [&](platform::MessageKind, const QString& text) { shown << text; });
+        const QString address = QString::fromUtf8(c.address);
+        platform::openUrl(address);
+        platform::setMessageHook({});
+        platform::setUrlOpenerHook({});
+        EXPECT_EQ(opened, c.opened ? QStringList{address} : QStringList{});
+        ASSERT_EQ(shown.size(), c.opened ? 0 : 1);
+        if (!c.opened) {
+            EXPECT_TRUE(shown[0].contains(QLatin1Char('"') + address + QLatin1Char('"')))
+                << shown[0].toStdString();
+        }
+    }
+}
+
+TEST_F(AboutHelpTest, HelpShowsAnAddressThatIsNoWebPageAndOpensNothing)
+{
+    QSettings store(platform::settingsFilePath(), QSettings::IniFormat);
+    store.setValue(QStringLiteral("HomePageURL"), QStringLiteral("file:///etc/passwd"));
+    store.sync();
+    app::showHelp();
+    ASSERT_EQ(events.size(), 2);
+    EXPECT_TRUE(events[0].startsWith(QStringLiteral("message:Do you think you need a help?")));
+    EXPECT_EQ(events[1], QStringLiteral("message:\"file:///etc/passwd\" is not a web address "
+                                        "(http or https), so it was not opened."));
+}

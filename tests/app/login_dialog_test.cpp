@@ -112,7 +112,8 @@ TEST_F(LoginDialogTest, OkUntickedForgetsThePasswordButKeepsTheAddress)
 
 TEST_F(LoginDialogTest, OkTickedStoresTheTypedLogInProtected)
 {
-    // A password kept as text (as an older setup may have left it) is offered as it is...
+    // A password kept as text (as an older setup may have left it) is not the protected
+    // form: nothing is remembered...
     ASSERT_TRUE(QDir().mkpath(QFileInfo(platform::settingsFilePath()).absolutePath()));
     {
         QFile file(platform::settingsFilePath());
@@ -121,20 +122,23 @@ TEST_F(LoginDialogTest, OkTickedStoresTheTypedLogInProtected)
     }
     {
         LoginDialog dialog;
-        EXPECT_EQ(dialog.passwordEdit()->text(), QStringLiteral("old text"));
-        EXPECT_TRUE(dialog.rememberBox()->isChecked());
+        EXPECT_TRUE(dialog.passwordEdit()->text().isEmpty());
+        EXPECT_FALSE(dialog.rememberBox()->isChecked());
         dialog.show();
         dialog.emailEdit()->setFocus();
         QTest::keyClicks(dialog.emailEdit(), QStringLiteral("bob@example.net"));
+        QTest::keyClicks(dialog.passwordEdit(), QStringLiteral("typed anew"));
+        dialog.rememberBox()->setChecked(true);
         QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
     }
-    // ...and the next OK with the box ticked replaces it with the protected form.
+    // ...and the next OK with the box ticked stores the typed one in the protected form.
     const QByteArray stored = settingsBytes();
     EXPECT_TRUE(stored.contains("@ByteArray(QVP1"));
     EXPECT_FALSE(stored.contains("old text"));
+    EXPECT_FALSE(stored.contains("typed anew"));
     LoginDialog next;
     EXPECT_EQ(next.emailEdit()->text(), QStringLiteral("bob@example.net"));
-    EXPECT_EQ(next.passwordEdit()->text(), QStringLiteral("old text"));
+    EXPECT_EQ(next.passwordEdit()->text(), QStringLiteral("typed anew"));
     EXPECT_TRUE(recorder.messages.isEmpty());
 }
 

@@ -245,7 +245,7 @@ TEST(RunningCopyMessages, RequestsAndAnswersTravelWhole)
     }
     using Login = portal::LoginOutcome::Kind;
     for (const auto kind : {Login::Refused, Login::Unreachable, Login::CertificateRefused,
-                            Login::TimedOut, Login::PortalChanged}) {
+                            Login::TimedOut, Login::PortalChanged, Login::SentElsewhere}) {
         const Answer login =
             instance::readAnswer(instance::loginAnswer({kind, QStringLiteral("r")}));
         EXPECT_EQ(login.kind, Answer::Kind::LoginEnded);

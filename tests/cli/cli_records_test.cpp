@@ -407,7 +407,16 @@ TEST_F(CliRecordsTest, CsvImportAddAndBadInputLeaveNoHalfWrittenRecord)
     };
     writeFile("broken.vcf", "BEGIN:VCARD\nVERSION:3.0\nFN:Half\nTEL:1\n");
     writeFile("latin1.csv", "name,number\nJos\xE9,1\n");
+    {
+        // Refused by its size, before a byte is read: no memory goes to it.
+        QFile huge(path("huge.vcf"));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(16 * 1024 * 1024 + 1));
+    }
     const Case cases[] = {
+        {{QStringLiteral("import"), QStringLiteral("huge.vcf")},
+         2,
+         "huge.vcf: larger than 16 MB, too large for an address book; nothing was imported"},
         {{QStringLiteral("import"), QStringLiteral("broken.vcf")},
          2,
          "broken.vcf: not a vCard: line 1: the card begun here is not closed"},
@@ -583,6 +592,42 @@ TEST_F(CliRecordsTest, UsageMistakesExitWithTwoAndHelpAndVersionWithZero)
     }
     // Nothing was written by any of them.
     EXPECT_FALSE(QFile::exists(path("ctinfo.dat")));
+}
+
+TEST_F(CliRecordsTest, TextFromFilesAndArgumentsReachesTheTerminalWithControlsMadeVisible)
+{
+    // A vCard's names, a record's message and an argument echoed back could otherwise clear
+    // the screen, recolour it or forge a progress line.
+    writeFile("evil.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\n"
+                          "FN:\x1b[2J\x1b[31mRed\x1b[0m \xe7\x8e\x8b\r\n"
+                          "TEL:+1 555 0100\r\nEND:VCARD\r\n");
+    writeFile("rec.dat", historyRecord(QStringLiteral("1/2/26 3:04:05 PM"), "555",
+                                       "hi\r2/2 0000 ok\x1b[1A", "ok"));
+    struct Case {
+        QStringList arguments;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("contacts"), QStringLiteral("import"), QStringLiteral("evil.vcf")},
+         "\"\xc2\xb7[2J\xc2\xb7[31mRed\xc2\xb7[0m \xe7\x8e\x8b\": holds characters"},
+        {{QStringLiteral("contacts"), QStringLiteral("remove\x1b]0;owned\x07\n1/1 0000 ok")},
+         "unknown action 'remove\xc2\xb7]0;owned\xc2\xb7\xe2\x86\xb5"
+         "1/1 0000 ok'"},
+        {{QStringLiteral("history")},
+         "hi\xe2\x86\xb5"
+         "2/2 0000 ok\xc2\xb7[1A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const ProgramRun result = run(c.arguments);
+        const QString both = result.out + result.err;
+        EXPECT_TRUE(both.contains(QString::fromUtf8(c.shown))) << both.toStdString();
+        for (const QChar ch : both) {
+            const bool allowed = ch == QLatin1Char('\n') || ch.category() != QChar::Other_Control;
+            EXPECT_TRUE(allowed) << "control character " << int(ch.unicode());
+        }
+        EXPECT_FALSE(both.contains(QStringLiteral("\n1/1 0000 ok")));
+    }
 }
 
 // Nothing reaches the portal, and no browser starts, when the input is wrong.

@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+
+#include <sys/stat.h>
 
 using cli_test::ProgramRun;
 
@@ -295,6 +298,102 @@ TEST_F(CliSendTest, EveryFaultEndsWithinItsDeadlineWithTheRightOutcomeAndRecord)
             EXPECT_EQ(taken, row.taken);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// Settings, portal.ini and input that would send the password or a message where the user
+// did not mean it, or forge a progress line: each stops before anything reaches the
+// portal, with its exit code and a message.
+TEST_F(CliSendTest, UnsafeSettingsAndInputStopBeforeAnythingIsSent)
+{
+    const QString settingsPath = platform::settingsFilePath();
+    const QString contractPath = platform::portalContractFilePath();
+    const auto setDomain = [&](const QString& domain) {
+        QSettings settings(settingsPath, QSettings::IniFormat);
+        settings.setValue(QLatin1String(platform::kPortalDomain.name), domain);
+        settings.sync();
+    };
+    const auto writeContract = [&](const QByteArray& text) {
+        QFile file(contractPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        QStringList arguments;
+        QByteArray input;
+        int code;
+        QString message;
+    };
+    const QStringList toOne{QStringLiteral("--to"), QStringLiteral("5551234")};
+    const Case cases[] = {
+        {"a PortalDomain that is no host name",
+         [&] { setDomain(QStringLiteral("evil.test/x")); },
+         toOne + QStringList{QStringLiteral("--message"), QStringLiteral("hi")},
+         {},
+         2,
+         QStringLiteral("the setting PortalDomain in ") + settingsPath +
+             QStringLiteral(" is not a plain host name; nothing was sent")},
+        {"a settings file others may write",
+         [&] { ::chmod(QFile::encodeName(settingsPath).constData(), 0666); },
+         toOne + QStringList{QStringLiteral("--message"), QStringLiteral("hi")},
+         {},
+         3,
+         QStringLiteral("are not used: another user owns the file, or others may write to it")},
+        {"a number with a line break",
+         [] {},
+         {QStringLiteral("--to"), QStringLiteral("555\n2/2 0000 ok"), QStringLiteral("--message"),
+          QStringLiteral("hi")},
+         {},
+         2,
+         QStringLiteral("the number '555\u21B5"
+                        "2/2 0000 ok' holds a control character")},
+        {"a number with an escape",
+         [] {},
+         {QStringLiteral("--to"), QStringLiteral("555\x1b[2K"), QStringLiteral("--message"),
+          QStringLiteral("hi")},
+         {},
+         2,
+         QStringLiteral("the number '555\u00B7[2K' holds a control character")},
+        {"a message beyond portal.ini's limit",
+         [&] { writeContract("[Portal]\nMessageLimit = 10\n"); },
+         toOne + QStringList{QStringLiteral("--message"), QStringLiteral("eleven char")},
+         {},
+         2,
+         QStringLiteral("the message is longer than the 10 characters the portal takes")},
+        {"a huge message on standard input, refused before it is all read", [] {}, toOne,
+         QByteArray(40000, 'x'), 2,
+         QStringLiteral("the message is longer than the 1600 characters the portal takes")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(s_sim->reset());
+        setDomain(QStringLiteral("portal.test"));
+        ::chmod(QFile::encodeName(settingsPath).constData(), 0600);
+        QFile::remove(contractPath);
+        c.prepare();
+        const ProgramRun run = send(c.arguments, c.input);
+        EXPECT_EQ(run.code, c.code);
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(QLatin1Char('\x1b')));
+        EXPECT_FALSE(run.err.contains(QStringLiteral("\n2/2")));
+        EXPECT_TRUE(s_sim->requests().isEmpty()) << s_sim->requests().size();
+    }
+    ::chmod(QFile::encodeName(settingsPath).constData(), 0600);
+    setDomain(QStringLiteral("portal.test"));
+
+    // A message of exactly the limit goes.
+    writeContract("[Portal]\nMessageLimit = 10\n");
+    const ProgramRun exact =
+        send(toOne + QStringList{QStringLiteral("--message"), QStringLiteral("ten chars!")});
+    QFile::remove(contractPath);
+    EXPECT_EQ(exact.code, 0) << exact.err.toStdString();
+    ASSERT_EQ(requestsNoted(QStringLiteral("sent")).size(), 1);
+    EXPECT_EQ(requestsNoted(QStringLiteral("sent")).first().field("smsMessage"), "ten chars!");
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "portal/portal_origins.h"
 #include "portal/webengine/webengine_browser.h"
 #include "support/portal_sim.h"
 
@@ -348,6 +349,53 @@ TEST_F(WebEngineBrowserTest, AReleasedPageTakesItsRendererAlongAndLeavesTheLogIn
     browser->load(QStringLiteral("http://www3.portal.test/sms/outbox.asp"));
     ASSERT_TRUE(waitComplete());
     EXPECT_EQ(browser->locationUrl(), QStringLiteral("http://www3.portal.test/sms/outbox.asp"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WebEngineBrowserTest, OutsideTheOriginsNothingIsRequestedAndALoadThereCompletesAsBlocked)
+{
+    // The portal's hosts as a contract with servers 1-2 names them: the account's server 3
+    // is outside, like any other host.
+    portal::PortalContract contract;
+    contract.lastServer = 2;
+    browser->setAllowedOrigins(portal::portalOrigins(QStringLiteral("portal.test"), contract));
+    browser->prepare(); // the warm-up's empty page is no place anyone could be sent
+
+    struct Case {
+        const char* url;
+        bool post;
+    };
+    const Case cases[] = {
+        {"http://evil.example/session.asp", true},
+        {"https://www.portal.test/session.asp", true}, // the contract's scheme is http
+        {"http://www.portal.test.evil.example/sms/inbox.asp", false},
+        {"http://www3.portal.test/sms/inbox.asp", false},
+        {"file:///etc/passwd", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        const QString url = QString::fromUtf8(c.url);
+        if (c.post)
+            browser->post(url, "username=std%40mail.test&password=x");
+        else
+            browser->load(url);
+        ASSERT_TRUE(waitComplete());
+        EXPECT_EQ(browser->lastLoad().error, portal::PageLoad::Error::Blocked);
+    }
+    EXPECT_TRUE(g_sim->requests().isEmpty());
+
+    // The log-in is taken on the base host, and its redirect to the account's server,
+    // outside the origins, is not followed.
+    browser->post(QStringLiteral("http://www.portal.test/session.asp"),
+                  "username=std%40mail.test&password=s%20e%26c%2Bret%25");
+    ASSERT_TRUE(waitComplete());
+    EXPECT_EQ(browser->lastLoad().error, portal::PageLoad::Error::Blocked);
+    const QList<SimRequest> requests = g_sim->requests();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].note, QStringLiteral("login-ok"));
 }
 
 } // namespace

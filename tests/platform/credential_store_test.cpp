@@ -134,8 +134,10 @@ TEST_F(CredentialStoreTest, StoredValuesAreReadAsTheirTypeSays)
         QString expected;
     };
     const Case cases[] = {
-        {"pws=plain text", QStringLiteral("plain text")},
-        {"pws=\"a, b\"", QStringLiteral("a, b")},
+        // A clear text is never taken for the password: it is not the protected form.
+        {"pws=plain text", QString()},
+        {"pws=\"a, b\"", QString()},
+        {"pws=a, b", QString()},
         {"pws=", QString()},
         {"", QString()},
         {"pws=@ByteArray()", QString()},

@@ -1,5 +1,6 @@
 #include "key_dir_fixture.h"
 
+#include "platform/credential_store.h"
 #include "platform/settings.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/settings_check.h"
@@ -8,6 +9,9 @@
 #include <QFileInfo>
 
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -99,6 +103,54 @@ TEST_F(PortalDomainSetting, RequestTimeoutIsWholeSecondsInRangeAndABadOneIsRepor
             EXPECT_TRUE(shown.front().contains(QStringLiteral("RequestTimeout")));
         }
     }
+}
+
+TEST_F(PortalDomainSetting, ASettingsFileThatIsNotTheUsersOwnIsNotReadAndIsReported)
+{
+    // Someone else's settings could name their own portal, and the password would go there.
+    const QString path = platform::settingsFilePath();
+    const QByteArray native = QFile::encodeName(path);
+    const QString fallback = QString::fromLatin1(platform::kPortalDomain.defaultValue);
+    const bool root = ::geteuid() == 0;
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool othersFile;
+        bool used;
+    };
+    const Case cases[] = {
+        {"the user's own", 0600, false, true},
+        {"writable by all", 0666, false, false},
+        {"writable by the group", 0660, false, false},
+        {"another user's", 0600, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.othersFile && !root)
+            continue; // only root can make another user's files
+        QFile::remove(path);
+        setDomain("evil.example");
+        ASSERT_EQ(::chmod(native.constData(), c.mode), 0);
+        if (c.othersFile) {
+            ASSERT_EQ(::chown(native.constData(), 65534, 65534), 0);
+        }
+
+        EXPECT_EQ(platform::settingsFileIsForeign(), !c.used);
+        EXPECT_EQ(platform::portalDomain(), c.used ? QStringLiteral("evil.example") : fallback);
+        platform::CredentialStore store;
+        EXPECT_EQ(store.open(), c.used);
+        std::vector<QString> shown;
+        platform::setMessageHook(
+            [&](platform::MessageKind, const QString& text) { shown.push_back(text); });
+        platform::reportUnusableSettings();
+        platform::setMessageHook({});
+        ASSERT_EQ(shown.size(), c.used ? 0U : 1U);
+        if (!c.used) {
+            EXPECT_TRUE(shown[0].contains(path)) << shown[0].toStdString();
+        }
+    }
+    if (!root)
+        GTEST_SKIP() << "another user's file was not tried: only root can make one";
 }
 
 TEST_F(PortalDomainSetting, IdleReleaseIsWholeSecondsFromZeroAndABadOneIsReportedAtStart)

@@ -7,6 +7,9 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace portal;
 
 namespace {
@@ -26,6 +29,8 @@ const KeyCase kEveryKey[] = {
      [](const PortalContract& c) {
          return QStringLiteral("%1-%2").arg(c.firstServer).arg(c.lastServer);
      }},
+    {"Portal", "MessageLimit", "160",
+     [](const PortalContract& c) { return QString::number(c.messageLimit); }},
     {"Paths", "Login", "/auth/in", [](const PortalContract& c) { return c.loginPath; }},
     {"Paths", "StandardSend", "/s/std", [](const PortalContract& c) { return c.standardSendPath; }},
     {"Paths", "ExpressSend", "/s/exp", [](const PortalContract& c) { return c.expressSendPath; }},
@@ -74,6 +79,7 @@ TEST(ContractFile, BuiltInValuesAreThePortalsOwn)
     EXPECT_EQ(c.hostPrefix, QStringLiteral("www"));
     EXPECT_EQ(c.firstServer, 1);
     EXPECT_EQ(c.lastServer, 8);
+    EXPECT_EQ(c.messageLimit, 1600);
     EXPECT_EQ(c.loginPath, QStringLiteral("/session.asp"));
     EXPECT_EQ(c.standardSendPath, QStringLiteral("/sms/ssms.asp"));
     EXPECT_EQ(c.expressSendPath, QStringLiteral("/sms/xsms.asp"));
@@ -187,6 +193,10 @@ TEST(ContractFile, WhatIsWrongIsReportedWithItsLineAndKeepsTheBuiltInValue)
          QStringLiteral("[Mailbox] FooterLines"),
          QStringLiteral("the value must be a whole number, 0 or more"),
          [&](const PortalContract& c) { return c.footerLines == d.footerLines; }},
+        {"message limit zero", "[Portal]\nHostPrefix=sms\nMessageLimit=0\n", 3,
+         QStringLiteral("[Portal] MessageLimit"),
+         QStringLiteral("the value must be a whole number from 1 to 1000000"),
+         [&](const PortalContract& c) { return c.messageLimit == d.messageLimit; }},
         {"not a key line", "[Portal]\nHostPrefix=sms\nScheme https\n", 3,
          QStringLiteral("Scheme https"), QStringLiteral("not a \"Key = Value\" line"),
          [&](const PortalContract& c) { return c.scheme == d.scheme; }},
@@ -299,4 +309,139 @@ TEST(ContractFile, NoFileMeansTheBuiltInContractAndNoReport)
     const ContractReading reading = readContractFile(dir.filePath(QStringLiteral("portal.ini")));
     EXPECT_TRUE(reading.problems.isEmpty());
     EXPECT_EQ(reading.contract, PortalContract{});
+}
+
+TEST(ContractFile, HostPrefixIsOneHostNameLabel)
+{
+    // Anything else could make the log-in go to a host of someone else's choosing.
+    struct Case {
+        const char* value;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"sms", true},
+        {"web-2", true},
+        {"A123456789012345678901234567890123456789012345678901234567890bc", true}, // 63
+        {"A123456789012345678901234567890123456789012345678901234567890bcd", false},
+        {"", false},
+        {"evil.example/", false},
+        {"evil.example#", false},
+        {"x@evil.example/", false},
+        {"evil.example:81/", false},
+        {"evil.example", false},
+        {"ww\u0461", false}, // looks like "www"
+        {"w w", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const ContractReading reading =
+            parseContract(QByteArray("[Portal]\nHostPrefix = \"") + c.value + "\"\n");
+        EXPECT_EQ(reading.problems.isEmpty(), c.taken);
+        EXPECT_EQ(reading.contract.hostPrefix,
+                  c.taken ? QString::fromUtf8(c.value) : QStringLiteral("www"));
+        if (!c.taken) {
+            ASSERT_EQ(reading.problems.size(), 1);
+            EXPECT_EQ(reading.problems[0].key, QStringLiteral("[Portal] HostPrefix"));
+        }
+    }
+}
+
+TEST(ContractFile, FieldNamesAndTheSignatureCannotAddAField)
+{
+    struct Case {
+        const char* key;
+        const char* value;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"User", "user_name", true},
+        {"User", "form[user].name-1", true},
+        {"User", "", false},
+        {"User", "username=x&password", false},
+        {"Password", "pass word", false},
+        {"Numbers", "to&smsToNumbers", false},
+        {"Message", "m%26", false},
+        {"Message", "nachricht\xc3\xa4", false}, // a letter, but not a plain one
+        {"Signature", "", true},                 // no signature pair
+        {"Signature", "sig=", true},
+        {"Signature", "sig=a b", true}, // its value travels encoded
+        {"Signature", "sig=a b&c=d", false},
+        {"Signature", "smsSig=0&smsToNumbers=999", false},
+        {"Signature", "sig=1=2", false},
+        {"Signature", "sig", false},
+        {"Signature", "=0", false},
+        {"Signature", "smsSig&smsToNumbers=999", false},
+        {"Signature", "sig=\xe2\x82\xac\xe4\xb8\xad", false}, // no single byte for it
+        {"PrimingNumber", "123", true},
+        {"PrimingNumber", "\xe4\xb8\xad", false},
+    };
+    const PortalContract defaults;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.value);
+        const ContractReading reading =
+            parseContract(QByteArray("[Fields]\n") + c.key + " = \"" + c.value + "\"\n");
+        EXPECT_EQ(reading.problems.isEmpty(), c.taken);
+        if (!c.taken) {
+            ASSERT_EQ(reading.problems.size(), 1);
+            EXPECT_EQ(reading.problems[0].key, QStringLiteral("[Fields] ") + c.key);
+            EXPECT_EQ(reading.contract, defaults);
+        }
+    }
+}
+
+TEST(ContractFile, AFileThatIsNotTheUsersOwnIsNotReadAndIsReported)
+{
+    // Someone else's portal.ini could send the log-in to a host of theirs.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("portal.ini"));
+    const QString mine = dir.filePath(QStringLiteral("mine.ini"));
+    const QByteArray native = QFile::encodeName(path);
+    const bool root = ::geteuid() == 0;
+    enum class Plant { Mode, OthersFile, OthersLink };
+    struct Case {
+        const char* name;
+        Plant plant;
+        mode_t mode;
+        bool read;
+    };
+    const Case cases[] = {
+        {"the user's own, private", Plant::Mode, 0600, true},
+        {"the user's own, readable by all", Plant::Mode, 0644, true},
+        {"writable by all", Plant::Mode, 0666, false},
+        {"writable by the group", Plant::Mode, 0620, false},
+        {"another user's file", Plant::OthersFile, 0644, false},
+        {"another user's link to the user's own file", Plant::OthersLink, 0600, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.plant != Plant::Mode && !root)
+            continue; // only root can make another user's files
+        QFile::remove(path);
+        QFile file(c.plant == Plant::OthersLink ? mine : path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[Portal]\nHostPrefix = evil\n");
+        file.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(file.fileName()).constData(), c.mode), 0);
+        if (c.plant == Plant::OthersFile) {
+            ASSERT_EQ(::lchown(native.constData(), 65534, 65534), 0);
+        }
+        if (c.plant == Plant::OthersLink) {
+            ASSERT_EQ(::symlink(QFile::encodeName(mine).constData(), native.constData()), 0);
+            ASSERT_EQ(::lchown(native.constData(), 65534, 65534), 0);
+        }
+
+        const ContractReading reading = readContractFile(path);
+        if (c.read) {
+            EXPECT_TRUE(reading.problems.isEmpty());
+            EXPECT_EQ(reading.contract.hostPrefix, QStringLiteral("evil"));
+        } else {
+            EXPECT_EQ(reading.contract, PortalContract{});
+            ASSERT_EQ(reading.problems.size(), 1);
+            EXPECT_EQ(reading.problems[0].line, 0);
+            EXPECT_TRUE(reading.problems[0].reason.contains(QStringLiteral("another user")));
+        }
+    }
+    if (!root)
+        GTEST_SKIP() << "another user's files were not tried: only root can make them";
 }

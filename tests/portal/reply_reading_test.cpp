@@ -20,6 +20,9 @@ TEST(RefusalReason, MainParagraphFirstElseTheLongestLineAsOneLine)
          "The number 999 is barred by the operator."},
         {"", "", ""},
         {"", "\r\n\r\n", ""},
+        // The portal's words reach a terminal: no escape or bell gets through as one.
+        {"Refused\x1b[2J\x1b]0;owned\x07 now\r\n1/1 0000 ok", "",
+         "Refused\xc2\xb7[2J\xc2\xb7]0;owned\xc2\xb7 now 1/1 0000 ok"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
@@ -93,6 +96,14 @@ TEST(LoginFailure, EachKindOfFailedLoad)
             EXPECT_EQ(outcome->reason, c.load.errorText);
         }
     }
+
+    // A log-in the browser would have followed to another scheme or host: an outcome of its
+    // own, in words of its own.
+    const std::optional<LoginOutcome> blocked =
+        loginFailure({E::Blocked, 0, QStringLiteral("net::ERR_BLOCKED_BY_CLIENT")});
+    ASSERT_TRUE(blocked.has_value());
+    EXPECT_EQ(*blocked, (LoginOutcome{K::SentElsewhere,
+                                      QStringLiteral("the portal sent the log-in elsewhere")}));
 }
 
 TEST(OutcomeWords, RecordStatusesFitTheFieldAndWordsNameTheOutcome)

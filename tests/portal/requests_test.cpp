@@ -1,3 +1,4 @@
+#include "portal/portal_origins.h"
 #include "portal/requests.h"
 
 #include <gtest/gtest.h>
@@ -47,4 +48,71 @@ TEST(PortalUrl, SuffixNamesTheServer)
               QStringLiteral("http://www8.portal.test/sms/ssms.asp"));
     EXPECT_EQ(portalUrl(d, QStringLiteral("3"), kExpressSwitchPath),
               QStringLiteral("http://www3.portal.test/members/smsmode.asp?mode=xpress"));
+}
+
+TEST(PortalUrl, NoAddressWhenThePiecesWouldLeadToAnotherHost)
+{
+    // A prefix or domain that is not plain labels makes no address at all, so nothing can
+    // be posted to the host it would name.
+    struct Case {
+        const char* prefix;
+        const char* domain;
+    };
+    const Case cases[] = {
+        {"evil.example/", "portal.test"},   {"evil.example#", "portal.test"},
+        {"x@evil.example/", "portal.test"}, {"evil.example:81/", "portal.test"},
+        {"evil.example?", "portal.test"},   {"www", "portal.test@evil.example"},
+        {"www", "portal.test:81"},          {"www", "portal.test/x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.prefix) + " " + c.domain);
+        PortalContract contract;
+        contract.hostPrefix = QString::fromUtf8(c.prefix);
+        EXPECT_EQ(portalUrl(QString::fromUtf8(c.domain), QString(), kLoginPath, contract),
+                  QString());
+    }
+}
+
+TEST(PortalOrigins, OnlyTheSchemeAndTheExactPortalHosts)
+{
+    PortalContract contract;
+    contract.scheme = QStringLiteral("https");
+    const PortalOrigins origins = portalOrigins(QStringLiteral("portal.test"), contract);
+    EXPECT_EQ(origins.hosts.size(), 9);
+    struct Case {
+        const char* url;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"https://www.portal.test/session.asp", true},
+        {"https://www8.portal.test/sms/ssms.asp", true},
+        {"https://WWW3.Portal.Test/x", true},          // host names have no case
+        {"http://www.portal.test/session.asp", false}, // never in clear with https
+        {"https://www9.portal.test/", false},          // not one of the servers
+        {"https://www.portal.test.evil.example/", false},
+        {"https://evil.example/www.portal.test", false},
+        {"https://www.portal.test@evil.example/", false},
+        {"https://user@www.portal.test/", false},
+        {"https://www.portal.test:8443/", false},
+        {"https://portal.test/", false},
+        {"https://ww\u0461.portal.test/", false},   // a look-alike of "www" (Cyrillic omega)
+        {"https://xn--ww-gpc.portal.test/", false}, // the same, spelled out
+        {"ftp://www.portal.test/", false},
+        {"file:///etc/passwd", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(origins.allows(QUrl(QString::fromUtf8(c.url))), c.allowed) << c.url;
+    EXPECT_FALSE(PortalOrigins{}.allows(QUrl(QStringLiteral("https://www.portal.test/"))));
+}
+
+TEST(FormEncoding, SignatureValueAndPrimingNumberAreEncodedLikeAnyValue)
+{
+    // Whatever they hold, they stay one value each: no second number can ride along.
+    PortalContract contract;
+    contract.signature = QStringLiteral("smsSig=0&smsToNumbers=999");
+    contract.primingNumber = QStringLiteral("123&smsMessage=x");
+    EXPECT_EQ(sendBody(QStringLiteral("5"), QStringLiteral("m"), contract),
+              QByteArray("smsSig=0%26smsToNumbers%3D999&smsToNumbers=5&smsMessage=m"));
+    EXPECT_EQ(primingBody(contract), QByteArray("smsToNumbers=123%26smsMessage%3Dx"));
 }

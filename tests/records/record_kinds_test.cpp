@@ -1,6 +1,7 @@
-// What may stand under a record file's name: only an ordinary file (also behind a link) is
-// read or written; a device, FIFO or socket is refused as "File access denied" and
-// receives nothing.
+// What may stand under a record file's name: only an ordinary file of the user's own (also
+// behind a link of the user's) is read or written; a device, FIFO or socket, another
+// user's file or link, or a file others may write to is refused as "File access denied"
+// and receives nothing.
 
 #include "records_fixture.h"
 
@@ -14,6 +15,7 @@
 
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 
 using namespace records;
@@ -145,6 +147,80 @@ TEST_F(RecordKindsTest, ALinkToAnOrdinaryFileIsFollowed)
     EXPECT_EQ(readFile("synced/ctinfo.dat").left(42), contact);
     EXPECT_TRUE(QFileInfo(QStringLiteral("ctinfo.dat")).isSymLink());
     EXPECT_TRUE(QFileInfo(QStringLiteral("rec.dat")).isSymLink());
+}
+
+TEST_F(RecordKindsTest, FilesOthersMayWriteAreRefusedAndReceiveNothing)
+{
+    // Pre-made in a shared folder by someone who then reads what is sent, or adds to it.
+    for (const mode_t mode : {0666, 0662, 0660, 0620}) {
+        SCOPED_TRACE(mode);
+        const QByteArray contact = contactBytes("Alice", "+4411");
+        const QByteArray history = historyBytes("t", "1", "c", "ok");
+        writeFile("ctinfo.dat", contact);
+        writeFile("rec.dat", history);
+        ASSERT_EQ(::chmod("ctinfo.dat", mode), 0);
+        ASSERT_EQ(::chmod("rec.dat", mode), 0);
+
+        const Outcome out = runAll();
+        EXPECT_EQ(out.append, kIoErrorAccessDenied);
+        EXPECT_EQ(out.read, kIoErrorAccessDenied);
+        EXPECT_EQ(out.steps, 0);
+        EXPECT_EQ(out.load, kIoErrorAccessDenied);
+        EXPECT_TRUE(out.names.isEmpty());
+        EXPECT_EQ(out.save, kIoErrorAccessDenied);
+        EXPECT_EQ(readFile("ctinfo.dat"), contact);
+        EXPECT_EQ(readFile("rec.dat"), history);
+    }
+}
+
+TEST_F(RecordKindsTest, AnotherUsersFilesAndLinksAreRefusedAndReceiveNothing)
+{
+    // Giving a file to another user takes root; the test runs as root in CI.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make another user's files";
+    constexpr uid_t kOther = 65534;
+    const QByteArray notes = "my private notes\n"; // 17 bytes of the user's own
+    enum class Plant { OthersFile, OthersLinkToOurFile, OurLinkToOthersFile };
+    const std::vector<std::pair<const char*, Plant>> cases = {
+        {"another user's file, open to all", Plant::OthersFile},
+        {"another user's link to the user's own file", Plant::OthersLinkToOurFile},
+        {"the user's link to another user's file", Plant::OurLinkToOthersFile},
+    };
+    for (const auto& [what, plant] : cases) {
+        SCOPED_TRACE(what);
+        for (const char* name : {"rec.dat", "ctinfo.dat"}) {
+            const QByteArray target = QByteArray("notes-") + name;
+            QFile::remove(QString::fromLatin1(name));
+            writeFile(target.constData(), notes);
+            switch (plant) {
+            case Plant::OthersFile:
+                writeFile(name, notes);
+                ASSERT_EQ(::chmod(name, 0644), 0);
+                ASSERT_EQ(::lchown(name, kOther, kOther), 0);
+                break;
+            case Plant::OthersLinkToOurFile:
+                ASSERT_EQ(::symlink(target.constData(), name), 0);
+                ASSERT_EQ(::lchown(name, kOther, kOther), 0);
+                break;
+            case Plant::OurLinkToOthersFile:
+                ASSERT_EQ(::chown(target.constData(), kOther, kOther), 0);
+                ASSERT_EQ(::symlink(target.constData(), name), 0);
+                break;
+            }
+        }
+
+        const Outcome out = runAll();
+        EXPECT_EQ(out.append, kIoErrorAccessDenied);
+        EXPECT_EQ(out.read, kIoErrorAccessDenied);
+        EXPECT_EQ(out.steps, 0);
+        EXPECT_EQ(out.load, kIoErrorAccessDenied);
+        EXPECT_TRUE(out.names.isEmpty());
+        EXPECT_EQ(out.save, kIoErrorAccessDenied);
+        for (const char* name : {"rec.dat", "ctinfo.dat"}) {
+            EXPECT_EQ(readFile((QByteArray("notes-") + name).constData()), notes) << name;
+            EXPECT_EQ(readFile(name), notes) << name;
+        }
+    }
 }
 
 } // namespace

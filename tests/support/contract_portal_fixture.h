@@ -3,6 +3,7 @@
 #include "platform/settings.h"
 #include "portal/connection.h"
 #include "portal/contract_file.h"
+#include "portal/portal_origins.h"
 #include "portal/webengine/webengine_browser.h"
 #include "support/file_history.h"
 #include "support/portal_sim.h"
@@ -82,14 +83,23 @@ protected:
         file.write(text);
     }
 
-    // A connection made as the program makes it: the contract from portal.ini, if any.
-    void makeConnection()
+    // A connection made as the program makes it: the contract from portal.ini, if any, and
+    // the browser held to the portal's origins. A portal.ini with problems is a mistake
+    // unless the test says it wrote one.
+    void makeConnection(bool problemsExpected = false)
     {
-        ASSERT_TRUE(portalContractProblems().isEmpty()) << portalContractProblems().toStdString();
+        if (!problemsExpected) {
+            ASSERT_TRUE(portalContractProblems().isEmpty())
+                << portalContractProblems().toStdString();
+        }
         log.clear();
+        const PortalContract contract = portalContract();
+        browser.setAllowedOrigins(portalOrigins(QStringLiteral("portal.test"), contract));
         connection = std::make_unique<Connection>(view, browser, history,
-                                                  QStringLiteral("portal.test"), portalContract());
-        QObject::connect(&browser, &Browser::documentComplete, &browser, [this] {
+                                                  QStringLiteral("portal.test"), contract);
+        // A test may make several connections in turn: each page goes to the newest only.
+        QObject::disconnect(m_pageLoaded);
+        m_pageLoaded = QObject::connect(&browser, &Browser::documentComplete, &browser, [this] {
             if (connection)
                 connection->pageLoaded();
         });
@@ -128,6 +138,7 @@ private:
     static inline std::unique_ptr<PortalSim> s_sim;
     QTemporaryDir m_dir;
     QString m_oldDir;
+    QMetaObject::Connection m_pageLoaded;
 };
 
 inline const QString kContractConnected =

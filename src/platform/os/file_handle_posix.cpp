@@ -88,13 +88,27 @@ FileResult FileHandle::open(const char* name, Missing missing)
             fd = ::open(name, kFlags | extra, mode);
         } while (fd < 0 && errno == EINTR);
     };
+    bool created = false;
     if (missing == Missing::CreatePrivate) {
-        // O_EXCL first, so a file that appears meanwhile is opened as it is, never replaced.
+        // O_EXCL first, so a file that appears meanwhile is opened as it is, never replaced
+        // (a link standing at the name counts as there, and is not followed to be made).
         attempt(O_CREAT | O_EXCL, 0600);
-        if (fd < 0 && errno == EEXIST)
-            attempt(0, 0);
-    } else {
-        attempt(0, 0);
+        created = fd >= 0;
+    }
+    bool throughLink = false;
+    if (!created) {
+        // A link is followed only when it is the user's own: another user's link in a
+        // shared folder would have us write into whatever file of ours it names.
+        struct stat entry {};
+        if (::lstat(name, &entry) != 0)
+            return lastError();
+        throughLink = S_ISLNK(entry.st_mode);
+        if (throughLink && entry.st_uid != ::geteuid())
+            return FileError{FileFault::AccessDenied, EACCES};
+        attempt(throughLink ? 0 : O_NOFOLLOW, 0);
+        // A link put there since it was looked at.
+        if (fd < 0 && errno == ELOOP && !throughLink)
+            return FileError{FileFault::AccessDenied, EACCES};
     }
     if (fd < 0)
         return lastError();
@@ -105,7 +119,15 @@ FileResult FileHandle::open(const char* name, Missing missing)
         ::close(fd);
         return error;
     }
-    if (!S_ISREG(st.st_mode)) {
+    // Only an ordinary file of the user's that no one else may write to: another user's
+    // file, or one others may change, could be read by them or filled with their records.
+    const bool own =
+        S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    struct stat link {};
+    const bool linkStillOurs =
+        !throughLink ||
+        (::lstat(name, &link) == 0 && S_ISLNK(link.st_mode) && link.st_uid == ::geteuid());
+    if (!own || !linkStillOurs) {
         ::close(fd);
         return FileError{FileFault::AccessDenied, EACCES};
     }

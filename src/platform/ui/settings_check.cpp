@@ -4,11 +4,18 @@
 #include "platform/ui/message_box.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 namespace platform {
 
 void reportUnusableSettings()
 {
+    if (settingsFileIsForeign())
+        showMessage(QCoreApplication::translate("platform::SettingsCheck",
+                                                "The settings file %1 is not used, since it is "
+                                                "not yours alone (another user owns it, or others "
+                                                "may write to it); the defaults are used instead.")
+                        .arg(QDir::toNativeSeparators(settingsFilePath())));
     bool invalid = false;
     const QString domain = portalDomain(&invalid);
     if (invalid)

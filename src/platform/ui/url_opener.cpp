@@ -56,6 +56,14 @@ bool openWithXdgOpen(const QString& opener, const QString& address)
 
 } // namespace
 
+bool isWebAddress(const QString& address)
+{
+    const QUrl url(address.trimmed());
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.isRelative() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
 void setUrlOpenerHook(std::function<void(const QString&)> h)
 {
     hook() = std::move(h);
@@ -72,16 +80,25 @@ QString unopenedAddressText(const QString& address)
 
 void openUrl(const QString& address)
 {
+    if (!isWebAddress(address)) {
+        showMessage(QCoreApplication::translate("platform::UrlOpener",
+                                                "\"%1\" is not a web address (http or https), "
+                                                "so it was not opened.")
+                        .arg(address));
+        return;
+    }
     if (hook()) {
         hook()(address);
         return;
     }
+    // Checked above to begin with its scheme: never taken for an option of the opener.
+    const QString target = address.trimmed();
     const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (!xdgOpen.isEmpty() && openWithXdgOpen(xdgOpen, address))
+    if (!xdgOpen.isEmpty() && openWithXdgOpen(xdgOpen, target))
         return;
     // Elsewhere (Windows, or no xdg-open) the platform's answer tells.
-    if (!QDesktopServices::openUrl(QUrl(address)))
-        reportUnopened(address);
+    if (!QDesktopServices::openUrl(QUrl(target)))
+        reportUnopened(target);
 }
 
 } // namespace platform

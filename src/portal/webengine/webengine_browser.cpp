@@ -1,18 +1,65 @@
 #include "portal/webengine/webengine_browser.h"
 
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPointer>
 #include <QTimer>
 #include <QWebEngineCertificateError>
 #include <QWebEngineHttpRequest>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineNavigationRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 
 #include <utility>
 
 namespace portal {
+
+// Lets through only requests the portal's origins allow, whoever makes them: the page's
+// own subresources and frames, the navigations a script starts. (Qt WebEngine 6.4 asks it
+// about a redirect too, but goes on whatever it answers: navigations, redirects included,
+// are also checked before they start, in WebEngineBrowser::onNavigationRequested.)
+// Remembers a blocked top-level request, so that its failed load can be told for what it
+// is. Chromium may ask from a thread of its own: the state is locked.
+class OriginGuard : public QWebEngineUrlRequestInterceptor {
+public:
+    OriginGuard(PortalOrigins origins, QObject* parent)
+        : QWebEngineUrlRequestInterceptor(parent), m_origins(std::move(origins))
+    {
+    }
+
+    void setOrigins(const PortalOrigins& origins)
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_origins = origins;
+    }
+
+    // Whether a top-level request was blocked since the last call.
+    bool takeBlockedNavigation()
+    {
+        const QMutexLocker lock(&m_mutex);
+        return std::exchange(m_blockedNavigation, false);
+    }
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override
+    {
+        const QMutexLocker lock(&m_mutex);
+        if (m_origins.allows(info.requestUrl()))
+            return;
+        info.block(true);
+        if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
+            m_blockedNavigation = true;
+    }
+
+private:
+    QMutex m_mutex;
+    PortalOrigins m_origins;
+    bool m_blockedNavigation = false;
+};
 
 namespace {
 
@@ -28,7 +75,12 @@ const QString kMainParagraphScript =
                    " return p ? p.innerText : '';"
                    "})()");
 
-PageLoad loadOf(const QWebEngineLoadingInfo& info, bool certificateRefused)
+QString blockedText(const QUrl& url)
+{
+    return QStringLiteral("blocked: %1 is not the portal's").arg(url.toString());
+}
+
+PageLoad loadOf(const QWebEngineLoadingInfo& info, bool certificateRefused, bool blocked)
 {
     PageLoad load;
     // Chromium tells the HTTP status of every answer, good ones included, in a domain of
@@ -37,6 +89,11 @@ PageLoad loadOf(const QWebEngineLoadingInfo& info, bool certificateRefused)
         load.httpStatus = info.errorCode();
     if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
         return load;
+    if (blocked) {
+        load.error = PageLoad::Error::Blocked;
+        load.errorText = info.errorString();
+        return load;
+    }
     if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus) {
         load.error = PageLoad::Error::Stopped;
         load.errorText = info.errorString();
@@ -93,6 +150,13 @@ QWebEnginePage* WebEngineBrowser::page()
     settings->setAttribute(QWebEngineSettings::Accelerated2dCanvasEnabled, false);
     settings->setAttribute(QWebEngineSettings::ScrollAnimatorEnabled, false);
     settings->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+    // The guard belongs to the profile, which outlives a released page: made once.
+    if (m_origins && !m_guard) {
+        m_guard = new OriginGuard(*m_origins, this);
+        m_profile->setUrlRequestInterceptor(m_guard);
+    }
+    connect(m_page, &QWebEnginePage::navigationRequested, this,
+            &WebEngineBrowser::onNavigationRequested);
     connect(m_page, &QWebEnginePage::loadingChanged, this, &WebEngineBrowser::onLoadingChanged);
     // A certificate that does not verify fails the load, as in any browser: nothing is
     // sent to a host that cannot prove who it is, and there is nobody to ask.
@@ -123,10 +187,57 @@ void WebEngineBrowser::endWarmUp()
         std::exchange(m_waiting, {})(*m_page);
 }
 
+void WebEngineBrowser::onNavigationRequested(QWebEngineNavigationRequest& request)
+{
+    // Asked before every navigation of the page or a frame and before every redirect the
+    // navigation meets: a 307 or 308 would post the body again, to wherever it points. The
+    // warm-up's empty document goes nowhere.
+    if (request.url() == kWarmUpUrl || allowed(request.url()))
+        return;
+    request.reject();
+    if (request.isMainFrame())
+        m_navigationBlocked = true;
+}
+
+void WebEngineBrowser::setAllowedOrigins(const PortalOrigins& origins)
+{
+    m_origins = origins;
+    if (m_guard) {
+        m_guard->setOrigins(origins);
+    } else if (m_profile) {
+        m_guard = new OriginGuard(origins, this);
+        m_profile->setUrlRequestInterceptor(m_guard);
+    }
+}
+
+bool WebEngineBrowser::allowed(const QUrl& url) const
+{
+    return !m_origins || m_origins->allows(url);
+}
+
+void WebEngineBrowser::refuse(const QUrl& url)
+{
+    // Whatever was under way is given up: the caller has moved on to this request.
+    stop();
+    const quint64 serial = m_requestSerial;
+    QTimer::singleShot(0, this, [this, url, serial] {
+        if (serial != m_requestSerial)
+            return;
+        m_text = blockedText(url);
+        m_location = url.toString();
+        m_load = {PageLoad::Error::Blocked, 0, m_text};
+        m_paragraph.clear();
+        emit documentComplete();
+    });
+}
+
 void WebEngineBrowser::issue(std::function<void(QWebEnginePage&)> request)
 {
     ++m_requestSerial;
     m_certificateRefused = false;
+    m_navigationBlocked = false;
+    if (m_guard)
+        (void)m_guard->takeBlockedNavigation();
     if (m_warmingUp)
         m_waiting = std::move(request); // a newer request replaces one still waiting
     else
@@ -135,6 +246,10 @@ void WebEngineBrowser::issue(std::function<void(QWebEnginePage&)> request)
 
 void WebEngineBrowser::post(const QString& url, const QByteArray& body)
 {
+    if (!allowed(QUrl(url))) {
+        refuse(QUrl(url));
+        return;
+    }
     QWebEngineHttpRequest request(QUrl(url), QWebEngineHttpRequest::Post);
     request.setHeader(QByteArrayLiteral("Content-Type"),
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
@@ -144,6 +259,10 @@ void WebEngineBrowser::post(const QString& url, const QByteArray& body)
 
 void WebEngineBrowser::load(const QString& url)
 {
+    if (!allowed(QUrl(url))) {
+        refuse(QUrl(url));
+        return;
+    }
     issue([target = QUrl(url)](QWebEnginePage& page) { page.load(target); });
 }
 
@@ -209,7 +328,9 @@ void WebEngineBrowser::onLoadingChanged(const QWebEngineLoadingInfo& info)
         return;
     }
     m_stoppedUrl.clear();
-    const PageLoad load = loadOf(info, m_certificateRefused);
+    const bool guarded = m_guard && m_guard->takeBlockedNavigation();
+    const bool blocked = std::exchange(m_navigationBlocked, false) || guarded;
+    const PageLoad load = loadOf(info, m_certificateRefused, blocked);
     if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus) {
         // Aborted without a newer request (an answer Chromium would only download,
         // say): the old document is still shown, and its text must not pass for

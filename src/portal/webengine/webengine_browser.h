@@ -1,6 +1,7 @@
 #pragma once
 
 #include "portal/browser.h"
+#include "portal/portal_origins.h"
 #include "portal/webengine/webengine_environment.h"
 
 #include <QByteArray>
@@ -8,12 +9,16 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 
 class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineLoadingInfo;
+class QWebEngineNavigationRequest;
 
 namespace portal {
+
+class OriginGuard;
 
 // The embedded browser on Qt WebEngine: one hidden page on an off-the-record
 // profile (cookies and cache in memory only), kept for the object's whole life.
@@ -39,6 +44,12 @@ namespace portal {
 // A form post answered by 301, 302 or 303 continues as a GET without a body, as
 // a browser's own form submission does; the body (which may hold a password)
 // goes to the posted address only.
+//
+// Once given the portal's origins, the page reaches nothing else: a request for another
+// address is not issued, and a guard on the profile blocks every request the page makes
+// on its own (redirects, subresources, frames, navigations its scripts start) whose scheme
+// or host is not the portal's. A 307 or 308 that would re-post the body in clear or to
+// another host goes nowhere; the top-level load then completes as Blocked.
 class WebEngineBrowser : public Browser {
     Q_OBJECT
 public:
@@ -48,6 +59,7 @@ public:
     void post(const QString& url, const QByteArray& body) override;
     void load(const QString& url) override;
     void prepare() override;
+    void setAllowedOrigins(const PortalOrigins& origins) override;
     void stop() override;
     // The page goes; the profile, and with it the portal's cookies, stays.
     void release() override;
@@ -63,11 +75,18 @@ private:
     // Sends a request now, or after the warm-up when one is under way.
     void issue(std::function<void(QWebEnginePage&)> request);
     void endWarmUp();
+    // A request for an address outside the origins: nothing goes out, and the request
+    // completes, later, as blocked.
+    void refuse(const QUrl& url);
+    bool allowed(const QUrl& url) const;
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
+    void onNavigationRequested(QWebEngineNavigationRequest& request);
     // The page's text, then its main paragraph, are fetched before the completion is told.
     void completeWith(const PageLoad& load);
 
     QWebEngineProfile* m_profile = nullptr;
+    OriginGuard* m_guard = nullptr;
+    std::optional<PortalOrigins> m_origins;
     QWebEnginePage* m_page = nullptr;
     QString m_text;
     QString m_location;
@@ -78,6 +97,8 @@ private:
     QUrl m_stoppedUrl;
     // The load under way met a certificate that did not verify.
     bool m_certificateRefused = false;
+    // The load under way was to go (or be redirected) outside the origins, and did not.
+    bool m_navigationBlocked = false;
     // Every request we issue gets a new serial: text that arrives after a newer
     // request was issued belongs to a page that is no longer wanted.
     quint64 m_requestSerial = 0;
