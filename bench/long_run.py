@@ -50,6 +50,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("program")
     parser.add_argument("simulator")
+    parser.add_argument("remember", help="the tool that writes the remembered log-in")
     parser.add_argument("--sends", type=int, default=1000)
     parser.add_argument("--views", type=int, default=100)
     parser.add_argument("--batch", type=int, default=10)
@@ -57,6 +58,7 @@ def main():
     parser.add_argument("--idle", type=int, default=3, help="the IdleRelease setting, seconds")
     args = parser.parse_args()
     program, simulator = os.path.abspath(args.program), os.path.abspath(args.simulator)
+    remember = os.path.abspath(args.remember)
 
     scratch = tempfile.mkdtemp(prefix="qv-long-")
     display = ":%d" % (190 + os.getpid() % 50)
@@ -76,8 +78,7 @@ def main():
     os.makedirs(runtime, mode=0o700)
     conf = os.path.join(scratch, "config", "Dunmere", "Quorvalis.conf")
     with open(conf, "w") as f:
-        f.write("[General]\nUser=std@mail.test\npws=spw\nPortalDomain=portal.test\n"
-                f"IdleRelease={args.idle}\n")
+        f.write(f"[General]\nPortalDomain=portal.test\nIdleRelease={args.idle}\n")
     os.chmod(conf, 0o600)
     rec = os.path.join(scratch, "work", "rec.dat")
     open(rec, "wb").close()
@@ -86,6 +87,8 @@ def main():
                XDG_DATA_HOME=os.path.join(scratch, "data"), XDG_RUNTIME_DIR=runtime)
     if os.geteuid() == 0:
         env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+    # The password remembered in its protected form, so Enter in the dialog logs in.
+    subprocess.run([remember, "std@mail.test"], input="spw\n", text=True, env=env, check=True)
 
     def x(*command):
         return subprocess.run(list(command), env=xenv, capture_output=True, text=True).stdout

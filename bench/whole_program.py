@@ -217,7 +217,7 @@ def median(values):
 
 
 def main():
-    program, sim_binary, bare = (os.path.abspath(a) for a in sys.argv[1:4])
+    program, sim_binary, bare, remember = (os.path.abspath(a) for a in sys.argv[1:5])
     scratch = tempfile.mkdtemp(prefix="qv-program-")
     display = ":%d" % (90 + os.getpid() % 100)
     xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
@@ -250,8 +250,7 @@ def main():
         os.makedirs(os.path.join(home, "work"))
         conf = os.path.join(home, "config", "Dunmere", "Quorvalis.conf")
         with open(conf, "w") as f:
-            f.write("[General]\nUser=std@mail.test\npws=spw\nPortalDomain=portal.test\n"
-                    f"IdleRelease={IDLE}\n")
+            f.write(f"[General]\nPortalDomain=portal.test\nIdleRelease={IDLE}\n")
         os.chmod(conf, 0o600)
         open(os.path.join(home, "work", "rec.dat"), "wb").close()
         # Each run is the one running copy of a runtime folder of its own.
@@ -261,6 +260,9 @@ def main():
                    XDG_RUNTIME_DIR=os.path.join(home, "runtime"))
         if os.geteuid() == 0:
             env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+        # The password remembered in its protected form, so Enter in the dialog logs in.
+        subprocess.run([remember, "std@mail.test"], input="spw\n", text=True, env=env,
+                       check=True)
         return env, os.path.join(home, "work")
 
     def start(argv, env, cwd=None):

@@ -3,7 +3,6 @@
 // Complete here, for the member that owns one.
 #include "instance/line_socket.h"
 
-#include "instance/line_socket.h"
 #include "platform/running_copy_place.h"
 
 #include <QLocalSocket>
