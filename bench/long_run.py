@@ -8,8 +8,8 @@ operations and at the end, each right after an idle pause (the page released), i
 the process tree's PSS, the open file descriptors and the threads, and the growth between
 the two; the goal is at most 10% more PSS and no more descriptors or threads.
 
-Usage: long_run.py <quorvalis> <portal-sim> [--sends N] [--views N] [--batch N]
-                   [--pause N] [--idle SECONDS]
+Usage: long_run.py <quorvalis> <portal-sim> <remember_login> [--sends N] [--views N]
+                   [--batch N] [--pause N] [--idle SECONDS]
 """
 import argparse
 import os
@@ -134,11 +134,22 @@ def main():
 
         def inbox_view():
             switches = count(path="/members/smsmode.asp")
-            # The envelope opens the popup menu; the fifth item is "Message received".
-            x("xdotool", "mousemove", "--window", strip, "18", "12", "click", "1")
-            time.sleep(0.3)
-            x("xdotool", "key", "--delay", "30", "Down", "Down", "Down", "Down", "Down", "Return")
-            wait_for("the inbox view", lambda: count(path="/members/smsmode.asp") > switches)
+            # The envelope opens the popup menu; the fifth item is "Message received". A
+            # click that came before the strip took it is made again (nothing was asked of
+            # the portal yet).
+            for attempt in range(3):
+                x("xdotool", "key", "Escape")
+                x("xdotool", "mousemove", "--window", strip, "18", "12", "click", "1")
+                time.sleep(0.3)
+                x("xdotool", "key", "--delay", "30", "Down", "Down", "Down", "Down", "Down",
+                  "Return")
+                try:
+                    wait_for("the inbox view",
+                             lambda: count(path="/members/smsmode.asp") > switches, 10)
+                    break
+                except SystemExit:
+                    if attempt == 2:
+                        raise
             time.sleep(0.5)
 
         def idle_pause():

@@ -13,8 +13,8 @@ this one run, medians of RUNS runs taken in turn:
   3. connected and idle (3 s after the send form), memory of the program's process tree:
      the kernel's PSS and RSS, and the tree's resident pages each counted once (what PSS
      would be with nothing else on the machine sharing those pages);
-  4. cold start: the process started, Enter pressed the moment the dialog shows, to the
-     priming request served;
+  4. cold start: the process started, Enter pressed the moment the dialog shows (and has
+     the focus), to the priming request served;
   5. light when idle (the settings give IdleRelease=IDLE seconds, QV_BENCH_IDLE, default 5,
      for the default quiet period of 60 s): Send pressed (the button's release, made
      through XTest at a known moment) to the send request at the portal, from a kept page,
@@ -26,7 +26,7 @@ this one run, medians of RUNS runs taken in turn:
 
 The dialog's appearance is seen as the first MapNotify on the root window (xev); the
 simulator stamps each request with the wall clock, so the bench's polling adds nothing.
-Usage: whole_program.py <quorvalis> <portal-sim> <bare_dialog>
+Usage: whole_program.py <quorvalis> <portal-sim> <bare_dialog> <remember_login>
 """
 import ctypes
 import json
@@ -277,21 +277,30 @@ def main():
             watch.close()
         return proc, mapped - began
 
-    def press_enter(watched=True):
-        """Presses Return in the login dialog; returns when the dialog got it (unwatched: at
-        once, for the cold start, which must not wait for the watch to start)."""
+    def press_enter(proc, watched=True):
+        """Presses Return in proc's login dialog; returns when the dialog got it (unwatched:
+        at once, for the cold start, which must not wait for the watch to start). Only the
+        process's own dialog. The dialog closes on the key's press, so the X server may
+        refuse the key's release to a window already gone: the key was taken all the same."""
         window = wait_for("the login dialog", lambda: subprocess.run(
-            ["xdotool", "search", "--onlyvisible", "--name", "Username and Password"], env=xenv,
-            capture_output=True, text=True).stdout.split())[0]
-        if not watched:
-            subprocess.run(["xdotool", "key", "--window", window, "Return"], env=xenv, check=True)
-            return None
-        watch = key_watch(xenv, window)
+            ["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid), "--name",
+             "Username and Password"], env=xenv, capture_output=True, text=True).stdout.split())[0]
+        watch = key_watch(xenv, window) if watched else None
+        # A key sent to a window that has no focus yet comes as a synthetic event, which the
+        # dialog may not take so early: the key goes once the window has the focus.
         try:
-            subprocess.run(["xdotool", "key", "--window", window, "Return"], env=xenv, check=True)
-            return watch.wait("Return in the login dialog")
+            wait_for("the login dialog's focus", lambda: subprocess.run(
+                ["xdotool", "getwindowfocus"], env=xenv, capture_output=True,
+                text=True).stdout.strip() == window, 5)
+        except SystemExit:
+            pass
+        try:
+            subprocess.run(["xdotool", "key", "--window", window, "Return"], env=xenv,
+                           capture_output=True)
+            return watch.wait("Return in the login dialog") if watch else None
         finally:
-            watch.close()
+            if watch:
+                watch.close()
 
     def stop(proc):
         proc.terminate()
@@ -336,6 +345,7 @@ def main():
         return arrived["us"] / 1e6 - released
 
     bare_start, program_start, enter, curl, cold, memory = [], [], [], [], [], []
+    cold_repressed = [0]
     kept_send, typed_after, typed_before, at_once, released_memory = [], [], [], [], []
     pointer = Pointer(display)
     try:
@@ -352,7 +362,7 @@ def main():
             try:
                 # 2. Enter, a second after the dialog shows, to the send form.
                 time.sleep(1.0)
-                pressed = press_enter()
+                pressed = press_enter(proc)
                 served = wait_for("the send form after Enter", lambda: form_served(sim_log))
                 enter.append(served - pressed)
                 # 3. Connected and idle.
@@ -399,8 +409,21 @@ def main():
             began = time.time()
             proc, _ = start([program], env, cwd)
             try:
-                press_enter(watched=False)
-                served = wait_for("the send form at a cold start", lambda: form_served(sim_log))
+                press_enter(proc, watched=False)
+                # A Return that reaches the dialog before it takes keys is lost: pressed
+                # again after a while, and the run counted as such (its figure includes
+                # the wait).
+                served = None
+                for _ in range(6):
+                    try:
+                        served = wait_for("the send form at a cold start",
+                                          lambda: form_served(sim_log), 10)
+                        break
+                    except SystemExit:
+                        cold_repressed[0] += 1
+                        press_enter(proc, watched=False)
+                if served is None:
+                    raise SystemExit("whole program: the send form at a cold start not seen")
                 cold.append(served - began)
             finally:
                 stop(proc)
@@ -429,7 +452,8 @@ def main():
           + (f", own pages {median(own):.0f} MB" if own else "")
           + f" over {memory[-1]['processes']} processes")
     print(f"  cold start, Enter as the dialog shows, to the priming request served: "
-          f"{ms(cold):.0f} ms")
+          f"{ms(cold):.0f} ms" + (f" (Return pressed again {cold_repressed[0]} time(s))"
+                                   if cold_repressed[0] else ""))
     released_own = [m["own"] for m in released_memory if m["own"] is not None]
     print(f"  connected and idle after the quiet period ({IDLE} s): "
           f"PSS {median([m['pss'] for m in released_memory]):.0f} MB, "
