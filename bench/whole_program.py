@@ -345,7 +345,7 @@ def main():
         return arrived["us"] / 1e6 - released
 
     bare_start, program_start, enter, curl, cold, memory = [], [], [], [], [], []
-    cold_repressed = [0]
+    cold_repressed, early_logins = [0], [0]
     kept_send, typed_after, typed_before, at_once, released_memory = [], [], [], [], []
     pointer = Pointer(display)
     try:
@@ -364,7 +364,12 @@ def main():
                 time.sleep(1.0)
                 pressed = press_enter(proc)
                 served = wait_for("the send form after Enter", lambda: form_served(sim_log))
-                enter.append(served - pressed)
+                # A Return held by the X server since an earlier run's lost key (see the
+                # cold start) may log in before this one arrives: such a run has no figure.
+                if served >= pressed:
+                    enter.append(served - pressed)
+                else:
+                    early_logins[0] += 1
                 # 3. Connected and idle.
                 time.sleep(3.0)
                 memory.append(footprint(proc.pid))
@@ -409,10 +414,12 @@ def main():
             began = time.time()
             proc, _ = start([program], env, cwd)
             try:
+                attempts_before = cold_repressed[0]
                 press_enter(proc, watched=False)
-                # A Return that reaches the dialog before it takes keys is lost: pressed
-                # again after a while, and the run counted as such (its figure includes
-                # the wait).
+                # A Return pressed the instant the dialog has the focus is at times held by
+                # the X server (seen only in this sequence of runs, never in a start alone)
+                # and reaches a later dialog: pressed again after a while, and the run left
+                # without a figure.
                 served = None
                 for _ in range(6):
                     try:
@@ -424,7 +431,9 @@ def main():
                         press_enter(proc, watched=False)
                 if served is None:
                     raise SystemExit("whole program: the send form at a cold start not seen")
-                cold.append(served - began)
+                # Only a run whose first Return was taken has a figure.
+                if attempts_before == cold_repressed[0]:
+                    cold.append(served - began)
             finally:
                 stop(proc)
     finally:
@@ -438,22 +447,24 @@ def main():
         shutil.rmtree(scratch, ignore_errors=True)
 
     def ms(values):
-        return 1000 * median(values)
+        return 1000 * median(values) if values else float("nan")
 
     desktop = "Xvfb + openbox" if wm else "Xvfb"
     print(f"whole program under {desktop}, medians of {RUNS} runs taken in turn:")
     print(f"  start to the login dialog on screen: {ms(program_start):.0f} ms; bare Qt dialog "
           f"{ms(bare_start):.0f} ms; ratio {median(program_start) / median(bare_start):.2f}")
     print(f"  Enter to the priming request served: {ms(enter):.0f} ms; curl {ms(curl):.0f} ms; "
-          f"ratio {median(enter) / median(curl):.2f}")
+          f"ratio {ms(enter) / ms(curl):.2f}"
+          + (f" ({early_logins[0]} run(s) without a figure: logged in by a held Return)"
+             if early_logins[0] else ""))
     own = [m["own"] for m in memory if m["own"] is not None]
     print(f"  connected and idle: PSS {median([m['pss'] for m in memory]):.0f} MB, "
           f"RSS {median([m['rss'] for m in memory]):.0f} MB"
           + (f", own pages {median(own):.0f} MB" if own else "")
           + f" over {memory[-1]['processes']} processes")
     print(f"  cold start, Enter as the dialog shows, to the priming request served: "
-          f"{ms(cold):.0f} ms" + (f" (Return pressed again {cold_repressed[0]} time(s))"
-                                   if cold_repressed[0] else ""))
+          f"{ms(cold):.0f} ms" + (f" (Return pressed again {cold_repressed[0]} time(s); those "
+                                   f"runs without a figure)" if cold_repressed[0] else ""))
     released_own = [m["own"] for m in released_memory if m["own"] is not None]
     print(f"  connected and idle after the quiet period ({IDLE} s): "
           f"PSS {median([m['pss'] for m in released_memory]):.0f} MB, "
