@@ -20,9 +20,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from whole_program import footprint, log_entries, tree, wait_for  # noqa: E402
+from whole_program import (footprint, log_entries, start_display, start_simulator,  # noqa: E402
+                           tree, wait_for)
 
-ACCOUNT = "std@mail.test:spw:3:standard"
 FIRST = 50
 # After the quiet period: the renderer's end and the letting go of Chromium's code.
 SETTLE = 4.0
@@ -61,17 +61,9 @@ def main():
     remember = os.path.abspath(args.remember)
 
     scratch = tempfile.mkdtemp(prefix="qv-long-")
-    display = ":%d" % (190 + os.getpid() % 50)
-    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    xenv = dict(os.environ, DISPLAY=display)
-    xenv.pop("QT_QPA_PLATFORM", None)
-    wait_for("the X server", lambda: subprocess.run(["xdpyinfo"], env=xenv,
-                                                    capture_output=True).returncode == 0, 20)
+    _, xvfb, xenv = start_display(190 + os.getpid() % 50)
     sim_log = os.path.join(scratch, "sim.jsonl")
-    sim = subprocess.Popen([simulator, "--port", "0", "--log", sim_log, "--account", ACCOUNT],
-                           stdout=subprocess.PIPE, text=True)
-    port = int(sim.stdout.readline().split()[-1])
+    sim, port = start_simulator(simulator, sim_log)
     for folder in ("config/Dunmere", "data", "work", "terminal"):
         os.makedirs(os.path.join(scratch, folder))
     runtime = os.path.join(scratch, "runtime")

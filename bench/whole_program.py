@@ -216,25 +216,36 @@ def median(values):
     return statistics.median(values)
 
 
-def main():
-    program, sim_binary, bare, remember = (os.path.abspath(a) for a in sys.argv[1:5])
-    scratch = tempfile.mkdtemp(prefix="qv-program-")
-    display = ":%d" % (90 + os.getpid() % 100)
+def start_display(number):
+    """An Xvfb display of that number, once it answers: its name, process and environment."""
+    display = f":{number}"
     xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     xenv = dict(os.environ, DISPLAY=display)
     xenv.pop("QT_QPA_PLATFORM", None)
     wait_for("the X server", lambda: subprocess.run(["xdpyinfo"], env=xenv,
                                                     capture_output=True).returncode == 0, 20)
+    return display, xvfb, xenv
+
+
+def start_simulator(binary, log):
+    """The portal simulator with the bench's account, logging to log: its process and port."""
+    sim = subprocess.Popen([binary, "--port", "0", "--log", log, "--account", ACCOUNT],
+                           stdout=subprocess.PIPE, text=True)
+    return sim, int(sim.stdout.readline().split()[-1])
+
+
+def main():
+    program, sim_binary, bare, remember = (os.path.abspath(a) for a in sys.argv[1:5])
+    scratch = tempfile.mkdtemp(prefix="qv-program-")
+    display, xvfb, xenv = start_display(90 + os.getpid() % 100)
     wm = None
     if shutil.which("openbox"):
         wm = subprocess.Popen(["openbox", "--sm-disable"], env=xenv, stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL)
         time.sleep(1.0)
     sim_log = os.path.join(scratch, "sim.jsonl")
-    sim = subprocess.Popen([sim_binary, "--port", "0", "--log", sim_log, "--account", ACCOUNT],
-                           stdout=subprocess.PIPE, text=True)
-    port = int(sim.stdout.readline().split()[-1])
+    sim, port = start_simulator(sim_binary, sim_log)
     proxy = f"http://127.0.0.1:{port}"
 
     def reset():
