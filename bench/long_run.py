@@ -21,7 +21,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from whole_program import (footprint, log_entries, start_display, start_simulator,  # noqa: E402
-                           tree, wait_for)
+                           stop, tree, wait_for)
 
 FIRST = 50
 # After the quiet period: the renderer's end and the letting go of Chromium's code.
@@ -183,11 +183,7 @@ def main():
         sent = count(note="sent")
         views = count(path="/sms/inbox.asp")
     finally:
-        proc.terminate()
-        try:
-            proc.wait(timeout=20)
-        except subprocess.TimeoutExpired:
-            proc.kill()
+        stop(proc)
         sim.terminate()
         xvfb.terminate()
         shutil.rmtree(scratch, ignore_errors=True)

@@ -235,6 +235,16 @@ def start_simulator(binary, log):
     return sim, int(sim.stdout.readline().split()[-1])
 
 
+def stop(proc):
+    """Ends proc as the desktop does at log-out, killing it if it does not end in 20 s."""
+    proc.terminate()
+    try:
+        proc.wait(timeout=20)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+
+
 def main():
     program, sim_binary, bare, remember = (os.path.abspath(a) for a in sys.argv[1:5])
     scratch = tempfile.mkdtemp(prefix="qv-program-")
@@ -312,14 +322,6 @@ def main():
         finally:
             if watch:
                 watch.close()
-
-    def stop(proc):
-        proc.terminate()
-        try:
-            proc.wait(timeout=20)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            proc.wait()
 
     def strip_window():
         for window in subprocess.run(["xdotool", "search", "--onlyvisible", "--name",

@@ -23,18 +23,6 @@ RelayedSends::RelayedSends(MainStrip& strip, QObject* parent) : QObject(parent),
     connect(&strip, &MainStrip::sendReady, this, &RelayedSends::sendNext);
 }
 
-// The send form is up and nothing is asked of the portal: a Send would go out now.
-bool RelayedSends::connectionReady() const
-{
-    using Mode = portal::Connection::Mode;
-    using Stage = portal::Connection::Stage;
-    const portal::Connection& connection = m_strip.connection();
-    const bool formUp =
-        (connection.mode() == Mode::Standard && connection.stage() == Stage::StandardReady) ||
-        (connection.mode() == Mode::Express && connection.stage() == Stage::ExpressReady);
-    return formUp && !connection.awaitingPortal();
-}
-
 void RelayedSends::take(QPointer<instance::LineSocket> client, const instance::Request& request)
 {
     if (!client)
@@ -52,7 +40,8 @@ void RelayedSends::take(QPointer<instance::LineSocket> client, const instance::R
         return;
     }
     // Nothing under way will end in a ready connection: the window is not connected.
-    if (m_jobs.empty() && !connectionReady() && !m_strip.connection().awaitingPortal()) {
+    if (m_jobs.empty() && !m_strip.connection().readyForSend() &&
+        !m_strip.connection().awaitingPortal()) {
         client->write(instance::declinedAnswer(QStringLiteral("the window is not connected")));
         client->close();
         return;
@@ -71,7 +60,7 @@ void RelayedSends::sendNext()
             endJob();
             continue;
         }
-        if (!connectionReady())
+        if (!m_strip.connection().readyForSend())
             return;
         const QString number = job.numbers.at(job.next);
         job.client->write(instance::sendingAnswer(number));

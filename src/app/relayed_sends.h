@@ -43,7 +43,6 @@ private:
         qsizetype next = 0;
     };
 
-    bool connectionReady() const;
     void sendNext();
     void endJob(const QJsonObject& lastAnswer = {});
     void onSendOutcome(const portal::SendReport& report);

@@ -86,6 +86,13 @@ public:
     // A request is under way: its step ends by itself, with the send form ready again or
     // with an outcome told, at the latest at its deadline.
     bool awaitingPortal() const { return m_deadline.isActive(); }
+    // A send form is up and nothing is asked of the portal: a send would go out now.
+    bool readyForSend() const
+    {
+        const bool formUp = (m_mode == Mode::Standard && m_stage == Stage::StandardReady) ||
+                            (m_mode == Mode::Express && m_stage == Stage::ExpressReady);
+        return formUp && !awaitingPortal();
+    }
 
     // How long a log-in, a send, a mailbox view or the settling of a lost send waits for
     // the portal before it ends as timed out. Applies from the next request on.

@@ -3,6 +3,7 @@
 // what it is for; a control that shows a caption is named by it.
 
 #include "shell_support.h"
+#include "strip_home_test.h"
 
 #include "app/dialogs/about_box.h"
 #include "app/dialogs/login_dialog.h"
@@ -84,29 +85,10 @@ void expectDescribed(QObject* root, const QMap<QString, QString>& named, int atL
     }
 }
 
-class AccessibleControlsTest : public PrivateHomeTest {
+class AccessibleControlsTest : public StripHomeTest {
 protected:
-    void SetUp() override
-    {
-        PrivateHomeTest::SetUp();
-        ASSERT_TRUE(m_work.isValid());
-        m_previous = QDir::currentPath();
-        QDir::setCurrent(m_work.path());
-        app::TrayPresence::setProbe([] { return true; });
-    }
-    void TearDown() override
-    {
-        app::TrayPresence::setProbe({});
-        QDir::setCurrent(m_previous);
-        PrivateHomeTest::TearDown();
-    }
-
     Recorder recorder;
     RecordingBrowser browser;
-
-private:
-    QTemporaryDir m_work;
-    QString m_previous;
 };
 
 TEST_F(AccessibleControlsTest, TheStripItsStatusPanelsAndThePopupMenu)

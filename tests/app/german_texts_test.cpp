@@ -2,6 +2,7 @@
 // the fixed layout. Accessibility cannot read a label's drawn extent, so the texts are
 // measured here, with the fonts the controls draw them in.
 #include "shell_support.h"
+#include "strip_home_test.h"
 
 #include "app/dialogs/about_box.h"
 #include "app/dialogs/login_dialog.h"
@@ -113,26 +114,19 @@ std::pair<QStringList, QStringList> germanStatusTexts()
     return {statuses, instructions};
 }
 
-class GermanTextsTest : public PrivateHomeTest {
+class GermanTextsTest : public StripHomeTest {
 protected:
     // The fonts the program draws with, as it installs them at start.
     static void SetUpTestSuite() { platform::installFontSubstitutes(); }
 
     void SetUp() override
     {
-        PrivateHomeTest::SetUp();
-        app::TrayPresence::setProbe([] { return true; });
+        StripHomeTest::SetUp();
         // The program's German and Qt's own, as a German desktop gets them at start.
         if (qApp->findChildren<QTranslator*>().isEmpty()) {
             ASSERT_TRUE(
                 app::installTranslations(*qApp, QLocale(QLocale::German, QLocale::Germany)));
         }
-    }
-
-    void TearDown() override
-    {
-        app::TrayPresence::setProbe({});
-        PrivateHomeTest::TearDown();
     }
 
     Recorder recorder;

@@ -2,6 +2,7 @@
 // over real local sockets in this process.
 
 #include "shell_support.h"
+#include "strip_home_test.h"
 
 #include "app/dialogs/login_dialog.h"
 #include "app/main_strip.h"
@@ -73,22 +74,13 @@ void collect(instance::LineSocket& copy, Answers& answers)
 
 } // namespace
 
-class RunningCopyTest : public PrivateHomeTest {
+class RunningCopyTest : public StripHomeTest {
 protected:
     void SetUp() override
     {
-        PrivateHomeTest::SetUp();
-        app::TrayPresence::setProbe([] { return true; });
-        m_savedDir = QDir::currentPath();
-        QDir::setCurrent(home());
+        StripHomeTest::SetUp();
         QFile history(QStringLiteral("rec.dat"));
         ASSERT_TRUE(history.open(QIODevice::WriteOnly));
-    }
-    void TearDown() override
-    {
-        QDir::setCurrent(m_savedDir);
-        app::TrayPresence::setProbe({});
-        PrivateHomeTest::TearDown();
     }
 
     std::unique_ptr<app::MainStrip> startStrip(bool connected)
@@ -115,9 +107,6 @@ protected:
 
     Recorder recorder;
     RecordingBrowser browser;
-
-private:
-    QString m_savedDir;
 };
 
 TEST_F(RunningCopyTest, TheFirstStartListensALaterOneFindsItAndALeftSocketNeverBlocks)

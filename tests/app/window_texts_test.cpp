@@ -4,6 +4,7 @@
 // dialog keeps an empty band along its bottom edge beyond its designed margin.
 
 #include "shell_support.h"
+#include "strip_home_test.h"
 
 #include "app/dialogs/about_box.h"
 #include "app/dialogs/login_dialog.h"
@@ -201,24 +202,9 @@ int lowestChildBottom(const QWidget& window)
     return bottom;
 }
 
-class WindowTextsTest : public PrivateHomeTest {
+class WindowTextsTest : public StripHomeTest {
 protected:
     static void SetUpTestSuite() { platform::installFontSubstitutes(); }
-
-    void SetUp() override
-    {
-        PrivateHomeTest::SetUp();
-        ASSERT_TRUE(m_work.isValid());
-        m_previous = QDir::currentPath();
-        QDir::setCurrent(m_work.path());
-        app::TrayPresence::setProbe([] { return true; });
-    }
-    void TearDown() override
-    {
-        app::TrayPresence::setProbe({});
-        QDir::setCurrent(m_previous);
-        PrivateHomeTest::TearDown();
-    }
 
     // Shows the window and checks every text in it; a misfit names the window, the control,
     // the text and both widths.
@@ -232,10 +218,6 @@ protected:
 
     Recorder recorder;
     RecordingBrowser browser;
-
-private:
-    QTemporaryDir m_work;
-    QString m_previous;
 };
 
 TEST_F(WindowTextsTest, LoginDialogAndAboutBox)
