@@ -20,6 +20,8 @@
 #include "portal/browser.h"
 #include "portal/contract_file.h"
 #include "portal/credentials.h"
+#include "portal/mailbox_cleaning.h"
+#include "platform/charset.h"
 #include "portal/portal_origins.h"
 #include "records/dialogs/contact_editor.h"
 #include "records/dialogs/contact_picker.h"
@@ -94,7 +96,7 @@ MainStrip::MainStrip(portal::Browser& browser, QWidget* parent)
                                      Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint,
                                  TrayPresence::query() != TrayKind::None)),
       m_browser(browser),
-      m_connection(*this, browser, m_history, platform::portalDomain(), portal::portalContract())
+      m_connection(browser, m_history, platform::portalDomain(), portal::portalContract())
 {
     setObjectName(QStringLiteral("mainStrip"));
     setWindowTitle(tr("Quorvalis!"));
@@ -123,7 +125,7 @@ MainStrip::MainStrip(portal::Browser& browser, QWidget* parent)
     // The timer runs from creation: ticks during the login dialog already blink the envelope.
     m_blinkTimer->start();
     connect(m_blinkTimer, &QTimer::timeout, this, &MainStrip::blinkTick);
-    connect(&m_browser, &portal::Browser::documentComplete, this, &MainStrip::pageLoaded);
+    connectToConnection();
 
     startUp();
 }
@@ -307,6 +309,8 @@ void MainStrip::startUp()
     m_messageField->setEditText(QString());
 
     m_connection.start(credentials);
+    if (!credentials.complete())
+        setStatus(ConnectionTexts::disconnected());
     m_numberEdit->setText(placeholderText());
 }
 
@@ -354,18 +358,28 @@ void MainStrip::readyThePage()
 
 void MainStrip::send()
 {
-    m_connection.send();
+    const QString number = m_numberEdit->text();
+    const QString message = m_messageField->currentText();
+    // Text the portal cannot carry would go out as '?' and be reported as sent: the user is
+    // told which characters, nothing is posted or recorded, and the input stays open.
+    const QString outside = platform::charactersOutsideAnsi(number + message);
+    if (!outside.isEmpty()) {
+        platform::showMessage(
+            tr("The number or the message holds characters that cannot be sent: %1")
+                .arg(platform::characterSample(outside)));
+        return;
+    }
+    closeInput();
+    // Without a send form up nothing is posted; the strip waits as for a send, and the
+    // log-in under way opens it again.
+    if (!m_connection.send(number, message))
+        onSendStarted();
 }
 
 void MainStrip::closeMailboxArea()
 {
     setOuterHeight(kCompactOuterHeight);
     m_closeMailboxButton->hide();
-}
-
-void MainStrip::pageLoaded()
-{
-    m_connection.pageLoaded();
 }
 
 void MainStrip::showWindow()
@@ -375,9 +389,7 @@ void MainStrip::showWindow()
 
 void MainStrip::connectAgain()
 {
-    // A relayed send is given up with the session it went out in.
-    m_relayed.reset();
-    m_connection.connect();
+    m_connection.logIn();
 }
 
 void MainStrip::editContacts()
@@ -396,7 +408,7 @@ void MainStrip::pickContact()
 
 void MainStrip::openInbox()
 {
-    m_connection.openMailbox(portal::MailboxKind::Inbox);
+    openMailbox(portal::MailboxKind::Inbox);
 }
 
 void MainStrip::openHistory()
@@ -407,7 +419,19 @@ void MainStrip::openHistory()
 
 void MainStrip::openOutbox()
 {
-    m_connection.openMailbox(portal::MailboxKind::Outbox);
+    openMailbox(portal::MailboxKind::Outbox);
+}
+
+void MainStrip::openMailbox(portal::MailboxKind kind)
+{
+    if (!m_connection.openMailbox(kind))
+        return;
+    m_sendButton->setEnabled(false);
+    const bool inbox = kind == portal::MailboxKind::Inbox;
+    setMailboxAvailable(inbox ? portal::MailboxKind::Outbox : portal::MailboxKind::Inbox, false);
+    setStatus(ConnectionTexts::mailboxAsked(kind));
+    showMailboxText(ConnectionTexts::mailboxWaitText());
+    openMailboxArea();
 }
 
 void MainStrip::showHelp()
@@ -488,6 +512,115 @@ void MainStrip::setOuterHeight(int outerHeight)
     setFixedSize(kClientWidth, outerHeight - decoration);
 }
 
+void MainStrip::connectToConnection()
+{
+    using portal::Connection;
+    connect(&m_connection, &Connection::loginStarted, this, &MainStrip::onLoginStarted);
+    connect(&m_connection, &Connection::loginRetried, this,
+            [this] { setStatus(ConnectionTexts::loginRetried()); });
+    connect(&m_connection, &Connection::loginEnded, this, &MainStrip::onLoginEnded);
+    connect(&m_connection, &Connection::credentialsWanted, this, &MainStrip::onCredentialsWanted);
+    connect(&m_connection, &Connection::sendStarted, this, &MainStrip::onSendStarted);
+    connect(&m_connection, &Connection::settling, this,
+            [this] { setStatus(ConnectionTexts::settling()); });
+    connect(&m_connection, &Connection::sendEnded, this, &MainStrip::onSendEnded);
+    connect(&m_connection, &Connection::mailboxArrived, this,
+            [this](portal::MailboxKind, const QString& text) { onMailboxArrived(text); });
+    connect(&m_connection, &Connection::ready, this, &MainStrip::onReady);
+}
+
+void MainStrip::onLoginStarted(portal::LoginStart how)
+{
+    const bool atStart = how == portal::LoginStart::ProgramStart;
+    if (!atStart)
+        startWorkingSign();
+    setStatus(ConnectionTexts::connecting(atStart));
+}
+
+void MainStrip::onLoginEnded(const portal::LoginOutcome& outcome)
+{
+    using At = portal::LoginOutcome::At;
+    if (const std::optional<StatusTexts> texts = ConnectionTexts::loginEnded(outcome)) {
+        stopWorkingSign();
+        setStatus(*texts);
+    } else if (outcome.at == At::MissingCredentials) {
+        showMessageLater(ConnectionTexts::missingCredentialsMessage());
+    } else if (outcome.at == At::SendForm) {
+        showMessageLater(ConnectionTexts::sendFormMissingMessage());
+    }
+}
+
+// The login dialog runs from the event loop, never inside the step that asked for it; a
+// message box that step asked for first is shown first.
+void MainStrip::onCredentialsWanted(const portal::Credentials& current)
+{
+    QTimer::singleShot(0, this, [this, current] {
+        LoginDialog login(this, current);
+        std::optional<portal::Credentials> confirmed;
+        if (login.exec() == QDialog::Accepted)
+            confirmed = login.credentials();
+        m_connection.provideCredentials(confirmed);
+    });
+}
+
+void MainStrip::showMessageLater(const QString& text)
+{
+    QTimer::singleShot(0, this, [text] { platform::showMessage(text); });
+}
+
+void MainStrip::onSendStarted()
+{
+    closeInput();
+    startWorkingSign();
+    setStatus(ConnectionTexts::sending());
+    setMailboxAvailable(portal::MailboxKind::Outbox, false);
+    setMailboxAvailable(portal::MailboxKind::Inbox, false);
+}
+
+void MainStrip::onSendEnded(const portal::SendReport& report)
+{
+    if (report.record == portal::SendReport::Record::Failed) {
+        // The connection stops with the error; Connect goes on.
+        QTimer::singleShot(0, this,
+                           [text = report.recordError] { platform::showErrorReport(text); });
+        return;
+    }
+    m_afterSendTexts = ConnectionTexts::sendEnded(report);
+    // A message that went on the standard family says so once its form is back.
+    if (report.kind != portal::SendReport::Kind::Sent || report.settled || !m_connection.busy())
+        setStatus(m_afterSendTexts);
+}
+
+void MainStrip::onReady(portal::Readiness why)
+{
+    if (why == portal::Readiness::MailboxTimedOut)
+        showMailboxText(ConnectionTexts::mailboxTimedOutText());
+    openInput();
+    setMailboxAvailable(portal::MailboxKind::Inbox, true);
+    setMailboxAvailable(portal::MailboxKind::Outbox, true);
+    switch (why) {
+    case portal::Readiness::LoggedIn:
+    case portal::Readiness::AfterMailbox:
+        setStatus(ConnectionTexts::connected());
+        break;
+    case portal::Readiness::AfterSend:
+        setStatus(m_afterSendTexts);
+        break;
+    case portal::Readiness::MailboxTimedOut:
+        setStatus(ConnectionTexts::mailboxTimedOut());
+        break;
+    }
+}
+
+void MainStrip::onMailboxArrived(const QString& pageText)
+{
+    const portal::PortalContract& contract = m_connection.contract();
+    m_mailboxText->setPlainText(
+        portal::cleanMailboxLines(mailboxDisplayLines(pageText), contract.headerLines,
+                                  contract.footerLines)
+            .join(QLatin1Char('\n')));
+}
+
 void MainStrip::openInput()
 {
     m_numberEdit->setEnabled(true);
@@ -502,11 +635,6 @@ void MainStrip::closeInput()
     m_sendButton->setEnabled(false);
     m_numberEdit->setEnabled(false);
     m_messageField->setEnabled(false);
-}
-
-void MainStrip::closeSend()
-{
-    m_sendButton->setEnabled(false);
 }
 
 void MainStrip::startWorkingSign()
@@ -533,65 +661,17 @@ void MainStrip::setMailboxAvailable(portal::MailboxKind kind, bool available)
     (kind == portal::MailboxKind::Inbox ? m_inboxAction : m_outboxAction)->setEnabled(available);
 }
 
-void MainStrip::setStatus(const QString& status, const QString& instruction)
+void MainStrip::setStatus(const StatusTexts& texts)
 {
-    m_statusText->setText(status);
-    m_instructionText->setText(instruction);
+    m_statusText->setText(texts.status);
+    m_instructionText->setText(texts.instruction);
     // A portal's reason may be longer than the panel: the whole of it on hovering.
-    m_instructionText->setToolTip(instruction);
+    m_instructionText->setToolTip(texts.instruction);
 }
 
-void MainStrip::showMessage(const QString& text)
+std::optional<portal::SendId> MainStrip::sendRelayed(const QString& number, const QString& message)
 {
-    platform::showMessage(text);
-}
-
-void MainStrip::showIoError(const QString& text)
-{
-    emit historyFailed(text);
-    platform::showErrorReport(text);
-}
-
-std::optional<portal::Credentials> MainStrip::askForCredentials(const portal::Credentials& current)
-{
-    LoginDialog login(this, current);
-    if (login.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return login.credentials();
-}
-
-QString MainStrip::number() const
-{
-    return m_relayed ? m_relayed->number : m_numberEdit->text();
-}
-
-QString MainStrip::message() const
-{
-    return m_relayed ? m_relayed->message : m_messageField->currentText();
-}
-
-void MainStrip::sendRelayed(const QString& number, const QString& message)
-{
-    m_relayed = Relayed{number, message};
-    m_connection.send();
-}
-
-void MainStrip::loginEnded(const portal::LoginOutcome& outcome)
-{
-    // A log-in that ends while a relayed send waits ends that send too.
-    m_relayed.reset();
-    emit loginOutcome(outcome);
-}
-
-void MainStrip::sendEnded(const portal::SendReport& report)
-{
-    m_relayed.reset();
-    emit sendOutcome(report);
-}
-
-void MainStrip::readyToSend()
-{
-    emit sendReady();
+    return m_connection.send(number, message);
 }
 
 void MainStrip::openMailboxArea()
@@ -603,11 +683,6 @@ void MainStrip::openMailboxArea()
 void MainStrip::showMailboxText(const QString& text)
 {
     m_mailboxText->setPlainText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
-}
-
-void MainStrip::showMailboxLines(const QStringList& lines)
-{
-    m_mailboxText->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
 int MainStrip::mailboxWritingWidth() const

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/connection_texts.h"
 #include "portal/connection.h"
-#include "portal/connection_view.h"
 #include "records/chosen_number.h"
 #include "records/contact_book.h"
 #include "records/history_file.h"
@@ -38,7 +38,7 @@ class TrayPresence;
 // icon and the connection to the portal, and does the whole start-up when it is made
 // (the login dialog first). It runs modal dialogs from its constructor, so make it where
 // a message loop may run. Closing it removes the icon and reports closed().
-class MainStrip : public QWidget, public portal::ConnectionView {
+class MainStrip : public QWidget {
     Q_OBJECT
 public:
     // The hide after a start without credentials: pending until the next timer tick, then
@@ -58,9 +58,9 @@ public:
     // A number chosen in a contact picker: it goes into the number box at the next activation.
     void useChosenNumber(const QString& phone);
     // A message from another start of the program (the command line), sent through this
-    // window's connection as if typed: its number and text stand in for the boxes' own until
-    // its outcome is told (sendOutcome), which the window shows and records as any other.
-    void sendRelayed(const QString& number, const QString& message);
+    // window's connection as a typed one would be, and shown and recorded as any other; its
+    // outcome comes with the id returned (nothing when no send form is up).
+    std::optional<portal::SendId> sendRelayed(const QString& number, const QString& message);
 
     // The controls, for tests that work them as a person would.
     QWidget* pageArea() const { return m_pageArea; }
@@ -87,37 +87,9 @@ public:
     // from a known phase.
     void setEnvelopeShowsNext(bool shows) { m_envelopeShowsNext = shows; }
 
-    // portal::ConnectionView
-    void openInput() override;
-    void closeInput() override;
-    void closeSend() override;
-    void startWorkingSign() override;
-    void stopWorkingSign() override;
-    void setMailboxAvailable(portal::MailboxKind kind, bool available) override;
-    void setStatus(const QString& status, const QString& instruction) override;
-    void showMessage(const QString& text) override;
-    void showIoError(const QString& text) override;
-    std::optional<portal::Credentials>
-    askForCredentials(const portal::Credentials& current) override;
-    QString number() const override;
-    QString message() const override;
-    void openMailboxArea() override;
-    void showMailboxText(const QString& text) override;
-    void showMailboxLines(const QStringList& lines) override;
-    QStringList mailboxDisplayLines(const QString& text) const override;
-    void loginEnded(const portal::LoginOutcome& outcome) override;
-    void sendEnded(const portal::SendReport& report) override;
-    void readyToSend() override;
-
 signals:
     // The window has been closed (Exit, the system menu's Close, Alt+F4): the program ends.
     void closed();
-    // The connection's outcomes, as the window hears them.
-    void loginOutcome(const portal::LoginOutcome& outcome);
-    void sendOutcome(const portal::SendReport& report);
-    void sendReady();
-    // A send's record could not be written (the error box follows).
-    void historyFailed(const QString& text);
 
 protected:
     bool event(QEvent* event) override;
@@ -155,7 +127,29 @@ private:
     void readyThePage();
     void send();
     void closeMailboxArea();
-    void pageLoaded();
+
+    // What the connection tells, shown.
+    void connectToConnection();
+    void onLoginStarted(portal::LoginStart how);
+    void onLoginEnded(const portal::LoginOutcome& outcome);
+    void onCredentialsWanted(const portal::Credentials& current);
+    void onSendStarted();
+    void onSendEnded(const portal::SendReport& report);
+    void onReady(portal::Readiness why);
+    void onMailboxArrived(const QString& pageText);
+    void openMailbox(portal::MailboxKind kind);
+    // A modal box, shown from the event loop once the step that asked for it is over.
+    void showMessageLater(const QString& text);
+
+    void openInput();
+    void closeInput();
+    void startWorkingSign();
+    void stopWorkingSign();
+    void setMailboxAvailable(portal::MailboxKind kind, bool available);
+    void setStatus(const StatusTexts& texts);
+    void openMailboxArea();
+    void showMailboxText(const QString& text);
+    QStringList mailboxDisplayLines(const QString& text) const;
 
     // The outer height, title bar and border included where the platform tells them.
     void setOuterHeight(int height);
@@ -200,12 +194,8 @@ private:
     SystemCommands* m_systemCommands = nullptr;
     TrayPresence* m_trayPresence = nullptr;
 
-    // The number and the message of a relayed send, until its outcome.
-    struct Relayed {
-        QString number;
-        QString message;
-    };
-    std::optional<Relayed> m_relayed;
+    // The texts the strip shows once the send form is up after the last send.
+    StatusTexts m_afterSendTexts;
 
     bool m_envelopeShowsNext = false;
     StartupHide m_startupHide = StartupHide::None;

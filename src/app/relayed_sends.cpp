@@ -8,7 +8,6 @@
 #include "records/history_file.h"
 #include "records/io_error.h"
 
-#include <QTimer>
 
 #include <utility>
 
@@ -16,11 +15,11 @@ namespace app {
 
 RelayedSends::RelayedSends(MainStrip& strip, QObject* parent) : QObject(parent), m_strip(strip)
 {
-    connect(&strip, &MainStrip::sendOutcome, this, &RelayedSends::onSendOutcome);
-    connect(&strip, &MainStrip::loginOutcome, this, &RelayedSends::onLoginOutcome);
-    connect(&strip, &MainStrip::historyFailed, this, &RelayedSends::onHistoryFailed);
+    const portal::Connection& connection = strip.connection();
+    connect(&connection, &portal::Connection::sendEnded, this, &RelayedSends::onSendOutcome);
+    connect(&connection, &portal::Connection::loginEnded, this, &RelayedSends::onLoginOutcome);
     // Ready again after a step: the next number goes from there, as a user's Send would.
-    connect(&strip, &MainStrip::sendReady, this, &RelayedSends::sendNext);
+    connect(&connection, &portal::Connection::ready, this, &RelayedSends::sendNext);
 }
 
 void RelayedSends::take(QPointer<instance::LineSocket> client, const instance::Request& request)
@@ -40,8 +39,7 @@ void RelayedSends::take(QPointer<instance::LineSocket> client, const instance::R
         return;
     }
     // Nothing under way will end in a ready connection: the window is not connected.
-    if (m_jobs.empty() && !m_strip.connection().readyForSend() &&
-        !m_strip.connection().awaitingPortal()) {
+    if (m_jobs.empty() && !m_strip.connection().readyForSend() && !m_strip.connection().busy()) {
         client->write(instance::declinedAnswer(QStringLiteral("the window is not connected")));
         client->close();
         return;
@@ -64,8 +62,11 @@ void RelayedSends::sendNext()
             return;
         const QString number = job.numbers.at(job.next);
         job.client->write(instance::sendingAnswer(number));
-        m_awaiting = true;
-        m_strip.sendRelayed(number, job.message);
+        m_awaiting = m_strip.sendRelayed(number, job.message);
+        if (!m_awaiting) {
+            endJob(instance::failedAnswer(QStringLiteral("the window could not send it")));
+            continue;
+        }
         return;
     }
 }
@@ -86,59 +87,35 @@ void RelayedSends::endJob(const QJsonObject& lastAnswer)
 void RelayedSends::onSendOutcome(const portal::SendReport& report)
 {
     // A Send of the user's own is none of ours.
-    if (!m_awaiting || m_jobs.empty())
+    if (!m_awaiting || report.id != *m_awaiting || m_jobs.empty())
         return;
-    m_awaiting = false;
+    m_awaiting.reset();
+    if (report.record == portal::SendReport::Record::Failed) {
+        // The window's connection stops with the error: nothing more goes out for anyone
+        // until the user connects again.
+        const QString why = records::fileErrorText(records::kHistoryFileName, report.recordError);
+        while (!m_jobs.empty())
+            endJob(instance::failedAnswer(why));
+        return;
+    }
     Job& job = m_jobs.front();
     if (job.client)
         job.client->write(instance::sentAnswer(report));
-    // Its record is written right after, within the same step.
-    m_recording = true;
-    QTimer::singleShot(0, this, [this] { m_recording = false; });
     ++job.next;
-    // The record follows the outcome: a record that cannot be written is told before the
-    // request ends.
-    if (job.next >= job.numbers.size()) {
-        QTimer::singleShot(0, this, [this, client = job.client] {
-            if (!m_jobs.empty() && m_jobs.front().client == client &&
-                m_jobs.front().next >= m_jobs.front().numbers.size()) {
-                endJob();
-                sendNext();
-            }
-        });
-    }
+    if (job.next >= job.numbers.size())
+        endJob();
 }
 
 void RelayedSends::onLoginOutcome(const portal::LoginOutcome& outcome)
 {
-    if (m_jobs.empty())
+    // A log-in that went through changes nothing for the numbers waiting: a send that was
+    // on its way has had its outcome told already.
+    if (m_jobs.empty() || outcome.kind == portal::LoginOutcome::Kind::Accepted)
         return;
-    if (outcome.kind == portal::LoginOutcome::Kind::Accepted) {
-        // A log-in started in the window (Connect) while a number was on its way: that
-        // number's reply will never be judged.
-        if (m_awaiting) {
-            m_awaiting = false;
-            endJob(instance::failedAnswer(QStringLiteral(
-                "a new log-in was made in the window while the message was on its way; "
-                "look at the outbox before sending it again")));
-        }
-        return;
-    }
     // The window's connection cannot go on: nothing more goes out for anyone.
-    m_awaiting = false;
+    m_awaiting.reset();
     while (!m_jobs.empty())
         endJob(instance::loginAnswer(outcome));
-}
-
-void RelayedSends::onHistoryFailed(const QString& text)
-{
-    // Only the record of a relayed number concerns its start. The window's step ends with
-    // the error, so nothing more goes out for anyone until the user connects again.
-    if (!m_recording)
-        return;
-    const QString why = records::fileErrorText(records::kHistoryFileName, text);
-    while (!m_jobs.empty())
-        endJob(instance::failedAnswer(why));
 }
 
 } // namespace app

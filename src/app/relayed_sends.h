@@ -1,6 +1,7 @@
 #pragma once
 
 #include "instance/messages.h"
+#include "portal/outcomes.h"
 
 #include <QObject>
 #include <QPointer>
@@ -8,15 +9,11 @@
 #include <QStringList>
 
 #include <deque>
+#include <optional>
 
 namespace instance {
 class LineSocket;
 }
-
-namespace portal {
-struct LoginOutcome;
-struct SendReport;
-} // namespace portal
 
 namespace app {
 
@@ -47,14 +44,11 @@ private:
     void endJob(const QJsonObject& lastAnswer = {});
     void onSendOutcome(const portal::SendReport& report);
     void onLoginOutcome(const portal::LoginOutcome& outcome);
-    void onHistoryFailed(const QString& text);
 
     MainStrip& m_strip;
     std::deque<Job> m_jobs;
-    // A number of the first job is on its way: its outcome is the next one told.
-    bool m_awaiting = false;
-    // The outcome of a relayed number was told just now, and its record is being written.
-    bool m_recording = false;
+    // The send of the first job's number that is on its way.
+    std::optional<portal::SendId> m_awaiting;
 };
 
 } // namespace app

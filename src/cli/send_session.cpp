@@ -11,13 +11,15 @@ namespace cli {
 SendSession::SendSession(portal::Browser& browser, QStringList numbers, QString message,
                          QString portalDomain, Output output, QObject* parent)
     : QObject(parent), m_message(std::move(message)), m_progress(std::move(numbers), output),
-      m_connection(*this, browser, m_history, std::move(portalDomain), portal::portalContract())
+      m_connection(browser, m_history, std::move(portalDomain), portal::portalContract())
 {
-    QObject::connect(&browser, &portal::Browser::documentComplete, this, [this] {
-        if (!m_progress.isDone())
-            m_connection.pageLoaded();
-    });
-    QObject::connect(&m_progress, &SendProgress::finished, this, &SendSession::finished);
+    // Nobody to ask for credentials: the ones given are the only ones, and a refused log-in
+    // ends the session through its outcome.
+    connect(&m_connection, &portal::Connection::loginEnded, &m_progress,
+            &SendProgress::loginEnded);
+    connect(&m_connection, &portal::Connection::sendEnded, this, &SendSession::onSendEnded);
+    connect(&m_connection, &portal::Connection::ready, this, &SendSession::sendNext);
+    connect(&m_progress, &SendProgress::finished, this, &SendSession::finished);
 }
 
 void SendSession::setRequestTimeout(std::chrono::milliseconds timeout)
@@ -30,32 +32,25 @@ void SendSession::start(portal::Credentials credentials)
     m_connection.start(std::move(credentials));
 }
 
-void SendSession::loginEnded(const portal::LoginOutcome& outcome)
+void SendSession::onSendEnded(const portal::SendReport& report)
 {
-    // The first message goes when the form is ready.
-    m_progress.loginEnded(outcome);
-}
-
-void SendSession::sendEnded(const portal::SendReport& report)
-{
-    if (m_progress.isDone() || !m_awaitingOutcome)
+    if (m_progress.isDone() || report.id != m_awaiting)
         return;
-    m_awaitingOutcome = false;
+    m_awaiting.reset();
     m_progress.sendEnded(report);
+    if (report.record == portal::SendReport::Record::Failed)
+        m_progress.failed(records::fileErrorText(records::kHistoryFileName, report.recordError));
 }
 
-void SendSession::readyToSend()
+// The next number goes whenever the send form is up, the first once the log-in is through.
+void SendSession::sendNext()
 {
-    if (!m_progress.isDone() && m_progress.loggedIn() && !m_awaitingOutcome &&
-        !m_progress.current().isEmpty()) {
-        m_awaitingOutcome = true;
-        m_connection.send();
-    }
-}
-
-void SendSession::showIoError(const QString& text)
-{
-    m_progress.failed(records::fileErrorText(records::kHistoryFileName, text));
+    if (m_progress.isDone() || !m_progress.loggedIn() || m_awaiting ||
+        m_progress.current().isEmpty())
+        return;
+    m_awaiting = m_connection.send(m_progress.current(), m_message);
+    if (!m_awaiting)
+        m_progress.failed(QStringLiteral("the message could not be posted"));
 }
 
 } // namespace cli

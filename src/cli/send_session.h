@@ -3,7 +3,6 @@
 #include "cli/send_progress.h"
 #include "portal/browser.h"
 #include "portal/connection.h"
-#include "portal/connection_view.h"
 #include "portal/outcomes.h"
 #include "records/history_file.h"
 
@@ -12,6 +11,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <optional>
 
 namespace cli {
 
@@ -20,7 +20,7 @@ namespace cli {
 // alone and tells each number's as SendProgress does. finished() gives the exit code once
 // every number has its outcome, or once nothing more can be sent (the numbers left are
 // then named "not sent" and failure() says why).
-class SendSession : public QObject, private portal::ConnectionView {
+class SendSession : public QObject {
     Q_OBJECT
 public:
     using Output = SendProgress::Output;
@@ -38,38 +38,15 @@ signals:
     void finished(int exitCode);
 
 private:
-    // The outcomes that drive the session.
-    void loginEnded(const portal::LoginOutcome& outcome) override;
-    void sendEnded(const portal::SendReport& report) override;
-    void readyToSend() override;
-    void showIoError(const QString& text) override;
-
-    // What a window would show: nobody looks.
-    void openInput() override {}
-    void closeInput() override {}
-    void closeSend() override {}
-    void startWorkingSign() override {}
-    void stopWorkingSign() override {}
-    void setMailboxAvailable(portal::MailboxKind, bool) override {}
-    void setStatus(const QString&, const QString&) override {}
-    void showMessage(const QString&) override {}
-    // Nobody to ask: the credentials given are the only ones.
-    std::optional<portal::Credentials> askForCredentials(const portal::Credentials&) override
-    {
-        return std::nullopt;
-    }
-    QString number() const override { return m_progress.current(); }
-    QString message() const override { return m_message; }
-    void openMailboxArea() override {}
-    void showMailboxText(const QString&) override {}
-    void showMailboxLines(const QStringList&) override {}
-    QStringList mailboxDisplayLines(const QString&) const override { return {}; }
+    void sendNext();
+    void onSendEnded(const portal::SendReport& report);
 
     QString m_message;
     SendProgress m_progress;
     records::HistoryFile m_history;
     portal::Connection m_connection;
-    bool m_awaitingOutcome = false;
+    // The send of the current number, on its way.
+    std::optional<portal::SendId> m_awaiting;
 };
 
 } // namespace cli

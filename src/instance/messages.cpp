@@ -141,7 +141,11 @@ Answer readAnswer(const QJsonObject& line)
             QDateTime::fromString(line.value(kTime).toString(), Qt::ISODateWithMs);
         if (outcome && time.isValid()) {
             read.kind = Answer::Kind::Sent;
-            read.report = {read.number, QString(), *outcome, read.reason, time};
+            read.report = portal::SendReport{};
+            read.report.number = read.number;
+            read.report.kind = *outcome;
+            read.report.reason = read.reason;
+            read.report.time = time;
         }
     } else if (kind == QLatin1String("login")) {
         if (const auto outcome = kindNamed(line.value(kOutcome).toString(), kLoginKinds)) {

@@ -43,6 +43,13 @@ public:
 
     // A form post: the body with "Content-Type: application/x-www-form-urlencoded".
     virtual void post(const QString& url, const QByteArray& body) = 0;
+    // A form post the portal must receive once at most (a message). It goes on a network
+    // connection of its own that nothing has used before: a network stack re-posts a
+    // request by itself when a kept-alive connection it reused closes before any byte of
+    // the answer, and a connection never used before is never taken for a stale one. Its
+    // reply is told as any other; the page it came in is then left, so nothing that page
+    // starts by itself (a refresh, a script) goes anywhere.
+    virtual void postOnce(const QString& url, const QByteArray& body) = 0;
     // A plain page load (GET).
     virtual void load(const QString& url) = 0;
 

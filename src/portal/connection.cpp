@@ -1,9 +1,8 @@
 #include "portal/connection.h"
 
 #include "platform/charset.h"
+#include "platform/diagnostics.h"
 #include "portal/browser.h"
-#include "portal/landing.h"
-#include "portal/mailbox_cleaning.h"
 #include "portal/reply_reading.h"
 #include "portal/requests.h"
 #include "portal/send_outcome.h"
@@ -11,25 +10,71 @@
 #include "records/history_sink.h"
 #include "records/io_error.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
+#include <QUrl>
 
-#include <optional>
 #include <utility>
 
-// The message box and the login dialog run their own event loop, which may deliver the
-// next completion into this object at once (there is deliberately no re-entry guard), so
-// no reference into the state is held across a view call; values are copied first.
+// Every signal is emitted with the state already moved to where it leads, and nothing of
+// the state is read after an emit that may be answered at once (a listener may send, log in
+// or ask for a mailbox from its slot).
 
 namespace portal {
+namespace {
 
-Connection::Connection(ConnectionView& view, Browser& browser, records::HistorySink& history,
-                       QString portalDomain, PortalContract contract)
-    : m_view(view), m_browser(browser), m_history(history), m_domain(std::move(portalDomain)),
-      m_contract(std::move(contract))
+template <class... Ts> struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+
+// Host and path only: a query may carry what the user typed.
+QString whereTo(const QString& url)
+{
+    const QUrl parsed(url);
+    return parsed.host() + parsed.path();
+}
+
+} // namespace
+
+const char* stepName(Step step)
+{
+    switch (step) {
+    case Step::SignedOut:
+        return "signed-out";
+    case Step::Refused:
+        return "refused";
+    case Step::AskingForCredentials:
+        return "asking-for-credentials";
+    case Step::Waiting:
+        return "waiting";
+    case Step::Ready:
+        return "ready";
+    case Step::Halted:
+        return "halted";
+    }
+    return "?";
+}
+
+const char* requestName(const Request& request)
+{
+    return std::visit(Overloaded{
+                          [](const request::LogIn&) { return "log-in"; },
+                          [](const request::SendForm&) { return "send-form"; },
+                          [](const request::ExpressPage&) { return "express-page"; },
+                          [](const request::Send&) { return "send"; },
+                          [](const request::Mailbox&) { return "mailbox"; },
+                          [](const request::OutboxCheck&) { return "outbox-check"; },
+                      },
+                      request);
+}
+
+Connection::Connection(Browser& browser, records::HistorySink& history, QString portalDomain,
+                       PortalContract contract, QObject* parent)
+    : QObject(parent), m_browser(browser), m_history(history),
+      m_domain(std::move(portalDomain)), m_contract(std::move(contract))
 {
     m_deadline.setSingleShot(true);
-    m_deadline.callOnTimeout([this] { reportingIoErrors([this] { onDeadline(); }); });
+    connect(&m_deadline, &QTimer::timeout, this, &Connection::onDeadline);
+    connect(&m_browser, &Browser::documentComplete, this, &Connection::onPageLoaded);
 }
 
 void Connection::setRequestTimeout(std::chrono::milliseconds timeout)
@@ -37,474 +82,437 @@ void Connection::setRequestTimeout(std::chrono::milliseconds timeout)
     m_timeout = timeout;
 }
 
-// Every public operation runs inside this: an I/O error ends the step where it was raised
-// and is shown, and the connection goes on from the state it had reached.
-template <class Step> void Connection::reportingIoErrors(Step&& step)
-{
-    try {
-        std::forward<Step>(step)();
-    } catch (const records::IoError& error) {
-        // The step ends here; what it waited for is no longer awaited.
-        awaitNothing();
-        m_view.showIoError(error.text());
-    }
-}
-
 QString Connection::accountUrl(const QString& path) const
 {
     return portalUrl(m_domain, m_serverSuffix, path, m_contract);
 }
 
-QString Connection::baseUrl(const QString& path) const
+// The one way a request goes out: it becomes the request in flight, with its deadline.
+void Connection::ask(Request request)
 {
-    return portalUrl(m_domain, QString(), path, m_contract);
-}
-
-// Every request starts the wait for its page afresh.
-void Connection::request(const QString& url, const QByteArray& body)
-{
+    QString url;
+    QByteArray body;
+    bool once = false;
+    std::visit(Overloaded{
+                   [&](const request::LogIn&) {
+                       url = portalUrl(m_domain, QString(), m_contract.loginPath, m_contract);
+                       body = loginBody(m_credentials.email, m_credentials.password, m_contract);
+                   },
+                   [&](const request::SendForm&) {
+                       url = accountUrl(m_contract.standardSendPath);
+                       body = primingBody(m_contract);
+                   },
+                   [&](const request::ExpressPage&) {
+                       url = accountUrl(m_contract.expressSwitchPath);
+                   },
+                   [&](const request::Send& send) {
+                       url = accountUrl(m_family == SendFamily::Standard
+                                            ? m_contract.standardSendPath
+                                            : m_contract.expressSendPath);
+                       body = sendBody(send.number, send.message, m_contract);
+                       once = true;
+                   },
+                   [&](const request::Mailbox& mailbox) {
+                       url = accountUrl(mailbox.kind == MailboxKind::Inbox
+                                            ? m_contract.inboxPath
+                                            : m_contract.outboxPath);
+                   },
+                   [&](const request::OutboxCheck&) { url = accountUrl(m_contract.outboxPath); },
+               },
+               request);
+    qCDebug(lcPortal).nospace() << "request " << requestName(request) << ": "
+                                << (body.isEmpty() ? "GET " : "POST ") << whereTo(url)
+                                << ", deadline " << m_timeout.count() << " ms";
+    m_step = Step::Waiting;
+    m_request = std::move(request);
     m_deadline.start(m_timeout);
-    if (body.isEmpty())
+    if (once)
+        m_browser.postOnce(url, body);
+    else if (body.isEmpty())
         m_browser.load(url);
     else
         m_browser.post(url, body);
 }
 
-// Nothing more is expected of the portal until the user or the view asks for something.
-void Connection::awaitNothing()
+// Nothing more is expected of the portal until someone asks for something.
+void Connection::waitForNothing(Step step)
 {
     m_deadline.stop();
-}
-
-void Connection::postLogin()
-{
-    request(baseUrl(m_contract.loginPath),
-            loginBody(m_credentials.email, m_credentials.password, m_contract));
-}
-
-// The dialog's answer replaces the credentials only when the user confirmed one; the
-// ones in use are copied first, as the dialog's loop may move the state meanwhile.
-void Connection::askForCredentials()
-{
-    const Credentials current = m_credentials;
-    if (std::optional<Credentials> confirmed = m_view.askForCredentials(current))
-        m_credentials = std::move(*confirmed);
-}
-
-void Connection::resetToLogIn()
-{
-    m_mode = Mode::LogIn;
-    m_stage = Stage::LoggingIn;
-    m_firstConnection = true;
-}
-
-void Connection::mailboxOn()
-{
-    m_view.setMailboxAvailable(MailboxKind::Inbox, true);
-    m_view.setMailboxAvailable(MailboxKind::Outbox, true);
-}
-
-void Connection::showConnectedTexts()
-{
-    m_view.setStatus(tr("Status: Connected!"), tr("Instruction: Push the button to send...."));
-}
-
-void Connection::showSendOkTexts()
-{
-    m_view.setStatus(tr("Status: Send OK!"), tr("Instruction: You may send another message now!"));
-}
-
-// The input opens for the next message, and whoever waits for that hears it.
-void Connection::becomeReady()
-{
-    m_view.openInput();
-    awaitNothing();
-}
-
-void Connection::setCredentials(Credentials credentials)
-{
-    m_credentials = std::move(credentials);
+    m_request.reset();
+    m_step = step;
+    qCDebug(lcPortal) << "step" << stepName(step);
 }
 
 void Connection::start(Credentials credentials)
 {
-    reportingIoErrors([&] {
-        m_credentials = std::move(credentials);
-        resetToLogIn();
-        if (m_credentials.complete()) {
-            m_loggingIn = true;
-            postLogin();
-            m_view.setStatus(tr("Status: Connecting......"),
-                             tr("Instruction: Enter the number and content and wait until "
-                                "connected!"));
-        } else {
-            m_view.setStatus(tr("Status: Disconnected"),
-                             tr("Instruction: Enter the email and password and connect!"));
-        }
-    });
+    m_credentials = std::move(credentials);
+    if (!m_credentials.complete()) {
+        waitForNothing(Step::SignedOut);
+        return;
+    }
+    ask(request::LogIn{});
+    emit loginStarted(LoginStart::ProgramStart);
 }
 
-void Connection::pageLoaded()
+void Connection::logIn()
 {
-    reportingIoErrors([this] { readPage(); });
+    if (m_request)
+        abandon(*m_request);
+    // After the portal refused the same credentials until we gave up, asking again with
+    // them would only be refused again: the user gets to correct them first.
+    if (!m_credentials.complete() || m_step == Step::Refused) {
+        waitForNothing(Step::AskingForCredentials);
+        emit credentialsWanted(m_credentials);
+        return;
+    }
+    ask(request::LogIn{});
+    emit loginStarted(LoginStart::Connect);
 }
 
-void Connection::readPage()
+void Connection::provideCredentials(std::optional<Credentials> credentials)
 {
+    if (credentials)
+        m_credentials = std::move(*credentials);
+    if (m_step != Step::AskingForCredentials)
+        return;
+    // Posted even when still incomplete: the portal's refusal then says what is missing.
+    ask(request::LogIn{});
+    emit loginStarted(LoginStart::Connect);
+}
+
+// A request given up for a new log-in: a send on its way can no longer be judged, so its
+// outcome is told as unknown, and recorded so.
+void Connection::abandon(const Request& request)
+{
+    m_browser.stop();
+    m_deadline.stop();
+    m_request.reset();
+    qCDebug(lcPortal) << "abandoned" << requestName(request) << "for a new log-in";
+    if (const std::optional<request::Send> send = sendOf(request))
+        emit sendEnded(recordOutcome(*send, SendReport::Kind::Unsure,
+                                     tr("A new log-in was made before the reply came; look at "
+                                        "the outbox before sending again."),
+                                     false));
+}
+
+// The send a request is about: the send itself, the outbox read for it, or the log-in and
+// send form that wait to post it again.
+std::optional<request::Send> Connection::sendOf(const Request& request)
+{
+    if (const auto* send = std::get_if<request::Send>(&request))
+        return *send;
+    if (const auto* check = std::get_if<request::OutboxCheck>(&request))
+        return check->send;
+    if (const auto* form = std::get_if<request::SendForm>(&request))
+        return form->then;
+    if (const auto* login = std::get_if<request::LogIn>(&request); login && login->then)
+        if (const auto* send = std::get_if<request::Send>(&*login->then))
+            return *send;
+    return std::nullopt;
+}
+
+std::optional<SendId> Connection::send(const QString& number, const QString& message)
+{
+    if (m_step != Step::Ready)
+        return std::nullopt;
+    // Text the portal cannot carry would go out as '?' and be reported as sent.
+    if (!platform::charactersOutsideAnsi(number + message).isEmpty())
+        return std::nullopt;
+    const auto id = static_cast<SendId>(++m_lastSendId);
+    ask(request::Send{id, number, message, false});
+    emit sendStarted(id);
+    return id;
+}
+
+bool Connection::openMailbox(MailboxKind kind)
+{
+    // A mailbox may be asked for while ready, and again while the page after a view comes.
+    const bool afterView = m_request && std::holds_alternative<request::ExpressPage>(*m_request) &&
+                           !std::get<request::ExpressPage>(*m_request).afterSettling;
+    if (m_step != Step::Ready && !afterView)
+        return false;
+    if (afterView)
+        m_browser.stop();
+    const SendFamily family = m_step == Step::Ready ? m_family : SendFamily::Express;
+    ask(request::Mailbox{kind, family, false});
+    return true;
+}
+
+void Connection::onPageLoaded()
+{
+    if (!m_request) {
+        qCDebug(lcPortal) << "a page completed while nothing was asked: not a reply";
+        return;
+    }
     // The page text as the single-byte controls of the window hold it.
     m_pageText = platform::fromAnsi(platform::toAnsi(m_browser.pageText()));
     m_load = m_browser.lastLoad();
     m_paragraph = m_browser.mainParagraph();
-
-    // A stage of another mode (only a test can place one there) reads nothing.
-    switch (m_mode) {
-    case Mode::LogIn:
-        onLoginPage();
-        break;
-    case Mode::Standard:
-        if (m_stage == Stage::StandardFormAsked)
-            onStandardFormPage();
-        else if (m_stage == Stage::StandardReady)
-            onSendReply();
-        break;
-    case Mode::Express:
-        if (m_stage == Stage::ExpressPageAsked)
-            onExpressPage();
-        else if (m_stage == Stage::ExpressReady)
-            onSendReply();
-        break;
-    case Mode::Mailbox:
-        onMailboxPage();
-        break;
-    case Mode::Settling:
-        onOutboxPage();
-        break;
-    }
+    const Request request = *m_request;
+    qCDebug(lcPortal).nospace() << "reply to " << requestName(request) << ": "
+                                << (m_load.failed() ? "failed " : "loaded ")
+                                << QUrl(m_browser.locationUrl()).host()
+                                << QUrl(m_browser.locationUrl()).path() << ' '
+                                << m_load.errorText;
+    m_deadline.stop();
+    std::visit(Overloaded{
+                   [this](const request::LogIn& r) { readLogIn(r); },
+                   [this](const request::SendForm& r) { readSendForm(r); },
+                   [this](const request::ExpressPage& r) { readExpressPage(r); },
+                   [this](const request::Send& r) { readSendReply(r); },
+                   [this](const request::Mailbox& r) { readMailbox(r); },
+                   [this](const request::OutboxCheck& r) { readOutbox(r); },
+               },
+               request);
 }
 
-void Connection::onLoginPage()
+void Connection::readLogIn(request::LogIn login)
 {
     // A load that failed is no answer to the credentials: re-posting them cannot help.
-    if (const std::optional<LoginOutcome> failure = loginFailure(m_load)) {
-        onLoginFailed(*failure);
+    if (const std::optional<LoginOutcome> failure = loginFailure(m_load))
+        return logInFailed(*failure, login.then);
+    if (!m_pageText.contains(m_contract.loginAccepted)) {
+        if (!m_credentials.complete()) {
+            waitForNothing(Step::SignedOut);
+            emit loginEnded({LoginOutcome::Kind::Refused,
+                             tr("no e-mail address or password to log in with"),
+                             LoginOutcome::At::MissingCredentials});
+            emit credentialsWanted(m_credentials);
+            return;
+        }
+        // A portal that keeps refusing would otherwise be asked again for ever, the
+        // credentials going out with every page.
+        if (login.refusals >= kMaxLoginRetries)
+            return logInFailed({LoginOutcome::Kind::Refused, tr("the portal refused the log-in")},
+                               login.then, Step::Refused);
+        ++login.refusals;
+        ask(login);
+        emit loginRetried();
         return;
     }
-    if (m_pageText.contains(m_contract.loginAccepted) && m_stage == Stage::LoggingIn)
-        onLoginAccepted();
-    else
-        onLoginRefused();
-}
-
-void Connection::onLoginAccepted()
-{
-    m_refusalsInRow = 0;
-    m_gaveUp = false;
     const std::optional<Landing> landing =
         recognizeLanding(m_browser.locationUrl(), m_domain, m_contract);
     if (!landing) {
         // Accepted, but on a page the contract does not know: nothing here can go on.
-        onLoginFailed({LoginOutcome::Kind::PortalChanged,
-                       tr("the log-in landed on a page that is not one of the portal's send "
-                          "pages")});
-        return;
+        return logInFailed({LoginOutcome::Kind::PortalChanged,
+                            tr("the log-in landed on a page that is not one of the portal's "
+                               "send pages")},
+                           login.then);
     }
     m_serverSuffix = landing->serverSuffix;
-    enterFamily(landing->family);
+    qCDebug(lcPortal) << "landed on server" << m_serverSuffix << "family"
+                      << (landing->family == SendFamily::Standard ? "standard" : "express");
+    enterFamily(landing->family, login.then);
 }
 
-void Connection::enterFamily(SendFamily family)
+void Connection::enterFamily(SendFamily family, const std::optional<request::Repeat>& then)
 {
+    m_family = family;
     if (family == SendFamily::Standard) {
-        m_mode = Mode::Standard;
         // A mailbox page needs no send form: it is asked for again at once.
-        if (m_repeat && !m_repeat->send)
-            return repeatAfterLogIn();
-        request(accountUrl(m_contract.standardSendPath), primingBody(m_contract));
-        m_stage = Stage::StandardFormAsked;
-    } else {
-        m_mode = Mode::Express;
-        if (m_repeat)
-            return repeatAfterLogIn();
-        becomeReady();
-        showConnectedTexts();
-        m_firstConnection = false;
-        m_stage = Stage::ExpressReady;
-        mailboxOn();
-        endLogIn({LoginOutcome::Kind::Accepted, {}});
-        m_view.readyToSend();
-    }
-}
-
-// The texts a log-in that cannot go on leaves showing, by what stopped it.
-void Connection::onLoginFailed(const LoginOutcome& outcome)
-{
-    awaitNothing();
-    m_view.stopWorkingSign();
-    switch (outcome.kind) {
-    case LoginOutcome::Kind::Unreachable:
-        m_view.setStatus(tr("Status: Portal unreachable!"),
-                         tr("Instruction: Check the network, then Connect again!"));
-        break;
-    case LoginOutcome::Kind::TimedOut:
-        m_view.setStatus(tr("Status: Portal timed out!"),
-                         tr("Instruction: The portal did not answer in time. Connect again!"));
-        break;
-    case LoginOutcome::Kind::CertificateRefused:
-        m_view.setStatus(tr("Status: Certificate refused!"),
-                         tr("Instruction: The portal could not prove who it is. Nothing was "
-                            "sent."));
-        break;
-    case LoginOutcome::Kind::PortalChanged:
-        m_view.setStatus(tr("Status: Portal changed!"),
-                         tr("Instruction: Its pages are not as portal.ini describes them."));
-        break;
-    case LoginOutcome::Kind::SentElsewhere:
-        m_view.setStatus(tr("Status: Log-in sent elsewhere!"),
-                         tr("Instruction: The portal sent the log-in to another address. "
-                            "Nothing went there."));
-        break;
-    case LoginOutcome::Kind::Accepted:
-    case LoginOutcome::Kind::Refused:
-        break;
-    }
-    endLogIn(outcome);
-}
-
-// Tells how the log-in ended, once; a form that did not come back later is told the same
-// way, as the connection cannot go on without a new log-in either.
-void Connection::endLogIn(const LoginOutcome& outcome)
-{
-    m_loggingIn = false;
-    if (outcome.kind != LoginOutcome::Kind::Accepted)
-        dropRepeat();
-    m_view.loginEnded(outcome);
-}
-
-void Connection::onLoginRefused()
-{
-    if (!m_credentials.complete()) {
-        awaitNothing();
-        m_view.showMessage(tr("Connect failed for the network problem") + QStringLiteral("\n\r") +
-                           tr(" or error username and password"));
-        endLogIn({LoginOutcome::Kind::Refused, tr("no e-mail address or password to log in with")});
-        askForCredentials();
+        if (then && std::holds_alternative<request::Mailbox>(*then))
+            return repeat(*then);
+        std::optional<request::Send> send;
+        if (then)
+            send = std::get<request::Send>(*then);
+        ask(request::SendForm{true, send});
         return;
     }
-    // A portal that keeps refusing would otherwise be asked again for ever, the
-    // credentials going out with every page.
-    if (m_refusalsInRow >= kMaxLoginRetries) {
-        m_gaveUp = true;
-        awaitNothing();
-        m_view.stopWorkingSign();
-        m_view.setStatus(tr("Status: Connect failed!"),
-                         tr("Instruction: Check the email and password, then Connect again!"));
-        endLogIn({LoginOutcome::Kind::Refused, tr("the portal refused the log-in")});
-        return;
-    }
-    ++m_refusalsInRow;
-    postLogin();
-    m_view.setStatus(tr("Status: Connect failed!"),
-                     tr("Instruction: Try connect again please! : )"));
+    if (then)
+        return repeat(*then);
+    waitForNothing(Step::Ready);
+    emit loginEnded({LoginOutcome::Kind::Accepted, {}});
+    becomeReady(Readiness::LoggedIn);
 }
 
-void Connection::onStandardFormPage()
+// A log-in made again for a request is through, and the family's page is up: the request
+// goes again as it went the first time.
+void Connection::repeat(const request::Repeat& what)
+{
+    if (const auto* send = std::get_if<request::Send>(&what)) {
+        request::Send again = *send;
+        again.repeated = true;
+        ask(again);
+        return;
+    }
+    request::Mailbox mailbox = std::get<request::Mailbox>(what);
+    mailbox.repeated = true;
+    mailbox.returnTo = m_family;
+    ask(mailbox);
+}
+
+void Connection::readSendForm(const request::SendForm& form)
 {
     if (!m_pageText.contains(m_contract.sendFormReady)) {
-        awaitNothing();
-        const LoginOutcome outcome =
+        LoginOutcome outcome =
             m_load.failed()
                 ? loginFailure(m_load).value_or(LoginOutcome{LoginOutcome::Kind::Unreachable, {}})
                 : LoginOutcome{LoginOutcome::Kind::PortalChanged,
                                tr("the portal did not bring the send form back")};
-        m_view.showMessage(tr("Error 1001"));
-        endLogIn(outcome);
-        return;
+        outcome.at = LoginOutcome::At::SendForm;
+        std::optional<request::Repeat> then;
+        if (form.then)
+            then = *form.then;
+        return logInFailed(outcome, then);
     }
-    if (m_repeat) {
-        m_stage = Stage::StandardReady;
-        return repeatAfterLogIn();
-    }
-    // Taken before the view is called, like every value here.
-    const bool first = m_firstConnection;
-    becomeReady();
-    if (first) {
-        showConnectedTexts();
-        m_firstConnection = false;
-        mailboxOn();
+    if (form.then)
+        return repeat(*form.then);
+    waitForNothing(Step::Ready);
+    if (form.afterLogIn) {
+        emit loginEnded({LoginOutcome::Kind::Accepted, {}});
+        becomeReady(Readiness::LoggedIn);
     } else {
-        mailboxOn();
-        showSendOkTexts();
+        becomeReady(Readiness::AfterSend);
     }
-    m_stage = Stage::StandardReady;
-    if (first)
-        endLogIn({LoginOutcome::Kind::Accepted, {}});
-    m_view.readyToSend();
 }
 
-void Connection::onExpressPage()
+void Connection::readExpressPage(const request::ExpressPage& page)
 {
-    if (m_afterSettling) {
-        becomeReadyAfterSettling();
+    // After settling the input opens whatever the page brought: a user is never left
+    // locked out, and the settled outcome stays what the window shows.
+    if (page.afterSettling) {
+        m_family = SendFamily::Express;
+        waitForNothing(Step::Ready);
+        return becomeReady(Readiness::AfterSend);
+    }
+    if (!m_pageText.contains(m_contract.expressReady)) {
+        // Not the express page: still waiting for it, until the deadline.
+        m_deadline.start(m_timeout);
         return;
     }
-    if (!m_pageText.contains(m_contract.expressReady))
-        return;
-    const bool first = m_firstConnection;
-    becomeReady();
-    mailboxOn();
-    showConnectedTexts();
-    m_firstConnection = false;
-    m_stage = Stage::ExpressReady;
-    if (first && m_loggingIn)
-        endLogIn({LoginOutcome::Kind::Accepted, {}});
-    m_view.readyToSend();
+    m_family = SendFamily::Express;
+    waitForNothing(Step::Ready);
+    becomeReady(Readiness::AfterMailbox);
 }
 
-void Connection::onSendReply()
+void Connection::readSendReply(const request::Send& send)
 {
     // A reply that never came, or came broken, says nothing about the message: the outbox
     // is asked instead. A page the portal answered (a refusal, a 4xx) is judged as it reads.
     const bool noAnswer =
         m_load.failed() && !(m_load.error == PageLoad::Error::Http && m_load.httpStatus < 500);
-    if (m_pending && noAnswer) {
-        settleSend();
-        return;
+    if (noAnswer)
+        return settle(send);
+    if (signedOut()) {
+        if (send.repeated)
+            return endSessionAsRefused(send);
+        qCDebug(lcPortal) << "the portal ended the session: logging in again for the send";
+        return ask(request::LogIn{0, send});
     }
-    if (m_pending && signedOut())
-        return onSignedOut({});
-    const QString number = m_view.number();
-    const QString message = m_view.message();
-    switch (judgeSend(m_pageText, number, message, m_contract.sentPrefix)) {
+    switch (judgeSend(m_pageText, send.number, send.message, m_contract.sentPrefix)) {
     case SendOutcome::Ok:
-        endSend(SendReport::Kind::Sent, number, message, {});
-        break;
+        return endSend(send, SendReport::Kind::Sent, {}, false);
     case SendOutcome::Failed:
     case SendOutcome::None:
-        endSend(SendReport::Kind::Refused, number, message, refusalReasonOrDefault());
-        break;
+        return endSend(send, SendReport::Kind::Refused, refusalReasonOrDefault(), false);
     }
-}
-
-// Records the outcome (an empty number or message never makes a failed record), shows it
-// and makes the window ready for the next message, or asks for the standard send form
-// first, as after any message that went out on that family.
-void Connection::endSend(SendReport::Kind kind, const QString& number, const QString& message,
-                         const QString& reason)
-{
-    const Mode mode = m_mode;
-    m_pending.reset();
-    m_loggedInAgain = false;
-    const bool record = kind == SendReport::Kind::Sent || (!number.isEmpty() && !message.isEmpty());
-    m_view.sendEnded({number, message, kind, reason, QDateTime::currentDateTime()});
-    // An I/O error from the history ends the step here: nothing below happens.
-    if (record)
-        m_history.append(number, message, recordStatus(kind));
-    if (kind == SendReport::Kind::Sent && mode == Mode::Standard) {
-        request(accountUrl(m_contract.standardSendPath), primingBody(m_contract));
-        m_stage = Stage::StandardFormAsked;
-        return;
-    }
-    becomeReady();
-    mailboxOn();
-    if (kind == SendReport::Kind::Sent)
-        showSendOkTexts();
-    else
-        m_view.setStatus(tr("Status: Send failed!"), tr("Instruction: ") + reason);
-    m_view.readyToSend();
 }
 
 // The reply to a send was lost: whether the message went is read from the outbox, and
 // only then recorded. Nothing is posted again.
-// A refusal page that names no reason still gets one line saying what happened.
+void Connection::settle(const request::Send& send)
+{
+    ask(request::OutboxCheck{send});
+    emit settling(send.id);
+}
+
+void Connection::readOutbox(const request::OutboxCheck& check)
+{
+    // A sign-in page instead of the outbox says nothing about the message either.
+    if (m_load.failed() || signedOut())
+        return endSend(check.send, SendReport::Kind::Unsure,
+                       tr("No reply came, and the outbox could not be read."), true);
+    if (outboxHolds(m_pageText, check.send.number, check.send.message))
+        return endSend(check.send, SendReport::Kind::Sent, {}, true);
+    endSend(check.send, SendReport::Kind::Failed,
+            tr("No reply came, and the message is not in the outbox."), true);
+}
+
+// A send's outcome with its record written: the record comes first, so whoever hears the
+// outcome knows whether the history holds it. A refusal of an empty number or message is
+// not recorded.
+SendReport Connection::recordOutcome(const request::Send& send, SendReport::Kind kind,
+                                     const QString& reason, bool settled)
+{
+    SendReport report;
+    report.id = send.id;
+    report.number = send.number;
+    report.message = send.message;
+    report.kind = kind;
+    report.reason = reason;
+    report.time = QDateTime::currentDateTime();
+    report.settled = settled;
+    report.record = SendReport::Record::None;
+    if (kind != SendReport::Kind::Refused || (!send.number.isEmpty() && !send.message.isEmpty())) {
+        try {
+            m_history.append(send.number, send.message, recordStatus(kind));
+            report.record = SendReport::Record::Written;
+        } catch (const records::IoError& error) {
+            report.record = SendReport::Record::Failed;
+            report.recordError = error.text();
+        }
+    }
+    qCDebug(lcPortal) << "send" << static_cast<quint64>(send.id) << "ended" << outcomeWord(kind)
+                      << (settled ? "(settled by the outbox)" : "") << "record"
+                      << static_cast<int>(report.record);
+    return report;
+}
+
+// Records and tells a send's outcome, and goes on: the standard family asks for its send
+// form after a message went, a settled send brings the express page back, anything else is
+// ready for the next message. A record that cannot be written halts the connection: the
+// outcome is told with the error, and a new log-in is the way on.
+void Connection::endSend(const request::Send& send, SendReport::Kind kind, const QString& reason,
+                         bool settled)
+{
+    const SendReport report = recordOutcome(send, kind, reason, settled);
+    if (report.record == SendReport::Record::Failed) {
+        waitForNothing(Step::Halted);
+        emit sendEnded(report);
+        return;
+    }
+    if (settled) {
+        // Asked for again, to bring a send form back whatever the outcome.
+        ask(request::ExpressPage{true});
+        emit sendEnded(report);
+        return;
+    }
+    if (kind == SendReport::Kind::Sent && m_family == SendFamily::Standard) {
+        ask(request::SendForm{false, std::nullopt});
+        emit sendEnded(report);
+        return;
+    }
+    waitForNothing(Step::Ready);
+    emit sendEnded(report);
+    becomeReady(Readiness::AfterSend);
+}
+
+void Connection::becomeReady(Readiness why)
+{
+    if (m_step == Step::Ready)
+        emit ready(why);
+}
+
 QString Connection::refusalReasonOrDefault() const
 {
+    // A refusal page that names no reason still gets one line saying what happened.
     const QString reason = refusalReason(m_paragraph, m_pageText);
     return reason.isEmpty() ? tr("The portal did not send the message.") : reason;
 }
 
-void Connection::settleSend()
+void Connection::readMailbox(const request::Mailbox& mailbox)
 {
-    m_mode = Mode::Settling;
-    m_view.setStatus(tr("Status: Checking the outbox..."),
-                     tr("Instruction: No reply came; looking for the message in the outbox...."));
-    request(accountUrl(m_contract.outboxPath), {});
-}
-
-void Connection::onOutboxPage()
-{
-    const PendingSend sent = m_pending.value_or(PendingSend{m_view.number(), m_view.message()});
-    m_pending.reset();
-    m_loggedInAgain = false;
-    // Asked for again, to bring a send form back whatever the outcome.
-    m_mode = Mode::Express;
-    m_stage = Stage::ExpressPageAsked;
-    m_afterSettling = true;
-    SendReport report{
-        sent.number, sent.message, SendReport::Kind::Unsure, {}, QDateTime::currentDateTime()};
-    if (m_load.failed()) {
-        report.reason = tr("No reply came, and the outbox could not be read.");
-    } else if (outboxHolds(m_pageText, sent.number, sent.message)) {
-        report.kind = SendReport::Kind::Sent;
-    } else {
-        report.kind = SendReport::Kind::Failed;
-        report.reason = tr("No reply came, and the message is not in the outbox.");
+    if (signedOut()) {
+        if (mailbox.repeated)
+            return endSessionAsRefused(mailbox);
+        qCDebug(lcPortal) << "the portal ended the session: logging in again for the mailbox";
+        return ask(request::LogIn{0, mailbox});
     }
-    m_view.sendEnded(report);
-    m_history.append(sent.number, sent.message, recordStatus(report.kind));
-    switch (report.kind) {
-    case SendReport::Kind::Sent:
-        showSendOkTexts();
-        break;
-    case SendReport::Kind::Failed:
-    case SendReport::Kind::Refused:
-        m_view.setStatus(tr("Status: Send failed!"), tr("Instruction: ") + report.reason);
-        break;
-    case SendReport::Kind::Unsure:
-        m_view.setStatus(tr("Status: Check the outbox!"),
-                         tr("Instruction: Look at Track ur Messages before sending again!"));
-        break;
-    }
-    request(accountUrl(m_contract.expressSwitchPath), {});
-}
-
-// After settling, the input opens whatever the express page brought: the settled texts
-// stay, and a user is never left locked out.
-void Connection::becomeReadyAfterSettling()
-{
-    m_afterSettling = false;
-    m_mode = Mode::Express;
-    m_stage = Stage::ExpressReady;
-    becomeReady();
-    mailboxOn();
-    m_view.readyToSend();
-}
-
-void Connection::onMailboxPage()
-{
-    if (signedOut())
-        return onSignedOut({false, m_mailboxKind});
-    m_loggedInAgain = false;
-    awaitNothing();
-    m_view.showMailboxLines(cleanMailboxLines(m_view.mailboxDisplayLines(m_pageText),
-                                              m_contract.headerLines, m_contract.footerLines));
+    const QString text = m_pageText;
     // After a mailbox view the account goes on in the express family, whichever it used.
-    m_mode = Mode::Express;
-    request(accountUrl(m_contract.expressSwitchPath), {});
-    m_stage = Stage::ExpressPageAsked;
-}
-
-// A mailbox page that never came: the view says so and the family it was opened from
-// takes the next message, as before the view.
-void Connection::onMailboxTimedOut()
-{
-    m_loggedInAgain = false;
-    m_mode = m_modeBeforeMailbox;
-    m_view.showMailboxText(tr("The portal did not answer in time."));
-    becomeReady();
-    mailboxOn();
-    m_view.setStatus(tr("Status: Portal timed out!"),
-                     tr("Instruction: The portal did not answer in time. Try again later!"));
-    m_view.readyToSend();
+    m_family = SendFamily::Express;
+    ask(request::ExpressPage{false});
+    emit mailboxArrived(mailbox.kind, text);
 }
 
 // The portal's sign-in page, come instead of the reply to a request of a session it ended.
@@ -514,173 +522,67 @@ bool Connection::signedOut() const
            isSignInPage(m_browser.locationUrl(), m_pageText, m_domain, m_contract);
 }
 
-// The portal ended the session (it does after an idle while): a new log-in with the
-// credentials held, and the request once more when it is accepted. Nothing is told or
-// recorded yet, and the texts stay: for the user the request is still under way. If the
-// request made again meets the sign-in page as well, the log-in counts as refused.
-void Connection::onSignedOut(const Repeat& what)
-{
-    if (m_loggedInAgain)
-        return endSessionAsRefused();
-    m_repeat = what;
-    m_loggedInAgain = true;
-    m_refusalsInRow = 0;
-    m_mode = Mode::LogIn;
-    m_stage = Stage::LoggingIn;
-    postLogin();
-}
-
-// The log-in made for a request is accepted and the family's page is up: the request goes
-// again as it went the first time.
-void Connection::repeatAfterLogIn()
-{
-    const Repeat what = *m_repeat;
-    m_repeat.reset();
-    const bool standard = m_mode == Mode::Standard;
-    m_stage = standard ? Stage::StandardReady : Stage::ExpressReady;
-    if (what.send && m_pending) {
-        request(accountUrl(standard ? m_contract.standardSendPath : m_contract.expressSendPath),
-                sendBody(m_pending->number, m_pending->message, m_contract));
-        return;
-    }
-    m_modeBeforeMailbox = m_mode;
-    m_mode = Mode::Mailbox;
-    request(accountUrl(what.mailbox == MailboxKind::Inbox ? m_contract.inboxPath
-                                                          : m_contract.outboxPath),
-            {});
-}
-
 // The portal took the new log-in, yet answered the request made again with its sign-in
-// page: as after a refused log-in, Connect is the way on.
-void Connection::endSessionAsRefused()
+// page: as after a refused log-in, a new log-in is the way on.
+void Connection::endSessionAsRefused(const request::Repeat& what)
 {
-    awaitNothing();
-    m_view.stopWorkingSign();
-    m_view.setStatus(tr("Status: Connect failed!"),
-                     tr("Instruction: Check the email and password, then Connect again!"));
-    resetToLogIn();
-    endLogIn({LoginOutcome::Kind::Refused, tr("the portal asked to sign in again")});
+    logInFailed({LoginOutcome::Kind::Refused, tr("the portal asked to sign in again")}, what);
 }
 
-// A log-in made again for a request did not go through: the request is not made again. A
-// message waiting for it did not go out, and is told and recorded so, once.
-void Connection::dropRepeat()
+// A log-in that cannot go on. A message waiting for it (a log-in made again for a send)
+// did not go out, and is told and recorded so, once, before the log-in's end.
+void Connection::logInFailed(const LoginOutcome& outcome, const std::optional<request::Repeat>& then,
+                             Step after)
 {
-    if (!m_loggedInAgain)
-        return;
-    m_loggedInAgain = false;
-    m_repeat.reset();
-    if (!m_pending)
-        return;
-    const PendingSend sent = *m_pending;
-    m_pending.reset();
-    m_view.sendEnded({sent.number, sent.message, SendReport::Kind::Refused,
-                      tr("The portal ended the session; the message was not sent."),
-                      QDateTime::currentDateTime()});
-    if (!sent.number.isEmpty() && !sent.message.isEmpty())
-        m_history.append(sent.number, sent.message, recordStatus(SendReport::Kind::Refused));
+    waitForNothing(after);
+    if (then)
+        if (const auto* send = std::get_if<request::Send>(&*then))
+            emit sendEnded(recordOutcome(
+                *send, SendReport::Kind::Refused,
+                tr("The portal ended the session; the message was not sent."), false));
+    qCDebug(lcPortal) << "log-in ended:" << outcomeWord(outcome.kind);
+    emit loginEnded(outcome);
 }
 
 // The portal did not answer within the deadline: the load is given up and the step ends
 // as the step it was.
 void Connection::onDeadline()
 {
+    if (!m_request)
+        return;
+    qCDebug(lcPortal) << "deadline reached for" << requestName(*m_request);
     m_browser.stop();
-    if (m_mode == Mode::Settling) {
-        m_load = {PageLoad::Error::Stopped, 0, tr("timed out")};
-        m_pageText.clear();
-        onOutboxPage();
-    } else if (m_repeat) {
-        // The log-in made again for a request is not answered.
-        onLoginFailed({LoginOutcome::Kind::TimedOut, tr("the portal did not answer in time")});
-    } else if (m_pending) {
-        settleSend();
-    } else if (m_mode == Mode::Mailbox) {
-        onMailboxTimedOut();
-    } else if (m_afterSettling) {
-        becomeReadyAfterSettling();
-    } else {
-        onLoginFailed({LoginOutcome::Kind::TimedOut, tr("the portal did not answer in time")});
-    }
-}
-
-void Connection::connect()
-{
-    reportingIoErrors([this] {
-        // After the portal refused the same credentials until we gave up, asking again
-        // with them would only be refused again: the user gets to correct them first.
-        if (!m_credentials.complete() || m_gaveUp)
-            askForCredentials();
-        m_view.startWorkingSign();
-        m_refusalsInRow = 0;
-        m_gaveUp = false;
-        m_pending.reset();
-        m_repeat.reset();
-        m_loggedInAgain = false;
-        m_afterSettling = false;
-        m_loggingIn = true;
-        postLogin();
-        m_view.setStatus(tr("Status: Connecting....."),
-                         tr("Instruction: Enter the number and content and wait until "
-                            "connected!"));
-        resetToLogIn();
-    });
-}
-
-void Connection::send()
-{
-    reportingIoErrors([this] {
-        const QString message = m_view.message();
-        // Text the portal cannot carry would go out as '?' and be reported as sent: the
-        // user is told which characters, nothing is posted or recorded, and the input
-        // stays open for editing.
-        const QString outside = platform::charactersOutsideAnsi(m_view.number() + message);
-        if (!outside.isEmpty()) {
-            m_view.showMessage(
-                tr("The number or the message holds characters that cannot be sent: %1")
-                    .arg(platform::characterSample(outside)));
-            return;
-        }
-        m_view.closeInput();
-        const QString number = m_view.number();
-        const QByteArray body = sendBody(number, message, m_contract);
-        // Outside both families (a Connect while ready) nothing is posted; the log-in
-        // that is under way opens the input again.
-        if (m_mode == Mode::Standard || m_mode == Mode::Express) {
-            m_pending = PendingSend{number, message};
-            request(accountUrl(m_mode == Mode::Standard ? m_contract.standardSendPath
-                                                        : m_contract.expressSendPath),
-                    body);
-        }
-        m_view.startWorkingSign();
-        m_view.setStatus(tr("Status: Sending......."),
-                         tr("Instruction: Have a rest until it is ok......."));
-        m_view.setMailboxAvailable(MailboxKind::Outbox, false);
-        m_view.setMailboxAvailable(MailboxKind::Inbox, false);
-    });
-}
-
-void Connection::openMailbox(MailboxKind kind)
-{
-    reportingIoErrors([this, kind] {
-        const bool inbox = kind == MailboxKind::Inbox;
-        m_view.closeSend();
-        m_view.setMailboxAvailable(inbox ? MailboxKind::Outbox : MailboxKind::Inbox, false);
-        if (inbox) {
-            m_view.setStatus(tr("Status: Gettng!"),
-                             tr("Instruction: Wait until you can see the messages...."));
-        } else {
-            m_view.setStatus(tr("Status: Tracking!"),
-                             tr("Instruction: Wait until you see the messages status...."));
-        }
-        m_view.showMailboxText(tr("Connecting, Please wait..."));
-        request(accountUrl(inbox ? m_contract.inboxPath : m_contract.outboxPath), {});
-        m_mailboxKind = kind;
-        m_view.openMailboxArea();
-        if (m_mode != Mode::Mailbox)
-            m_modeBeforeMailbox = m_mode;
-        m_mode = Mode::Mailbox;
-    });
+    const Request request = *m_request;
+    const LoginOutcome timedOut{LoginOutcome::Kind::TimedOut,
+                                tr("the portal did not answer in time")};
+    std::visit(Overloaded{
+                   [&](const request::LogIn& r) { logInFailed(timedOut, r.then); },
+                   [&](const request::SendForm& r) {
+                       std::optional<request::Repeat> then;
+                       if (r.then)
+                           then = *r.then;
+                       logInFailed(timedOut, then);
+                   },
+                   [&](const request::ExpressPage& r) {
+                       if (r.afterSettling) {
+                           m_family = SendFamily::Express;
+                           waitForNothing(Step::Ready);
+                           return becomeReady(Readiness::AfterSend);
+                       }
+                       logInFailed(timedOut, std::nullopt);
+                   },
+                   [&](const request::Send& r) { settle(r); },
+                   [&](const request::Mailbox& r) {
+                       m_family = r.returnTo;
+                       waitForNothing(Step::Ready);
+                       becomeReady(Readiness::MailboxTimedOut);
+                   },
+                   [&](const request::OutboxCheck& r) {
+                       endSend(r.send, SendReport::Kind::Unsure,
+                               tr("No reply came, and the outbox could not be read."), true);
+                   },
+               },
+               request);
 }
 
 } // namespace portal

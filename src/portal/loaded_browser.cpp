@@ -117,24 +117,30 @@ void LoadedBrowser::completeMissing(const QString& url)
     });
 }
 
-void LoadedBrowser::post(const QString& url, const QByteArray& body)
+// Every request makes the page when it is missing; without one it completes as failed.
+void LoadedBrowser::issue(const QString& url, const std::function<void(Browser&)>& request)
 {
     m_loading = true;
     m_released = false;
     if (Browser* page = browser())
-        page->post(url, body);
+        request(*page);
     else
         completeMissing(url);
 }
 
+void LoadedBrowser::post(const QString& url, const QByteArray& body)
+{
+    issue(url, [&](Browser& page) { page.post(url, body); });
+}
+
+void LoadedBrowser::postOnce(const QString& url, const QByteArray& body)
+{
+    issue(url, [&](Browser& page) { page.postOnce(url, body); });
+}
+
 void LoadedBrowser::load(const QString& url)
 {
-    m_loading = true;
-    m_released = false;
-    if (Browser* page = browser())
-        page->load(url);
-    else
-        completeMissing(url);
+    issue(url, [&](Browser& page) { page.load(url); });
 }
 
 void LoadedBrowser::prepare()

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 
 namespace portal {
 
@@ -26,6 +27,7 @@ public:
     explicit LoadedBrowser(QObject* parent = nullptr);
 
     void post(const QString& url, const QByteArray& body) override;
+    void postOnce(const QString& url, const QByteArray& body) override;
     void load(const QString& url) override;
     void prepare() override;
     void setAllowedOrigins(const PortalOrigins& origins) override;
@@ -47,6 +49,7 @@ public:
 private:
     Browser* browser();
     void completeMissing(const QString& url);
+    void issue(const QString& url, const std::function<void(Browser&)>& request);
     void startQuietPeriod();
     void releaseWhenQuiet();
 

@@ -5,6 +5,15 @@
 
 namespace portal {
 
+// Names one send from the moment send() takes it to its outcome, so that whoever asked for
+// it (the window, a relayed request, the command line) knows its own outcome among others.
+enum class SendId : quint64 {};
+
+enum class MailboxKind {
+    Inbox,  // the messages received
+    Outbox, // the state of the messages sent
+};
+
 // How a log-in ended.
 struct LoginOutcome {
     enum class Kind {
@@ -17,9 +26,14 @@ struct LoginOutcome {
         SentElsewhere,      // the portal sent the log-in to another scheme or host: never
                             // followed, and never tried again
     };
+    // Where it ended: the log-in itself; a log-in refused because nothing was given to log
+    // in with; or the send form asked for after the log-in or after a send, which did not
+    // come back (the connection cannot go on without a new log-in either).
+    enum class At { LogIn, MissingCredentials, SendForm };
     Kind kind = Kind::Accepted;
     // One line on why, for the user; empty for Accepted.
     QString reason;
+    At at = At::LogIn;
 
     bool operator==(const LoginOutcome&) const = default;
 };
@@ -33,12 +47,24 @@ struct SendReport {
         Failed,  // no reply, and the outbox does not hold the message
         Unsure,  // no reply, and the outbox could not be read
     };
+    // What became of its record in the history, written before the outcome is told.
+    enum class Record {
+        Written, // appended (the history keeps it while its file exists)
+        None,    // nothing to record: a refusal of an empty number or message
+        Failed,  // the history could not be written: recordError says why
+    };
+    SendId id{};
+    // The number and the message exactly as they were posted.
     QString number;
     QString message;
     Kind kind = Kind::Sent;
     // One line on why, for the user: the portal's own words for a refusal.
     QString reason;
     QDateTime time;
+    // The reply was lost and the outcome read from the portal's outbox.
+    bool settled = false;
+    Record record = Record::Written;
+    QString recordError;
 };
 
 // The status a send's record carries: "ok", "failed" or "unsure".

@@ -24,6 +24,11 @@ public:
     {
         requests.append({url, body, true});
     }
+    void postOnce(const QString& url, const QByteArray& body) override
+    {
+        requests.append({url, body, true});
+        ++postedOnce;
+    }
     void load(const QString& url) override { requests.append({url, {}, false}); }
     void prepare() override
     {
@@ -56,6 +61,7 @@ public:
 
     QList<Request> requests;
     int prepared = 0;
+    int postedOnce = 0;
     int stopped = 0;
     std::function<void()> onPrepare;
 

@@ -1,10 +1,13 @@
 #include "portal/webengine/webengine_browser.h"
 
+#include "platform/diagnostics.h"
+
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPointer>
 #include <QTimer>
 #include <QWebEngineCertificateError>
+#include <QWebEngineCookieStore>
 #include <QWebEngineHttpRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNavigationRequest>
@@ -61,7 +64,28 @@ private:
     bool m_blockedNavigation = false;
 };
 
+// A send's own profile and page, made for one post and let go after it.
+struct WebEngineBrowser::SendPage {
+    QWebEngineProfile* profile = nullptr;
+    OriginGuard* guard = nullptr;
+    QWebEnginePage* page = nullptr;
+    // Cookies copied in and not yet seen arriving; the post waits for them.
+    qsizetype cookiesToCome = 0;
+    std::function<void()> go;
+
+    ~SendPage()
+    {
+        // The page must go before the profile it was made on.
+        delete page;
+        delete profile;
+    }
+};
+
 namespace {
+
+// How long a send's post waits for the session's cookies to reach its profile. They are
+// there in milliseconds; should a notice be lost, the post goes all the same.
+constexpr int kCookieCopyLimitMs = 2000;
 
 // The document that starts the renderer before the first request.
 const QUrl kWarmUpUrl(QStringLiteral("about:blank"));
@@ -123,6 +147,8 @@ WebEngineBrowser::WebEngineBrowser(QObject* parent) : Browser(parent) {}
 
 WebEngineBrowser::~WebEngineBrowser()
 {
+    m_send.reset();
+    m_leaving.clear();
     // The page must go before the profile it was made on.
     delete m_page;
     m_page = nullptr;
@@ -137,11 +163,33 @@ QWebEnginePage* WebEngineBrowser::page()
         m_profile = new QWebEngineProfile(this);
         m_profile->setSpellCheckEnabled(false);
         m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        // Kept so that a send's profile can start with the same session.
+        QWebEngineCookieStore* cookies = m_profile->cookieStore();
+        connect(cookies, &QWebEngineCookieStore::cookieAdded, this,
+                [this](const QNetworkCookie& cookie) {
+                    m_cookies.removeIf([&](const QNetworkCookie& c) { return c.hasSameIdentifier(cookie); });
+                    m_cookies.append(cookie);
+                });
+        connect(cookies, &QWebEngineCookieStore::cookieRemoved, this,
+                [this](const QNetworkCookie& cookie) {
+                    m_cookies.removeIf([&](const QNetworkCookie& c) { return c.hasSameIdentifier(cookie); });
+                });
     }
-    m_page = new QWebEnginePage(m_profile, this);
+    // The guard belongs to the profile, which outlives a released page: made once.
+    if (m_origins && !m_guard) {
+        m_guard = new OriginGuard(*m_origins, this);
+        m_profile->setUrlRequestInterceptor(m_guard);
+    }
+    m_page = makePage(m_profile, this);
+    return m_page;
+}
+
+QWebEnginePage* WebEngineBrowser::makePage(QWebEngineProfile* profile, QObject* parent)
+{
+    auto* page = new QWebEnginePage(profile, parent);
     // The page is never seen: only its text and address are read. Whatever only draws
     // costs memory and time for nothing. Scripts stay on, as the portal's pages may need them.
-    QWebEngineSettings* settings = m_page->settings();
+    QWebEngineSettings* settings = page->settings();
     settings->setAttribute(QWebEngineSettings::AutoLoadImages, false);
     settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
@@ -150,22 +198,21 @@ QWebEnginePage* WebEngineBrowser::page()
     settings->setAttribute(QWebEngineSettings::Accelerated2dCanvasEnabled, false);
     settings->setAttribute(QWebEngineSettings::ScrollAnimatorEnabled, false);
     settings->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
-    // The guard belongs to the profile, which outlives a released page: made once.
-    if (m_origins && !m_guard) {
-        m_guard = new OriginGuard(*m_origins, this);
-        m_profile->setUrlRequestInterceptor(m_guard);
-    }
-    connect(m_page, &QWebEnginePage::navigationRequested, this,
-            &WebEngineBrowser::onNavigationRequested);
-    connect(m_page, &QWebEnginePage::loadingChanged, this, &WebEngineBrowser::onLoadingChanged);
+    connect(page, &QWebEnginePage::navigationRequested, this,
+            [this, page](QWebEngineNavigationRequest& request) {
+                onNavigationRequested(page, request);
+            });
+    connect(page, &QWebEnginePage::loadingChanged, this,
+            [this, page](const QWebEngineLoadingInfo& info) { onLoadingChanged(page, info); });
     // A certificate that does not verify fails the load, as in any browser: nothing is
     // sent to a host that cannot prove who it is, and there is nobody to ask.
-    connect(m_page, &QWebEnginePage::certificateError, this,
-            [this](QWebEngineCertificateError error) {
-                m_certificateRefused = true;
+    connect(page, &QWebEnginePage::certificateError, this,
+            [this, page](QWebEngineCertificateError error) {
+                if (page == m_current)
+                    m_certificateRefused = true;
                 error.rejectCertificate();
             });
-    return m_page;
+    return page;
 }
 
 void WebEngineBrowser::prepare()
@@ -187,7 +234,8 @@ void WebEngineBrowser::endWarmUp()
         std::exchange(m_waiting, {})(*m_page);
 }
 
-void WebEngineBrowser::onNavigationRequested(QWebEngineNavigationRequest& request)
+void WebEngineBrowser::onNavigationRequested(QWebEnginePage* page,
+                                             QWebEngineNavigationRequest& request)
 {
     // Asked before every navigation of the page or a frame and before every redirect the
     // navigation meets: a 307 or 308 would post the body again, to wherever it points. The
@@ -195,7 +243,7 @@ void WebEngineBrowser::onNavigationRequested(QWebEngineNavigationRequest& reques
     if (request.url() == kWarmUpUrl || allowed(request.url()))
         return;
     request.reject();
-    if (request.isMainFrame())
+    if (request.isMainFrame() && page == m_current)
         m_navigationBlocked = true;
 }
 
@@ -236,12 +284,16 @@ void WebEngineBrowser::issue(std::function<void(QWebEnginePage&)> request)
     ++m_requestSerial;
     m_certificateRefused = false;
     m_navigationBlocked = false;
+    m_answered = false;
     if (m_guard)
         (void)m_guard->takeBlockedNavigation();
+    // A send's page that is still there has had its answer read: it goes now.
+    dropSendPage();
+    m_current = page();
     if (m_warmingUp)
         m_waiting = std::move(request); // a newer request replaces one still waiting
     else
-        request(*page());
+        request(*m_current);
 }
 
 void WebEngineBrowser::post(const QString& url, const QByteArray& body)
@@ -255,6 +307,98 @@ void WebEngineBrowser::post(const QString& url, const QByteArray& body)
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
     request.setPostData(body);
     issue([request](QWebEnginePage& page) { page.load(request); });
+}
+
+void WebEngineBrowser::postOnce(const QString& url, const QByteArray& body)
+{
+    if (!allowed(QUrl(url))) {
+        refuse(QUrl(url));
+        return;
+    }
+    ++m_requestSerial;
+    m_certificateRefused = false;
+    m_navigationBlocked = false;
+    m_answered = false;
+    m_waiting = {};
+    dropSendPage();
+    // Whatever the session's page was doing is not this request's: it is stopped, and its
+    // end is not a completion (it belongs to no request of ours any more).
+    if (m_page && !m_warmingUp)
+        m_page->triggerAction(QWebEnginePage::Stop);
+    page(); // the session's profile, and its cookies, exist from here on
+
+    m_send = std::make_unique<SendPage>();
+    SendPage& send = *m_send;
+    // Owned by the SendPage alone, which lets the page go before its profile.
+    send.profile = new QWebEngineProfile();
+    send.profile->setSpellCheckEnabled(false);
+    send.profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    if (m_origins) {
+        send.guard = new OriginGuard(*m_origins, send.profile);
+        send.profile->setUrlRequestInterceptor(send.guard);
+    }
+    send.page = makePage(send.profile, nullptr);
+    m_current = send.page;
+    qCDebug(lcBrowser) << "a send's post on a profile of its own, with" << m_cookies.size()
+                       << "session cookies";
+
+    QWebEngineHttpRequest request(QUrl(url), QWebEngineHttpRequest::Post);
+    request.setHeader(QByteArrayLiteral("Content-Type"),
+                      QByteArrayLiteral("application/x-www-form-urlencoded"));
+    request.setPostData(body);
+    copyCookiesThen(send, [this, request] {
+        if (m_send && m_current == m_send->page)
+            m_send->page->load(request);
+    });
+}
+
+void WebEngineBrowser::copyCookiesThen(SendPage& send, std::function<void()> go)
+{
+    QWebEngineCookieStore* into = send.profile->cookieStore();
+    QWebEngineCookieStore* session = m_profile->cookieStore();
+    send.cookiesToCome = m_cookies.size();
+    send.go = std::move(go);
+    const auto goOnce = [this, profile = send.profile] {
+        if (!m_send || m_send->profile != profile || !m_send->go)
+            return;
+        std::exchange(m_send->go, {})();
+    };
+    // Cookies the send's profile gets, copied or set by the reply, are the session's too.
+    connect(into, &QWebEngineCookieStore::cookieAdded, this,
+            [this, session, goOnce, profile = send.profile](const QNetworkCookie& cookie) {
+                if (!m_send || m_send->profile != profile)
+                    return;
+                if (m_send->go) {
+                    if (--m_send->cookiesToCome <= 0)
+                        goOnce();
+                    return;
+                }
+                session->setCookie(cookie);
+            });
+    connect(into, &QWebEngineCookieStore::cookieRemoved, this,
+            [this, session, profile = send.profile](const QNetworkCookie& cookie) {
+                if (m_send && m_send->profile == profile && !m_send->go)
+                    session->deleteCookie(cookie);
+            });
+    if (m_cookies.isEmpty()) {
+        goOnce();
+        return;
+    }
+    for (const QNetworkCookie& cookie : std::as_const(m_cookies))
+        into->setCookie(cookie);
+    QTimer::singleShot(kCookieCopyLimitMs, this, goOnce);
+}
+
+void WebEngineBrowser::dropSendPage()
+{
+    if (!m_send)
+        return;
+    if (m_current == m_send->page)
+        m_current = m_page;
+    // Let go once the event that is being handled is over: a signal of the page may be
+    // on its way out of it.
+    m_leaving.push_back(std::move(m_send));
+    QTimer::singleShot(0, this, [this] { m_leaving.clear(); });
 }
 
 void WebEngineBrowser::load(const QString& url)
@@ -271,6 +415,12 @@ void WebEngineBrowser::stop()
     // Text still on its way belongs to the load given up.
     ++m_requestSerial;
     m_waiting = {};
+    m_answered = true;
+    if (m_send && m_current == m_send->page) {
+        m_send->go = {};
+        m_send->page->triggerAction(QWebEnginePage::Stop);
+        return;
+    }
     if (!m_page || m_warmingUp)
         return;
     m_stoppedUrl = m_page->requestedUrl();
@@ -286,6 +436,9 @@ void WebEngineBrowser::release()
     m_waiting = {};
     m_warmingUp = false;
     m_stoppedUrl.clear();
+    m_answered = true;
+    m_send.reset();
+    m_current = nullptr;
     delete m_page;
     m_page = nullptr;
 }
@@ -310,17 +463,28 @@ QString WebEngineBrowser::locationUrl() const
     return m_location;
 }
 
-void WebEngineBrowser::onLoadingChanged(const QWebEngineLoadingInfo& info)
+void WebEngineBrowser::onLoadingChanged(QWebEnginePage* page, const QWebEngineLoadingInfo& info)
 {
-    if (m_warmingUp) {
+    if (m_warmingUp && page == m_page) {
         // Chromium reports a run of loads as one: a request issued now would be reported
         // under the warm-up's name, so it waits for the warm-up to end.
         if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
             QTimer::singleShot(0, this, &WebEngineBrowser::endWarmUp);
         return;
     }
+    if (page != m_current) {
+        // The session's page, while a send's page waits for the answer: nothing of it is
+        // that answer.
+        return;
+    }
     if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
         return;
+    if (m_answered) {
+        // The page went somewhere by itself (a refresh, a script) after its answer was
+        // told: followed quietly, never a completion.
+        qCDebug(lcBrowser) << "a load the page started by itself ended; not reported";
+        return;
+    }
     if (!m_stoppedUrl.isEmpty() && info.url() == m_stoppedUrl &&
         info.status() != QWebEngineLoadingInfo::LoadSucceededStatus) {
         // The end of the load we gave up, not of anything asked since.
@@ -339,7 +503,7 @@ void WebEngineBrowser::onLoadingChanged(const QWebEngineLoadingInfo& info)
         m_location = info.url().toString();
         m_load = load;
         m_paragraph.clear();
-        emit documentComplete();
+        answered();
         return;
     }
     completeWith(load);
@@ -349,25 +513,36 @@ void WebEngineBrowser::completeWith(const PageLoad& load)
 {
     const quint64 serial = m_requestSerial;
     QPointer<WebEngineBrowser> self(this);
-    m_page->toPlainText([self, serial, load](const QString& text) {
-        if (!self || !self->m_page || serial != self->m_requestSerial)
+    QPointer<QWebEnginePage> page(m_current);
+    page->toPlainText([self, page, serial, load](const QString& text) {
+        if (!self || !page || page != self->m_current || serial != self->m_requestSerial)
             return;
         // The mailbox view splits lines at CR LF only; Chromium breaks lines with LF.
         QString crlf = text;
         crlf.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         crlf.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-        self->m_page->runJavaScript(kMainParagraphScript, QWebEngineScript::ApplicationWorld,
-                                    [self, serial, load, crlf](const QVariant& paragraph) {
-                                        if (!self || !self->m_page ||
-                                            serial != self->m_requestSerial)
-                                            return;
-                                        self->m_text = crlf;
-                                        self->m_location = self->m_page->url().toString();
-                                        self->m_load = load;
-                                        self->m_paragraph = paragraph.toString();
-                                        emit self->documentComplete();
-                                    });
+        page->runJavaScript(kMainParagraphScript, QWebEngineScript::ApplicationWorld,
+                            [self, page, serial, load, crlf](const QVariant& paragraph) {
+                                if (!self || !page || page != self->m_current ||
+                                    serial != self->m_requestSerial)
+                                    return;
+                                self->m_text = crlf;
+                                self->m_location = page->url().toString();
+                                self->m_load = load;
+                                self->m_paragraph = paragraph.toString();
+                                self->answered();
+                            });
     });
+}
+
+// The answer to the newest request is told, once; a send's page is left for an empty one
+// at once, so whatever its reply would start by itself never runs.
+void WebEngineBrowser::answered()
+{
+    m_answered = true;
+    if (m_send && m_current == m_send->page)
+        m_send->page->load(kWarmUpUrl);
+    emit documentComplete();
 }
 
 } // namespace portal

@@ -5,11 +5,15 @@
 #include "portal/webengine/webengine_environment.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QNetworkCookie>
 #include <QString>
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class QWebEnginePage;
 class QWebEngineProfile;
@@ -50,6 +54,16 @@ class OriginGuard;
 // on its own (redirects, subresources, frames, navigations its scripts start) whose scheme
 // or host is not the portal's. A 307 or 308 that would re-post the body in clear or to
 // another host goes nowhere; the top-level load then completes as Blocked.
+//
+// Only the answer to a request is a completion: once it has been told, a load the page
+// starts by itself (a refresh, a script's navigation, a link) is followed quietly and never
+// reported. A post made with postOnce() goes through a profile of its own, made for it with
+// a copy of the session's cookies: its network connections are new, so Chromium, which
+// re-posts a request by itself when a reused kept-alive connection closes before the
+// answer, never has a reused connection to re-post it on (for http, https and a proxy
+// alike: the profile's pool of connections to hosts and proxies starts empty). Cookies the
+// reply sets go back to the session; the send's page is left for an empty one once its
+// answer has been read, so nothing it starts by itself runs.
 class WebEngineBrowser : public Browser {
     Q_OBJECT
 public:
@@ -57,6 +71,7 @@ public:
     ~WebEngineBrowser() override;
 
     void post(const QString& url, const QByteArray& body) override;
+    void postOnce(const QString& url, const QByteArray& body) override;
     void load(const QString& url) override;
     void prepare() override;
     void setAllowedOrigins(const PortalOrigins& origins) override;
@@ -71,7 +86,14 @@ public:
     QString mainParagraph() const override;
 
 private:
+    struct SendPage;
+
     QWebEnginePage* page();
+    // Sets up a page of ours (the session's, or a send's) on `profile`.
+    QWebEnginePage* makePage(QWebEngineProfile* profile, QObject* parent);
+    // The session's cookies copied into a new profile, then `go` once they are in.
+    void copyCookiesThen(SendPage& send, std::function<void()> go);
+    void dropSendPage();
     // Sends a request now, or after the warm-up when one is under way.
     void issue(std::function<void(QWebEnginePage&)> request);
     void endWarmUp();
@@ -79,15 +101,25 @@ private:
     // completes, later, as blocked.
     void refuse(const QUrl& url);
     bool allowed(const QUrl& url) const;
-    void onLoadingChanged(const QWebEngineLoadingInfo& info);
-    void onNavigationRequested(QWebEngineNavigationRequest& request);
+    void onLoadingChanged(QWebEnginePage* page, const QWebEngineLoadingInfo& info);
+    void onNavigationRequested(QWebEnginePage* page, QWebEngineNavigationRequest& request);
     // The page's text, then its main paragraph, are fetched before the completion is told.
     void completeWith(const PageLoad& load);
+    void answered();
 
     QWebEngineProfile* m_profile = nullptr;
     OriginGuard* m_guard = nullptr;
     std::optional<PortalOrigins> m_origins;
     QWebEnginePage* m_page = nullptr;
+    // The page the newest request went to: the session's, or the send page.
+    QWebEnginePage* m_current = nullptr;
+    // The newest request has had its answer told; later loads are the page's own.
+    bool m_answered = true;
+    // The session's cookies as the profile has them, to copy into a send's profile.
+    QList<QNetworkCookie> m_cookies;
+    std::unique_ptr<SendPage> m_send;
+    // Send pages done with, let go from the event loop.
+    std::vector<std::unique_ptr<SendPage>> m_leaving;
     QString m_text;
     QString m_location;
     PageLoad m_load;

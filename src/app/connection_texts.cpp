@@ -1,0 +1,119 @@
+#include "app/connection_texts.h"
+
+namespace app {
+
+StatusTexts ConnectionTexts::connecting(bool atStart)
+{
+    // The start's own log-in has one dot more than Connect's.
+    return {atStart ? tr("Status: Connecting......") : tr("Status: Connecting....."),
+            tr("Instruction: Enter the number and content and wait until connected!")};
+}
+
+StatusTexts ConnectionTexts::disconnected()
+{
+    return {tr("Status: Disconnected"), tr("Instruction: Enter the email and password and connect!")};
+}
+
+StatusTexts ConnectionTexts::loginRetried()
+{
+    return {tr("Status: Connect failed!"), tr("Instruction: Try connect again please! : )")};
+}
+
+StatusTexts ConnectionTexts::connected()
+{
+    return {tr("Status: Connected!"), tr("Instruction: Push the button to send....")};
+}
+
+StatusTexts ConnectionTexts::sending()
+{
+    return {tr("Status: Sending......."), tr("Instruction: Have a rest until it is ok.......")};
+}
+
+StatusTexts ConnectionTexts::settling()
+{
+    return {tr("Status: Checking the outbox..."),
+            tr("Instruction: No reply came; looking for the message in the outbox....")};
+}
+
+std::optional<StatusTexts> ConnectionTexts::loginEnded(const portal::LoginOutcome& outcome)
+{
+    using Kind = portal::LoginOutcome::Kind;
+    if (outcome.at != portal::LoginOutcome::At::LogIn)
+        return std::nullopt;
+    switch (outcome.kind) {
+    case Kind::Accepted:
+        return std::nullopt;
+    case Kind::Refused:
+        return StatusTexts{tr("Status: Connect failed!"),
+                           tr("Instruction: Check the email and password, then Connect again!")};
+    case Kind::Unreachable:
+        return StatusTexts{tr("Status: Portal unreachable!"),
+                           tr("Instruction: Check the network, then Connect again!")};
+    case Kind::TimedOut:
+        return StatusTexts{tr("Status: Portal timed out!"),
+                           tr("Instruction: The portal did not answer in time. Connect again!")};
+    case Kind::CertificateRefused:
+        return StatusTexts{tr("Status: Certificate refused!"),
+                           tr("Instruction: The portal could not prove who it is. Nothing was "
+                              "sent.")};
+    case Kind::PortalChanged:
+        return StatusTexts{tr("Status: Portal changed!"),
+                           tr("Instruction: Its pages are not as portal.ini describes them.")};
+    case Kind::SentElsewhere:
+        return StatusTexts{tr("Status: Log-in sent elsewhere!"),
+                           tr("Instruction: The portal sent the log-in to another address. "
+                              "Nothing went there.")};
+    }
+    return std::nullopt;
+}
+
+StatusTexts ConnectionTexts::sendEnded(const portal::SendReport& report)
+{
+    switch (report.kind) {
+    case portal::SendReport::Kind::Sent:
+        return {tr("Status: Send OK!"), tr("Instruction: You may send another message now!")};
+    case portal::SendReport::Kind::Refused:
+    case portal::SendReport::Kind::Failed:
+        return {tr("Status: Send failed!"), tr("Instruction: ") + report.reason};
+    case portal::SendReport::Kind::Unsure:
+        return {tr("Status: Check the outbox!"),
+                tr("Instruction: Look at Track ur Messages before sending again!")};
+    }
+    return {};
+}
+
+StatusTexts ConnectionTexts::mailboxAsked(portal::MailboxKind kind)
+{
+    if (kind == portal::MailboxKind::Inbox)
+        return {tr("Status: Gettng!"), tr("Instruction: Wait until you can see the messages....")};
+    return {tr("Status: Tracking!"), tr("Instruction: Wait until you see the messages status....")};
+}
+
+StatusTexts ConnectionTexts::mailboxTimedOut()
+{
+    return {tr("Status: Portal timed out!"),
+            tr("Instruction: The portal did not answer in time. Try again later!")};
+}
+
+QString ConnectionTexts::missingCredentialsMessage()
+{
+    return tr("Connect failed for the network problem") + QStringLiteral("\n\r") +
+           tr(" or error username and password");
+}
+
+QString ConnectionTexts::sendFormMissingMessage()
+{
+    return tr("Error 1001");
+}
+
+QString ConnectionTexts::mailboxWaitText()
+{
+    return tr("Connecting, Please wait...");
+}
+
+QString ConnectionTexts::mailboxTimedOutText()
+{
+    return tr("The portal did not answer in time.");
+}
+
+} // namespace app

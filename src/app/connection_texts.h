@@ -1,0 +1,45 @@
+#pragma once
+
+#include "portal/outcomes.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <optional>
+
+namespace app {
+
+// The strip's two progress texts: one beginning "Status: ", one beginning "Instruction: ".
+struct StatusTexts {
+    QString status;
+    QString instruction;
+
+    bool operator==(const StatusTexts&) const = default;
+};
+
+// The words the strip shows for what the connection tells; the connection itself says no
+// word a user reads.
+class ConnectionTexts {
+    Q_DECLARE_TR_FUNCTIONS(app::ConnectionTexts)
+public:
+    static StatusTexts connecting(bool atStart);
+    static StatusTexts disconnected();
+    static StatusTexts loginRetried();
+    static StatusTexts connected();
+    static StatusTexts sending();
+    static StatusTexts settling();
+    // A log-in that cannot go on; nothing for one that was accepted, or that ended where a
+    // message box says it instead (no credentials, the send form missing).
+    static std::optional<StatusTexts> loginEnded(const portal::LoginOutcome& outcome);
+    static StatusTexts sendEnded(const portal::SendReport& report);
+    static StatusTexts mailboxAsked(portal::MailboxKind kind);
+    static StatusTexts mailboxTimedOut();
+
+    // The message boxes of a log-in that ended without a page to go on from.
+    static QString missingCredentialsMessage();
+    static QString sendFormMissingMessage();
+    static QString mailboxWaitText();
+    static QString mailboxTimedOutText();
+};
+
+} // namespace app
