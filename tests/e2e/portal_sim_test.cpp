@@ -614,6 +614,8 @@ TEST_F(PortalSimTlsFaultTest, HttpsLogInIsRedirectedToAClearAddressWhichAnswersA
         EXPECT_EQ(headerValue(reply, "Location"), clear);
         EXPECT_TRUE(headerValue(reply, "Set-Cookie").isEmpty());
         EXPECT_EQ(sim.requests().last().note, QStringLiteral("login-redirect-") + status);
+        // The tunnel counts its own requests: its first one is not taken for a reused one.
+        EXPECT_FALSE(sim.requests().last().reused);
     }
     // The post a careless client makes in clear arrives, password and all, as a log-in.
     const QByteArray again =
