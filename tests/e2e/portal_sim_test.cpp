@@ -420,6 +420,85 @@ TEST(PortalSimSendFaults, EachNumberMeetsItsOwnFaultInOneRun)
     }
 }
 
+// The same request without "Connection: close", so the connection may carry more.
+QByteArray keptAlive(QByteArray request)
+{
+    return request.replace("Connection: close\r\n", "");
+}
+
+// One answer off a kept-alive connection: its head and the body it announces, or whatever
+// came before the server closed.
+QByteArray readAnswer(QTcpSocket& socket)
+{
+    QByteArray reply;
+    for (;;) {
+        const qsizetype headEnd = reply.indexOf("\r\n\r\n");
+        if (headEnd >= 0 &&
+            reply.size() >= headEnd + 4 + headerValue(reply, "Content-Length").toInt())
+            return reply;
+        if (!socket.waitForReadyRead(15000))
+            return reply + socket.readAll();
+        reply += socket.readAll();
+    }
+}
+
+TEST(PortalSimSendFaults, AKeptDropTakesEveryPostAndClosesOnlyItsOwnConnection)
+{
+    const PortalSim sim({QStringLiteral("--account"), QStringLiteral("std@mail.test:pw:3:standard"),
+                         QStringLiteral("--drop-after-send-kept"), QStringLiteral("5551")});
+    ASSERT_TRUE(sim.isRunning());
+    const QByteArray cookie =
+        sessionCookie(exchange(sim.port(), proxyPost("http://www.portal.test/session.asp",
+                                                     "username=std%40mail.test&password=pw")));
+    ASSERT_FALSE(cookie.isEmpty());
+    const QByteArray sendUrl = "http://www3.portal.test/sms/ssms.asp";
+    const QByteArray contacts =
+        keptAlive(proxyGet("http://www3.portal.test/members/contacts/contacts.asp", cookie));
+    const QByteArray dropped = keptAlive(proxyPost(sendUrl, sendBody("5551", "hi"), cookie));
+
+    QTcpSocket first;
+    QTcpSocket second;
+    for (QTcpSocket* socket : {&first, &second}) {
+        socket->connectToHost(QStringLiteral("127.0.0.1"), sim.port());
+        ASSERT_TRUE(socket->waitForConnected(5000));
+        socket->write(contacts);
+        const QByteArray page = readAnswer(*socket);
+        EXPECT_TRUE(page.contains("go ahead"));
+        EXPECT_EQ(headerValue(page, "Connection"), QByteArray("keep-alive"));
+    }
+    // The post is the second request on its connection, where a browser posts again.
+    first.write(dropped);
+    EXPECT_TRUE(readAnswer(first).isEmpty());
+    EXPECT_TRUE(first.state() == QAbstractSocket::UnconnectedState ||
+                first.waitForDisconnected(5000));
+
+    // The other connection is still there, answers, and meets the same drop.
+    second.write(keptAlive(proxyPost(sendUrl, sendBody("5554", "hi"), cookie)));
+    const QByteArray sent = readAnswer(second);
+    EXPECT_TRUE(bodyOf(sent).contains("+5554"));
+    EXPECT_EQ(headerValue(sent, "Connection"), QByteArray("keep-alive"));
+    second.write(dropped);
+    EXPECT_TRUE(readAnswer(second).isEmpty());
+    bool closed = false;
+    EXPECT_TRUE(exchange(sim.port(), dropped, 15000, &closed).isEmpty());
+    EXPECT_TRUE(closed);
+
+    // Each request's note (none for a page), and whether its connection had carried one before.
+    QStringList log;
+    for (const SimRequest& request : sim.requests()) {
+        log << (request.note.isEmpty() ? QStringLiteral("page") : request.note) +
+                   (request.reused ? QStringLiteral(" reused") : QStringLiteral(" fresh"));
+    }
+    EXPECT_EQ(log.join(QStringLiteral(", ")).toStdString(),
+              "login-ok fresh, page fresh, page fresh, sent-then-drop-kept reused, sent reused, "
+              "sent-then-drop-kept reused, sent-then-drop-kept fresh");
+    // Each dropped post was taken: a client that posts again sends the message again.
+    const QByteArray outbox =
+        exchange(sim.port(), proxyGet("http://www3.portal.test/sms/outbox.asp", cookie));
+    EXPECT_EQ(outboxCount(outbox, "5551"), 3);
+    EXPECT_EQ(outboxCount(outbox, "5554"), 1);
+}
+
 TEST_F(PortalSimTest, SendFaultsSwitchMidRunAndClearingLeavesThePortalsOwnRefusals)
 {
     const QByteArray cookie = sessionCookie(logIn("username=std%40mail.test&password=p%3Aw%2Bd"));
@@ -690,6 +769,7 @@ TEST(PortalSimCommandLine, BadFaultSwitchesAreRefused)
         {QStringLiteral("--login-redirect"), QStringLiteral("ftp://www.portal.test/")},
         {QStringLiteral("--login-redirect-status"), QStringLiteral("200")},
         {QStringLiteral("--untrusted-tls"), QStringLiteral("1")},
+        {QStringLiteral("--drop-after-send-kept"), QStringLiteral("5551:a reason")},
         {QStringLiteral("--tls-untrusted-cert"), QStringLiteral("/x.pem"),
          QStringLiteral("--tls-untrusted-key"), QStringLiteral("/x.key")},
     };
@@ -700,7 +780,7 @@ TEST(PortalSimCommandLine, BadFaultSwitchesAreRefused)
     const PortalSim sim;
     ASSERT_TRUE(sim.isRunning());
     for (const char* query : {"error500On=everything", "dropAfterSend=", "loginRedirect=x",
-                              "sessionIdleTimeout=-1", "cutAfterSend=1:why"})
+                              "sessionIdleTimeout=-1", "cutAfterSend=1:why", "dropAfterSendKept="})
         EXPECT_FALSE(sim.setFault(QLatin1String(query))) << query;
 }
 

@@ -77,6 +77,11 @@ constexpr SendSwitch kSends[] = {
     {{"hang-after-send", "hangAfterSend", "Take a send to this number (*: any), then never answer.",
       "number"},
      SendFault::Hang},
+    {{"drop-after-send-kept", "dropAfterSendKept",
+      "Take a send to this number (*: any), then close before any reply, with connections "
+      "kept alive as usual (a browser may post again).",
+      "number"},
+     SendFault::DropKept},
 };
 
 constexpr Switch kHuge{"huge", "huge", "Path that answers a 10 MB page.", "path"};

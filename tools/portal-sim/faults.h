@@ -14,8 +14,11 @@ namespace sim {
 enum class SendFault {
     Refuse, // not taken: the reply page gives the reason, the outbox stays as it was
     Drop,   // taken, then the connection closes before a byte of the reply
-    Cut,    // taken, then the reply's head goes out and the connection closes before its body
-    Hang,   // taken, then no reply at all: the connection stays open and silent
+    // As Drop, but connections stay alive around it: the close may hit a connection that
+    // served earlier requests, where a browser may take it for a stale one and post again.
+    DropKept,
+    Cut,  // taken, then the reply's head goes out and the connection closes before its body
+    Hang, // taken, then no reply at all: the connection stays open and silent
 };
 
 // A send fault for one number, as it arrives in the numbers field; "*" is every number.
@@ -72,6 +75,7 @@ const NumberFault* findNumberFault(const QList<NumberFault>& switched,
 //   --huge, --error500-on                             huge, error500On
 //   (--refuse-number: the portal's own list)          refuseNumber
 //   --drop-after-send, --cut-after-send               dropAfterSend, cutAfterSend
+//   --drop-after-send-kept                            dropAfterSendKept
 //   --hang-after-send                                 hangAfterSend
 //   --session-idle-timeout                            sessionIdleTimeout
 //   --login-redirect, --login-redirect-status         loginRedirect, loginRedirectStatus

@@ -278,6 +278,10 @@ HttpResponse Portal::send(const HttpRequest& request, int account, PortalAnswer&
         answer.delivery = FaultAction::Drop;
         note = "sent-then-drop";
         break;
+    case SendFault::DropKept:
+        answer.delivery = FaultAction::Drop;
+        note = "sent-then-drop-kept";
+        break;
     case SendFault::Cut:
         answer.delivery = FaultAction::Cut;
         note = "sent-then-cut";

@@ -54,19 +54,27 @@ bool parseArguments(QCommandLineParser& parser, const QStringList& arguments, QS
             "the outbox (/sms/outbox.asp). A refused one is not, and its reply page gives\n"
             "the reason in its one <p>, by default:\n"
             "  %1\n"
+            "A dropped send's connection closes without a byte of answer. Under\n"
+            "--drop-after-send no connection is kept alive meanwhile, so a browser has no\n"
+            "reused connection to post again on; under --drop-after-send-kept they are,\n"
+            "and every post to that number (a browser's own second one too) is taken and\n"
+            "dropped.\n"
             "\n"
             "Control, from 127.0.0.1 only (never faulted or logged):\n"
             "  GET /__sim/fault?NAME=VALUE&...  the fault switches by their camelCase names\n"
-            "      (dropAfterSend, error500On, sessionIdleTimeout, refuseNumber=N:REASON,\n"
-            "      ...); clear=1 first switches all off, --refuse-number's list stays;\n"
+            "      (dropAfterSend, dropAfterSendKept, error500On, sessionIdleTimeout,\n"
+            "      refuseNumber=N:REASON, ...); clear=1 first switches all off,\n"
+            "      --refuse-number's list stays;\n"
             "      gone=MS stops listening for MS ms (0: for good)\n"
             "  GET /__sim/reset                 log, sessions, outboxes and faults cleared\n"
             "  GET /__sim/log                   the request log\n"
             "\n"
             "The log's note says what was done: sent, send-refused, sent-then-drop,\n"
-            "sent-then-cut, sent-then-hang, fault-500, fault-drop, fault-garbage,\n"
-            "login-ok, login-refused, login-redirect-307, session-expired, no-session,\n"
-            "tunnel, tunnel-untrusted, ...")
+            "sent-then-drop-kept, sent-then-cut, sent-then-hang, fault-500, fault-drop,\n"
+            "fault-garbage, login-ok, login-refused, login-redirect-307, session-expired,\n"
+            "no-session, tunnel, tunnel-untrusted, ...; its reused field whether the\n"
+            "request came on a connection that had carried an earlier one (in a tunnel:\n"
+            "an earlier one of the tunnel).")
             .arg(QLatin1String(kDefaultRefusal)));
     parser.addHelpOption();
     parser.addOptions(portalOptions());
