@@ -499,6 +499,66 @@ TEST(PortalSimSendFaults, AKeptDropTakesEveryPostAndClosesOnlyItsOwnConnection)
     EXPECT_EQ(outboxCount(outbox, "5554"), 1);
 }
 
+TEST(PortalSimReplyNavigation, ASentReplyGoesBackToItsFamilysSendPageAndARefusedOneStays)
+{
+    // The express send page moved off the express landing page: the way back is the send
+    // page, which a GET answers with the form.
+    const PortalSim sim({QStringLiteral("--account"), QStringLiteral("std@mail.test:pw:3:standard"),
+                         QStringLiteral("--account"), QStringLiteral("exp@mail.test:pw:0:express"),
+                         QStringLiteral("--path"), QStringLiteral("express-send=/go/express.asp")});
+    ASSERT_TRUE(sim.isRunning());
+    struct Family {
+        QByteArray user;
+        QByteArray host;
+        QByteArray sendPath;
+        const char* form; // what the send page shows
+    };
+    const Family families[] = {
+        {"std%40mail.test", "http://www3.portal.test", "/sms/ssms.asp", "type your message."},
+        {"exp%40mail.test", "http://www.portal.test", "/go/express.asp", "message the world"},
+    };
+    struct Case {
+        const char* faults;
+        QByteArray markup; // in the sent reply's head, PATH for the send page; empty: none
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"replyRefresh=300", "<meta http-equiv=\"refresh\" content=\"0.3;url=PATH\"></head>"},
+        {"replyRefresh=2000", "<meta http-equiv=\"refresh\" content=\"2;url=PATH\"></head>"},
+        {"replyScript=250",
+         "<script>setTimeout(function(){ location.href = 'PATH'; }, 250);</script></head>"},
+    };
+    for (const Family& family : families) {
+        SCOPED_TRACE(family.sendPath.toStdString());
+        const QByteArray cookie = sessionCookie(
+            exchange(sim.port(), proxyPost("http://www.portal.test/session.asp",
+                                           "username=" + family.user + "&password=pw")));
+        ASSERT_FALSE(cookie.isEmpty());
+        const QByteArray sendUrl = family.host + family.sendPath;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.faults);
+            ASSERT_TRUE(sim.setFault(QStringLiteral("clear=1&") + QLatin1String(c.faults)));
+            const QByteArray sent =
+                bodyOf(exchange(sim.port(), proxyPost(sendUrl, sendBody("5554", "x"), cookie)));
+            ASSERT_TRUE(sent.contains("+5554"));
+            const QByteArray refused =
+                bodyOf(exchange(sim.port(), proxyPost(sendUrl, sendBody("0000", "x"), cookie)));
+            ASSERT_TRUE(refused.contains("<p>" + kUndelivered + "</p>"));
+            if (c.markup.isEmpty()) {
+                EXPECT_FALSE(sent.contains("http-equiv") || sent.contains("<script"));
+            } else {
+                EXPECT_TRUE(sent.contains(QByteArray(c.markup).replace("PATH", family.sendPath)))
+                    << sent.toStdString();
+            }
+            EXPECT_FALSE(refused.contains("http-equiv") || refused.contains("<script"));
+        }
+        // Where the reply leads: a plain GET of the send page shows the form.
+        const QByteArray form = exchange(sim.port(), proxyGet(sendUrl, cookie));
+        EXPECT_TRUE(form.startsWith("HTTP/1.1 200"));
+        EXPECT_TRUE(bodyOf(form).contains(family.form));
+    }
+}
+
 TEST_F(PortalSimTest, SendFaultsSwitchMidRunAndClearingLeavesThePortalsOwnRefusals)
 {
     const QByteArray cookie = sessionCookie(logIn("username=std%40mail.test&password=p%3Aw%2Bd"));
@@ -770,6 +830,8 @@ TEST(PortalSimCommandLine, BadFaultSwitchesAreRefused)
         {QStringLiteral("--login-redirect-status"), QStringLiteral("200")},
         {QStringLiteral("--untrusted-tls"), QStringLiteral("1")},
         {QStringLiteral("--drop-after-send-kept"), QStringLiteral("5551:a reason")},
+        {QStringLiteral("--reply-refresh"), QStringLiteral("-1")},
+        {QStringLiteral("--reply-script"), QStringLiteral("soon")},
         {QStringLiteral("--tls-untrusted-cert"), QStringLiteral("/x.pem"),
          QStringLiteral("--tls-untrusted-key"), QStringLiteral("/x.key")},
     };
@@ -779,8 +841,9 @@ TEST(PortalSimCommandLine, BadFaultSwitchesAreRefused)
     }
     const PortalSim sim;
     ASSERT_TRUE(sim.isRunning());
-    for (const char* query : {"error500On=everything", "dropAfterSend=", "loginRedirect=x",
-                              "sessionIdleTimeout=-1", "cutAfterSend=1:why", "dropAfterSendKept="})
+    for (const char* query :
+         {"error500On=everything", "dropAfterSend=", "loginRedirect=x", "sessionIdleTimeout=-1",
+          "cutAfterSend=1:why", "dropAfterSendKept=", "replyRefresh=0.5", "replyScript=-1"})
         EXPECT_FALSE(sim.setFault(QLatin1String(query))) << query;
 }
 

@@ -46,6 +46,10 @@ struct Faults {
     int sessionIdleMs = 0;           // a session unused longer than this ends; 0: never
     QByteArray loginRedirect;        // https log-in posts answer a redirect here
     int loginRedirectStatus = 307;
+    // A successful send's reply page goes back to the send page by itself after this many
+    // ms, by meta refresh or by script; 0: it stays.
+    int replyRefreshMs = 0;
+    int replyScriptMs = 0;
 };
 
 // What a request is, for faults aimed at one kind of request.
@@ -79,6 +83,7 @@ const NumberFault* findNumberFault(const QList<NumberFault>& switched,
 //   --hang-after-send                                 hangAfterSend
 //   --session-idle-timeout                            sessionIdleTimeout
 //   --login-redirect, --login-redirect-status         loginRedirect, loginRedirectStatus
+//   --reply-refresh, --reply-script                   replyRefresh, replyScript
 // The number faults add up (a flag or query item may come again; for one number the
 // latest counts); the others replace.
 QList<QCommandLineOption> faultOptions();
