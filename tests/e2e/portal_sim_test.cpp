@@ -420,6 +420,145 @@ TEST(PortalSimSendFaults, EachNumberMeetsItsOwnFaultInOneRun)
     }
 }
 
+// The same request without "Connection: close", so the connection may carry more.
+QByteArray keptAlive(QByteArray request)
+{
+    return request.replace("Connection: close\r\n", "");
+}
+
+// One answer off a kept-alive connection: its head and the body it announces, or whatever
+// came before the server closed.
+QByteArray readAnswer(QTcpSocket& socket)
+{
+    QByteArray reply;
+    for (;;) {
+        const qsizetype headEnd = reply.indexOf("\r\n\r\n");
+        if (headEnd >= 0 &&
+            reply.size() >= headEnd + 4 + headerValue(reply, "Content-Length").toInt())
+            return reply;
+        if (!socket.waitForReadyRead(15000))
+            return reply + socket.readAll();
+        reply += socket.readAll();
+    }
+}
+
+TEST(PortalSimSendFaults, AKeptDropTakesEveryPostAndClosesOnlyItsOwnConnection)
+{
+    const PortalSim sim({QStringLiteral("--account"), QStringLiteral("std@mail.test:pw:3:standard"),
+                         QStringLiteral("--drop-after-send-kept"), QStringLiteral("5551")});
+    ASSERT_TRUE(sim.isRunning());
+    const QByteArray cookie =
+        sessionCookie(exchange(sim.port(), proxyPost("http://www.portal.test/session.asp",
+                                                     "username=std%40mail.test&password=pw")));
+    ASSERT_FALSE(cookie.isEmpty());
+    const QByteArray sendUrl = "http://www3.portal.test/sms/ssms.asp";
+    const QByteArray contacts =
+        keptAlive(proxyGet("http://www3.portal.test/members/contacts/contacts.asp", cookie));
+    const QByteArray dropped = keptAlive(proxyPost(sendUrl, sendBody("5551", "hi"), cookie));
+
+    QTcpSocket first;
+    QTcpSocket second;
+    for (QTcpSocket* socket : {&first, &second}) {
+        socket->connectToHost(QStringLiteral("127.0.0.1"), sim.port());
+        ASSERT_TRUE(socket->waitForConnected(5000));
+        socket->write(contacts);
+        const QByteArray page = readAnswer(*socket);
+        EXPECT_TRUE(page.contains("go ahead"));
+        EXPECT_EQ(headerValue(page, "Connection"), QByteArray("keep-alive"));
+    }
+    // The post is the second request on its connection, where a browser posts again.
+    first.write(dropped);
+    EXPECT_TRUE(readAnswer(first).isEmpty());
+    EXPECT_TRUE(first.state() == QAbstractSocket::UnconnectedState ||
+                first.waitForDisconnected(5000));
+
+    // The other connection is still there, answers, and meets the same drop.
+    second.write(keptAlive(proxyPost(sendUrl, sendBody("5554", "hi"), cookie)));
+    const QByteArray sent = readAnswer(second);
+    EXPECT_TRUE(bodyOf(sent).contains("+5554"));
+    EXPECT_EQ(headerValue(sent, "Connection"), QByteArray("keep-alive"));
+    second.write(dropped);
+    EXPECT_TRUE(readAnswer(second).isEmpty());
+    bool closed = false;
+    EXPECT_TRUE(exchange(sim.port(), dropped, 15000, &closed).isEmpty());
+    EXPECT_TRUE(closed);
+
+    // Each request's note (none for a page), and whether its connection had carried one before.
+    QStringList log;
+    for (const SimRequest& request : sim.requests()) {
+        log << (request.note.isEmpty() ? QStringLiteral("page") : request.note) +
+                   (request.reused ? QStringLiteral(" reused") : QStringLiteral(" fresh"));
+    }
+    EXPECT_EQ(log.join(QStringLiteral(", ")).toStdString(),
+              "login-ok fresh, page fresh, page fresh, sent-then-drop-kept reused, sent reused, "
+              "sent-then-drop-kept reused, sent-then-drop-kept fresh");
+    // Each dropped post was taken: a client that posts again sends the message again.
+    const QByteArray outbox =
+        exchange(sim.port(), proxyGet("http://www3.portal.test/sms/outbox.asp", cookie));
+    EXPECT_EQ(outboxCount(outbox, "5551"), 3);
+    EXPECT_EQ(outboxCount(outbox, "5554"), 1);
+}
+
+TEST(PortalSimReplyNavigation, ASentReplyGoesBackToItsFamilysSendPageAndARefusedOneStays)
+{
+    // The express send page moved off the express landing page: the way back is the send
+    // page, which a GET answers with the form.
+    const PortalSim sim({QStringLiteral("--account"), QStringLiteral("std@mail.test:pw:3:standard"),
+                         QStringLiteral("--account"), QStringLiteral("exp@mail.test:pw:0:express"),
+                         QStringLiteral("--path"), QStringLiteral("express-send=/go/express.asp")});
+    ASSERT_TRUE(sim.isRunning());
+    struct Family {
+        QByteArray user;
+        QByteArray host;
+        QByteArray sendPath;
+        const char* form; // what the send page shows
+    };
+    const Family families[] = {
+        {"std%40mail.test", "http://www3.portal.test", "/sms/ssms.asp", "type your message."},
+        {"exp%40mail.test", "http://www.portal.test", "/go/express.asp", "message the world"},
+    };
+    struct Case {
+        const char* faults;
+        QByteArray markup; // in the sent reply's head, PATH for the send page; empty: none
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"replyRefresh=300", "<meta http-equiv=\"refresh\" content=\"0.3;url=PATH\"></head>"},
+        {"replyRefresh=2000", "<meta http-equiv=\"refresh\" content=\"2;url=PATH\"></head>"},
+        {"replyScript=250",
+         "<script>setTimeout(function(){ location.href = 'PATH'; }, 250);</script></head>"},
+    };
+    for (const Family& family : families) {
+        SCOPED_TRACE(family.sendPath.toStdString());
+        const QByteArray cookie = sessionCookie(
+            exchange(sim.port(), proxyPost("http://www.portal.test/session.asp",
+                                           "username=" + family.user + "&password=pw")));
+        ASSERT_FALSE(cookie.isEmpty());
+        const QByteArray sendUrl = family.host + family.sendPath;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.faults);
+            ASSERT_TRUE(sim.setFault(QStringLiteral("clear=1&") + QLatin1String(c.faults)));
+            const QByteArray sent =
+                bodyOf(exchange(sim.port(), proxyPost(sendUrl, sendBody("5554", "x"), cookie)));
+            ASSERT_TRUE(sent.contains("+5554"));
+            const QByteArray refused =
+                bodyOf(exchange(sim.port(), proxyPost(sendUrl, sendBody("0000", "x"), cookie)));
+            ASSERT_TRUE(refused.contains("<p>" + kUndelivered + "</p>"));
+            if (c.markup.isEmpty()) {
+                EXPECT_FALSE(sent.contains("http-equiv") || sent.contains("<script"));
+            } else {
+                EXPECT_TRUE(sent.contains(QByteArray(c.markup).replace("PATH", family.sendPath)))
+                    << sent.toStdString();
+            }
+            EXPECT_FALSE(refused.contains("http-equiv") || refused.contains("<script"));
+        }
+        // Where the reply leads: a plain GET of the send page shows the form.
+        const QByteArray form = exchange(sim.port(), proxyGet(sendUrl, cookie));
+        EXPECT_TRUE(form.startsWith("HTTP/1.1 200"));
+        EXPECT_TRUE(bodyOf(form).contains(family.form));
+    }
+}
+
 TEST_F(PortalSimTest, SendFaultsSwitchMidRunAndClearingLeavesThePortalsOwnRefusals)
 {
     const QByteArray cookie = sessionCookie(logIn("username=std%40mail.test&password=p%3Aw%2Bd"));
@@ -614,6 +753,8 @@ TEST_F(PortalSimTlsFaultTest, HttpsLogInIsRedirectedToAClearAddressWhichAnswersA
         EXPECT_EQ(headerValue(reply, "Location"), clear);
         EXPECT_TRUE(headerValue(reply, "Set-Cookie").isEmpty());
         EXPECT_EQ(sim.requests().last().note, QStringLiteral("login-redirect-") + status);
+        // The tunnel counts its own requests: its first one is not taken for a reused one.
+        EXPECT_FALSE(sim.requests().last().reused);
     }
     // The post a careless client makes in clear arrives, password and all, as a log-in.
     const QByteArray again =
@@ -688,6 +829,9 @@ TEST(PortalSimCommandLine, BadFaultSwitchesAreRefused)
         {QStringLiteral("--login-redirect"), QStringLiteral("ftp://www.portal.test/")},
         {QStringLiteral("--login-redirect-status"), QStringLiteral("200")},
         {QStringLiteral("--untrusted-tls"), QStringLiteral("1")},
+        {QStringLiteral("--drop-after-send-kept"), QStringLiteral("5551:a reason")},
+        {QStringLiteral("--reply-refresh"), QStringLiteral("-1")},
+        {QStringLiteral("--reply-script"), QStringLiteral("soon")},
         {QStringLiteral("--tls-untrusted-cert"), QStringLiteral("/x.pem"),
          QStringLiteral("--tls-untrusted-key"), QStringLiteral("/x.key")},
     };
@@ -697,8 +841,9 @@ TEST(PortalSimCommandLine, BadFaultSwitchesAreRefused)
     }
     const PortalSim sim;
     ASSERT_TRUE(sim.isRunning());
-    for (const char* query : {"error500On=everything", "dropAfterSend=", "loginRedirect=x",
-                              "sessionIdleTimeout=-1", "cutAfterSend=1:why"})
+    for (const char* query :
+         {"error500On=everything", "dropAfterSend=", "loginRedirect=x", "sessionIdleTimeout=-1",
+          "cutAfterSend=1:why", "dropAfterSendKept=", "replyRefresh=0.5", "replyScript=-1"})
         EXPECT_FALSE(sim.setFault(QLatin1String(query))) << query;
 }
 

@@ -89,6 +89,7 @@ QList<SimRequest> PortalSim::requests() const
         request.body = entry.value(QStringLiteral("body")).toString().toLatin1();
         request.note = entry.value(QStringLiteral("note")).toString();
         request.contentType = entry.value(QStringLiteral("contentType")).toString();
+        request.reused = entry.value(QStringLiteral("reused")).toBool();
         for (const QJsonValue& pair : entry.value(QStringLiteral("fields")).toArray()) {
             const QJsonArray kv = pair.toArray();
             request.fields.append({kv.at(0).toString().toLatin1(), kv.at(1).toString().toLatin1()});

@@ -21,6 +21,9 @@ struct SimRequest {
     QList<QPair<QByteArray, QByteArray>> fields; // form-decoded, in order
     QString note;        // the simulator's word for what it did ("login-ok", "sent", ...)
     QString contentType; // the request's Content-Type header as it arrived
+    // It came on a connection that had carried an earlier request (in a tunnel: an earlier
+    // request of the tunnel).
+    bool reused = false;
 
     QByteArray field(const QByteArray& name) const;
 };

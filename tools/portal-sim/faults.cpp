@@ -77,6 +77,27 @@ constexpr SendSwitch kSends[] = {
     {{"hang-after-send", "hangAfterSend", "Take a send to this number (*: any), then never answer.",
       "number"},
      SendFault::Hang},
+    {{"drop-after-send-kept", "dropAfterSendKept",
+      "Take a send to this number (*: any), then close before any reply, with connections "
+      "kept alive as usual (a browser may post again).",
+      "number"},
+     SendFault::DropKept},
+};
+
+// Milliseconds a successful send's reply page waits before it goes back to the send page.
+struct DelaySwitch {
+    Switch names;
+    int Faults::*field;
+};
+
+constexpr DelaySwitch kReplyNavigations[] = {
+    {{"reply-refresh", "replyRefresh",
+      "A sent reply goes back to the send page by meta refresh after this many ms (0: off).", "ms"},
+     &Faults::replyRefreshMs},
+    {{"reply-script", "replyScript",
+      "A sent reply goes back to the send page by a script's timer after this many ms (0: off).",
+      "ms"},
+     &Faults::replyScriptMs},
 };
 
 constexpr Switch kHuge{"huge", "huge", "Path that answers a 10 MB page.", "path"};
@@ -119,6 +140,17 @@ bool validTarget(const QByteArray& what)
     return what == "login" || what == "send" || what.startsWith('/');
 }
 
+// A day at most: a page that waits longer is a page that stays.
+bool toDelay(const QString& text, int& out)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < 0 || value > 24 * 3600 * 1000)
+        return false;
+    out = value;
+    return true;
+}
+
 bool toMs(const QString& seconds, int& out)
 {
     bool ok = false;
@@ -145,6 +177,12 @@ bool apply(const Source& source, Faults& faults, QString& error)
                 return false;
             }
             faults.numberFaults.append(fault);
+        }
+    }
+    for (const auto& sw : kReplyNavigations) {
+        if (source.has(sw.names) && !toDelay(source.value(sw.names), faults.*sw.field)) {
+            error = source.bad(sw.names);
+            return false;
         }
     }
     if (source.has(kHuge))
@@ -263,6 +301,8 @@ QList<QCommandLineOption> faultOptions()
         if (sw.names.flag)
             options.append(option(sw.names));
     }
+    for (const auto& sw : kReplyNavigations)
+        options.append(option(sw.names));
     for (const Switch& sw : {kHuge, kError500On, kIdle, kRedirect, kRedirectStatus})
         options.append(option(sw));
     return options;

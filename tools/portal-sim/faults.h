@@ -14,8 +14,11 @@ namespace sim {
 enum class SendFault {
     Refuse, // not taken: the reply page gives the reason, the outbox stays as it was
     Drop,   // taken, then the connection closes before a byte of the reply
-    Cut,    // taken, then the reply's head goes out and the connection closes before its body
-    Hang,   // taken, then no reply at all: the connection stays open and silent
+    // As Drop, but connections stay alive around it: the close may hit a connection that
+    // served earlier requests, where a browser may take it for a stale one and post again.
+    DropKept,
+    Cut,  // taken, then the reply's head goes out and the connection closes before its body
+    Hang, // taken, then no reply at all: the connection stays open and silent
 };
 
 // A send fault for one number, as it arrives in the numbers field; "*" is every number.
@@ -43,6 +46,10 @@ struct Faults {
     int sessionIdleMs = 0;           // a session unused longer than this ends; 0: never
     QByteArray loginRedirect;        // https log-in posts answer a redirect here
     int loginRedirectStatus = 307;
+    // A successful send's reply page goes back to the send page by itself after this many
+    // ms, by meta refresh or by script; 0: it stays.
+    int replyRefreshMs = 0;
+    int replyScriptMs = 0;
 };
 
 // What a request is, for faults aimed at one kind of request.
@@ -72,9 +79,11 @@ const NumberFault* findNumberFault(const QList<NumberFault>& switched,
 //   --huge, --error500-on                             huge, error500On
 //   (--refuse-number: the portal's own list)          refuseNumber
 //   --drop-after-send, --cut-after-send               dropAfterSend, cutAfterSend
+//   --drop-after-send-kept                            dropAfterSendKept
 //   --hang-after-send                                 hangAfterSend
 //   --session-idle-timeout                            sessionIdleTimeout
 //   --login-redirect, --login-redirect-status         loginRedirect, loginRedirectStatus
+//   --reply-refresh, --reply-script                   replyRefresh, replyScript
 // The number faults add up (a flag or query item may come again; for one number the
 // latest counts); the others replace.
 QList<QCommandLineOption> faultOptions();

@@ -117,6 +117,7 @@ RequestParser::State RequestParser::next(HttpRequest& out)
     }
     if (!request.url.isValid())
         return State::Bad;
+    request.reused = m_requests++ > 0;
     out = std::move(request);
     return State::Ready;
 }

@@ -29,10 +29,18 @@ QByteArray esc(const QByteArray& raw)
     return out;
 }
 
-QByteArray page(const QByteArray& title, const QByteArray& body)
+QByteArray page(const QByteArray& title, const QByteArray& body, const QByteArray& head = {})
 {
     return "<!DOCTYPE html>\n<html><head><meta charset=\"windows-1252\"><title>" + title +
-           "</title></head>\n<body>\n" + body + "</body></html>\n";
+           "</title>" + head + "</head>\n<body>\n" + body + "</body></html>\n";
+}
+
+// For a single-quoted script string inside a script element.
+QByteArray scriptString(const QByteArray& raw)
+{
+    QByteArray out = raw;
+    out.replace('\\', "\\\\").replace('\'', "\\'").replace("</", "<\\/");
+    return out;
 }
 
 QByteArray line(const QByteArray& html)
@@ -98,11 +106,13 @@ QByteArray sendForm(const Layout& layout)
                                 "\">" + sendFields(layout) + "</form>\n");
 }
 
-QByteArray sent(const Layout& layout, const QByteArray& number)
+QByteArray sent(const Layout& layout, const QByteArray& number, const QByteArray& head)
 {
-    return page("Sent", line("<b>SMS Portal</b>") +
-                            line("Your message was sent to " + esc(layout.sentPrefix + number)) +
-                            line("Thank you."));
+    return page("Sent",
+                line("<b>SMS Portal</b>") +
+                    line("Your message was sent to " + esc(layout.sentPrefix + number)) +
+                    line("Thank you."),
+                head);
 }
 
 QByteArray refused(const QByteArray& reason)
@@ -174,6 +184,19 @@ QByteArray mailbox(const Layout& layout, bool outbox, const QByteArray& email,
                    "SMS Portal 2024"},
                   layout.footerLines, "Footer");
     return page(outbox ? "Outbox" : "Inbox", body);
+}
+
+QByteArray refreshTo(const QByteArray& path, int ms)
+{
+    // Seconds as "0.3", "1.5", "2": the fraction only when there is one.
+    return "<meta http-equiv=\"refresh\" content=\"" + QByteArray::number(ms / 1000.0, 'g', 10) +
+           ";url=" + esc(path) + "\">";
+}
+
+QByteArray scriptTo(const QByteArray& path, int ms)
+{
+    return "<script>setTimeout(function(){ location.href = '" + scriptString(path) + "'; }, " +
+           QByteArray::number(ms) + ");</script>";
 }
 
 } // namespace sim::pages

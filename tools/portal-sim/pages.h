@@ -21,7 +21,8 @@ QByteArray signIn(const Layout& layout, bool failed, bool expired);
 QByteArray contactsLanding(const Layout& layout);
 QByteArray expressPage(const Layout& layout);
 QByteArray sendForm(const Layout& layout);
-QByteArray sent(const Layout& layout, const QByteArray& number);
+// `head`: markup for the page's head, such as a refresh (refreshTo, scriptTo).
+QByteArray sent(const Layout& layout, const QByteArray& number, const QByteArray& head = {});
 // The reply to a send that was not taken; `reason` is its main paragraph (its only <p>).
 QByteArray refused(const QByteArray& reason);
 QByteArray registration();
@@ -29,6 +30,11 @@ QByteArray notFound();
 QByteArray serverError();
 QByteArray notAForm();
 QByteArray huge();
+
+// Head markup that takes the browser to `path` on the same host after `ms` milliseconds:
+// by a meta refresh (Chromium takes its seconds with a fraction), or by a script's timer.
+QByteArray refreshTo(const QByteArray& path, int ms);
+QByteArray scriptTo(const QByteArray& path, int ms);
 
 struct MailItem {
     QByteArray party; // number, without "+"

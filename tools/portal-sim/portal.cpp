@@ -278,6 +278,10 @@ HttpResponse Portal::send(const HttpRequest& request, int account, PortalAnswer&
         answer.delivery = FaultAction::Drop;
         note = "sent-then-drop";
         break;
+    case SendFault::DropKept:
+        answer.delivery = FaultAction::Drop;
+        note = "sent-then-drop-kept";
+        break;
     case SendFault::Cut:
         answer.delivery = FaultAction::Cut;
         note = "sent-then-cut";
@@ -287,7 +291,15 @@ HttpResponse Portal::send(const HttpRequest& request, int account, PortalAnswer&
         note = "sent-then-hang";
         break;
     }
-    return html(pages::sent(m_config.layout, number));
+    // Back to the send page of the account's family, which a GET answers with the form.
+    const QByteArray sendPage =
+        m_config.accounts[account].express ? layout.expressSendPath : layout.standardSendPath;
+    QByteArray head;
+    if (m_config.faults.replyRefreshMs > 0)
+        head += pages::refreshTo(sendPage, m_config.faults.replyRefreshMs);
+    if (m_config.faults.replyScriptMs > 0)
+        head += pages::scriptTo(sendPage, m_config.faults.replyScriptMs);
+    return html(pages::sent(layout, number, head));
 }
 
 HttpResponse Portal::mailbox(bool outbox, int account)

@@ -57,6 +57,7 @@ void RequestLog::append(const HttpRequest& request, const QByteArray& note)
         {QStringLiteral("fields"), fields},
         {QStringLiteral("contentType"), QString::fromLatin1(request.header("Content-Type"))},
         {QStringLiteral("note"), QString::fromLatin1(note)},
+        {QStringLiteral("reused"), request.reused},
         // When the request was answered, in microseconds of the wall clock: benchmarks
         // compare it with the moment they acted.
         {QStringLiteral("us"),

@@ -8,8 +8,9 @@
 
 namespace sim {
 
-// Every portal request as one JSON line: method, absolute url, raw body and the
-// decoded form fields (as [name, value] pairs in order). Raw bytes are written
+// Every portal request as one JSON line: method, absolute url, raw body, the decoded
+// form fields (as [name, value] pairs in order) and whether it came on a connection that
+// had carried an earlier request. Raw bytes are written
 // as Latin-1 text, so a reader gets the exact bytes back with toLatin1().
 // The log is a test artifact; nothing of it goes to stdout or stderr. Its file is private
 // to the user (0600), and the password field (whatever the portal's layout names it) is

@@ -37,7 +37,8 @@ private:
     // A browser that finds a kept-alive connection closed without an answer may take it
     // for a stale one and post again. While a drop-after-send fault is armed, each answer
     // closes its connection, and the idle ones are closed when the fault is switched on,
-    // so the dropped post is the only one.
+    // so the dropped post is the only one. Its kept kind leaves connections alive, so a
+    // client that posts again shows in the log and the outbox.
     bool closeEachConnection() const;
     void closeIdleConnections(QTcpSocket* except);
 
