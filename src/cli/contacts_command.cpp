@@ -3,19 +3,18 @@
 #include "cli/command_line.h"
 #include "cli/console.h"
 #include "cli/exit_codes.h"
+#include "cli/record_file_check.h"
 #include "cli/text_table.h"
 #include "exchange/contact_import.h"
 #include "exchange/contact_list.h"
 #include "exchange/csv.h"
 #include "exchange/phone_number.h"
-#include "exchange/record_files.h"
 #include "records/contact_book.h"
 #include "records/contact_record.h"
 #include "records/contact_removal.h"
 #include "records/io_error.h"
 
 #include <QCommandLineParser>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -38,27 +37,13 @@ QString counted(int count, const char* one, const char* many)
     return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
 }
 
-int notOrdinary()
+// For a command that needs the book: what a missing one means to it, after "no ctinfo.dat in
+// FOLDER", and the exit code.
+std::optional<CommandEnd> contactFileEnd(const QString& whenMissing, int exitCode)
 {
-    complain(QStringLiteral("%1 is not an ordinary file").arg(kFileName));
-    return kExitFailed;
-}
-
-// The exit code when ctinfo.dat is not there to be listed (said on standard error);
-// nothing when it is an ordinary file.
-std::optional<int> contactFileMissing()
-{
-    switch (exchange::recordFileState(records::kContactFileName)) {
-    case exchange::RecordFileState::Missing:
-        complain(QStringLiteral("no %1 in %2: no contacts yet")
-                     .arg(kFileName, QDir::toNativeSeparators(QDir::currentPath())));
-        return kExitOk;
-    case exchange::RecordFileState::NotOrdinary:
-        return notOrdinary();
-    case exchange::RecordFileState::Ordinary:
-        break;
-    }
-    return std::nullopt;
+    return recordFileEnd(
+        records::kContactFileName,
+        CommandEnd::complaint(noRecordFileText(records::kContactFileName) + whenMissing, exitCode));
 }
 
 // The contacts as an aligned table under the header Name, Number, written as they are
@@ -123,8 +108,8 @@ int listContacts(const QStringList& arguments)
     if (!parser.positionalArguments().isEmpty())
         return usageError(command, QStringLiteral("unexpected argument '%1'")
                                        .arg(parser.positionalArguments().constFirst()));
-    if (const auto done = contactFileMissing())
-        return *done;
+    if (const auto end = contactFileEnd(QStringLiteral(": no contacts yet"), kExitOk))
+        return endCommand(*end, command);
 
     const exchange::StreamEnd end =
         parser.isSet(csv) ? writeContactsCsv(parser.isSet(raw) ? exchange::CsvCells::Raw
@@ -205,9 +190,9 @@ int reportSaved(const exchange::ContactPlan& plan, const SavedContacts& saved)
 // reports what was skipped, cut and added.
 int addContacts(const QList<exchange::ContactEntry>& entries, bool cut)
 {
-    if (exchange::recordFileState(records::kContactFileName) ==
-        exchange::RecordFileState::NotOrdinary)
-        return notOrdinary();
+    // A missing book is made by the first save.
+    if (const auto end = recordFileEnd(records::kContactFileName, std::nullopt))
+        return endCommand(*end, kContacts);
 
     records::ContactBook book;
     const ExistingContacts existing = loadExistingContacts(book);
@@ -363,16 +348,8 @@ int removeContact(const QStringList& arguments)
     const QString name = given.at(0);
     const std::optional<QString> number =
         given.size() == 2 ? std::optional(given.at(1)) : std::nullopt;
-    switch (exchange::recordFileState(records::kContactFileName)) {
-    case exchange::RecordFileState::Missing:
-        complain(QStringLiteral("no %1 in %2: no contacts to remove")
-                     .arg(kFileName, QDir::toNativeSeparators(QDir::currentPath())));
-        return kExitUsage;
-    case exchange::RecordFileState::NotOrdinary:
-        return notOrdinary();
-    case exchange::RecordFileState::Ordinary:
-        break;
-    }
+    if (const auto end = contactFileEnd(QStringLiteral(": no contacts to remove"), kExitUsage))
+        return endCommand(*end, command);
 
     // Chosen from the book as it is under the lock, so nothing can come between.
     QString ambiguity;

@@ -3,6 +3,7 @@
 #include "cli/command_line.h"
 #include "cli/console.h"
 #include "cli/exit_codes.h"
+#include "cli/record_file_check.h"
 #include "cli/remote_send.h"
 #include "cli/send_session.h"
 #include "exchange/phone_number.h"
@@ -21,7 +22,6 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QStringDecoder>
 
@@ -107,25 +107,24 @@ QString outsideMessage(const QString& what, const QString& characters)
         .arg(what, each.join(QLatin1Char(' ')));
 }
 
+const QString kNothingSent = QStringLiteral("; nothing was sent");
+
 // rec.dat, when it exists, must take a record before anything is sent: a send that goes
 // out and then cannot be recorded is worse than one that does not go out.
-std::optional<QString> historyFileProblem()
+std::optional<CommandEnd> historyFileEnd()
 {
-    switch (exchange::recordFileState(records::kHistoryFileName)) {
-    case exchange::RecordFileState::Missing:
+    if (auto end = recordFileEnd(records::kHistoryFileName, std::nullopt, kNothingSent))
+        return end;
+    if (exchange::recordFileState(records::kHistoryFileName) == exchange::RecordFileState::Missing)
         return std::nullopt;
-    case exchange::RecordFileState::NotOrdinary:
-        return QStringLiteral("%1 is not an ordinary file")
-            .arg(QLatin1String(records::kHistoryFileName));
-    case exchange::RecordFileState::Ordinary:
-        break;
-    }
     try {
         records::RecordFile file(records::kHistoryFileName);
         file.openExisting();
         file.closeChecked();
     } catch (const records::IoError& error) {
-        return records::fileErrorText(records::kHistoryFileName, error.code());
+        return CommandEnd::complaint(
+            records::fileErrorText(records::kHistoryFileName, error.code()) + kNothingSent,
+            kExitFailed);
     }
     return std::nullopt;
 }
@@ -229,24 +228,18 @@ struct BookContact {
 // none to read.
 std::optional<int> readContactBook(QList<BookContact>& contacts)
 {
-    const QString book = QLatin1String(records::kContactFileName);
-    switch (exchange::recordFileState(records::kContactFileName)) {
-    case exchange::RecordFileState::Missing:
-        return usageError(kSend, QStringLiteral("--to-contact: no %1 in %2")
-                                     .arg(book, QDir::toNativeSeparators(QDir::currentPath())));
-    case exchange::RecordFileState::NotOrdinary:
-        return usageError(kSend,
-                          QStringLiteral("--to-contact: %1 is not an ordinary file").arg(book));
-    case exchange::RecordFileState::Ordinary:
-        break;
-    }
+    if (const auto end =
+            recordFileEnd(records::kContactFileName,
+                          CommandEnd::usage(QStringLiteral("--to-contact: ") +
+                                            noRecordFileText(records::kContactFileName)),
+                          kNothingSent))
+        return endCommand(*end, kSend);
     records::ContactBook loaded;
     QStringList names;
     try {
         loaded.loadPhones([&names](const QString& name) { names << name; });
     } catch (const records::IoError& error) {
-        complain(records::fileErrorText(records::kContactFileName, error.code()) +
-                 QStringLiteral("; nothing was sent"));
+        complain(records::fileErrorText(records::kContactFileName, error.code()) + kNothingSent);
         return kExitFailed;
     }
     for (qsizetype i = 0; i < names.size(); ++i)
@@ -438,10 +431,9 @@ void sayWhenNothingIsRecorded(bool quiet)
     if (quiet ||
         exchange::recordFileState(records::kHistoryFileName) != exchange::RecordFileState::Missing)
         return;
-    complain(QStringLiteral("no %1 in %2: nothing will be recorded (history is kept only "
-                            "while that file exists)")
-                 .arg(QLatin1String(records::kHistoryFileName),
-                      QDir::toNativeSeparators(QDir::currentPath())));
+    complain(noRecordFileText(records::kHistoryFileName) +
+             QStringLiteral(": nothing will be recorded (history is kept only while that file "
+                            "exists)"));
 }
 
 // One log-in and the message to each number, on a page of its own, until the last number
@@ -509,10 +501,8 @@ int runSend(const QStringList& arguments)
             return *code;
     }
 
-    if (const std::optional<QString> problem = historyFileProblem()) {
-        complain(*problem + QStringLiteral("; nothing was sent"));
-        return kExitFailed;
-    }
+    if (const auto end = historyFileEnd())
+        return endCommand(*end, kSend);
     QString user;
     if (const auto refused = readCredentials(parser, options, user, password))
         return *refused;
