@@ -2,6 +2,7 @@
 
 #include "cli/command_line.h"
 #include "cli/console.h"
+#include "cli/contact_lookup.h"
 #include "cli/exit_codes.h"
 #include "cli/record_file_check.h"
 #include "cli/text_table.h"
@@ -301,32 +302,6 @@ int importContacts(const QStringList& arguments)
     return addContacts(source.entries, parser.isSet(cut));
 }
 
-// The number as the book would keep it, for comparing: plain when it reads as one.
-QString plainNumber(const QString& written)
-{
-    const exchange::PhoneNumber checked = exchange::checkPhoneNumber(written);
-    return checked.problem.isEmpty() ? checked.plain : written;
-}
-
-// The record numbers of the contacts named `name` (and with `number`, when given): those
-// named exactly so, else those named so in any letter case.
-std::set<int> contactsNamed(const std::vector<records::ContactRecord>& all, const QString& name,
-                            const std::optional<QString>& number)
-{
-    std::set<int> exact;
-    std::set<int> anyCase;
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        const records::ContactRecord& record = all[i];
-        if (number && plainNumber(record.Phone.text()) != plainNumber(*number))
-            continue;
-        if (record.Name.text() == name)
-            exact.insert(static_cast<int>(i));
-        else if (record.Name.text().compare(name, Qt::CaseInsensitive) == 0)
-            anyCase.insert(static_cast<int>(i));
-    }
-    return exact.empty() ? anyCase : exact;
-}
-
 int removeContact(const QStringList& arguments)
 {
     QCommandLineParser parser;
@@ -357,21 +332,19 @@ int removeContact(const QStringList& arguments)
     try {
         removed = records::removeContactRecords(
             [&](const std::vector<records::ContactRecord>& all) -> std::set<int> {
-                const std::set<int> named = contactsNamed(all, name, number);
-                QStringList numbers;
-                QStringList each;
-                for (const int index : named) {
-                    const records::ContactRecord& record = all[static_cast<std::size_t>(index)];
-                    if (!numbers.contains(plainNumber(record.Phone.text())))
-                        numbers << plainNumber(record.Phone.text());
-                    each << QStringLiteral("'%1' %2").arg(record.Name.text(), record.Phone.text());
+                QList<exchange::ContactEntry> book;
+                book.reserve(static_cast<qsizetype>(all.size()));
+                for (const records::ContactRecord& record : all)
+                    book << exchange::ContactEntry{record.Name.text(), record.Phone.text()};
+                const ContactMatch match = findContact(book, name, number);
+                if (!match.ambiguity.isEmpty()) {
+                    ambiguity = match.ambiguity + QStringLiteral("; give the NUMBER too");
+                    return {};
                 }
-                if (numbers.size() <= 1)
-                    return named;
-                ambiguity = QStringLiteral("%1 contacts are named '%2': %3; give the NUMBER too")
-                                .arg(named.size())
-                                .arg(name, each.join(QLatin1String(", ")));
-                return {};
+                std::set<int> chosen;
+                for (const qsizetype place : match.places)
+                    chosen.insert(static_cast<int>(place));
+                return chosen;
             });
     } catch (const records::IoError& error) {
         complain(records::fileErrorText(records::kContactFileName, error.code()) +

@@ -2,10 +2,12 @@
 
 #include "cli/command_line.h"
 #include "cli/console.h"
+#include "cli/contact_lookup.h"
 #include "cli/exit_codes.h"
 #include "cli/record_file_check.h"
 #include "cli/remote_send.h"
 #include "cli/send_session.h"
+#include "exchange/contact_list.h"
 #include "exchange/phone_number.h"
 #include "exchange/record_files.h"
 #include "exchange/single_byte_text.h"
@@ -218,15 +220,9 @@ std::optional<int> readTimeout(const QCommandLineParser& parser, const SendOptio
     return std::nullopt;
 }
 
-// The contacts of ctinfo.dat as (name, number), in file order.
-struct BookContact {
-    QString name;
-    QString number;
-};
-
-// The contact book's contacts; the exit code of a usage mistake (said) when there is
-// none to read.
-std::optional<int> readContactBook(QList<BookContact>& contacts)
+// Every contact of the book, in file order; the exit code (said) when there is none to
+// read.
+std::optional<int> readContactBook(QList<exchange::ContactEntry>& book)
 {
     if (const auto end =
             recordFileEnd(records::kContactFileName,
@@ -234,49 +230,27 @@ std::optional<int> readContactBook(QList<BookContact>& contacts)
                                             noRecordFileText(records::kContactFileName)),
                           kNothingSent))
         return endCommand(*end, kSend);
-    records::ContactBook loaded;
-    QStringList names;
-    try {
-        loaded.loadPhones([&names](const QString& name) { names << name; });
-    } catch (const records::IoError& error) {
-        complain(records::fileErrorText(records::kContactFileName, error.code()) + kNothingSent);
+    const exchange::StreamEnd end =
+        exchange::streamContacts([&book](const exchange::ContactEntry& entry) { book << entry; });
+    if (end.failure != 0) {
+        complain(records::fileErrorText(records::kContactFileName, end.failure) + kNothingSent);
         return kExitFailed;
     }
-    for (qsizetype i = 0; i < names.size(); ++i)
-        contacts << BookContact{names.at(i), loaded.phone(static_cast<int>(i))};
     return std::nullopt;
 }
 
-// The number of the contact named `name`: the same name, else the same in any letter
-// case; the exit code of a usage mistake when none or several different numbers have it.
-std::optional<int> contactNumber(const QList<BookContact>& contacts, const QString& name,
+// The number of the contact named `name`; the exit code of a usage mistake when no
+// contact or several with different numbers have it.
+std::optional<int> contactNumber(const QList<exchange::ContactEntry>& book, const QString& name,
                                  QString& number)
 {
-    QList<BookContact> matching;
-    for (const Qt::CaseSensitivity sense : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
-        for (const BookContact& contact : contacts) {
-            if (contact.name.compare(name, sense) == 0)
-                matching << contact;
-        }
-        if (!matching.isEmpty())
-            break;
-    }
-    if (matching.isEmpty())
+    const ContactMatch match = findContact(book, name);
+    if (!match.ambiguity.isEmpty())
+        return usageError(kSend, QStringLiteral("--to-contact: ") + match.ambiguity);
+    if (match.places.isEmpty())
         return usageError(kSend, QStringLiteral("--to-contact: no contact named '%1' in %2")
                                      .arg(name, QLatin1String(records::kContactFileName)));
-    QStringList each;
-    QStringList numbers;
-    for (const BookContact& contact : matching) {
-        const QString plain = exchange::checkPhoneNumber(contact.number).plain;
-        if (!numbers.contains(plain.isEmpty() ? contact.number : plain))
-            numbers << (plain.isEmpty() ? contact.number : plain);
-        each << QStringLiteral("'%1' %2").arg(contact.name, contact.number);
-    }
-    if (numbers.size() > 1)
-        return usageError(kSend, QStringLiteral("--to-contact: %1 contacts are named '%2': %3")
-                                     .arg(matching.size())
-                                     .arg(name, each.join(QLatin1String(", "))));
-    number = matching.constFirst().number;
+    number = book.at(match.places.constFirst()).number;
     return std::nullopt;
 }
 
@@ -310,7 +284,7 @@ std::optional<int> readNumbers(const QCommandLineParser& parser, const SendOptio
     }
     const QStringList names = parser.values(options.toContact);
     if (!names.isEmpty()) {
-        QList<BookContact> contacts;
+        QList<exchange::ContactEntry> contacts;
         if (const auto mistake = readContactBook(contacts))
             return mistake;
         for (const QString& name : names) {
