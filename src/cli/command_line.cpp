@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 
+#include <utility>
+
 namespace cli {
 namespace {
 
@@ -77,13 +79,44 @@ int parseFailure(const QCommandLineParser& parser, const QString& command,
     return usageError(command, parseError(parser, arguments));
 }
 
+CommandEnd CommandEnd::help(QString text)
+{
+    return {Kind::Help, std::move(text), kExitOk};
+}
+
+CommandEnd CommandEnd::usage(QString message)
+{
+    return {Kind::Usage, std::move(message), kExitUsage};
+}
+
+CommandEnd CommandEnd::complaint(QString message, int exitCode)
+{
+    return {Kind::Complaint, std::move(message), exitCode};
+}
+
+int endCommand(const CommandEnd& end, const QString& command)
+{
+    switch (end.kind) {
+    case CommandEnd::Kind::Help:
+        out() << end.text;
+        break;
+    case CommandEnd::Kind::Usage: {
+        complain(end.text);
+        const QString where = command.isEmpty() ? programName() : programName() + u' ' + command;
+        err() << "Try '" << where << " --help'.\n";
+        err().flush();
+        break;
+    }
+    case CommandEnd::Kind::Complaint:
+        complain(end.text);
+        break;
+    }
+    return end.exitCode;
+}
+
 int usageError(const QString& command, const QString& message)
 {
-    complain(message);
-    const QString where = command.isEmpty() ? programName() : programName() + u' ' + command;
-    err() << "Try '" << where << " --help'.\n";
-    err().flush();
-    return kExitUsage;
+    return endCommand(CommandEnd::usage(message), command);
 }
 
 QCommandLineOption addHelp(QCommandLineParser& parser)
@@ -96,16 +129,22 @@ QCommandLineOption addHelp(QCommandLineParser& parser)
     return help;
 }
 
-std::optional<int> parseCommand(QCommandLineParser& parser, const QString& command,
-                                const QStringList& arguments)
+std::optional<CommandEnd> parseArguments(QCommandLineParser& parser, const QString& command,
+                                         const QStringList& arguments)
 {
     const QCommandLineOption help = addHelp(parser);
     if (!parser.parse(arguments))
-        return parseFailure(parser, command, arguments);
-    if (parser.isSet(help)) {
-        out() << helpText(parser, command);
-        return kExitOk;
-    }
+        return CommandEnd::usage(parseError(parser, arguments));
+    if (parser.isSet(help))
+        return CommandEnd::help(helpText(parser, command));
+    return std::nullopt;
+}
+
+std::optional<int> parseCommand(QCommandLineParser& parser, const QString& command,
+                                const QStringList& arguments)
+{
+    if (const std::optional<CommandEnd> end = parseArguments(parser, command, arguments))
+        return endCommand(*end, command);
     return std::nullopt;
 }
 

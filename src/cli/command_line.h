@@ -8,6 +8,31 @@
 
 namespace cli {
 
+// How a command ends before it has done anything: what it says, where, and its exit code.
+struct CommandEnd {
+    enum class Kind {
+        Help,      // the text on standard output
+        Usage,     // a complaint and the hint to the command's help
+        Complaint, // a complaint alone
+    };
+    Kind kind;
+    QString text;
+    int exitCode;
+
+    static CommandEnd help(QString text);
+    static CommandEnd usage(QString message);
+    static CommandEnd complaint(QString message, int exitCode);
+};
+
+// Says what the end says, for the command (empty for none); its exit code.
+int endCommand(const CommandEnd& end, const QString& command);
+
+// Parses one command's arguments (the program's name first, then what follows the
+// command's words). --help gives the command's help and kExitOk; an unknown or incomplete
+// option gives a message and kExitUsage. Nothing when the command should go on. Says nothing.
+std::optional<CommandEnd> parseArguments(QCommandLineParser& parser, const QString& command,
+                                         const QStringList& arguments);
+
 // Parses one command's arguments (the program's name first, then what follows the
 // command's words). --help prints the command's help and gives kExitOk; an unknown or
 // incomplete option gives a message, a hint and kExitUsage. Nothing when the command
@@ -18,8 +43,8 @@ std::optional<int> parseCommand(QCommandLineParser& parser, const QString& comma
 // -h, --help, added to the parser.
 QCommandLineOption addHelp(QCommandLineParser& parser);
 
-// A usage mistake the parser cannot see (a missing or extra argument): the message, the
-// hint to the command's help, and kExitUsage.
+// A usage mistake the parser cannot see (a missing or extra argument): says the message and
+// the hint to the command's help; kExitUsage.
 int usageError(const QString& command, const QString& message);
 
 // The program's name for messages and help: "quorvalis", however it was started.

@@ -2,20 +2,20 @@
 
 #include "cli/command_line.h"
 #include "cli/console.h"
+#include "cli/contact_lookup.h"
 #include "cli/exit_codes.h"
+#include "cli/record_file_check.h"
 #include "cli/text_table.h"
 #include "exchange/contact_import.h"
 #include "exchange/contact_list.h"
 #include "exchange/csv.h"
 #include "exchange/phone_number.h"
-#include "exchange/record_files.h"
 #include "records/contact_book.h"
 #include "records/contact_record.h"
 #include "records/contact_removal.h"
 #include "records/io_error.h"
 
 #include <QCommandLineParser>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -38,27 +38,13 @@ QString counted(int count, const char* one, const char* many)
     return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
 }
 
-int notOrdinary()
+// For a command that needs the book: what a missing one means to it, after "no ctinfo.dat in
+// FOLDER", and the exit code.
+std::optional<CommandEnd> contactFileEnd(const QString& whenMissing, int exitCode)
 {
-    complain(QStringLiteral("%1 is not an ordinary file").arg(kFileName));
-    return kExitFailed;
-}
-
-// The exit code when ctinfo.dat is not there to be listed (said on standard error);
-// nothing when it is an ordinary file.
-std::optional<int> contactFileMissing()
-{
-    switch (exchange::recordFileState(records::kContactFileName)) {
-    case exchange::RecordFileState::Missing:
-        complain(QStringLiteral("no %1 in %2: no contacts yet")
-                     .arg(kFileName, QDir::toNativeSeparators(QDir::currentPath())));
-        return kExitOk;
-    case exchange::RecordFileState::NotOrdinary:
-        return notOrdinary();
-    case exchange::RecordFileState::Ordinary:
-        break;
-    }
-    return std::nullopt;
+    return recordFileEnd(
+        records::kContactFileName,
+        CommandEnd::complaint(noRecordFileText(records::kContactFileName) + whenMissing, exitCode));
 }
 
 // The contacts as an aligned table under the header Name, Number, written as they are
@@ -123,8 +109,8 @@ int listContacts(const QStringList& arguments)
     if (!parser.positionalArguments().isEmpty())
         return usageError(command, QStringLiteral("unexpected argument '%1'")
                                        .arg(parser.positionalArguments().constFirst()));
-    if (const auto done = contactFileMissing())
-        return *done;
+    if (const auto end = contactFileEnd(QStringLiteral(": no contacts yet"), kExitOk))
+        return endCommand(*end, command);
 
     const exchange::StreamEnd end =
         parser.isSet(csv) ? writeContactsCsv(parser.isSet(raw) ? exchange::CsvCells::Raw
@@ -205,9 +191,9 @@ int reportSaved(const exchange::ContactPlan& plan, const SavedContacts& saved)
 // reports what was skipped, cut and added.
 int addContacts(const QList<exchange::ContactEntry>& entries, bool cut)
 {
-    if (exchange::recordFileState(records::kContactFileName) ==
-        exchange::RecordFileState::NotOrdinary)
-        return notOrdinary();
+    // A missing book is made by the first save.
+    if (const auto end = recordFileEnd(records::kContactFileName, std::nullopt))
+        return endCommand(*end, kContacts);
 
     records::ContactBook book;
     const ExistingContacts existing = loadExistingContacts(book);
@@ -316,32 +302,6 @@ int importContacts(const QStringList& arguments)
     return addContacts(source.entries, parser.isSet(cut));
 }
 
-// The number as the book would keep it, for comparing: plain when it reads as one.
-QString plainNumber(const QString& written)
-{
-    const exchange::PhoneNumber checked = exchange::checkPhoneNumber(written);
-    return checked.problem.isEmpty() ? checked.plain : written;
-}
-
-// The record numbers of the contacts named `name` (and with `number`, when given): those
-// named exactly so, else those named so in any letter case.
-std::set<int> contactsNamed(const std::vector<records::ContactRecord>& all, const QString& name,
-                            const std::optional<QString>& number)
-{
-    std::set<int> exact;
-    std::set<int> anyCase;
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        const records::ContactRecord& record = all[i];
-        if (number && plainNumber(record.Phone.text()) != plainNumber(*number))
-            continue;
-        if (record.Name.text() == name)
-            exact.insert(static_cast<int>(i));
-        else if (record.Name.text().compare(name, Qt::CaseInsensitive) == 0)
-            anyCase.insert(static_cast<int>(i));
-    }
-    return exact.empty() ? anyCase : exact;
-}
-
 int removeContact(const QStringList& arguments)
 {
     QCommandLineParser parser;
@@ -363,16 +323,8 @@ int removeContact(const QStringList& arguments)
     const QString name = given.at(0);
     const std::optional<QString> number =
         given.size() == 2 ? std::optional(given.at(1)) : std::nullopt;
-    switch (exchange::recordFileState(records::kContactFileName)) {
-    case exchange::RecordFileState::Missing:
-        complain(QStringLiteral("no %1 in %2: no contacts to remove")
-                     .arg(kFileName, QDir::toNativeSeparators(QDir::currentPath())));
-        return kExitUsage;
-    case exchange::RecordFileState::NotOrdinary:
-        return notOrdinary();
-    case exchange::RecordFileState::Ordinary:
-        break;
-    }
+    if (const auto end = contactFileEnd(QStringLiteral(": no contacts to remove"), kExitUsage))
+        return endCommand(*end, command);
 
     // Chosen from the book as it is under the lock, so nothing can come between.
     QString ambiguity;
@@ -380,21 +332,19 @@ int removeContact(const QStringList& arguments)
     try {
         removed = records::removeContactRecords(
             [&](const std::vector<records::ContactRecord>& all) -> std::set<int> {
-                const std::set<int> named = contactsNamed(all, name, number);
-                QStringList numbers;
-                QStringList each;
-                for (const int index : named) {
-                    const records::ContactRecord& record = all[static_cast<std::size_t>(index)];
-                    if (!numbers.contains(plainNumber(record.Phone.text())))
-                        numbers << plainNumber(record.Phone.text());
-                    each << QStringLiteral("'%1' %2").arg(record.Name.text(), record.Phone.text());
+                QList<exchange::ContactEntry> book;
+                book.reserve(static_cast<qsizetype>(all.size()));
+                for (const records::ContactRecord& record : all)
+                    book << exchange::ContactEntry{record.Name.text(), record.Phone.text()};
+                const ContactMatch match = findContact(book, name, number);
+                if (!match.ambiguity.isEmpty()) {
+                    ambiguity = match.ambiguity + QStringLiteral("; give the NUMBER too");
+                    return {};
                 }
-                if (numbers.size() <= 1)
-                    return named;
-                ambiguity = QStringLiteral("%1 contacts are named '%2': %3; give the NUMBER too")
-                                .arg(named.size())
-                                .arg(name, each.join(QLatin1String(", ")));
-                return {};
+                std::set<int> chosen;
+                for (const qsizetype place : match.places)
+                    chosen.insert(static_cast<int>(place));
+                return chosen;
             });
     } catch (const records::IoError& error) {
         complain(records::fileErrorText(records::kContactFileName, error.code()) +

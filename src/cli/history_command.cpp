@@ -3,10 +3,10 @@
 #include "cli/command_line.h"
 #include "cli/console.h"
 #include "cli/exit_codes.h"
+#include "cli/record_file_check.h"
 #include "cli/text_table.h"
 #include "exchange/history_export.h"
 #include "exchange/history_query.h"
-#include "exchange/record_files.h"
 #include "exchange/record_stream.h"
 #include "exchange/record_time.h"
 #include "records/history_file.h"
@@ -14,7 +14,6 @@
 #include "records/io_error.h"
 
 #include <QCommandLineParser>
-#include <QDir>
 
 #include <functional>
 #include <optional>
@@ -112,26 +111,6 @@ std::optional<int> readFilter(const QCommandLineParser& parser, const HistoryOpt
     return std::nullopt;
 }
 
-// The exit code when rec.dat is not there to be read (said on standard error); nothing
-// when it is an ordinary file.
-std::optional<int> historyFileMissing()
-{
-    switch (exchange::recordFileState(records::kHistoryFileName)) {
-    case exchange::RecordFileState::Missing:
-        complain(QStringLiteral("no %1 in %2: history is kept only while that file exists")
-                     .arg(QLatin1String(records::kHistoryFileName),
-                          QDir::toNativeSeparators(QDir::currentPath())));
-        return kExitOk;
-    case exchange::RecordFileState::NotOrdinary:
-        complain(QStringLiteral("%1 is not an ordinary file")
-                     .arg(QLatin1String(records::kHistoryFileName)));
-        return kExitFailed;
-    case exchange::RecordFileState::Ordinary:
-        break;
-    }
-    return std::nullopt;
-}
-
 // Field capacities: no cell of these columns is ever wider.
 constexpr qsizetype kTimeWidth = sizeof(records::HistoryRecord{}.SendTime.chars);
 constexpr qsizetype kNumberWidth = sizeof(records::HistoryRecord{}.PhoneNum.chars);
@@ -219,8 +198,13 @@ int runHistory(const QStringList& arguments)
     exchange::HistoryFilter filter;
     if (const auto mistake = readFilter(parser, options, locale, today, filter))
         return *mistake;
-    if (const auto done = historyFileMissing())
-        return *done;
+    if (const auto end = recordFileEnd(
+            records::kHistoryFileName,
+            CommandEnd::complaint(noRecordFileText(records::kHistoryFileName) +
+                                      QStringLiteral(": history is kept only while that file "
+                                                     "exists"),
+                                  kExitOk)))
+        return endCommand(*end, kHistory);
 
     const exchange::HistoryMatcher matcher(filter, locale, today);
     exchange::StreamEnd end;

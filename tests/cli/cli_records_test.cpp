@@ -738,6 +738,17 @@ TEST_F(CliRecordsTest, SendRefusesBadInputBeforeAnythingIsSent)
     EXPECT_EQ(folder.code, 1);
     EXPECT_TRUE(
         folder.err.contains(QStringLiteral("rec.dat is not an ordinary file; nothing was sent")));
+
+    // A book that is no file cannot be read: a failure, as for 'contacts remove', not a usage
+    // mistake.
+    ASSERT_TRUE(QFile::remove(path("ctinfo.dat")));
+    ASSERT_TRUE(QDir(dir()).mkdir(QStringLiteral("ctinfo.dat")));
+    const ProgramRun bookFolder = cli_test::runProgram(
+        dir(), {QStringLiteral("send"), QStringLiteral("--to-contact"), QStringLiteral("Ann Lee"),
+                QStringLiteral("--message"), QStringLiteral("hi")});
+    EXPECT_EQ(bookFolder.code, 1);
+    EXPECT_TRUE(bookFolder.err.contains(
+        QStringLiteral("ctinfo.dat is not an ordinary file; nothing was sent")));
 }
 
 } // namespace

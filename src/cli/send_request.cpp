@@ -1,0 +1,340 @@
+#include "cli/send_request.h"
+
+#include "cli/console.h"
+#include "cli/contact_lookup.h"
+#include "cli/exit_codes.h"
+#include "cli/record_file_check.h"
+#include "exchange/contact_list.h"
+#include "exchange/phone_number.h"
+#include "exchange/single_byte_text.h"
+#include "platform/settings.h"
+#include "records/contact_book.h"
+#include "records/io_error.h"
+
+#include <QCommandLineParser>
+#include <QIODevice>
+#include <QStringDecoder>
+
+#include <utility>
+
+namespace cli {
+namespace {
+
+// The password line that --password-stdin reads before the message, at its longest.
+constexpr qint64 kLongestPasswordLine = 4096;
+// UTF-8 bytes a character of the message may take, a decomposed letter with its marks
+// included, so that a message within the limit is always read whole.
+constexpr qint64 kBytesPerCharacter = 8;
+
+const QString kNothingSent = QStringLiteral("; nothing was sent");
+
+struct StandardInput {
+    QString text;
+    bool cut = false; // more was there than was read
+};
+
+// The input as text, at most `most` bytes of it: what lies beyond is never read, so a huge
+// input costs nothing. Nothing when it is not UTF-8 (a character cut in two at the limit is
+// no mistake).
+std::optional<StandardInput> readStandardInput(QIODevice& input, qint64 most)
+{
+    if (!input.isReadable())
+        return StandardInput{};
+    QByteArray bytes;
+    while (bytes.size() <= most) {
+        const QByteArray chunk = input.read(most + 1 - bytes.size());
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
+    StandardInput read;
+    read.cut = bytes.size() > most;
+    if (read.cut)
+        bytes.truncate(most);
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    read.text = decoder(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return read;
+}
+
+// The first line, without its line break, and what follows it.
+std::pair<QString, QString> splitFirstLine(const QString& text)
+{
+    const qsizetype end = text.indexOf(QLatin1Char('\n'));
+    if (end < 0)
+        return {text, QString()};
+    QString line = text.left(end);
+    if (line.endsWith(QLatin1Char('\r')))
+        line.chop(1);
+    return {line, text.mid(end + 1)};
+}
+
+// A message piped in ends with the line break of its last line; that break is not part of
+// the message.
+QString withoutFinalLineBreak(QString text)
+{
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
+    return text;
+}
+
+QString outsideMessage(const QString& what, const QString& characters)
+{
+    QStringList each;
+    for (qsizetype i = 0; i < characters.size(); ++i) {
+        const qsizetype length = characters.at(i).isHighSurrogate() ? 2 : 1;
+        each << characters.mid(i, length);
+        i += length - 1;
+    }
+    return QStringLiteral("%1 holds characters the portal cannot carry: %2")
+        .arg(what, each.join(QLatin1Char(' ')));
+}
+
+QString tooLong(int limit)
+{
+    return QStringLiteral("the message is longer than the %1 characters the portal takes")
+        .arg(limit);
+}
+
+struct SendOptions {
+    QCommandLineOption to{QStringLiteral("to"),
+                          QStringLiteral("A number to send to; give it once per number. Digits "
+                                         "with an optional leading +; blanks, -, (, ) and / "
+                                         "are taken out."),
+                          QStringLiteral("NUMBER")};
+    QCommandLineOption toContact{
+        QStringLiteral("to-contact"),
+        QStringLiteral("A contact of the contact book (ctinfo.dat) to send to, by name (any "
+                       "letter case where no name is the same); give it once per contact. "
+                       "Sent after the --to numbers."),
+        QStringLiteral("NAME")};
+    QCommandLineOption user{
+        QStringLiteral("user"),
+        QStringLiteral("The portal account's e-mail address (default: the one the window "
+                       "remembers). With --password-stdin no window is ever needed."),
+        QStringLiteral("EMAIL")};
+    QCommandLineOption message{QStringLiteral("message"),
+                               QStringLiteral("The message; without it, standard input "
+                                              "is the message."),
+                               QStringLiteral("TEXT")};
+    QCommandLineOption passwordStdin{
+        QStringLiteral("password-stdin"),
+        QStringLiteral("Read the password from the first line of standard input (the message, "
+                       "when --message is not given, follows on the next lines).")};
+    QCommandLineOption quiet{QStringLiteral("quiet"),
+                             QStringLiteral("No progress lines; errors are still shown.")};
+    QCommandLineOption timeout{
+        QStringLiteral("timeout"),
+        QStringLiteral("How long each step (the log-in, each message, a look at the outbox) "
+                       "may wait for the portal, in seconds (default: the RequestTimeout "
+                       "setting, else 60)."),
+        QStringLiteral("SECONDS")};
+    QCommandLineOption json{
+        QStringLiteral("json"),
+        QStringLiteral("Also write one JSON object a line per number on standard output: "
+                       "number, outcome, reason, time (ISO 8601).")};
+};
+
+// The help's text and the options, into the parser.
+void describe(QCommandLineParser& parser, const SendOptions& options)
+{
+    parser.setApplicationDescription(QStringLiteral(
+        "Sends one message to each NUMBER in turn, then to each contact NAME, within one log-in "
+        "to the portal, as the window's Send does, and records each outcome in rec.dat (only "
+        "when that file exists in the working directory; when it does not, that is said once "
+        "on standard error).\n"
+        "It logs in with the e-mail address and the password the window remembers (\"Remember "
+        "your password\"), or with --user and --password-stdin. Without --user, while the window "
+        "runs on this display and is connected, the numbers go through it instead: its session, "
+        "its status, its rec.dat. Progress on standard error, one line a "
+        "number with its outcome and the portal's reason: 1/3 5551234 ok, "
+        "2/3 9991234 refused: <reason>, 3/3 5550000 unsure: <reason>. A message whose reply "
+        "was lost is looked for in the portal's outbox before anything is recorded, and is "
+        "never sent twice.\n"
+        "Exit codes: 0 every number sent, 1 any refused, failed or not sent, 2 wrong usage or "
+        "input, 3 the portal refused the log-in or there are no credentials, 4 nothing could "
+        "be decided (the portal unreachable, timed out, its certificate refused, or its pages "
+        "changed), 5 at least one outcome unsure (look at the outbox before sending again)."));
+    parser.addOptions({options.to, options.toContact, options.message, options.user,
+                       options.passwordStdin, options.quiet, options.timeout, options.json});
+}
+
+// Every contact of the book, in file order; the end when there is none to read.
+std::variant<QList<exchange::ContactEntry>, CommandEnd> readContactBook()
+{
+    if (auto end = recordFileEnd(records::kContactFileName,
+                                 CommandEnd::usage(QStringLiteral("--to-contact: ") +
+                                                   noRecordFileText(records::kContactFileName)),
+                                 kNothingSent))
+        return *std::move(end);
+    QList<exchange::ContactEntry> book;
+    const exchange::StreamEnd end =
+        exchange::streamContacts([&book](const exchange::ContactEntry& entry) { book << entry; });
+    if (end.failure != 0)
+        return CommandEnd::complaint(
+            records::fileErrorText(records::kContactFileName, end.failure) + kNothingSent,
+            kExitFailed);
+    return book;
+}
+
+// The number of the contact named `name`, as the book holds it; the end when no contact or
+// several with different numbers have the name.
+std::variant<QString, CommandEnd> contactNumber(const QList<exchange::ContactEntry>& book,
+                                                const QString& name)
+{
+    const ContactMatch match = findContact(book, name);
+    if (!match.ambiguity.isEmpty())
+        return CommandEnd::usage(QStringLiteral("--to-contact: ") + match.ambiguity);
+    if (match.places.isEmpty())
+        return CommandEnd::usage(QStringLiteral("--to-contact: no contact named '%1' in %2")
+                                     .arg(name, QLatin1String(records::kContactFileName)));
+    return book.at(match.places.constFirst()).number;
+}
+
+// A number as given, checked and made plain into numbers; the end naming what is wrong in
+// it (and where it came from).
+std::optional<CommandEnd> addNumber(const QString& given, const QString& from, QStringList& numbers)
+{
+    const exchange::PhoneNumber number =
+        exchange::checkPhoneNumber(given.normalized(QString::NormalizationForm_C));
+    if (!number.problem.isEmpty())
+        return CommandEnd::usage(from + number.problem);
+    numbers << number.plain;
+    return std::nullopt;
+}
+
+// The --to numbers and the numbers of the --to-contact contacts, in that order, plain,
+// into numbers; the end when one is empty, is no phone number or names no one contact, or
+// none is given.
+std::optional<CommandEnd> readNumbers(const QCommandLineParser& parser, const SendOptions& options,
+                                      QStringList& numbers)
+{
+    for (const QString& given : parser.values(options.to)) {
+        if (given.trimmed().isEmpty())
+            return CommandEnd::usage(QStringLiteral("a --to NUMBER is empty"));
+        // A line break or an escape in a number could forge a line of the progress report.
+        if (holdsControlCharacter(given))
+            return CommandEnd::usage(
+                QStringLiteral("the number '%1' holds a control character").arg(given));
+        if (auto mistake = addNumber(given, QStringLiteral("--to: "), numbers))
+            return mistake;
+    }
+    const QStringList names = parser.values(options.toContact);
+    if (!names.isEmpty()) {
+        const auto book = readContactBook();
+        if (const auto* end = std::get_if<CommandEnd>(&book))
+            return *end;
+        const auto& contacts = std::get<QList<exchange::ContactEntry>>(book);
+        for (const QString& name : names) {
+            const auto number = contactNumber(contacts, name);
+            if (const auto* end = std::get_if<CommandEnd>(&number))
+                return *end;
+            if (auto mistake = addNumber(
+                    std::get<QString>(number),
+                    QStringLiteral("--to-contact: the number of '%1': ").arg(name), numbers))
+                return mistake;
+        }
+    }
+    if (numbers.isEmpty())
+        return CommandEnd::usage(
+            QStringLiteral("give at least one --to NUMBER or --to-contact NAME"));
+    return std::nullopt;
+}
+
+// The --timeout, or the setting; the end when it is no whole number of seconds in range.
+std::variant<std::chrono::seconds, CommandEnd> readTimeout(const QCommandLineParser& parser,
+                                                           const SendOptions& options)
+{
+    if (!parser.isSet(options.timeout))
+        return std::chrono::seconds(platform::requestTimeoutSeconds());
+    const std::optional<int> seconds = platform::parseRequestTimeout(parser.value(options.timeout));
+    if (!seconds)
+        return CommandEnd::usage(QStringLiteral("--timeout takes whole seconds from %1 to %2")
+                                     .arg(platform::kMinRequestTimeout)
+                                     .arg(platform::kMaxRequestTimeout));
+    return std::chrono::seconds(*seconds);
+}
+
+// The message, composed, and with --password-stdin the password, both from the input
+// where the options say so, into the request; the end when the input is no UTF-8 text or
+// the message is empty, longer than limit or cannot be carried.
+std::optional<CommandEnd> readMessage(const QCommandLineParser& parser, const SendOptions& options,
+                                      int limit, QIODevice& input, SendRequest& request)
+{
+    QString text;
+    if (parser.isSet(options.passwordStdin) || !parser.isSet(options.message)) {
+        const qint64 most = kLongestPasswordLine + kBytesPerCharacter * (qint64(limit) + 1);
+        const std::optional<StandardInput> read = readStandardInput(input, most);
+        if (!read)
+            return CommandEnd::usage(QStringLiteral("standard input is not UTF-8 text"));
+        if (read->cut)
+            return CommandEnd::usage(tooLong(limit));
+        text = read->text;
+        if (parser.isSet(options.passwordStdin)) {
+            auto [line, rest] = splitFirstLine(text);
+            request.password = line;
+            text = rest;
+        }
+    }
+    text =
+        parser.isSet(options.message) ? parser.value(options.message) : withoutFinalLineBreak(text);
+    text = text.normalized(QString::NormalizationForm_C);
+    if (text.isEmpty())
+        return CommandEnd::usage(QStringLiteral("the message is empty"));
+    if (text.size() > limit)
+        return CommandEnd::usage(tooLong(limit));
+    if (const QString outside = exchange::charactersOutsideSingleByteSet(text); !outside.isEmpty())
+        return CommandEnd::usage(outsideMessage(QStringLiteral("the message"), outside));
+    request.message = text;
+    return std::nullopt;
+}
+
+// --user, composed, into the request; the end when it is empty or cannot be carried.
+std::optional<CommandEnd> readUser(const QCommandLineParser& parser, const SendOptions& options,
+                                   SendRequest& request)
+{
+    if (!parser.isSet(options.user))
+        return std::nullopt;
+    const QString user = parser.value(options.user).normalized(QString::NormalizationForm_C);
+    if (user.trimmed().isEmpty())
+        return CommandEnd::usage(QStringLiteral("--user: the e-mail address is empty"));
+    if (const QString outside = exchange::charactersOutsideSingleByteSet(user); !outside.isEmpty())
+        return CommandEnd::usage(outsideMessage(QStringLiteral("--user"), outside));
+    request.user = user;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::variant<SendRequest, CommandEnd> parseSendRequest(const QStringList& arguments,
+                                                       int messageLimit, QIODevice& input)
+{
+    QCommandLineParser parser;
+    const SendOptions options;
+    describe(parser, options);
+    if (auto end = parseArguments(parser, kSendCommand, arguments))
+        return *std::move(end);
+    if (!parser.positionalArguments().isEmpty())
+        return CommandEnd::usage(QStringLiteral("unexpected argument '%1' (numbers go with --to)")
+                                     .arg(parser.positionalArguments().constFirst()));
+
+    SendRequest request;
+    request.quiet = parser.isSet(options.quiet);
+    request.json = parser.isSet(options.json);
+    if (auto end = readNumbers(parser, options, request.numbers))
+        return *std::move(end);
+    const auto timeout = readTimeout(parser, options);
+    if (const auto* end = std::get_if<CommandEnd>(&timeout))
+        return *end;
+    request.timeout = std::get<std::chrono::seconds>(timeout);
+    if (auto end = readMessage(parser, options, messageLimit, input, request))
+        return *std::move(end);
+    if (auto end = readUser(parser, options, request))
+        return *std::move(end);
+    return request;
+}
+
+} // namespace cli
