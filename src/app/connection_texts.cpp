@@ -11,7 +11,8 @@ StatusTexts ConnectionTexts::connecting(bool atStart)
 
 StatusTexts ConnectionTexts::disconnected()
 {
-    return {tr("Status: Disconnected"), tr("Instruction: Enter the email and password and connect!")};
+    return {tr("Status: Disconnected"),
+            tr("Instruction: Enter the email and password and connect!")};
 }
 
 StatusTexts ConnectionTexts::loginRetried()

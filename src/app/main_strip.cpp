@@ -13,6 +13,7 @@
 #include "app/tray_icon.h"
 #include "app/tray_presence.h"
 #include "app/window_commands.h"
+#include "platform/charset.h"
 #include "platform/settings.h"
 #include "platform/ui/look.h"
 #include "platform/ui/message_box.h"
@@ -21,7 +22,6 @@
 #include "portal/contract_file.h"
 #include "portal/credentials.h"
 #include "portal/mailbox_cleaning.h"
-#include "platform/charset.h"
 #include "portal/portal_origins.h"
 #include "records/dialogs/contact_editor.h"
 #include "records/dialogs/contact_picker.h"
@@ -615,10 +615,10 @@ void MainStrip::onReady(portal::Readiness why)
 void MainStrip::onMailboxArrived(const QString& pageText)
 {
     const portal::PortalContract& contract = m_connection.contract();
-    m_mailboxText->setPlainText(
-        portal::cleanMailboxLines(mailboxDisplayLines(pageText), contract.headerLines,
-                                  contract.footerLines)
-            .join(QLatin1Char('\n')));
+    m_mailboxText->setPlainText(portal::cleanMailboxLines(mailboxDisplayLines(pageText),
+                                                          contract.headerLines,
+                                                          contract.footerLines)
+                                    .join(QLatin1Char('\n')));
 }
 
 void MainStrip::openInput()

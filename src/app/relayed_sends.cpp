@@ -8,7 +8,6 @@
 #include "records/history_file.h"
 #include "records/io_error.h"
 
-
 #include <utility>
 
 namespace app {

@@ -15,8 +15,7 @@ SendSession::SendSession(portal::Browser& browser, QStringList numbers, QString 
 {
     // Nobody to ask for credentials: the ones given are the only ones, and a refused log-in
     // ends the session through its outcome.
-    connect(&m_connection, &portal::Connection::loginEnded, &m_progress,
-            &SendProgress::loginEnded);
+    connect(&m_connection, &portal::Connection::loginEnded, &m_progress, &SendProgress::loginEnded);
     connect(&m_connection, &portal::Connection::sendEnded, this, &SendSession::onSendEnded);
     connect(&m_connection, &portal::Connection::ready, this, &SendSession::sendNext);
     connect(&m_progress, &SendProgress::finished, this, &SendSession::finished);

@@ -69,8 +69,8 @@ const char* requestName(const Request& request)
 
 Connection::Connection(Browser& browser, records::HistorySink& history, QString portalDomain,
                        PortalContract contract, QObject* parent)
-    : QObject(parent), m_browser(browser), m_history(history),
-      m_domain(std::move(portalDomain)), m_contract(std::move(contract))
+    : QObject(parent), m_browser(browser), m_history(history), m_domain(std::move(portalDomain)),
+      m_contract(std::move(contract))
 {
     m_deadline.setSingleShot(true);
     connect(&m_deadline, &QTimer::timeout, this, &Connection::onDeadline);
@@ -93,33 +93,30 @@ void Connection::ask(Request request)
     QString url;
     QByteArray body;
     bool once = false;
-    std::visit(Overloaded{
-                   [&](const request::LogIn&) {
-                       url = portalUrl(m_domain, QString(), m_contract.loginPath, m_contract);
-                       body = loginBody(m_credentials.email, m_credentials.password, m_contract);
-                   },
-                   [&](const request::SendForm&) {
-                       url = accountUrl(m_contract.standardSendPath);
-                       body = primingBody(m_contract);
-                   },
-                   [&](const request::ExpressPage&) {
-                       url = accountUrl(m_contract.expressSwitchPath);
-                   },
-                   [&](const request::Send& send) {
-                       url = accountUrl(m_family == SendFamily::Standard
-                                            ? m_contract.standardSendPath
-                                            : m_contract.expressSendPath);
-                       body = sendBody(send.number, send.message, m_contract);
-                       once = true;
-                   },
-                   [&](const request::Mailbox& mailbox) {
-                       url = accountUrl(mailbox.kind == MailboxKind::Inbox
-                                            ? m_contract.inboxPath
-                                            : m_contract.outboxPath);
-                   },
-                   [&](const request::OutboxCheck&) { url = accountUrl(m_contract.outboxPath); },
-               },
-               request);
+    std::visit(
+        Overloaded{
+            [&](const request::LogIn&) {
+                url = portalUrl(m_domain, QString(), m_contract.loginPath, m_contract);
+                body = loginBody(m_credentials.email, m_credentials.password, m_contract);
+            },
+            [&](const request::SendForm&) {
+                url = accountUrl(m_contract.standardSendPath);
+                body = primingBody(m_contract);
+            },
+            [&](const request::ExpressPage&) { url = accountUrl(m_contract.expressSwitchPath); },
+            [&](const request::Send& send) {
+                url = accountUrl(m_family == SendFamily::Standard ? m_contract.standardSendPath
+                                                                  : m_contract.expressSendPath);
+                body = sendBody(send.number, send.message, m_contract);
+                once = true;
+            },
+            [&](const request::Mailbox& mailbox) {
+                url = accountUrl(mailbox.kind == MailboxKind::Inbox ? m_contract.inboxPath
+                                                                    : m_contract.outboxPath);
+            },
+            [&](const request::OutboxCheck&) { url = accountUrl(m_contract.outboxPath); },
+        },
+        request);
     qCDebug(lcPortal).nospace() << "request " << requestName(request) << ": "
                                 << (body.isEmpty() ? "GET " : "POST ") << whereTo(url)
                                 << ", deadline " << m_timeout.count() << " ms";
@@ -252,8 +249,7 @@ void Connection::onPageLoaded()
     qCDebug(lcPortal).nospace() << "reply to " << requestName(request) << ": "
                                 << (m_load.failed() ? "failed " : "loaded ")
                                 << QUrl(m_browser.locationUrl()).host()
-                                << QUrl(m_browser.locationUrl()).path() << ' '
-                                << m_load.errorText;
+                                << QUrl(m_browser.locationUrl()).path() << ' ' << m_load.errorText;
     m_deadline.stop();
     std::visit(Overloaded{
                    [this](const request::LogIn& r) { readLogIn(r); },
@@ -531,8 +527,8 @@ void Connection::endSessionAsRefused(const request::Repeat& what)
 
 // A log-in that cannot go on. A message waiting for it (a log-in made again for a send)
 // did not go out, and is told and recorded so, once, before the log-in's end.
-void Connection::logInFailed(const LoginOutcome& outcome, const std::optional<request::Repeat>& then,
-                             Step after)
+void Connection::logInFailed(const LoginOutcome& outcome,
+                             const std::optional<request::Repeat>& then, Step after)
 {
     waitForNothing(after);
     if (then)

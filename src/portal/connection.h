@@ -19,7 +19,6 @@ class HistorySink;
 
 namespace portal {
 
-
 // The connection to the portal: it logs in, keeps a send form up, posts messages and asks
 // for mailbox pages, one request at a time, through the browser it is given. Plain C++
 // without widgets; whoever shows it (the window, the command line) listens to its signals

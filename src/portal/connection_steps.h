@@ -17,9 +17,9 @@ enum class Step {
     SignedOut, // no session: before the first log-in, or after one that could not go on
     Refused,   // the portal kept refusing the credentials: a new log-in asks for others first
     AskingForCredentials, // a log-in waits for the credentials it asked for
-    Waiting,   // a request is in flight; only the reply to it is read
-    Ready,     // a send form is up and nothing is asked of the portal
-    Halted,    // a send's record could not be written: nothing goes until a new log-in
+    Waiting,              // a request is in flight; only the reply to it is read
+    Ready,                // a send form is up and nothing is asked of the portal
+    Halted,               // a send's record could not be written: nothing goes until a new log-in
 };
 
 // The requests the connection makes, each with what it needs to judge its reply.
@@ -76,8 +76,8 @@ struct OutboxCheck {
 
 } // namespace request
 
-using Request = std::variant<request::LogIn, request::SendForm, request::ExpressPage,
-                             request::Send, request::Mailbox, request::OutboxCheck>;
+using Request = std::variant<request::LogIn, request::SendForm, request::ExpressPage, request::Send,
+                             request::Mailbox, request::OutboxCheck>;
 
 // Why the send form is up again: the texts a window shows follow from it.
 enum class Readiness {

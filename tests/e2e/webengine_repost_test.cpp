@@ -29,26 +29,35 @@ TEST(WebEngineRepost, ASendDroppedOnAReusedConnectionReachesThePortalOnce)
     ASSERT_TRUE(complete.wait(20000));
     ASSERT_TRUE(browser.pageText().contains(QStringLiteral("go ahead")));
 
-    browser.post(QStringLiteral("http://www3.portal.test/sms/ssms.asp"),
-                 "smsSig=0&smsToNumbers=5551&smsMessage=once");
+    const QString sendUrl = QStringLiteral("http://www3.portal.test/sms/ssms.asp");
+    const auto postsOf = [&sim](const QByteArray& message) {
+        QList<SimRequest> posts;
+        for (const SimRequest& request : sim.requests()) {
+            if (request.path == QStringLiteral("/sms/ssms.asp") &&
+                request.field("smsMessage") == message)
+                posts.append(request);
+        }
+        return posts;
+    };
+
+    // A plain post goes on the kept connection, and Chromium posts it again on a new one
+    // when that closes unanswered: the fault plays what a real portal sees.
+    browser.post(sendUrl, "smsSig=0&smsToNumbers=5551&smsMessage=plain");
+    ASSERT_TRUE(complete.wait(20000));
+    const QList<SimRequest> plain = postsOf("plain");
+    ASSERT_EQ(plain.size(), 2);
+    EXPECT_TRUE(plain.first().reused);
+
+    // A send's post: once, on a connection of its own, with the session's cookie (the
+    // portal took it as a send of the signed-in account), and told as a lost reply.
+    browser.postOnce(sendUrl, "smsSig=0&smsToNumbers=5551&smsMessage=once");
     ASSERT_TRUE(complete.wait(20000));
     EXPECT_TRUE(browser.lastLoad().failed());
     EXPECT_EQ(browser.lastLoad().error, portal::PageLoad::Error::Network);
-
-    QList<SimRequest> posts;
-    std::string connections; // of each post, for the failure message
-    for (const SimRequest& request : sim.requests()) {
-        if (request.path == QStringLiteral("/sms/ssms.asp") &&
-            !request.field("smsMessage").isEmpty()) {
-            posts.append(request);
-            connections += request.reused ? " reused" : " fresh";
-            EXPECT_EQ(request.note, QStringLiteral("sent-then-drop-kept"));
-        }
-    }
-    ASSERT_FALSE(posts.isEmpty());
-    // Without a reused connection there would be nothing to post again on.
-    EXPECT_TRUE(posts.first().reused);
-    EXPECT_EQ(posts.size(), 1) << "posts on connections:" << connections;
+    const QList<SimRequest> once = postsOf("once");
+    ASSERT_EQ(once.size(), 1);
+    EXPECT_FALSE(once.first().reused);
+    EXPECT_EQ(once.first().note, QStringLiteral("sent-then-drop-kept"));
 }
 
 } // namespace

@@ -167,12 +167,14 @@ QWebEnginePage* WebEngineBrowser::page()
         QWebEngineCookieStore* cookies = m_profile->cookieStore();
         connect(cookies, &QWebEngineCookieStore::cookieAdded, this,
                 [this](const QNetworkCookie& cookie) {
-                    m_cookies.removeIf([&](const QNetworkCookie& c) { return c.hasSameIdentifier(cookie); });
+                    m_cookies.removeIf(
+                        [&](const QNetworkCookie& c) { return c.hasSameIdentifier(cookie); });
                     m_cookies.append(cookie);
                 });
         connect(cookies, &QWebEngineCookieStore::cookieRemoved, this,
                 [this](const QNetworkCookie& cookie) {
-                    m_cookies.removeIf([&](const QNetworkCookie& c) { return c.hasSameIdentifier(cookie); });
+                    m_cookies.removeIf(
+                        [&](const QNetworkCookie& c) { return c.hasSameIdentifier(cookie); });
                 });
     }
     // The guard belongs to the profile, which outlives a released page: made once.
