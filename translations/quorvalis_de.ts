@@ -60,6 +60,211 @@
     </message>
 </context>
 <context>
+    <name>app::ConnectionTexts</name>
+    <message>
+        <location filename="../src/app/connection_texts.cpp" line="+25"/>
+        <source>Status: Connected!</source>
+        <translation>Status: Verbunden!</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Instruction: Push the button to send....</source>
+        <translation>Hinweis: Zum Senden den Knopf drücken....</translation>
+    </message>
+    <message>
+        <location line="+50"/>
+        <source>Status: Send OK!</source>
+        <translation>Status: Gesendet!</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Instruction: You may send another message now!</source>
+        <translation>Hinweis: Sie können jetzt weitere Nachrichten senden!</translation>
+    </message>
+    <message>
+        <location line="-67"/>
+        <source>Status: Connecting......</source>
+        <translation>Status: Verbinde......</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Instruction: Enter the number and content and wait until connected!</source>
+        <translation>Hinweis: Nummer und Text eingeben, bis zur Verbindung warten!</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Status: Disconnected</source>
+        <translation>Status: Getrennt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Instruction: Enter the email and password and connect!</source>
+        <translation>Hinweis: E-Mail und Passwort eingeben, dann verbinden!</translation>
+    </message>
+    <message>
+        <location line="+36"/>
+        <source>Status: Portal unreachable!</source>
+        <translation>Status: Nicht erreichbar!</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Instruction: Check the network, then Connect again!</source>
+        <translation>Hinweis: Netzwerk prüfen, dann neu verbinden!</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+41"/>
+        <source>Status: Portal timed out!</source>
+        <translation>Status: Zeit abgelaufen!</translation>
+    </message>
+    <message>
+        <location line="-40"/>
+        <source>Instruction: The portal did not answer in time. Connect again!</source>
+        <translation>Hinweis: Das Portal antwortete nicht rechtzeitig. Neu verbinden!</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Status: Certificate refused!</source>
+        <translation>Status: Zert. abgelehnt!</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Instruction: The portal could not prove who it is. Nothing was sent.</source>
+        <translation>Hinweis: Das Portal konnte sich nicht ausweisen. Nichts gesendet.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Status: Portal changed!</source>
+        <translation>Status: Portal geändert!</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Instruction: Its pages are not as portal.ini describes them.</source>
+        <translation>Hinweis: Seine Seiten sind nicht, wie portal.ini sie beschreibt.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Status: Log-in sent elsewhere!</source>
+        <translation>Status: Anmeldung umgeleitet!</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Instruction: The portal sent the log-in to another address. Nothing went there.</source>
+        <translation>Hinweis: Das Portal leitete die Anmeldung woandershin. Dorthin ging nichts.</translation>
+    </message>
+    <message>
+        <location line="+36"/>
+        <source>Connect failed for the network problem</source>
+        <translation>Verbindung wegen eines Netzwerkproblems fehlgeschlagen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source> or error username and password</source>
+        <translation> oder Benutzername und Passwort falsch</translation>
+    </message>
+    <message>
+        <location line="-82"/>
+        <location line="+28"/>
+        <source>Status: Connect failed!</source>
+        <translation>Status: Fehlgeschlagen!</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Instruction: Check the email and password, then Connect again!</source>
+        <translation>Hinweis: E-Mail und Passwort prüfen, dann neu verbinden!</translation>
+    </message>
+    <message>
+        <location line="-29"/>
+        <source>Instruction: Try connect again please! : )</source>
+        <translation>Hinweis: Bitte erneut verbinden! : )</translation>
+    </message>
+    <message>
+        <location line="+87"/>
+        <source>Error 1001</source>
+        <translation>Fehler 1001</translation>
+    </message>
+    <message>
+        <location line="-29"/>
+        <source>Status: Send failed!</source>
+        <translation>Status: Nicht gesendet!</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Instruction: </source>
+        <translation>Hinweis: </translation>
+    </message>
+    <message>
+        <location line="-43"/>
+        <source>Status: Checking the outbox...</source>
+        <translation>Status: Prüfe Ausgang...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Instruction: No reply came; looking for the message in the outbox....</source>
+        <translation>Hinweis: Keine Antwort; suche die Nachricht im Postausgang....</translation>
+    </message>
+    <message>
+        <location line="+44"/>
+        <source>Status: Check the outbox!</source>
+        <translation>Status: Ausgang prüfen!</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Instruction: Look at Track ur Messages before sending again!</source>
+        <translation>Hinweis: Vor dem Neusenden &apos;Nachrichten verfolgen&apos; ansehen!</translation>
+    </message>
+    <message>
+        <location line="+36"/>
+        <source>The portal did not answer in time.</source>
+        <translation>Das Portal antwortete nicht rechtzeitig.</translation>
+    </message>
+    <message>
+        <location line="-21"/>
+        <source>Instruction: The portal did not answer in time. Try again later!</source>
+        <translation>Hinweis: Keine Antwort vom Portal. Später erneut versuchen!</translation>
+    </message>
+    <message>
+        <location line="-88"/>
+        <source>Status: Connecting.....</source>
+        <translation>Status: Verbinde.....</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>Status: Sending.......</source>
+        <translation>Status: Sende.......</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Instruction: Have a rest until it is ok.......</source>
+        <translation>Hinweis: Kurz warten, bis es geklappt hat.......</translation>
+    </message>
+    <message>
+        <location line="+59"/>
+        <source>Status: Gettng!</source>
+        <translation>Status: Hole ab!</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Instruction: Wait until you can see the messages....</source>
+        <translation>Hinweis: Warten, bis die Nachrichten erscheinen....</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Status: Tracking!</source>
+        <translation>Status: Verfolge!</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Instruction: Wait until you see the messages status....</source>
+        <translation>Hinweis: Warten, bis der Nachrichtenstatus erscheint....</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>Connecting, Please wait...</source>
+        <translation>Verbinde, bitte warten...</translation>
+    </message>
+</context>
+<context>
     <name>app::Help</name>
     <message>
         <location filename="../src/app/help.cpp" line="+14"/>
@@ -167,7 +372,12 @@
 <context>
     <name>app::MainStrip</name>
     <message>
-        <location filename="../src/app/main_strip.cpp" line="+68"/>
+        <location filename="../src/app/main_strip.cpp" line="+368"/>
+        <source>The number or the message holds characters that cannot be sent: %1</source>
+        <translation>Die Nummer oder die Nachricht enthält Zeichen, die nicht gesendet werden können: %1</translation>
+    </message>
+    <message>
+        <location line="-298"/>
         <source>Enter number here</source>
         <translation>Nummer eingeben</translation>
     </message>
@@ -454,272 +664,60 @@
 <context>
     <name>portal::Connection</name>
     <message>
-        <location filename="../src/portal/connection.cpp" line="+109"/>
-        <source>Status: Connected!</source>
-        <translation>Status: Verbunden!</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Instruction: Push the button to send....</source>
-        <translation>Hinweis: Zum Senden den Knopf drücken....</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>Status: Send OK!</source>
-        <translation>Status: Gesendet!</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Instruction: You may send another message now!</source>
-        <translation>Hinweis: Sie können jetzt weitere Nachrichten senden!</translation>
-    </message>
-    <message>
-        <location line="+23"/>
-        <source>Status: Connecting......</source>
-        <translation>Status: Verbinde......</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <location line="+486"/>
-        <source>Instruction: Enter the number and content and wait until connected!</source>
-        <translation>Hinweis: Nummer und Text eingeben, bis zur Verbindung warten!</translation>
-    </message>
-    <message>
-        <location line="-483"/>
-        <source>Status: Disconnected</source>
-        <translation>Status: Getrennt</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Instruction: Enter the email and password and connect!</source>
-        <translation>Hinweis: E-Mail und Passwort eingeben, dann verbinden!</translation>
-    </message>
-    <message>
-        <location line="+65"/>
+        <location filename="../src/portal/connection.cpp" line="+294"/>
         <source>the log-in landed on a page that is not one of the portal&apos;s send pages</source>
         <translation>die Anmeldung endete auf einer Seite, die keine Sendeseite des Portals ist</translation>
     </message>
     <message>
-        <location line="+38"/>
-        <source>Status: Portal unreachable!</source>
-        <translation>Status: Nicht erreichbar!</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Instruction: Check the network, then Connect again!</source>
-        <translation>Hinweis: Netzwerk prüfen, dann neu verbinden!</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <location line="+256"/>
-        <source>Status: Portal timed out!</source>
-        <translation>Status: Zeit abgelaufen!</translation>
-    </message>
-    <message>
-        <location line="-255"/>
-        <source>Instruction: The portal did not answer in time. Connect again!</source>
-        <translation>Hinweis: Das Portal antwortete nicht rechtzeitig. Neu verbinden!</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Status: Certificate refused!</source>
-        <translation>Status: Zert. abgelehnt!</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Instruction: The portal could not prove who it is. Nothing was sent.</source>
-        <translation>Hinweis: Das Portal konnte sich nicht ausweisen. Nichts gesendet.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Status: Portal changed!</source>
-        <translation>Status: Portal geändert!</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Instruction: Its pages are not as portal.ini describes them.</source>
-        <translation>Hinweis: Seine Seiten sind nicht, wie portal.ini sie beschreibt.</translation>
-    </message>
-    <message>
-        <location line="+3"/>
-        <source>Status: Log-in sent elsewhere!</source>
-        <translation>Status: Anmeldung umgeleitet!</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Instruction: The portal sent the log-in to another address. Nothing went there.</source>
-        <translation>Hinweis: Das Portal leitete die Anmeldung woandershin. Dorthin ging nichts.</translation>
-    </message>
-    <message>
-        <location line="+24"/>
-        <source>Connect failed for the network problem</source>
-        <translation>Verbindung wegen eines Netzwerkproblems fehlgeschlagen</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source> or error username and password</source>
-        <translation> oder Benutzername und Passwort falsch</translation>
-    </message>
-    <message>
-        <location line="+1"/>
+        <location line="-20"/>
         <source>no e-mail address or password to log in with</source>
         <translation>keine E-Mail-Adresse oder kein Passwort zum Anmelden</translation>
     </message>
     <message>
-        <location line="+10"/>
-        <location line="+7"/>
-        <location line="+253"/>
-        <source>Status: Connect failed!</source>
-        <translation>Status: Fehlgeschlagen!</translation>
-    </message>
-    <message>
-        <location line="-259"/>
-        <location line="+260"/>
-        <source>Instruction: Check the email and password, then Connect again!</source>
-        <translation>Hinweis: E-Mail und Passwort prüfen, dann neu verbinden!</translation>
-    </message>
-    <message>
-        <location line="-259"/>
+        <location line="+8"/>
         <source>the portal refused the log-in</source>
         <translation>das Portal hat die Anmeldung abgelehnt</translation>
     </message>
     <message>
-        <location line="+6"/>
-        <source>Instruction: Try connect again please! : )</source>
-        <translation>Hinweis: Bitte erneut verbinden! : )</translation>
-    </message>
-    <message>
-        <location line="+11"/>
+        <location line="+65"/>
         <source>the portal did not bring the send form back</source>
         <translation>das Portal hat das Sendeformular nicht wieder gezeigt</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>Error 1001</source>
-        <translation>Fehler 1001</translation>
-    </message>
-    <message>
-        <location line="+93"/>
-        <location line="+48"/>
-        <source>Status: Send failed!</source>
-        <translation>Status: Nicht gesendet!</translation>
-    </message>
-    <message>
-        <location line="-48"/>
-        <location line="+48"/>
-        <source>Instruction: </source>
-        <translation>Hinweis: </translation>
-    </message>
-    <message>
-        <location line="-38"/>
+        <location line="+149"/>
         <source>The portal did not send the message.</source>
         <translation>Das Portal hat die Nachricht nicht gesendet.</translation>
     </message>
     <message>
-        <location line="+6"/>
-        <source>Status: Checking the outbox...</source>
-        <translation>Status: Prüfe Ausgang...</translation>
+        <location line="-306"/>
+        <source>A new log-in was made before the reply came; look at the outbox before sending again.</source>
+        <translation>Vor der Antwort wurde neu angemeldet; sehen Sie im Postausgang nach, bevor Sie erneut senden.</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>Instruction: No reply came; looking for the message in the outbox....</source>
-        <translation>Hinweis: Keine Antwort; suche die Nachricht im Postausgang....</translation>
-    </message>
-    <message>
-        <location line="+16"/>
+        <location line="+230"/>
+        <location line="+158"/>
         <source>No reply came, and the outbox could not be read.</source>
         <translation>Keine Antwort, und der Postausgang ließ sich nicht lesen.</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="-154"/>
         <source>No reply came, and the message is not in the outbox.</source>
         <translation>Keine Antwort, und die Nachricht ist nicht im Postausgang.</translation>
     </message>
     <message>
-        <location line="+13"/>
-        <source>Status: Check the outbox!</source>
-        <translation>Status: Ausgang prüfen!</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Instruction: Look at Track ur Messages before sending again!</source>
-        <translation>Hinweis: Vor dem Neusenden &apos;Nachrichten verfolgen&apos; ansehen!</translation>
-    </message>
-    <message>
-        <location line="+38"/>
-        <source>The portal did not answer in time.</source>
-        <translation>Das Portal antwortete nicht rechtzeitig.</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Instruction: The portal did not answer in time. Try again later!</source>
-        <translation>Hinweis: Keine Antwort vom Portal. Später erneut versuchen!</translation>
-    </message>
-    <message>
-        <location line="+56"/>
+        <location line="+101"/>
         <source>the portal asked to sign in again</source>
         <translation>das Portal verlangte eine erneute Anmeldung</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+13"/>
         <source>The portal ended the session; the message was not sent.</source>
         <translation>Das Portal hat die Sitzung beendet; die Nachricht wurde nicht gesendet.</translation>
     </message>
     <message>
-        <location line="+12"/>
-        <source>timed out</source>
-        <translation>Zeitüberschreitung</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <location line="+8"/>
+        <location line="+15"/>
         <source>the portal did not answer in time</source>
         <translation>das Portal antwortete nicht rechtzeitig</translation>
-    </message>
-    <message>
-        <location line="+20"/>
-        <source>Status: Connecting.....</source>
-        <translation>Status: Verbinde.....</translation>
-    </message>
-    <message>
-        <location line="+17"/>
-        <source>The number or the message holds characters that cannot be sent: %1</source>
-        <translation>Die Nummer oder die Nachricht enthält Zeichen, die nicht gesendet werden können: %1</translation>
-    </message>
-    <message>
-        <location line="+16"/>
-        <source>Status: Sending.......</source>
-        <translation>Status: Sende.......</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Instruction: Have a rest until it is ok.......</source>
-        <translation>Hinweis: Kurz warten, bis es geklappt hat.......</translation>
-    </message>
-    <message>
-        <location line="+13"/>
-        <source>Status: Gettng!</source>
-        <translation>Status: Hole ab!</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Instruction: Wait until you can see the messages....</source>
-        <translation>Hinweis: Warten, bis die Nachrichten erscheinen....</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Status: Tracking!</source>
-        <translation>Status: Verfolge!</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Instruction: Wait until you see the messages status....</source>
-        <translation>Hinweis: Warten, bis der Nachrichtenstatus erscheint....</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Connecting, Please wait...</source>
-        <translation>Verbinde, bitte warten...</translation>
     </message>
 </context>
 <context>

@@ -117,4 +117,52 @@ QString ConnectionTexts::mailboxTimedOutText()
     return tr("The portal did not answer in time.");
 }
 
+StatusFollower::StatusFollower(const portal::Connection& connection, QObject* parent)
+    : QObject(parent), m_connection(connection)
+{
+    using portal::Connection;
+    connect(&connection, &Connection::loginStarted, this, [this](portal::LoginStart how) {
+        emit changed(ConnectionTexts::connecting(how == portal::LoginStart::ProgramStart));
+    });
+    connect(&connection, &Connection::loginRetried, this,
+            [this] { emit changed(ConnectionTexts::loginRetried()); });
+    connect(&connection, &Connection::loginEnded, this, [this](const portal::LoginOutcome& o) {
+        if (const std::optional<StatusTexts> texts = ConnectionTexts::loginEnded(o))
+            emit changed(*texts);
+    });
+    connect(&connection, &Connection::sendStarted, this,
+            [this] { emit changed(ConnectionTexts::sending()); });
+    connect(&connection, &Connection::settling, this,
+            [this] { emit changed(ConnectionTexts::settling()); });
+    connect(&connection, &Connection::sendEnded, this, &StatusFollower::onSendEnded);
+    connect(&connection, &Connection::ready, this, &StatusFollower::onReady);
+}
+
+void StatusFollower::onSendEnded(const portal::SendReport& report)
+{
+    // A record that could not be written stops everything; its error box says so.
+    if (report.record == portal::SendReport::Record::Failed)
+        return;
+    m_afterSend = ConnectionTexts::sendEnded(report);
+    // A message that went on the standard family says so once its form is back.
+    if (report.kind != portal::SendReport::Kind::Sent || report.settled || !m_connection.busy())
+        emit changed(m_afterSend);
+}
+
+void StatusFollower::onReady(portal::Readiness why)
+{
+    switch (why) {
+    case portal::Readiness::LoggedIn:
+    case portal::Readiness::AfterMailbox:
+        emit changed(ConnectionTexts::connected());
+        break;
+    case portal::Readiness::AfterSend:
+        emit changed(m_afterSend);
+        break;
+    case portal::Readiness::MailboxTimedOut:
+        emit changed(ConnectionTexts::mailboxTimedOut());
+        break;
+    }
+}
+
 } // namespace app

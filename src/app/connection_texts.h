@@ -1,8 +1,10 @@
 #pragma once
 
+#include "portal/connection.h"
 #include "portal/outcomes.h"
 
 #include <QCoreApplication>
+#include <QObject>
 #include <QString>
 
 #include <optional>
@@ -40,6 +42,25 @@ public:
     static QString sendFormMissingMessage();
     static QString mailboxWaitText();
     static QString mailboxTimedOutText();
+};
+
+// Follows a connection and says which two texts the strip shows after each thing it tells:
+// the rule of what is said when, apart from the widgets that say it.
+class StatusFollower : public QObject {
+    Q_OBJECT
+public:
+    explicit StatusFollower(const portal::Connection& connection, QObject* parent = nullptr);
+
+signals:
+    void changed(const app::StatusTexts& texts);
+
+private:
+    void onSendEnded(const portal::SendReport& report);
+    void onReady(portal::Readiness why);
+
+    const portal::Connection& m_connection;
+    // What the strip says once the send form is up after the last send.
+    StatusTexts m_afterSend;
 };
 
 } // namespace app

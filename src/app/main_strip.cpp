@@ -372,8 +372,10 @@ void MainStrip::send()
     closeInput();
     // Without a send form up nothing is posted; the strip waits as for a send, and the
     // log-in under way opens it again.
-    if (!m_connection.send(number, message))
+    if (!m_connection.send(number, message)) {
         onSendStarted();
+        setStatus(ConnectionTexts::sending());
+    }
 }
 
 void MainStrip::closeMailboxArea()
@@ -515,14 +517,13 @@ void MainStrip::setOuterHeight(int outerHeight)
 void MainStrip::connectToConnection()
 {
     using portal::Connection;
+    // The texts first: what the strip does next (a box, say) finds them in place.
+    auto* texts = new StatusFollower(m_connection, this);
+    connect(texts, &StatusFollower::changed, this, &MainStrip::setStatus);
     connect(&m_connection, &Connection::loginStarted, this, &MainStrip::onLoginStarted);
-    connect(&m_connection, &Connection::loginRetried, this,
-            [this] { setStatus(ConnectionTexts::loginRetried()); });
     connect(&m_connection, &Connection::loginEnded, this, &MainStrip::onLoginEnded);
     connect(&m_connection, &Connection::credentialsWanted, this, &MainStrip::onCredentialsWanted);
     connect(&m_connection, &Connection::sendStarted, this, &MainStrip::onSendStarted);
-    connect(&m_connection, &Connection::settling, this,
-            [this] { setStatus(ConnectionTexts::settling()); });
     connect(&m_connection, &Connection::sendEnded, this, &MainStrip::onSendEnded);
     connect(&m_connection, &Connection::mailboxArrived, this,
             [this](portal::MailboxKind, const QString& text) { onMailboxArrived(text); });
@@ -531,18 +532,15 @@ void MainStrip::connectToConnection()
 
 void MainStrip::onLoginStarted(portal::LoginStart how)
 {
-    const bool atStart = how == portal::LoginStart::ProgramStart;
-    if (!atStart)
+    if (how == portal::LoginStart::Connect)
         startWorkingSign();
-    setStatus(ConnectionTexts::connecting(atStart));
 }
 
 void MainStrip::onLoginEnded(const portal::LoginOutcome& outcome)
 {
     using At = portal::LoginOutcome::At;
-    if (const std::optional<StatusTexts> texts = ConnectionTexts::loginEnded(outcome)) {
+    if (ConnectionTexts::loginEnded(outcome)) {
         stopWorkingSign();
-        setStatus(*texts);
     } else if (outcome.at == At::MissingCredentials) {
         showMessageLater(ConnectionTexts::missingCredentialsMessage());
     } else if (outcome.at == At::SendForm) {
@@ -572,7 +570,6 @@ void MainStrip::onSendStarted()
 {
     closeInput();
     startWorkingSign();
-    setStatus(ConnectionTexts::sending());
     setMailboxAvailable(portal::MailboxKind::Outbox, false);
     setMailboxAvailable(portal::MailboxKind::Inbox, false);
 }
@@ -585,10 +582,6 @@ void MainStrip::onSendEnded(const portal::SendReport& report)
                            [text = report.recordError] { platform::showErrorReport(text); });
         return;
     }
-    m_afterSendTexts = ConnectionTexts::sendEnded(report);
-    // A message that went on the standard family says so once its form is back.
-    if (report.kind != portal::SendReport::Kind::Sent || report.settled || !m_connection.busy())
-        setStatus(m_afterSendTexts);
 }
 
 void MainStrip::onReady(portal::Readiness why)
@@ -598,18 +591,6 @@ void MainStrip::onReady(portal::Readiness why)
     openInput();
     setMailboxAvailable(portal::MailboxKind::Inbox, true);
     setMailboxAvailable(portal::MailboxKind::Outbox, true);
-    switch (why) {
-    case portal::Readiness::LoggedIn:
-    case portal::Readiness::AfterMailbox:
-        setStatus(ConnectionTexts::connected());
-        break;
-    case portal::Readiness::AfterSend:
-        setStatus(m_afterSendTexts);
-        break;
-    case portal::Readiness::MailboxTimedOut:
-        setStatus(ConnectionTexts::mailboxTimedOut());
-        break;
-    }
 }
 
 void MainStrip::onMailboxArrived(const QString& pageText)

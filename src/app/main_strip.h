@@ -83,6 +83,20 @@ public:
     QAction* aboutAction() const { return m_aboutAction; }
     QAction* exitAction() const { return m_exitAction; }
 
+    // What the strip shows: the input open or closed, the working sign, the mailbox items,
+    // the two progress texts, the mailbox area and its text.
+    void openInput();
+    void closeInput();
+    void startWorkingSign();
+    void stopWorkingSign();
+    void setMailboxAvailable(portal::MailboxKind kind, bool available);
+    void setStatus(const StatusTexts& texts);
+    void openMailboxArea();
+    void showMailboxText(const QString& text);
+    // How the mailbox area breaks a text into its display lines (at CR LF, and long lines
+    // wherever it wraps them); the cleaning of a mailbox page counts those lines.
+    QStringList mailboxDisplayLines(const QString& text) const;
+
     // Whether the next blink tick shows the envelope (or hides it); a test starts the blink
     // from a known phase.
     void setEnvelopeShowsNext(bool shows) { m_envelopeShowsNext = shows; }
@@ -141,15 +155,6 @@ private:
     // A modal box, shown from the event loop once the step that asked for it is over.
     void showMessageLater(const QString& text);
 
-    void openInput();
-    void closeInput();
-    void startWorkingSign();
-    void stopWorkingSign();
-    void setMailboxAvailable(portal::MailboxKind kind, bool available);
-    void setStatus(const StatusTexts& texts);
-    void openMailboxArea();
-    void showMailboxText(const QString& text);
-    QStringList mailboxDisplayLines(const QString& text) const;
 
     // The outer height, title bar and border included where the platform tells them.
     void setOuterHeight(int height);
@@ -194,8 +199,6 @@ private:
     SystemCommands* m_systemCommands = nullptr;
     TrayPresence* m_trayPresence = nullptr;
 
-    // The texts the strip shows once the send form is up after the last send.
-    StatusTexts m_afterSendTexts;
 
     bool m_envelopeShowsNext = false;
     StartupHide m_startupHide = StartupHide::None;

@@ -150,11 +150,11 @@ TEST_F(GermanTextsTest, TheStripHoldsItsTextsAndEveryStatus)
     const auto [statuses, instructions] = germanStatusTexts();
     EXPECT_GE(statuses.size(), 10);
     for (const QString& status : statuses) {
-        strip.setStatus(status, instructions.constFirst());
+        strip.setStatus({status, instructions.constFirst()});
         EXPECT_EQ(cutTexts(strip).join(QStringLiteral("; ")).toStdString(), "");
     }
     for (const QString& instruction : instructions) {
-        strip.setStatus(statuses.constFirst(), instruction);
+        strip.setStatus({statuses.constFirst(), instruction});
         EXPECT_EQ(cutTexts(strip).join(QStringLiteral("; ")).toStdString(), "");
     }
     strip.openMailboxArea();

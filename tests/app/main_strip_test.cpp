@@ -96,9 +96,9 @@ TEST_F(MainStripTest, StartUpWithBothCredentialsPostsTheLogInAndStaysVisible)
     EXPECT_EQ(window->numberEdit()->text(), kPlaceholder);
     EXPECT_TRUE(recorder.messages.isEmpty());
     EXPECT_EQ(window->startupHide(), MainStrip::StartupHide::None);
-    EXPECT_EQ(window->connection().mode(), portal::Connection::Mode::LogIn);
-    EXPECT_EQ(window->connection().stage(), portal::Connection::Stage::LoggingIn);
-    EXPECT_TRUE(window->connection().isFirstConnection());
+    EXPECT_EQ(window->connection().step(), portal::Step::Waiting);
+    ASSERT_TRUE(window->connection().inFlight());
+    EXPECT_TRUE(std::holds_alternative<portal::request::LogIn>(*window->connection().inFlight()));
 
     window->show();
     QTest::qWait(1200);

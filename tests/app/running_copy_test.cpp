@@ -224,8 +224,13 @@ TEST(RunningCopyMessages, RequestsAndAnswersTravelWhole)
     const QDateTime time = QDateTime::currentDateTime();
     for (const auto kind : {portal::SendReport::Kind::Sent, portal::SendReport::Kind::Refused,
                             portal::SendReport::Kind::Failed, portal::SendReport::Kind::Unsure}) {
-        const Answer sent = instance::readAnswer(
-            instance::sentAnswer({numbers[0], message, kind, QStringLiteral("why"), time}));
+        portal::SendReport report;
+        report.number = numbers[0];
+        report.message = message;
+        report.kind = kind;
+        report.reason = QStringLiteral("why");
+        report.time = time;
+        const Answer sent = instance::readAnswer(instance::sentAnswer(report));
         EXPECT_EQ(sent.kind, Answer::Kind::Sent);
         EXPECT_EQ(sent.report.kind, kind);
         EXPECT_EQ(sent.report.number, numbers[0]);

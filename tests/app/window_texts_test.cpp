@@ -298,8 +298,8 @@ TEST_F(WindowTextsTest, TheStripWithEveryStatusText)
         QStringLiteral("Instruction: The portal did not answer in time. Try again later!"),
     };
     for (qsizetype i = 0; i < std::max(statuses.size(), instructions.size()); ++i) {
-        strip.setStatus(statuses.at(std::min(i, statuses.size() - 1)),
-                        instructions.at(std::min(i, instructions.size() - 1)));
+        strip.setStatus({statuses.at(std::min(i, statuses.size() - 1)),
+                         instructions.at(std::min(i, instructions.size() - 1))});
         expectAllFit(strip);
     }
 }

@@ -108,7 +108,7 @@ TEST_F(ChangedPortalTest, BuiltInContractCannotLogInToEitherFamily)
         logIn(email, kPassword);
         // The log-in page is not where the built-in contract looks for it.
         ASSERT_TRUE(waitForLog(kContractPortalChanged));
-        EXPECT_TRUE(ready(Connection::Mode::LogIn, Connection::Stage::LoggingIn));
+        EXPECT_TRUE(!connection->readyForSend());
         EXPECT_FALSE(log.contains(kContractConnected));
     }
     for (const SimRequest& request : sim().requests())
@@ -121,7 +121,7 @@ TEST_F(ChangedPortalTest, MatchingPortalIniSendsAndShowsTheMailboxOnTheStandardF
     makeConnection();
     logIn(kStandardEmail, kPassword);
     ASSERT_TRUE(waitForLog(kContractConnected));
-    EXPECT_TRUE(ready(Connection::Mode::Standard, Connection::Stage::StandardReady));
+    EXPECT_TRUE(connection->readyForSend());
     EXPECT_EQ(connection->serverSuffix(), QStringLiteral("12"));
 
     send(QStringLiteral("5551234"), QStringLiteral("moved & still here"));
@@ -141,12 +141,12 @@ TEST_F(ChangedPortalTest, MatchingPortalIniSendsAndShowsTheMailboxOnTheStandardF
     EXPECT_TRUE(sawMessage);
 
     // The outbox, cut by the moved frame: the messages stay, the frame goes.
-    connection->connect();
+    connection->logIn();
     ASSERT_TRUE(waitForLog(kContractConnected, 2));
     connection->openMailbox(MailboxKind::Outbox);
     ASSERT_TRUE(waitForLog(kContractConnected, 3));
-    EXPECT_TRUE(ready(Connection::Mode::Express, Connection::Stage::ExpressReady));
-    const QString memo = view.memoLines.join(QLatin1Char('\n'));
+    EXPECT_TRUE(connection->readyForSend());
+    const QString memo = view->memoLines.join(QLatin1Char('\n'));
     EXPECT_TRUE(memo.contains(QStringLiteral("moved & still here"))) << memo.toStdString();
     EXPECT_FALSE(memo.contains(QStringLiteral("message(s)"))) << memo.toStdString();
     EXPECT_FALSE(memo.contains(QStringLiteral("End of messages"))) << memo.toStdString();
@@ -158,7 +158,7 @@ TEST_F(ChangedPortalTest, MatchingPortalIniSendsAndShowsTheMailboxOnTheExpressFa
     makeConnection();
     logIn(kExpressEmail, kPassword);
     ASSERT_TRUE(waitForLog(kContractConnected));
-    EXPECT_TRUE(ready(Connection::Mode::Express, Connection::Stage::ExpressReady));
+    EXPECT_TRUE(connection->readyForSend());
     EXPECT_EQ(connection->serverSuffix(), QString());
 
     send(QStringLiteral("5552222"), QStringLiteral("fast lane"));
@@ -167,7 +167,7 @@ TEST_F(ChangedPortalTest, MatchingPortalIniSendsAndShowsTheMailboxOnTheExpressFa
 
     connection->openMailbox(MailboxKind::Inbox);
     ASSERT_TRUE(waitForLog(kContractConnected, 2));
-    const QString memo = view.memoLines.join(QLatin1Char('\n'));
+    const QString memo = view->memoLines.join(QLatin1Char('\n'));
     EXPECT_TRUE(memo.contains(QStringLiteral("Hello from the moved portal"))) << memo.toStdString();
     EXPECT_FALSE(memo.contains(QStringLiteral("Newest last"))) << memo.toStdString();
 

@@ -26,33 +26,29 @@ protected:
         SimConnectionTest::SetUp();
         QFile history(QStringLiteral("rec.dat"));
         ASSERT_TRUE(history.open(QIODevice::WriteOnly));
-        QObject::connect(&browser, &Browser::documentComplete, [this] { connection.pageLoaded(); });
     }
 
     void send(const QString& number, const QString& message)
     {
-        view.numberText = number;
-        view.messageText = message;
-        connection.send();
+        connection.send(number, message);
     }
 };
 
 TEST_F(ConnectionE2eTest, StandardFamilySendsRecordsAndContinuesOnTheExpressPage)
 {
-    connection.setCredentials({kStandardEmail, kStandardPassword});
-    connection.connect();
+    logIn(Credentials{kStandardEmail, kStandardPassword});
     ASSERT_TRUE(waitForLog(kConnected));
-    EXPECT_TRUE(ready(Mode::Standard, Stage::StandardReady));
+    EXPECT_TRUE(connection.readyForSend());
     EXPECT_EQ(connection.serverSuffix(), QStringLiteral("3"));
 
     send(QStringLiteral("5551234"), QStringLiteral("Dinner at 8 & dessert?"));
     ASSERT_TRUE(waitForLog(kSendOk));
     send(QStringLiteral("5559876"), QStringLiteral("second"));
     ASSERT_TRUE(waitForLog(kSendOk, 2));
-    EXPECT_TRUE(ready(Mode::Standard, Stage::StandardReady));
+    EXPECT_TRUE(connection.readyForSend());
     send(QStringLiteral("0000"), QStringLiteral("to nobody"));
     ASSERT_TRUE(waitForLog(QStringLiteral("history 0000|to nobody|failed")));
-    EXPECT_TRUE(ready(Mode::Standard, Stage::StandardReady));
+    EXPECT_TRUE(connection.readyForSend());
     EXPECT_EQ(recordedStatuses(), (QStringList{"ok", "ok", "failed"}));
 
     const QList<SimRequest> sends = requestsTo(QStringLiteral("/sms/ssms.asp"));
@@ -66,18 +62,18 @@ TEST_F(ConnectionE2eTest, StandardFamilySendsRecordsAndContinuesOnTheExpressPage
 
     // Connect leads out of the sending state; then the inbox, after which the
     // account goes on with the express page.
-    connection.connect();
+    connection.logIn();
     ASSERT_TRUE(waitForLog(kConnected, 2));
     connection.openMailbox(MailboxKind::Inbox);
     ASSERT_TRUE(waitForLog(kConnected, 3));
-    EXPECT_TRUE(ready(Mode::Express, Stage::ExpressReady));
+    EXPECT_TRUE(connection.readyForSend());
     EXPECT_TRUE(view.memoLines.join(QLatin1Char('\n'))
                     .contains(QStringLiteral("Welcome to the portal. Your account is ready.")));
     EXPECT_FALSE(view.memoLines.isEmpty());
 
     send(QStringLiteral("5554321"), QStringLiteral("from the express page"));
     ASSERT_TRUE(waitForLog(kSendOk, 3));
-    EXPECT_TRUE(ready(Mode::Express, Stage::ExpressReady));
+    EXPECT_TRUE(connection.readyForSend());
     const QList<SimRequest> express = requestsTo(QStringLiteral("/sms/xsms.asp"));
     ASSERT_FALSE(express.isEmpty());
     EXPECT_EQ(express.last().method, QStringLiteral("POST"));
@@ -89,8 +85,7 @@ TEST_F(ConnectionE2eTest, LogInAndSendPostsSayTheyAreForms)
 {
     // The simulator refuses a form post without the form's Content-Type, as a real form
     // handler does: that these succeed already shows the header went out.
-    connection.setCredentials({kStandardEmail, kStandardPassword});
-    connection.connect();
+    logIn(Credentials{kStandardEmail, kStandardPassword});
     ASSERT_TRUE(waitForLog(kConnected));
     send(QStringLiteral("5551234"), QStringLiteral("with the header"));
     ASSERT_TRUE(waitForLog(kSendOk));
@@ -112,8 +107,7 @@ TEST_F(ConnectionE2eTest, LogInAndSendPostsSayTheyAreForms)
 
 TEST_F(ConnectionE2eTest, TextThePortalCannotCarryIsNeitherPostedNorRecorded)
 {
-    connection.setCredentials({kStandardEmail, kStandardPassword});
-    connection.connect();
+    logIn(Credentials{kStandardEmail, kStandardPassword});
     ASSERT_TRUE(waitForLog(kConnected));
     const qsizetype postsBefore = requestsTo(QStringLiteral("/sms/ssms.asp")).size();
     const qsizetype locksBefore = log.count(QStringLiteral("lock"));
@@ -130,7 +124,7 @@ TEST_F(ConnectionE2eTest, TextThePortalCannotCarryIsNeitherPostedNorRecorded)
     EXPECT_EQ(requestsTo(QStringLiteral("/sms/ssms.asp")).size(), postsBefore);
     EXPECT_EQ(log.count(QStringLiteral("lock")), locksBefore); // the input stays open
     EXPECT_TRUE(recordedStatuses().isEmpty());
-    EXPECT_TRUE(ready(Mode::Standard, Stage::StandardReady));
+    EXPECT_TRUE(connection.readyForSend());
 
     // An accent typed as letter + combining mark is one character the portal carries.
     send(QStringLiteral("5551234"), QStringLiteral("cafe\u0301"));
@@ -146,12 +140,10 @@ TEST_F(ConnectionE2eTest, TextThePortalCannotCarryIsNeitherPostedNorRecorded)
 
 TEST_F(ConnectionE2eTest, ExpressFamilySendsAndShowsTheOutbox)
 {
-    connection.setCredentials({kExpressEmail, kExpressPassword});
-    connection.connect();
+    logIn(Credentials{kExpressEmail, kExpressPassword});
     ASSERT_TRUE(waitForLog(kConnected));
-    EXPECT_TRUE(ready(Mode::Express, Stage::ExpressReady));
+    EXPECT_TRUE(connection.readyForSend());
     EXPECT_EQ(connection.serverSuffix(), QStringLiteral("5"));
-    EXPECT_FALSE(connection.isFirstConnection());
 
     send(QStringLiteral("5551111"), QStringLiteral("first"));
     ASSERT_TRUE(waitForLog(kSendOk));
@@ -161,11 +153,11 @@ TEST_F(ConnectionE2eTest, ExpressFamilySendsAndShowsTheOutbox)
     ASSERT_TRUE(waitForLog(QStringLiteral("history 0000|refused|failed")));
     EXPECT_EQ(recordedStatuses(), (QStringList{"ok", "ok", "failed"}));
 
-    connection.connect();
+    connection.logIn();
     ASSERT_TRUE(waitForLog(kConnected, 2));
     connection.openMailbox(MailboxKind::Outbox);
     ASSERT_TRUE(waitForLog(kConnected, 3));
-    EXPECT_TRUE(ready(Mode::Express, Stage::ExpressReady));
+    EXPECT_TRUE(connection.readyForSend());
     const QString memo = view.memoLines.join(QLatin1Char('\n'));
     EXPECT_TRUE(memo.contains(QStringLiteral("second"))) << memo.toStdString();
 
@@ -182,8 +174,7 @@ TEST_F(ConnectionE2eTest, ExpressFamilySendsAndShowsTheOutbox)
 TEST_F(ConnectionE2eTest, RefusedLogInsStopAfterTheBound)
 {
     ASSERT_TRUE(sim().setFault(QStringLiteral("refuseLogins=100")));
-    connection.setCredentials({kExpressEmail, kExpressPassword});
-    connection.connect();
+    logIn(Credentials{kExpressEmail, kExpressPassword});
     ASSERT_TRUE(waitForLog(kGaveUp));
     // Nothing more goes out after giving up.
     QTest::qWait(1000);
@@ -191,15 +182,14 @@ TEST_F(ConnectionE2eTest, RefusedLogInsStopAfterTheBound)
     EXPECT_EQ(log.count(kGaveUp), 1);
 
     ASSERT_TRUE(sim().setFault(QStringLiteral("clear=1")));
-    connection.connect();
+    connection.logIn();
     ASSERT_TRUE(waitForLog(kConnected));
-    EXPECT_TRUE(ready(Mode::Express, Stage::ExpressReady));
+    EXPECT_TRUE(connection.readyForSend());
 }
 
 TEST_F(ConnectionE2eTest, AnExpiredSessionIsLoggedIntoAgainAndEachRequestMadeOnce)
 {
-    connection.setCredentials({kStandardEmail, kStandardPassword});
-    connection.connect();
+    logIn(Credentials{kStandardEmail, kStandardPassword});
     ASSERT_TRUE(waitForLog(kConnected));
     // From now on the portal ends a session unused for 3 s (long enough for the steps of a
     // log-in on a busy machine); a longer pause comes before the send and the inbox view.

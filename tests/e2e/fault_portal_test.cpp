@@ -57,10 +57,12 @@ protected:
         writeHistory(earlierRecords());
         QObject::connect(&browser, &Browser::documentComplete, [this] {
             ticksAtCompletion << ticks;
-            connection.pageLoaded();
         });
         // As in the main window: an I/O error goes to the default error report.
-        view.onIoError = [](const QString& text) { platform::showErrorReport(text); };
+        QObject::connect(&connection, &Connection::sendEnded, [](const SendReport& report) {
+            if (report.record == SendReport::Record::Failed)
+                platform::showErrorReport(report.recordError);
+        });
         platform::setMessageHook([this](platform::MessageKind kind, const QString& text) {
             if (kind == platform::MessageKind::Error)
                 errorReports << text;
@@ -100,19 +102,16 @@ protected:
     // in file order.
     static QStringList newStatuses() { return recordedStatuses(2); }
 
-    void connectAs(const QString& email, const QString& password, Mode mode, Stage stage)
+    void connectAs(const QString& email, const QString& password)
     {
-        connection.setCredentials({email, password});
-        connection.connect();
+        logIn(Credentials{email, password});
         ASSERT_TRUE(waitForLog(kConnected, log.count(kConnected) + 1));
-        ASSERT_TRUE(ready(mode, stage));
+        ASSERT_TRUE(connection.readyForSend());
     }
     void send(const QString& number, const QString& message)
     {
-        view.numberText = number;
-        view.messageText = message;
         ticksAtSend = ticks;
-        connection.send();
+        connection.send(number, message);
     }
 
     // A send whose reply is a failed load says nothing of the message: the outbox is asked,
@@ -120,12 +119,12 @@ protected:
     // before sending again, and the input opens. Nothing is posted a second time.
     void expectUnsureSendThenRecovery(const QString& fault)
     {
-        connectAs(kExpressEmail, kExpressPassword, Mode::Express, Stage::ExpressReady);
+        connectAs(kExpressEmail, kExpressPassword);
         ASSERT_TRUE(sim().setFault(fault));
         send(QStringLiteral("5551111"), QStringLiteral("into the void"));
         ASSERT_TRUE(waitForLog(QStringLiteral("history 5551111|into the void|unsure")));
         ASSERT_TRUE(waitForLog(QStringLiteral("unlock"), log.count(QStringLiteral("unlock")) + 1));
-        EXPECT_TRUE(ready(Mode::Express, Stage::ExpressReady));
+        EXPECT_TRUE(connection.readyForSend());
         EXPECT_TRUE(log.contains(kCheckTheOutbox));
         EXPECT_EQ(log.count(kSendOk), 0);
         EXPECT_EQ(newStatuses(), QStringList{QStringLiteral("unsure")});
@@ -152,7 +151,7 @@ protected:
 
 TEST_F(FaultPortalTest, SlowReplyKeepsTheWindowSendingAndTheLoopTurningUntilItArrives)
 {
-    connectAs(kStandardEmail, kStandardPassword, Mode::Standard, Stage::StandardReady);
+    connectAs(kStandardEmail, kStandardPassword);
     ASSERT_TRUE(sim().setFault(QStringLiteral("delay=1500")));
     const qsizetype completionsBefore = ticksAtCompletion.size();
     send(QStringLiteral("5551234"), QStringLiteral("slowly"));
@@ -163,7 +162,7 @@ TEST_F(FaultPortalTest, SlowReplyKeepsTheWindowSendingAndTheLoopTurningUntilItAr
     // The timer fired while the reply was outstanding, not only after it came.
     ASSERT_GT(ticksAtCompletion.size(), completionsBefore);
     EXPECT_GT(ticksAtCompletion.at(completionsBefore) - ticksAtSend, 10);
-    EXPECT_TRUE(ready(Mode::Standard, Stage::StandardReady));
+    EXPECT_TRUE(connection.readyForSend());
     EXPECT_EQ(newStatuses(), QStringList{QStringLiteral("ok")});
 }
 
@@ -184,7 +183,7 @@ TEST_F(FaultPortalTest, GarbageAnswersMakeAnUnsureRecordAndTheNextSendGoes)
 
 TEST_F(FaultPortalTest, AReplyLostAfterThePortalTookTheMessageIsSettledOkByTheOutbox)
 {
-    connectAs(kExpressEmail, kExpressPassword, Mode::Express, Stage::ExpressReady);
+    connectAs(kExpressEmail, kExpressPassword);
     ASSERT_TRUE(sim().setFault(QStringLiteral("dropAfterSend=5557777")));
     send(QStringLiteral("5557777"), QStringLiteral("did it go"));
     ASSERT_TRUE(waitForLog(QStringLiteral("history 5557777|did it go|ok")));
@@ -198,7 +197,7 @@ TEST_F(FaultPortalTest, AReplyLostAfterThePortalTookTheMessageIsSettledOkByTheOu
 
 TEST_F(FaultPortalTest, PortalGoneMidSendMakesAFailedRecordAndConnectRecoversWhenItIsBack)
 {
-    connectAs(kExpressEmail, kExpressPassword, Mode::Express, Stage::ExpressReady);
+    connectAs(kExpressEmail, kExpressPassword);
     // The simulator stops listening and drops what is open, then comes back after 3 s.
     ASSERT_TRUE(sim().setFault(QStringLiteral("gone=3000")));
     QTest::qWait(200);
@@ -208,7 +207,7 @@ TEST_F(FaultPortalTest, PortalGoneMidSendMakesAFailedRecordAndConnectRecoversWhe
     EXPECT_EQ(newStatuses(), QStringList{QStringLiteral("unsure")});
 
     ASSERT_TRUE(QTest::qWaitFor([] { return sim().reset(); }, 20000));
-    connectAs(kExpressEmail, kExpressPassword, Mode::Express, Stage::ExpressReady);
+    connectAs(kExpressEmail, kExpressPassword);
     send(QStringLiteral("5552222"), QStringLiteral("it is back"));
     ASSERT_TRUE(waitForLog(kSendOk));
     EXPECT_EQ(newStatuses(), (QStringList{QStringLiteral("unsure"), QStringLiteral("ok")}));
@@ -217,8 +216,7 @@ TEST_F(FaultPortalTest, PortalGoneMidSendMakesAFailedRecordAndConnectRecoversWhe
 TEST_F(FaultPortalTest, ServerErrorOnTheLogInEndsItAsUnreachableAtOnceAndConnectRecovers)
 {
     ASSERT_TRUE(sim().setFault(QStringLiteral("error500=1")));
-    connection.setCredentials({kStandardEmail, kStandardPassword});
-    connection.connect();
+    logIn(Credentials{kStandardEmail, kStandardPassword});
     ASSERT_TRUE(waitForLog(kUnreachable));
     const qsizetype endedAt = log.indexOf(kUnreachable);
     EXPECT_EQ(log.at(endedAt - 1), QStringLiteral("stop-blinking"));
@@ -231,16 +229,16 @@ TEST_F(FaultPortalTest, ServerErrorOnTheLogInEndsItAsUnreachableAtOnceAndConnect
     EXPECT_EQ(log.count(kRetried), 0);
     EXPECT_TRUE(newStatuses().isEmpty());
 
-    connectAs(kStandardEmail, kStandardPassword, Mode::Standard, Stage::StandardReady);
+    connectAs(kStandardEmail, kStandardPassword);
 }
 
 TEST_F(FaultPortalTest, HugeMailboxPageIsCleanedAndTheConnectionGoesOn)
 {
-    connectAs(kExpressEmail, kExpressPassword, Mode::Express, Stage::ExpressReady);
+    connectAs(kExpressEmail, kExpressPassword);
     ASSERT_TRUE(sim().setFault(QStringLiteral("huge=/sms/inbox.asp")));
     connection.openMailbox(MailboxKind::Inbox);
     ASSERT_TRUE(waitForLog(kConnected, 2, 120000));
-    EXPECT_TRUE(ready(Mode::Express, Stage::ExpressReady));
+    EXPECT_TRUE(connection.readyForSend());
     // About 10 MB of text less the six leading and seven trailing lines.
     EXPECT_GT(view.memoLines.size(), 100000);
     EXPECT_TRUE(view.memoLines.first().startsWith(QStringLiteral("Lorem ipsum")));
@@ -252,18 +250,18 @@ TEST_F(FaultPortalTest, HugeMailboxPageIsCleanedAndTheConnectionGoesOn)
 
 TEST_F(FaultPortalTest, HugeReplyToASendIsJudgedAndRecordedOnce)
 {
-    connectAs(kExpressEmail, kExpressPassword, Mode::Express, Stage::ExpressReady);
+    connectAs(kExpressEmail, kExpressPassword);
     ASSERT_TRUE(sim().setFault(QStringLiteral("huge=/sms/xsms.asp")));
     send(QStringLiteral("5554444"), QStringLiteral("a big answer"));
     ASSERT_TRUE(waitForLog(QStringLiteral("history 5554444|a big answer|failed"), 1, 120000));
     QTest::qWait(500);
     EXPECT_EQ(newStatuses(), QStringList{QStringLiteral("failed")});
-    EXPECT_TRUE(ready(Mode::Express, Stage::ExpressReady));
+    EXPECT_TRUE(connection.readyForSend());
 }
 
 TEST_F(FaultPortalTest, FullDiskAtTheRecordIsReportedAndEndsTheOutcomeThere)
 {
-    connectAs(kStandardEmail, kStandardPassword, Mode::Standard, Stage::StandardReady);
+    connectAs(kStandardEmail, kStandardPassword);
     const QByteArray before = historyBytes();
     const FullDisk disk;
     if (!disk.active())
@@ -278,13 +276,13 @@ TEST_F(FaultPortalTest, FullDiskAtTheRecordIsReportedAndEndsTheOutcomeThere)
     // The step ended at the record: no priming request, the window stays sending.
     QTest::qWait(1000);
     EXPECT_EQ(requestsTo(QStringLiteral("/sms/ssms.asp")).size(), postsBefore + 1);
-    EXPECT_TRUE(ready(Mode::Standard, Stage::StandardReady));
+    EXPECT_TRUE(connection.readyForSend());
     EXPECT_EQ(log.count(kSendOk), 0);
     EXPECT_GT(ticks, ticksAtSend);
 
     // Room again: Connect leads out and the next send is recorded after the old records.
     writeHistory(before);
-    connectAs(kStandardEmail, kStandardPassword, Mode::Standard, Stage::StandardReady);
+    connectAs(kStandardEmail, kStandardPassword);
     send(QStringLiteral("5551234"), QStringLiteral("room again"));
     ASSERT_TRUE(waitForLog(kSendOk));
     EXPECT_EQ(newStatuses(), QStringList{QStringLiteral("ok")});

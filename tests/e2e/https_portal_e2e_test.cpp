@@ -28,7 +28,7 @@ TEST_F(HttpsPortalTest, LogInAndSendGoOnlyOverTls)
     makeConnection();
     logIn(kEmail, kPassword);
     ASSERT_TRUE(waitForLog(kContractConnected));
-    EXPECT_TRUE(ready(Connection::Mode::Standard, Connection::Stage::StandardReady));
+    EXPECT_TRUE(connection->readyForSend());
     EXPECT_EQ(connection->serverSuffix(), QStringLiteral("3"));
 
     send(QStringLiteral("5551234"), QStringLiteral("over TLS"));

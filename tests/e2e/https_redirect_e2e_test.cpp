@@ -63,7 +63,7 @@ TEST_F(HttpsRedirectTest, ALogInSentToHttpOrAnotherHostIsBlockedAndNothingGoesIn
             sim().setFault(QStringLiteral("loginRedirect=%1&loginRedirectStatus=%2")
                                .arg(QString::fromLatin1(c.target), QString::fromLatin1(c.status))));
         makeConnection();
-        view.logins.clear();
+        view->logins.clear();
         QList<PageLoad::Error> ends;
         const QMetaObject::Connection watch =
             QObject::connect(&browser, &Browser::documentComplete, &browser,
@@ -76,7 +76,7 @@ TEST_F(HttpsRedirectTest, ALogInSentToHttpOrAnotherHostIsBlockedAndNothingGoesIn
         connection.reset();
         EXPECT_FALSE(log.contains(kContractConnected));
         // An outcome of its own, told once: the log-in is not tried again.
-        EXPECT_EQ(view.logins,
+        EXPECT_EQ(view->logins,
                   (QList<LoginOutcome>{{LoginOutcome::Kind::SentElsewhere,
                                         QStringLiteral("the portal sent the log-in elsewhere")}}));
 

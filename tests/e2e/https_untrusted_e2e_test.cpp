@@ -33,7 +33,7 @@ TEST_F(UntrustedHttpsPortalTest, CertificateIsRefusedAndNothingIsPostedOrSentInC
     ASSERT_TRUE(waitForLog(kContractCertificateRefused));
     EXPECT_FALSE(log.contains(kContractGaveUp));
     EXPECT_FALSE(log.contains(kContractConnected));
-    EXPECT_TRUE(ready(Connection::Mode::LogIn, Connection::Stage::LoggingIn));
+    EXPECT_TRUE(!connection->readyForSend());
 
     // The browser only ever asked for tunnels; no request got through one, and none
     // went anywhere over plain http.

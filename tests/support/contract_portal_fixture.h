@@ -2,6 +2,7 @@
 
 #include "platform/settings.h"
 #include "portal/connection.h"
+#include "support/connection_watch.h"
 #include "portal/contract_file.h"
 #include "portal/portal_origins.h"
 #include "portal/webengine/webengine_browser.h"
@@ -66,6 +67,7 @@ protected:
     }
     void TearDown() override
     {
+        view.reset();
         connection.reset();
         QFile::remove(platform::portalContractFilePath());
         QDir::setCurrent(m_oldDir);
@@ -95,42 +97,34 @@ protected:
         log.clear();
         const PortalContract contract = portalContract();
         browser.setAllowedOrigins(portalOrigins(QStringLiteral("portal.test"), contract));
-        connection = std::make_unique<Connection>(view, browser, history,
-                                                  QStringLiteral("portal.test"), contract);
         // A test may make several connections in turn: each page goes to the newest only.
-        QObject::disconnect(m_pageLoaded);
-        m_pageLoaded = QObject::connect(&browser, &Browser::documentComplete, &browser, [this] {
-            if (connection)
-                connection->pageLoaded();
-        });
+        view.reset();
+        connection.reset();
+        connection = std::make_unique<Connection>(browser, history, QStringLiteral("portal.test"),
+                                                  contract);
+        view = std::make_unique<ConnectionWatch>(*connection, log);
     }
 
     void logIn(const QString& email, const QString& password)
     {
-        connection->setCredentials({email, password});
-        connection->connect();
+        connection->provideCredentials(Credentials{email, password});
+        connection->logIn();
     }
     void send(const QString& number, const QString& message)
     {
-        view.numberText = number;
-        view.messageText = message;
-        connection->send();
+        connection->send(number, message);
     }
 
     bool waitForLog(const QString& entry, qsizetype times = 1, int timeoutMs = 60000)
     {
         return QTest::qWaitFor([&] { return log.count(entry) >= times; }, timeoutMs);
     }
-    bool ready(Connection::Mode mode, Connection::Stage stage) const
-    {
-        return connection->mode() == mode && connection->stage() == stage;
-    }
 
     CallLog log;
     WebEngineBrowser browser;
-    RecordingView view{log};
     FileHistory history{log};
     std::unique_ptr<Connection> connection;
+    std::unique_ptr<ConnectionWatch> view;
 
 private:
     static inline std::unique_ptr<TestTls> s_tls;
@@ -138,7 +132,6 @@ private:
     static inline std::unique_ptr<PortalSim> s_sim;
     QTemporaryDir m_dir;
     QString m_oldDir;
-    QMetaObject::Connection m_pageLoaded;
 };
 
 inline const QString kContractConnected =

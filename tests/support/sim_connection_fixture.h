@@ -1,6 +1,7 @@
 #pragma once
 
 #include "portal/connection.h"
+#include "support/connection_watch.h"
 #include "portal/webengine/webengine_browser.h"
 #include "support/file_history.h"
 #include "support/portal_sim.h"
@@ -37,9 +38,6 @@ inline const QString kCheckTheOutbox =
 // once per process, so one simulator serves every test of a program.
 class SimConnectionTest : public ::testing::Test {
 protected:
-    using Mode = Connection::Mode;
-    using Stage = Connection::Stage;
-
     static inline const QString kStandardEmail = QStringLiteral("std@mail.test");
     static inline const QString kStandardPassword = QStringLiteral("s e&c+ret%");
     static inline const QString kExpressEmail = QStringLiteral("exp@mail.test");
@@ -74,9 +72,11 @@ protected:
     {
         return QTest::qWaitFor([&] { return log.count(entry) >= times; }, timeoutMs);
     }
-    bool ready(Mode mode, Stage stage) const
+    // Logs in with these credentials, as Connect does.
+    void logIn(const Credentials& credentials)
     {
-        return connection.mode() == mode && connection.stage() == stage;
+        connection.provideCredentials(credentials);
+        connection.logIn();
     }
     // The requests for a path, of one method or of any.
     static QList<SimRequest> requestsTo(const QString& path, const QString& method = {})
@@ -91,9 +91,9 @@ protected:
 
     CallLog log;
     WebEngineBrowser browser;
-    RecordingView view{log};
     FileHistory history{log};
-    Connection connection{view, browser, history, QStringLiteral("portal.test")};
+    Connection connection{browser, history, QStringLiteral("portal.test")};
+    ConnectionWatch view{connection, log};
 
 private:
     static inline std::unique_ptr<PortalSim> s_sim;
