@@ -1,10 +1,13 @@
 #pragma once
 
 #include "portal/browser.h"
-#include "portal/connection_view.h"
+#include "portal/connection.h"
+#include "portal/outcomes.h"
 #include "records/history_sink.h"
 #include "records/io_error.h"
 
+#include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -13,8 +16,8 @@
 
 namespace portal::testing {
 
-// One log shared by the browser and the view, so a test sees the order of everything
-// the connection did.
+// One log shared by the browser, the history and the recorder, so a test reads the order
+// of everything the connection did.
 using CallLog = QStringList;
 
 inline QString itemName(MailboxKind item)
@@ -30,6 +33,11 @@ public:
     void post(const QString& url, const QByteArray& body) override
     {
         m_log << QStringLiteral("post ") + url + QLatin1Char(' ') + QString::fromLatin1(body);
+    }
+    // Logged apart from post: whether a message can reach the portal twice is in the word.
+    void postOnce(const QString& url, const QByteArray& body) override
+    {
+        m_log << QStringLiteral("post-once ") + url + QLatin1Char(' ') + QString::fromLatin1(body);
     }
     void load(const QString& url) override { m_log << QStringLiteral("load ") + url; }
     void stop() override { m_log << QStringLiteral("stop"); }
@@ -66,98 +74,6 @@ private:
     CallLog& m_log;
 };
 
-// Records every call of the connection; the number and message texts, the login dialog's
-// effect and a hook run inside the message box are the test's to set.
-class RecordingView : public ConnectionView {
-public:
-    explicit RecordingView(CallLog& log) : m_log(log) {}
-
-    void openInput() override { m_log << QStringLiteral("unlock"); }
-    void closeInput() override { m_log << QStringLiteral("lock"); }
-    void closeSend() override { m_log << QStringLiteral("send-button 0"); }
-    void startWorkingSign() override { m_log << QStringLiteral("start-timer"); }
-    void stopWorkingSign() override { m_log << QStringLiteral("stop-blinking"); }
-    void setMailboxAvailable(MailboxKind item, bool enabled) override
-    {
-        m_log << QStringLiteral("%1 %2").arg(itemName(item)).arg(enabled ? 1 : 0);
-    }
-    void setStatus(const QString& panel0, const QString& panel1) override
-    {
-        m_log << panel0 + QStringLiteral(" | ") + panel1;
-    }
-    void showMessage(const QString& text) override
-    {
-        m_log << QStringLiteral("message ") + text;
-        if (onMessage)
-            onMessage();
-    }
-    // Kept apart from the log, so the calls before and after an error read as they were.
-    void showIoError(const QString& text) override
-    {
-        ioErrors << text;
-        if (onIoError)
-            onIoError(text);
-    }
-    std::optional<Credentials> askForCredentials(const Credentials& current) override
-    {
-        m_log << QStringLiteral("login-dialog");
-        if (onLoginDialog)
-            return onLoginDialog(current);
-        return std::nullopt;
-    }
-    void loginEnded(const LoginOutcome& outcome) override { logins << outcome; }
-    void sendEnded(const SendReport& report) override { sends << report; }
-    void readyToSend() override { ++readies; }
-    QString number() const override { return numberText; }
-    QString message() const override
-    {
-        ++messageReads;
-        return messageText;
-    }
-    void showMailboxText(const QString& text) override { m_log << QStringLiteral("memo ") + text; }
-    QStringList mailboxDisplayLines(const QString& text) const override
-    {
-        QStringList lines = text.split(QStringLiteral("\r\n"));
-        // The empty line after a final break is not counted.
-        if (lines.last().isEmpty())
-            lines.removeLast();
-        if (wrapWidth <= 0)
-            return lines;
-        QStringList wrapped;
-        for (const QString& line : lines) {
-            if (line.isEmpty())
-                wrapped << line;
-            for (qsizetype at = 0; at < line.size(); at += wrapWidth)
-                wrapped << line.mid(at, wrapWidth);
-        }
-        return wrapped;
-    }
-    void showMailboxLines(const QStringList& lines) override
-    {
-        memoLines = lines;
-        m_log << QStringLiteral("memo-lines %1").arg(lines.size());
-    }
-    void openMailboxArea() override { m_log << QStringLiteral("open-memo"); }
-
-    QString numberText;
-    QString messageText;
-    mutable int messageReads = 0;
-    std::function<void()> onMessage;
-    // What the user confirms in the login dialog; without it the dialog is closed unused.
-    std::function<std::optional<Credentials>(const Credentials& current)> onLoginDialog;
-    std::function<void(const QString&)> onIoError;
-    QStringList ioErrors;
-    qsizetype wrapWidth = 0;
-    QStringList memoLines;
-    // What the connection told of its steps' ends, kept apart from the log of calls.
-    QList<LoginOutcome> logins;
-    QList<SendReport> sends;
-    int readies = 0;
-
-private:
-    CallLog& m_log;
-};
-
 // Records each history append in the shared log, or fails it with the I/O error the test
 // sets.
 class RecordingHistory : public records::HistorySink {
@@ -174,6 +90,111 @@ public:
     std::optional<int> historyError;
 
 private:
+    CallLog& m_log;
+};
+
+inline QString readinessName(Readiness why)
+{
+    switch (why) {
+    case Readiness::LoggedIn:
+        return QStringLiteral("logged-in");
+    case Readiness::AfterSend:
+        return QStringLiteral("after-send");
+    case Readiness::AfterMailbox:
+        return QStringLiteral("after-mailbox");
+    case Readiness::MailboxTimedOut:
+        return QStringLiteral("mailbox-timed-out");
+    }
+    return QStringLiteral("?");
+}
+
+inline QString recordName(SendReport::Record record)
+{
+    switch (record) {
+    case SendReport::Record::Written:
+        return QStringLiteral("written");
+    case SendReport::Record::None:
+        return QStringLiteral("none");
+    case SendReport::Record::Failed:
+        return QStringLiteral("failed");
+    }
+    return QStringLiteral("?");
+}
+
+inline QString loginPlaceName(LoginOutcome::At at)
+{
+    switch (at) {
+    case LoginOutcome::At::LogIn:
+        return QStringLiteral("log-in");
+    case LoginOutcome::At::MissingCredentials:
+        return QStringLiteral("missing-credentials");
+    case LoginOutcome::At::SendForm:
+        return QStringLiteral("send-form");
+    }
+    return QStringLiteral("?");
+}
+
+// Listens to every signal of a connection and logs one line per signal, named after it,
+// into the shared log; the values come with it, kept apart for a closer look. onSignal runs
+// inside the slot, after the line is logged, as a listener that answers at once would.
+class ConnectionRecorder {
+public:
+    ConnectionRecorder(Connection& connection, CallLog& log) : m_log(log)
+    {
+        QObject::connect(
+            &connection, &Connection::credentialsWanted, [this](const Credentials& current) {
+                wanted << current;
+                told(
+                    QStringLiteral("credentialsWanted %1:%2").arg(current.email, current.password));
+            });
+        QObject::connect(&connection, &Connection::loginStarted, [this](LoginStart how) {
+            told(QStringLiteral("loginStarted ") + (how == LoginStart::ProgramStart
+                                                        ? QStringLiteral("program-start")
+                                                        : QStringLiteral("connect")));
+        });
+        QObject::connect(&connection, &Connection::loginRetried,
+                         [this] { told(QStringLiteral("loginRetried")); });
+        QObject::connect(&connection, &Connection::loginEnded, [this](const LoginOutcome& o) {
+            logins << o;
+            told(QStringLiteral("loginEnded %1 at %2")
+                     .arg(outcomeWord(o.kind), loginPlaceName(o.at)));
+        });
+        QObject::connect(&connection, &Connection::sendStarted, [this](SendId id) {
+            told(QStringLiteral("sendStarted %1").arg(static_cast<quint64>(id)));
+        });
+        QObject::connect(&connection, &Connection::settling, [this](SendId id) {
+            told(QStringLiteral("settling %1").arg(static_cast<quint64>(id)));
+        });
+        QObject::connect(&connection, &Connection::sendEnded, [this](const SendReport& r) {
+            sends << r;
+            told(QStringLiteral("sendEnded %1 %2 record %3")
+                     .arg(static_cast<quint64>(r.id))
+                     .arg(outcomeWord(r.kind), recordName(r.record)));
+        });
+        QObject::connect(&connection, &Connection::mailboxArrived,
+                         [this](MailboxKind kind, const QString& pageText) {
+                             mailboxTexts << pageText;
+                             told(QStringLiteral("mailboxArrived ") + itemName(kind));
+                         });
+        QObject::connect(&connection, &Connection::ready, [this](Readiness why) {
+            told(QStringLiteral("ready ") + readinessName(why));
+        });
+    }
+
+    QList<Credentials> wanted;
+    QList<LoginOutcome> logins;
+    QList<SendReport> sends;
+    QStringList mailboxTexts;
+    std::function<void(const QString& line)> onSignal;
+
+private:
+    void told(const QString& line)
+    {
+        m_log << line;
+        if (onSignal)
+            onSignal(line);
+    }
+
     CallLog& m_log;
 };
 
