@@ -181,11 +181,13 @@ void Connection::provideCredentials(std::optional<Credentials> credentials)
 // outcome is told as unknown, and recorded so.
 void Connection::abandon(const Request& request)
 {
+    // `request` may be the one in flight: read before it is reset.
+    const std::optional<request::Send> send = sendOf(request);
+    qCDebug(lcPortal) << "abandoned" << requestName(request) << "for a new log-in";
     m_browser.stop();
     m_deadline.stop();
     m_request.reset();
-    qCDebug(lcPortal) << "abandoned" << requestName(request) << "for a new log-in";
-    if (const std::optional<request::Send> send = sendOf(request))
+    if (send)
         emit sendEnded(recordOutcome(*send, SendReport::Kind::Unsure,
                                      tr("A new log-in was made before the reply came; look at "
                                         "the outbox before sending again."),

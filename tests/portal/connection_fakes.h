@@ -141,22 +141,23 @@ class ConnectionRecorder {
 public:
     ConnectionRecorder(Connection& connection, CallLog& log) : m_log(log)
     {
-        QObject::connect(&connection, &Connection::credentialsWanted,
-                         [this](const Credentials& current) {
-                             wanted << current;
-                             told(QStringLiteral("credentialsWanted %1:%2")
-                                      .arg(current.email, current.password));
-                         });
+        QObject::connect(
+            &connection, &Connection::credentialsWanted, [this](const Credentials& current) {
+                wanted << current;
+                told(
+                    QStringLiteral("credentialsWanted %1:%2").arg(current.email, current.password));
+            });
         QObject::connect(&connection, &Connection::loginStarted, [this](LoginStart how) {
-            told(QStringLiteral("loginStarted ") +
-                 (how == LoginStart::ProgramStart ? QStringLiteral("program-start")
-                                                  : QStringLiteral("connect")));
+            told(QStringLiteral("loginStarted ") + (how == LoginStart::ProgramStart
+                                                        ? QStringLiteral("program-start")
+                                                        : QStringLiteral("connect")));
         });
         QObject::connect(&connection, &Connection::loginRetried,
                          [this] { told(QStringLiteral("loginRetried")); });
         QObject::connect(&connection, &Connection::loginEnded, [this](const LoginOutcome& o) {
             logins << o;
-            told(QStringLiteral("loginEnded %1 at %2").arg(outcomeWord(o.kind), loginPlaceName(o.at)));
+            told(QStringLiteral("loginEnded %1 at %2")
+                     .arg(outcomeWord(o.kind), loginPlaceName(o.at)));
         });
         QObject::connect(&connection, &Connection::sendStarted, [this](SendId id) {
             told(QStringLiteral("sendStarted %1").arg(static_cast<quint64>(id)));

@@ -1,5 +1,4 @@
 #include "connection_fakes.h"
-#include "connection_seam.h"
 
 #include "portal/connection.h"
 #include "portal/credentials.h"
@@ -9,49 +8,52 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
+#include <variant>
 
 using namespace portal;
 using namespace portal::testing;
 
+// Failed comparisons show the texts.
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace {
 
-using Mode = Connection::Mode;
-using Stage = Connection::Stage;
+using Kind = LoginOutcome::Kind;
+using Sent = SendReport::Kind;
+using Record = SendReport::Record;
+
+template <class... Ts> struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
 
 const QString kDomain = QStringLiteral("portal.test");
 const QString kEmail = QStringLiteral("me@x.test");
 const QString kPassword = QStringLiteral("secret");
+const QString kNumber = QStringLiteral("5551234");
+const QString kMessage = QStringLiteral("See you at 8");
 const QString kLoginPost =
     QStringLiteral("post http://www.portal.test/session.asp username=me%40x.test&password=secret");
 const QString kPriming3 =
     QStringLiteral("post http://www3.portal.test/sms/ssms.asp smsToNumbers=123");
 const QString kSwitch3 =
     QStringLiteral("load http://www3.portal.test/members/smsmode.asp?mode=xpress");
-const QString kConnected =
-    QStringLiteral("Status: Connected! | Instruction: Push the button to send....");
-const QString kSendOk =
-    QStringLiteral("Status: Send OK! | Instruction: You may send another message now!");
-const QString kRetried =
-    QStringLiteral("Status: Connect failed! | Instruction: Try connect again please! : )");
-const QString kGaveUp = QStringLiteral(
-    "Status: Connect failed! | Instruction: Check the email and password, then Connect again!");
-const QString kSending =
-    QStringLiteral("Status: Sending....... | Instruction: Have a rest until it is ok.......");
-const QString kConnecting = QStringLiteral("Status: Connecting..... | Instruction: Enter the "
-                                           "number and content and wait until connected!");
-const QString kConnectFailedMessage =
-    QStringLiteral("message Connect failed for the network problem\n\r or error username and "
-                   "password");
-const QString kPortalChanged = QStringLiteral(
-    "Status: Portal changed! | Instruction: Its pages are not as portal.ini describes them.");
-QString sendFailed(const QString& reason)
-{
-    return QStringLiteral("Status: Send failed! | Instruction: ") + reason;
-}
-const QStringList kMailboxOn = {QStringLiteral("inbox 1"), QStringLiteral("outbox 1")};
-const QString kUnlock = QStringLiteral("unlock");
+const QString kOutbox3 = QStringLiteral("load http://www3.portal.test/sms/outbox.asp");
+const QString kInbox3 = QStringLiteral("load http://www3.portal.test/sms/inbox.asp");
+const QString kSendBody =
+    QStringLiteral("smsSig=0&smsToNumbers=5551234&smsMessage=See%20you%20at%208");
+const QString kExpressSend = "post-once http://www3.portal.test/sms/xsms.asp " + kSendBody;
+const QString kStandardSend = "post-once http://www3.portal.test/sms/ssms.asp " + kSendBody;
+const QString kRecord = QStringLiteral("history 5551234|See you at 8|");
+const QString kSignInAddress = QStringLiteral("http://www.portal.test/login.asp?expired=1");
+const QString kSignInText = QStringLiteral("Your session has ended. Please sign in again.");
 
 QString contactsAt(const QString& suffix)
 {
@@ -61,6 +63,11 @@ QString contactsAt(const QString& suffix)
 QString xsmsAt(const QString& suffix)
 {
     return QStringLiteral("http://www%1.portal.test/sms/xsms.asp").arg(suffix);
+}
+
+QString ssmsAt(const QString& suffix)
+{
+    return QStringLiteral("http://www%1.portal.test/sms/ssms.asp").arg(suffix);
 }
 
 // A mailbox page: six header lines, the messages, seven footer lines.
@@ -75,266 +82,415 @@ QString mailboxPage(const QStringList& body)
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
-class ConnectionTest : public ::testing::Test {
-protected:
-    ConnectionTest()
-    {
-        QObject::connect(&browser, &Browser::documentComplete, [this] { connection.pageLoaded(); });
-        connection.setCredentials({kEmail, kPassword});
-        view.numberText = QStringLiteral("5551234");
-        view.messageText = QStringLiteral("See you at 8");
-    }
+PageLoad failedLoad(PageLoad::Error error, int status = 0)
+{
+    return {error, status, QStringLiteral("why")};
+}
 
-    void setState(Mode mode, Stage stage, bool first = false,
-                  const QString& suffix = QStringLiteral("3"))
-    {
-        ConnectionSeam::place(connection, mode, stage, first, suffix);
-    }
+SendId idOf(quint64 n)
+{
+    return static_cast<SendId>(n);
+}
 
-    // Mode, stage and first connection as one text, so a failing table row shows all three.
-    QString state() const
-    {
-        return QStringLiteral("%1/%2/%3")
-            .arg(modeName(connection.mode()), stageName(connection.stage()),
-                 connection.isFirstConnection() ? QStringLiteral("first")
-                                                : QStringLiteral("later"));
-    }
+// The step, and in the Waiting step the request in flight with what it carries, as one
+// text, so that a failing table row shows all of it.
+QString describe(const Connection& connection)
+{
+    if (connection.step() != Step::Waiting || !connection.inFlight())
+        return QString::fromLatin1(stepName(connection.step()));
+    const auto forWhat = [](const std::optional<request::Repeat>& then) {
+        if (!then)
+            return QString();
+        return std::holds_alternative<request::Send>(*then) ? QStringLiteral(" for send")
+                                                            : QStringLiteral(" for mailbox");
+    };
+    return std::visit(
+        Overloaded{
+            [&](const request::LogIn& r) {
+                return QStringLiteral("log-in") +
+                       (r.refusals ? QStringLiteral(" r%1").arg(r.refusals) : QString()) +
+                       forWhat(r.then);
+            },
+            [](const request::SendForm& r) {
+                return r.then         ? QStringLiteral("send-form for send")
+                       : r.afterLogIn ? QStringLiteral("send-form after log-in")
+                                      : QStringLiteral("send-form after send");
+            },
+            [](const request::ExpressPage& r) {
+                return r.afterSettling ? QStringLiteral("express-page after settling")
+                                       : QStringLiteral("express-page after mailbox");
+            },
+            [](const request::Send& r) {
+                return r.repeated ? QStringLiteral("send again") : QStringLiteral("send");
+            },
+            [](const request::Mailbox& r) {
+                return QStringLiteral("mailbox ") + itemName(r.kind) +
+                       (r.repeated ? QStringLiteral(" again") : QString());
+            },
+            [](const request::OutboxCheck&) { return QStringLiteral("outbox-check"); },
+        },
+        *connection.inFlight());
+}
+
+// The first word of each line: what was asked of the browser and the history, and which
+// signals came, in order.
+QString events(const QStringList& calls)
+{
+    QStringList words;
+    for (const QString& call : calls)
+        words << call.section(QLatin1Char(' '), 0, 0);
+    return words.join(QLatin1Char(' '));
+}
+
+QStringList requestsIn(const QStringList& calls)
+{
+    return calls.filter(QRegularExpression(QStringLiteral("^(post|post-once|load) ")));
+}
+
+// A connection on scripted pages, with everything it does in one log.
+struct Rig {
+    Rig() { connection.setRequestTimeout(std::chrono::hours(1)); }
 
     QStringList takeLog() { return std::exchange(log, {}); }
+    QString state() const { return describe(connection); }
+
+    // The family's send form up after a log-in, as the portal brings it.
+    void land(SendFamily family, const QString& suffix = QStringLiteral("3"))
+    {
+        if (family == SendFamily::Standard) {
+            browser.complete(QStringLiteral("go ahead"), contactsAt(suffix));
+            browser.complete(QStringLiteral("type your message."), ssmsAt(suffix));
+        } else {
+            browser.complete(QStringLiteral("go ahead"), xsmsAt(suffix));
+        }
+    }
+    void readyIn(SendFamily family, const QString& suffix = QStringLiteral("3"))
+    {
+        connection.start({kEmail, kPassword});
+        land(family, suffix);
+        takeLog();
+        recorder.logins.clear();
+    }
+    std::optional<SendId> sendOne() { return connection.send(kNumber, kMessage); }
+    void signIn() { browser.complete(kSignInText, kSignInAddress); }
 
     CallLog log;
     ScriptedBrowser browser{log};
-    RecordingView view{log};
     RecordingHistory history{log};
-    Connection connection{view, browser, history, kDomain};
+    Connection connection{browser, history, kDomain};
+    ConnectionRecorder recorder{connection, log};
 };
 
-TEST_F(ConnectionTest, EveryTransitionOnACompletedPage)
-{
-    struct Row {
-        const char* name;
-        Mode mode;
-        Stage stage;
-        bool first;
-        bool credentials;
-        QString page;
-        QString location;
-        QStringList calls;
-        QString after; // mode/stage/first
-    };
-    const QString history = QStringLiteral("history 5551234|See you at 8|");
-    const Row rows[] = {
-        {"contacts landing",
-         Mode::LogIn,
-         Stage::LoggingIn,
-         true,
-         true,
-         "ok, go ahead",
-         contactsAt("3"),
-         {kPriming3},
-         "Standard/StandardFormAsked/first"},
-        {"xsms landing", Mode::LogIn, Stage::LoggingIn, true, true, "go ahead", xsmsAt("3"),
-         QStringList{kUnlock, kConnected} + kMailboxOn, "Express/ExpressReady/later"},
-        {"unknown landing",
-         Mode::LogIn,
-         Stage::LoggingIn,
-         true,
-         true,
-         "go ahead",
-         "http://elsewhere.test/",
-         {"stop-blinking", kPortalChanged},
-         "LogIn/LoggingIn/first"},
-        {"refused",
-         Mode::LogIn,
-         Stage::LoggingIn,
-         true,
-         true,
-         "wrong password",
-         contactsAt("3"),
-         {kLoginPost, kRetried},
-         "LogIn/LoggingIn/first"},
-        {"refused, marker in other case",
-         Mode::LogIn,
-         Stage::LoggingIn,
-         true,
-         true,
-         "Go Ahead",
-         contactsAt("3"),
-         {kLoginPost, kRetried},
-         "LogIn/LoggingIn/first"},
-        {"refused without credentials",
-         Mode::LogIn,
-         Stage::LoggingIn,
-         true,
-         false,
-         "wrong",
-         "",
-         {kConnectFailedMessage, "login-dialog"},
-         "LogIn/LoggingIn/first"},
-        {"marker in a stage other than logging in is a refusal",
-         Mode::LogIn,
-         Stage::StandardFormAsked,
-         true,
-         true,
-         "go ahead",
-         contactsAt("3"),
-         {kLoginPost, kRetried},
-         "LogIn/StandardFormAsked/first"},
-        {"first standard form", Mode::Standard, Stage::StandardFormAsked, true, true,
-         "type your message.", "", QStringList{kUnlock, kConnected} + kMailboxOn,
-         "Standard/StandardReady/later"},
-        {"later standard form", Mode::Standard, Stage::StandardFormAsked, false, true,
-         "type your message.", "", QStringList{kUnlock} + kMailboxOn + QStringList{kSendOk},
-         "Standard/StandardReady/later"},
-        {"standard form missing",
-         Mode::Standard,
-         Stage::StandardFormAsked,
-         true,
-         true,
-         "Type your message.",
-         "",
-         {"message Error 1001"},
-         "Standard/StandardFormAsked/first"},
-        {"standard send ok",
-         Mode::Standard,
-         Stage::StandardReady,
-         false,
-         true,
-         "sent to +5551234",
-         "",
-         {history + "ok", kPriming3},
-         "Standard/StandardFormAsked/later"},
-        {"standard send failed", Mode::Standard, Stage::StandardReady, false, true, "refused", "",
-         QStringList{history + "failed", kUnlock} + kMailboxOn + QStringList{sendFailed("refused")},
-         "Standard/StandardReady/later"},
-        {"express page", Mode::Express, Stage::ExpressPageAsked, true, true, "message the world",
-         "", QStringList{kUnlock} + kMailboxOn + QStringList{kConnected},
-         "Express/ExpressReady/later"},
-        {"express page missing",
-         Mode::Express,
-         Stage::ExpressPageAsked,
-         true,
-         true,
-         "welcome",
-         "",
-         {},
-         "Express/ExpressPageAsked/first"},
-        {"express send ok", Mode::Express, Stage::ExpressReady, false, true, "+5551234 queued", "",
-         QStringList{history + "ok", kUnlock} + kMailboxOn + QStringList{kSendOk},
-         "Express/ExpressReady/later"},
-        {"express send failed", Mode::Express, Stage::ExpressReady, false, true, "+555123", "",
-         QStringList{history + "failed", kUnlock} + kMailboxOn + QStringList{sendFailed("+555123")},
-         "Express/ExpressReady/later"},
-        {"mailbox page",
-         Mode::Mailbox,
-         Stage::StandardReady,
-         false,
-         true,
-         mailboxPage({"hello"}),
-         "",
-         {"memo-lines 1", kSwitch3},
-         "Express/ExpressPageAsked/later"},
-        {"mailbox page in any stage",
-         Mode::Mailbox,
-         Stage::LoggingIn,
-         false,
-         true,
-         "",
-         "",
-         {"memo-lines 0", kSwitch3},
-         "Express/ExpressPageAsked/later"},
-        {"standard, log-in stage",
-         Mode::Standard,
-         Stage::LoggingIn,
-         false,
-         true,
-         "type your message. +5551234",
-         "",
-         {},
-         "Standard/LoggingIn/later"},
-        {"standard, express stage",
-         Mode::Standard,
-         Stage::ExpressReady,
-         false,
-         true,
-         "type your message. +5551234",
-         "",
-         {},
-         "Standard/ExpressReady/later"},
-        {"express, log-in stage",
-         Mode::Express,
-         Stage::LoggingIn,
-         false,
-         true,
-         "message the world +5551234",
-         "",
-         {},
-         "Express/LoggingIn/later"},
-        {"express, standard stage",
-         Mode::Express,
-         Stage::StandardReady,
-         false,
-         true,
-         "message the world +5551234",
-         "",
-         {},
-         "Express/StandardReady/later"},
-        {"unknown mode 5",
-         static_cast<Mode>(5),
-         Stage::LoggingIn,
-         false,
-         true,
-         "go ahead message the world",
-         xsmsAt(""),
-         {},
-         "5/LoggingIn/later"},
-        {"unknown mode -1",
-         static_cast<Mode>(-1),
-         Stage::LoggingIn,
-         false,
-         true,
-         "go ahead",
-         contactsAt(""),
-         {},
-         "-1/LoggingIn/later"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        setState(row.mode, row.stage, row.first);
-        connection.setCredentials({kEmail, row.credentials ? kPassword : QString()});
-        browser.complete(row.page, row.location);
-        EXPECT_EQ(takeLog(), row.calls);
-        EXPECT_EQ(state(), row.after);
-        EXPECT_EQ(connection.pageText(), row.page);
+class ConnectionTest : public ::testing::Test, public Rig {};
+
+// A page as the browser announces it: loaded, or failed with its error page.
+struct Page {
+    const char* name;
+    QString text;
+    QString location;
+    PageLoad load;
+
+    void deliverTo(ScriptedBrowser& browser) const
+    {
+        if (load.failed())
+            browser.fail(load, text);
+        else
+            browser.complete(text, location);
     }
+};
+
+const QList<Page>& everyKindOfPage()
+{
+    static const QList<Page> pages = {
+        {"standard landing", "go ahead", contactsAt("3"), {}},
+        {"express landing", "go ahead", xsmsAt("3"), {}},
+        {"refused log-in", "wrong password", "", {}},
+        {"send form", "type your message.", ssmsAt("3"), {}},
+        {"express page", "message the world", xsmsAt("3"), {}},
+        {"sent reply", "sent to +5551234", xsmsAt("3"), {}},
+        {"refusal", "Not sent.", xsmsAt("3"), {}},
+        {"sign-in page", kSignInText, kSignInAddress, {}},
+        {"outbox holding the send",
+         mailboxPage({"To +5551234", "See you at 8"}),
+         "http://www3.portal.test/sms/outbox.asp",
+         {}},
+        {"network error", "error page", "", failedLoad(PageLoad::Error::Network)},
+        {"not found", "Not Found", "", failedLoad(PageLoad::Error::Http, 404)},
+    };
+    return pages;
 }
 
-TEST_F(ConnectionTest, EighteenLandingAddressesSetServerAndFamily)
+TEST(ConnectionSteps, EveryKindOfPageInEveryWaitingStep)
 {
-    const QString suffixes[] = {"", "1", "2", "3", "4", "5", "6", "7", "8"};
-    for (const QString& suffix : suffixes) {
-        for (const Mode mode : {Mode::Standard, Mode::Express}) {
-            const bool standard = mode == Mode::Standard;
-            const QString location = standard ? contactsAt(suffix) : xsmsAt(suffix);
-            SCOPED_TRACE(location.toStdString());
-            connection.connect();
-            ConnectionSeam::setServer(connection, QStringLiteral("x"));
-            takeLog();
-            browser.complete(QStringLiteral("go ahead"), location);
-            EXPECT_EQ(connection.serverSuffix(), suffix);
-            EXPECT_EQ(connection.mode(), mode);
-            EXPECT_EQ(connection.stage(),
-                      standard ? Stage::StandardFormAsked : Stage::ExpressReady);
-            if (standard) {
-                EXPECT_EQ(takeLog(), QStringList{QStringLiteral("post http://www%1.portal.test/"
-                                                                "sms/ssms.asp smsToNumbers=123")
-                                                     .arg(suffix)});
-            }
+    const auto express = [](Rig& r) { r.readyIn(SendFamily::Express); };
+    const auto standard = [](Rig& r) { r.readyIn(SendFamily::Standard); };
+    const auto refused = [](Rig& r) { r.browser.complete(QStringLiteral("wrong password")); };
+    struct Row {
+        const char* name;
+        std::function<void(Rig&)> reach;
+        QString reached;
+        // One cell per page of everyKindOfPage(): the step and request after it, then the
+        // first word of each request and signal.
+        QStringList after;
+    };
+    const QString sendEnds = QStringLiteral("ready / history sendEnded ready");
+    const QString formLost = QStringLiteral("signed-out / loginEnded");
+    const QString sendLost = QStringLiteral("signed-out / history sendEnded loginEnded");
+    const QString retried = QStringLiteral(" / post loginRetried");
+    const QString viewed = QStringLiteral("express-page after mailbox / load mailboxArrived");
+    const Row rows[] = {
+        {"log-in",
+         [](Rig& r) {
+             r.connection.start({kEmail, kPassword});
+         },
+         "log-in",
+         {"send-form after log-in / post", "ready / loginEnded ready", "log-in r1" + retried,
+          "log-in r1" + retried, "log-in r1" + retried, "log-in r1" + retried,
+          "log-in r1" + retried, "log-in r1" + retried, "log-in r1" + retried, formLost, formLost}},
+        {"log-in refused up to the bound",
+         [&](Rig& r) {
+             r.connection.start({kEmail, kPassword});
+             for (int i = 0; i < Connection::kMaxLoginRetries; ++i)
+                 refused(r);
+         },
+         "log-in r3",
+         {"send-form after log-in / post", "ready / loginEnded ready", "refused / loginEnded",
+          "refused / loginEnded", "refused / loginEnded", "refused / loginEnded",
+          "refused / loginEnded", "refused / loginEnded", "refused / loginEnded", formLost,
+          formLost}},
+        {"log-in without a password",
+         [](Rig& r) {
+             r.connection.start({kEmail, QString()});
+             r.connection.logIn();
+             r.connection.provideCredentials(std::nullopt);
+         },
+         "log-in",
+         {"send-form after log-in / post", "ready / loginEnded ready",
+          "signed-out / loginEnded credentialsWanted", "signed-out / loginEnded credentialsWanted",
+          "signed-out / loginEnded credentialsWanted", "signed-out / loginEnded credentialsWanted",
+          "signed-out / loginEnded credentialsWanted", "signed-out / loginEnded credentialsWanted",
+          "signed-out / loginEnded credentialsWanted", formLost, formLost}},
+        {"send form after the log-in",
+         [](Rig& r) {
+             r.connection.start({kEmail, kPassword});
+             r.browser.complete(QStringLiteral("go ahead"), contactsAt("3"));
+         },
+         "send-form after log-in",
+         {formLost, formLost, formLost, "ready / loginEnded ready", formLost, formLost, formLost,
+          formLost, formLost, formLost, formLost}},
+        {"send form after a send",
+         [&](Rig& r) {
+             standard(r);
+             r.sendOne();
+             r.browser.complete(QStringLiteral("sent to +5551234"), ssmsAt("3"));
+         },
+         "send-form after send",
+         {formLost, formLost, formLost, "ready / ready", formLost, formLost, formLost, formLost,
+          formLost, formLost, formLost}},
+        {"express send",
+         [&](Rig& r) {
+             express(r);
+             r.sendOne();
+         },
+         "send",
+         {sendEnds, sendEnds, sendEnds, sendEnds, sendEnds, sendEnds, sendEnds,
+          "log-in for send / post", sendEnds, "outbox-check / load settling", sendEnds}},
+        {"standard send",
+         [&](Rig& r) {
+             standard(r);
+             r.sendOne();
+         },
+         "send",
+         {sendEnds, sendEnds, sendEnds, sendEnds, sendEnds,
+          "send-form after send / history post sendEnded", sendEnds, "log-in for send / post",
+          "send-form after send / history post sendEnded", "outbox-check / load settling",
+          sendEnds}},
+        {"send made again after a new log-in",
+         [&](Rig& r) {
+             express(r);
+             r.sendOne();
+             r.signIn();
+             r.browser.complete(QStringLiteral("go ahead"), xsmsAt("3"));
+         },
+         "send again",
+         {sendEnds, sendEnds, sendEnds, sendEnds, sendEnds, sendEnds, sendEnds, sendLost, sendEnds,
+          "outbox-check / load settling", sendEnds}},
+        {"log-in made again for a send",
+         [&](Rig& r) {
+             express(r);
+             r.sendOne();
+             r.signIn();
+         },
+         "log-in for send",
+         {"send-form for send / post", "send again / post-once", "log-in r1 for send" + retried,
+          "log-in r1 for send" + retried, "log-in r1 for send" + retried,
+          "log-in r1 for send" + retried, "log-in r1 for send" + retried,
+          "log-in r1 for send" + retried, "log-in r1 for send" + retried, sendLost, sendLost}},
+        {"send form for a send made again",
+         [&](Rig& r) {
+             standard(r);
+             r.sendOne();
+             r.signIn();
+             r.browser.complete(QStringLiteral("go ahead"), contactsAt("3"));
+         },
+         "send-form for send",
+         {sendLost, sendLost, sendLost, "send again / post-once", sendLost, sendLost, sendLost,
+          sendLost, sendLost, sendLost, sendLost}},
+        {"outbox read for a lost reply",
+         [&](Rig& r) {
+             express(r);
+             r.sendOne();
+             r.browser.fail(failedLoad(PageLoad::Error::Network));
+         },
+         "outbox-check", QStringList(11, "express-page after settling / history load sendEnded")},
+        {"express page after settling",
+         [&](Rig& r) {
+             express(r);
+             r.sendOne();
+             r.browser.fail(failedLoad(PageLoad::Error::Network));
+             r.browser.complete(QStringLiteral("nothing"));
+         },
+         "express-page after settling", QStringList(11, "ready / ready")},
+        {"inbox",
+         [&](Rig& r) {
+             express(r);
+             r.connection.openMailbox(MailboxKind::Inbox);
+         },
+         "mailbox inbox",
+         {viewed, viewed, viewed, viewed, viewed, viewed, viewed, "log-in for mailbox / post",
+          viewed, viewed, viewed}},
+        {"inbox asked again after a new log-in",
+         [&](Rig& r) {
+             express(r);
+             r.connection.openMailbox(MailboxKind::Inbox);
+             r.signIn();
+             r.browser.complete(QStringLiteral("go ahead"), xsmsAt("3"));
+         },
+         "mailbox inbox again",
+         {viewed, viewed, viewed, viewed, viewed, viewed, viewed, formLost, viewed, viewed,
+          viewed}},
+        {"log-in made again for the inbox",
+         [&](Rig& r) {
+             express(r);
+             r.connection.openMailbox(MailboxKind::Inbox);
+             r.signIn();
+         },
+         "log-in for mailbox",
+         {"mailbox inbox again / load", "mailbox inbox again / load",
+          "log-in r1 for mailbox" + retried, "log-in r1 for mailbox" + retried,
+          "log-in r1 for mailbox" + retried, "log-in r1 for mailbox" + retried,
+          "log-in r1 for mailbox" + retried, "log-in r1 for mailbox" + retried,
+          "log-in r1 for mailbox" + retried, formLost, formLost}},
+        {"express page after a mailbox view",
+         [&](Rig& r) {
+             express(r);
+             r.connection.openMailbox(MailboxKind::Inbox);
+             r.browser.complete(mailboxPage({}));
+         },
+         "express-page after mailbox",
+         {"express-page after mailbox", "express-page after mailbox", "express-page after mailbox",
+          "express-page after mailbox", "ready / ready", "express-page after mailbox",
+          "express-page after mailbox", "express-page after mailbox", "express-page after mailbox",
+          "express-page after mailbox", "express-page after mailbox"}},
+    };
+    const QList<Page>& pages = everyKindOfPage();
+    for (const Row& row : rows) {
+        ASSERT_EQ(row.after.size(), pages.size()) << row.name;
+        for (qsizetype p = 0; p < pages.size(); ++p) {
+            SCOPED_TRACE(std::string(row.name) + ", then " + pages[p].name);
+            Rig rig;
+            row.reach(rig);
+            ASSERT_EQ(rig.state(), row.reached);
+            rig.takeLog();
+            pages[p].deliverTo(rig.browser);
+            const QString ev = events(rig.takeLog());
+            EXPECT_EQ(rig.state() + (ev.isEmpty() ? QString() : " / " + ev), row.after[p]);
         }
     }
 }
 
-TEST_F(ConnectionTest, NearMissesOfALandingAddressAreNotRecognised)
+// With nothing asked of the portal a page is no reply: a refresh, a script's navigation.
+TEST(ConnectionSteps, APageWhenNothingIsAskedChangesNothing)
+{
+    struct Row {
+        const char* name;
+        std::function<void(Rig&)> reach;
+        QString reached;
+    };
+    const Row rows[] = {
+        {"before the first log-in", [](Rig&) {}, "signed-out"},
+        {"ready", [](Rig& r) { r.readyIn(SendFamily::Express); }, "ready"},
+        {"refused",
+         [](Rig& r) {
+             r.connection.start({kEmail, kPassword});
+             for (int i = 0; i <= Connection::kMaxLoginRetries; ++i)
+                 r.browser.complete(QStringLiteral("wrong password"));
+         },
+         "refused"},
+        {"asking for credentials",
+         [](Rig& r) {
+             r.connection.start({});
+             r.connection.logIn();
+         },
+         "asking-for-credentials"},
+        {"halted",
+         [](Rig& r) {
+             r.readyIn(SendFamily::Express);
+             r.history.historyError = records::kIoErrorAccessDenied;
+             r.sendOne();
+             r.browser.complete(QStringLiteral("sent to +5551234"));
+         },
+         "halted"},
+    };
+    for (const Row& row : rows) {
+        for (const Page& page : everyKindOfPage()) {
+            SCOPED_TRACE(std::string(row.name) + ", then " + page.name);
+            Rig rig;
+            row.reach(rig);
+            ASSERT_EQ(rig.state(), row.reached);
+            rig.takeLog();
+            page.deliverTo(rig.browser);
+            EXPECT_EQ(rig.takeLog(), QStringList{});
+            EXPECT_EQ(rig.state(), row.reached);
+        }
+    }
+}
+
+TEST(ConnectionLanding, EighteenLandingAddressesSetServerAndFamily)
+{
+    const QString suffixes[] = {"5", "", "1", "2", "3", "4", "6", "7", "8"};
+    for (const QString& suffix : suffixes) {
+        for (const SendFamily family : {SendFamily::Standard, SendFamily::Express}) {
+            const bool standard = family == SendFamily::Standard;
+            const QString location = standard ? contactsAt(suffix) : xsmsAt(suffix);
+            SCOPED_TRACE(location.toStdString());
+            Rig rig;
+            // A session on another server first, so the landing must set it.
+            rig.readyIn(SendFamily::Express, suffix == QLatin1String("8") ? "1" : "8");
+            rig.connection.logIn();
+            rig.takeLog();
+            rig.browser.complete(QStringLiteral("go ahead"), location);
+            EXPECT_EQ(rig.connection.serverSuffix(), suffix);
+            if (standard) {
+                EXPECT_EQ(rig.takeLog(), QStringList{QStringLiteral("post http://www%1.portal.test/"
+                                                                    "sms/ssms.asp smsToNumbers=123")
+                                                         .arg(suffix)});
+                EXPECT_EQ(rig.state(), QStringLiteral("send-form after log-in"));
+                rig.browser.complete(QStringLiteral("type your message."));
+            }
+            rig.takeLog();
+            ASSERT_EQ(rig.state(), QStringLiteral("ready"));
+            // The family decides where the message goes.
+            rig.sendOne();
+            EXPECT_EQ(requestsIn(rig.takeLog()),
+                      QStringList{QStringLiteral("post-once http://www%1.portal.test/sms/%2 ")
+                                      .arg(suffix, standard ? "ssms.asp" : "xsms.asp") +
+                                  kSendBody});
+        }
+    }
+}
+
+TEST(ConnectionLanding, NearMissesOfALandingAddressAreNotRecognised)
 {
     const QString misses[] = {
         "http://WWW3.portal.test/members/contacts/contacts.asp",
@@ -355,348 +511,123 @@ TEST_F(ConnectionTest, NearMissesOfALandingAddressAreNotRecognised)
     };
     for (const QString& location : misses) {
         SCOPED_TRACE(location.toStdString());
-        ConnectionSeam::setServer(connection, QStringLiteral("5"));
-        browser.complete(QStringLiteral("go ahead"), location);
-        EXPECT_EQ(takeLog(), (QStringList{QStringLiteral("stop-blinking"), kPortalChanged}));
-        EXPECT_EQ(state(), QStringLiteral("LogIn/LoggingIn/first"));
-        EXPECT_EQ(connection.serverSuffix(), QStringLiteral("5"));
+        Rig rig;
+        rig.readyIn(SendFamily::Express, QStringLiteral("5"));
+        rig.connection.logIn();
+        rig.takeLog();
+        rig.browser.complete(QStringLiteral("go ahead"), location);
+        EXPECT_EQ(rig.takeLog(), QStringList{"loginEnded portal changed at log-in"});
+        EXPECT_EQ(rig.state(), QStringLiteral("signed-out"));
+        // The server of the last session stays: nothing was learnt of another.
+        EXPECT_EQ(rig.connection.serverSuffix(), QStringLiteral("5"));
     }
 }
 
 TEST_F(ConnectionTest, PageTextIsHeldInTheSingleByteSet)
 {
-    setState(Mode::Express, Stage::ExpressPageAsked);
+    readyIn(SendFamily::Express);
+    connection.openMailbox(MailboxKind::Inbox);
     browser.complete(QString::fromUtf8("caf\xc3\xa9 \xe4\xb8\xad \xe2\x82\xac"));
-    EXPECT_EQ(connection.pageText(), QString::fromUtf8("caf\xc3\xa9 ? \xe2\x82\xac"));
+    EXPECT_EQ(recorder.mailboxTexts, QStringList{QString::fromUtf8("caf\xc3\xa9 ? \xe2\x82\xac")});
 }
 
-TEST_F(ConnectionTest, ConnectStartsALogInWithoutTouchingTheControls)
+TEST_F(ConnectionTest, StartPostsTheLogInOnlyWithBothCredentials)
 {
-    setState(Mode::Express, Stage::ExpressReady, false, QStringLiteral("6"));
-    connection.connect();
-    EXPECT_EQ(takeLog(), (QStringList{"start-timer", kLoginPost, kConnecting}));
-    EXPECT_EQ(state(), QStringLiteral("LogIn/LoggingIn/first"));
+    connection.start({kEmail, kPassword});
+    EXPECT_EQ(takeLog(), (QStringList{kLoginPost, "loginStarted program-start"}));
+    EXPECT_EQ(state(), QStringLiteral("log-in"));
+
+    Rig rig;
+    rig.connection.start({kEmail, QString()});
+    EXPECT_EQ(rig.takeLog(), QStringList{});
+    EXPECT_EQ(rig.state(), QStringLiteral("signed-out"));
+    EXPECT_EQ(rig.connection.credentials(), (Credentials{kEmail, QString()}));
+}
+
+TEST_F(ConnectionTest, LogInWhileReadyStartsALogInAndKeepsTheServer)
+{
+    readyIn(SendFamily::Express, QStringLiteral("6"));
+    connection.logIn();
+    EXPECT_EQ(takeLog(), (QStringList{kLoginPost, "loginStarted connect"}));
+    EXPECT_EQ(state(), QStringLiteral("log-in"));
     EXPECT_EQ(connection.serverSuffix(), QStringLiteral("6"));
 }
 
-TEST_F(ConnectionTest, ConnectWithAMissingCredentialAsksFirstAndPostsWhateverIsThere)
+TEST_F(ConnectionTest, LogInWithAMissingCredentialAsksFirstAndPostsWhateverIsThere)
 {
-    connection.setCredentials({kEmail, QString()});
-    view.onLoginDialog = [](Credentials current) {
-        current.password = QStringLiteral("p w&");
-        return current;
-    };
-    connection.connect();
-    EXPECT_EQ(takeLog(), (QStringList{"login-dialog", "start-timer",
-                                      "post http://www.portal.test/session.asp "
+    connection.start({kEmail, QString()});
+    connection.logIn();
+    EXPECT_EQ(takeLog(), QStringList{"credentialsWanted me@x.test:"});
+    EXPECT_EQ(state(), QStringLiteral("asking-for-credentials"));
+    connection.provideCredentials(Credentials{kEmail, QStringLiteral("p w&")});
+    EXPECT_EQ(takeLog(), (QStringList{"post http://www.portal.test/session.asp "
                                       "username=me%40x.test&password=p%20w%26",
-                                      kConnecting}));
+                                      "loginStarted connect"}));
 
-    // A dialog left empty still leads to a log-in, with empty values; its refusal then
-    // brings the message and the dialog back, and nothing is posted.
-    connection.setCredentials({});
-    view.onLoginDialog = nullptr;
-    connection.connect();
-    EXPECT_EQ(takeLog(), (QStringList{"login-dialog", "start-timer",
-                                      "post http://www.portal.test/session.asp username=&password=",
-                                      kConnecting}));
-    browser.complete(QStringLiteral("who are you?"));
-    EXPECT_EQ(takeLog(), (QStringList{kConnectFailedMessage, "login-dialog"}));
-    EXPECT_EQ(state(), QStringLiteral("LogIn/LoggingIn/first"));
-}
+    // Credentials left empty still lead to a log-in, with empty values; its refusal asks
+    // for credentials again, and nothing is posted.
+    Rig rig;
+    rig.connection.start({});
+    rig.connection.logIn();
+    rig.connection.provideCredentials(std::nullopt);
+    EXPECT_EQ(rig.takeLog(),
+              (QStringList{"credentialsWanted :",
+                           "post http://www.portal.test/session.asp username=&password=",
+                           "loginStarted connect"}));
+    rig.browser.complete(QStringLiteral("who are you?"));
+    EXPECT_EQ(rig.takeLog(),
+              (QStringList{"loginEnded refused at missing-credentials", "credentialsWanted :"}));
+    EXPECT_EQ(rig.state(), QStringLiteral("signed-out"));
 
-TEST_F(ConnectionTest, ConnectFailedMessageHasItsLineBreakInThatOrder)
-{
-    connection.setCredentials({QString(), kPassword});
-    view.onLoginDialog = [](const Credentials&) { return Credentials{kEmail, kPassword}; };
-    browser.complete(QStringLiteral("no"));
-    const QStringList calls = takeLog();
-    ASSERT_EQ(calls.size(), 2);
-    const QString text = calls[0].mid(QStringLiteral("message ").size());
-    EXPECT_EQ(text.size(), 71);
-    EXPECT_EQ(text.mid(38, 2), QStringLiteral("\n\r"));
-    // The dialog set both credentials, yet no log-in follows until Connect.
-    EXPECT_EQ(calls[1], QStringLiteral("login-dialog"));
+    // Credentials given then are kept, yet no log-in follows until one is asked for.
+    rig.connection.provideCredentials(Credentials{kEmail, kPassword});
+    EXPECT_EQ(rig.takeLog(), QStringList{});
+    EXPECT_EQ(rig.state(), QStringLiteral("signed-out"));
+    rig.connection.logIn();
+    EXPECT_EQ(rig.takeLog(), (QStringList{kLoginPost, "loginStarted connect"}));
 }
 
 TEST_F(ConnectionTest, RefusedLogInsAreRepostedOnlyUpToTheBound)
 {
-    connection.connect();
+    connection.start({kEmail, kPassword});
     takeLog();
     for (int i = 0; i < Connection::kMaxLoginRetries; ++i) {
         browser.complete(QStringLiteral("refused"));
-        EXPECT_EQ(takeLog(), (QStringList{kLoginPost, kRetried})) << "re-post " << i;
+        EXPECT_EQ(takeLog(), (QStringList{kLoginPost, "loginRetried"})) << "re-post " << i;
     }
-    // The next refusal gives up; so does every later completion of that page.
-    for (int i = 0; i < 2; ++i) {
-        browser.complete(QStringLiteral("refused"));
-        EXPECT_EQ(takeLog(), (QStringList{"stop-blinking", kGaveUp}));
-        EXPECT_EQ(state(), QStringLiteral("LogIn/LoggingIn/first"));
-    }
+    // The next refusal gives up; a later completion of that page is no reply.
+    browser.complete(QStringLiteral("refused"));
+    EXPECT_EQ(takeLog(), QStringList{"loginEnded refused at log-in"});
+    EXPECT_EQ(state(), QStringLiteral("refused"));
+    browser.complete(QStringLiteral("refused"));
+    EXPECT_EQ(takeLog(), QStringList{});
 
-    // Connect starts the count afresh, and first asks for the credentials again: the
-    // ones the portal kept refusing would only be refused once more.
-    connection.connect();
-    EXPECT_EQ(takeLog().value(0), QStringLiteral("login-dialog"));
+    // A new log-in first asks for the credentials again: the ones the portal kept refusing
+    // would only be refused once more. Kept as they were, they start the count afresh.
+    connection.logIn();
+    EXPECT_EQ(takeLog(), QStringList{"credentialsWanted me@x.test:secret"});
+    connection.provideCredentials(std::nullopt);
     for (int i = 0; i < Connection::kMaxLoginRetries; ++i)
         browser.complete(QStringLiteral("refused"));
-    EXPECT_EQ(takeLog().count(kLoginPost), Connection::kMaxLoginRetries);
+    EXPECT_EQ(takeLog().count(kLoginPost), Connection::kMaxLoginRetries + 1);
+    EXPECT_EQ(state(), QStringLiteral("log-in r3"));
 
-    // A Connect before the bound keeps the credentials as they are.
-    connection.connect();
-    EXPECT_FALSE(takeLog().contains(QStringLiteral("login-dialog")));
+    // A new log-in before the bound keeps the credentials as they are.
+    connection.logIn();
+    EXPECT_EQ(takeLog(), (QStringList{"stop", kLoginPost, "loginStarted connect"}));
 
-    // So does an accepted log-in: the refusals before it no longer count.
-    connection.connect();
+    // So does a log-in that ended otherwise: the refusals before it no longer count.
     browser.complete(QStringLiteral("refused"));
     browser.complete(QStringLiteral("refused"));
     browser.complete(QStringLiteral("go ahead"), QStringLiteral("http://www.portal.test/odd"));
+    EXPECT_EQ(state(), QStringLiteral("signed-out"));
+    connection.logIn();
     takeLog();
     for (int i = 0; i < Connection::kMaxLoginRetries; ++i)
         browser.complete(QStringLiteral("refused"));
     EXPECT_EQ(takeLog().count(kLoginPost), Connection::kMaxLoginRetries);
+    EXPECT_EQ(state(), QStringLiteral("log-in r3"));
 }
-
-TEST_F(ConnectionTest, SendLocksPostsOnTheAccountHostAndShowsItIsSending)
-{
-    struct Case {
-        Mode mode;
-        Stage stage;
-        QString request;
-    };
-    const QString body =
-        QStringLiteral("smsSig=0&smsToNumbers=5551234&smsMessage=See%20you%20at%208");
-    const Case cases[] = {
-        {Mode::Standard, Stage::StandardFormAsked,
-         "post http://www3.portal.test/sms/ssms.asp " + body},
-        {Mode::Express, Stage::ExpressReady, "post http://www3.portal.test/sms/xsms.asp " + body},
-        {Mode::LogIn, Stage::LoggingIn, ""},
-        {Mode::Mailbox, Stage::ExpressReady, ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(modeName(c.mode).toStdString());
-        setState(c.mode, c.stage);
-        view.messageReads = 0;
-        connection.send();
-        QStringList expected{"lock"};
-        if (!c.request.isEmpty())
-            expected << c.request;
-        expected << "start-timer" << kSending << "outbox 0"
-                 << "inbox 0";
-        EXPECT_EQ(takeLog(), expected);
-        EXPECT_EQ(view.messageReads, 1);
-        EXPECT_EQ(state(), QStringLiteral("%1/%2/later").arg(modeName(c.mode), stageName(c.stage)));
-    }
-}
-
-TEST_F(ConnectionTest, SendOutcomeIsJudgedByPlusAndTheNumber)
-{
-    struct Case {
-        const char* name;
-        QString number, message, page;
-        const char* record; // "" for none
-    };
-    const Case cases[] = {
-        {"marker present", "5551234", "hi", "Message to +5551234 sent", "ok"},
-        {"number without plus", "5551234", "hi", "Message to 5551234 sent", "failed"},
-        {"marker case-sensitive", "abc", "hi", "+ABC", "failed"},
-        {"empty number: any plus succeeds", "", "hi", "1 + 1", "ok"},
-        {"empty number, no plus", "", "hi", "nothing", ""},
-        {"empty message, no marker", "5551234", "", "nothing", ""},
-        {"empty message, marker", "5551234", "", "+5551234", "ok"},
-        {"leading plus needs two", "+4917", "hi", "sent to +4917", "failed"},
-        {"leading plus, doubled in reply", "+4917", "hi", "sent to ++4917", "ok"},
-    };
-    for (const Mode mode : {Mode::Standard, Mode::Express}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + " in mode " + modeName(mode).toStdString());
-            const Stage ready = mode == Mode::Standard ? Stage::StandardReady : Stage::ExpressReady;
-            setState(mode, ready);
-            view.numberText = c.number;
-            view.messageText = c.message;
-            browser.complete(c.page);
-            const QStringList calls = takeLog();
-            const QString record = QString::fromLatin1(c.record);
-            if (record.isEmpty()) {
-                // No record, and the input open again for another try.
-                EXPECT_TRUE(calls.filter(QStringLiteral("history")).isEmpty());
-                EXPECT_EQ(calls.first(), kUnlock);
-            } else {
-                ASSERT_FALSE(calls.isEmpty());
-                EXPECT_EQ(calls.first(),
-                          QStringLiteral("history %1|%2|%3").arg(c.number, c.message, record));
-            }
-            if (record == QLatin1String("ok") && mode == Mode::Standard)
-                EXPECT_EQ(state(), QStringLiteral("Standard/StandardFormAsked/later"));
-            else
-                EXPECT_EQ(state(),
-                          QStringLiteral("%1/%2/later").arg(modeName(mode), stageName(ready)));
-        }
-    }
-}
-
-TEST_F(ConnectionTest, EveryCompletionWhileWaitingIsJudgedAgain)
-{
-    setState(Mode::Express, Stage::ExpressReady);
-    connection.send();
-    takeLog();
-    browser.complete(QStringLiteral("frame one"));
-    browser.complete(QStringLiteral("frame two"));
-    const QString failed = QStringLiteral("history 5551234|See you at 8|failed");
-    EXPECT_EQ(takeLog().filter(QStringLiteral("history")), (QStringList{failed, failed}));
-    browser.complete(QStringLiteral("+5551234"));
-    EXPECT_EQ(takeLog().first(), QStringLiteral("history 5551234|See you at 8|ok"));
-    // Still ready in the waiting stage: a later page is judged as well.
-    browser.complete(QStringLiteral("+5551234"));
-    EXPECT_EQ(takeLog().first(), QStringLiteral("history 5551234|See you at 8|ok"));
-}
-
-TEST_F(ConnectionTest, HistoryErrorEndsTheOutcomeStep)
-{
-    history.historyError = 5;
-    setState(Mode::Standard, Stage::StandardReady);
-    EXPECT_NO_THROW(browser.complete(QStringLiteral("+5551234")));
-    EXPECT_EQ(view.ioErrors, QStringList{records::ioErrorText(5)});
-    EXPECT_EQ(takeLog(), QStringList{});
-    EXPECT_EQ(state(), QStringLiteral("Standard/StandardReady/later"));
-
-    setState(Mode::Express, Stage::ExpressReady);
-    EXPECT_NO_THROW(browser.complete(QStringLiteral("+5551234")));
-    EXPECT_EQ(view.ioErrors.size(), 2);
-    EXPECT_EQ(takeLog(), QStringList{});
-
-    // The next page is judged as usual once the file is writable again.
-    history.historyError.reset();
-    browser.complete(QStringLiteral("+5551234"));
-    EXPECT_EQ(takeLog().size(), 5);
-    EXPECT_EQ(view.ioErrors.size(), 2);
-}
-
-TEST_F(ConnectionTest, StandardFamilyFromLogInToSecondSend)
-{
-    connection.connect();
-    browser.complete(QStringLiteral("go ahead"), contactsAt(QStringLiteral("2")));
-    browser.complete(QStringLiteral("type your message."));
-    EXPECT_TRUE(log.contains(kConnected));
-    EXPECT_EQ(state(), QStringLiteral("Standard/StandardReady/later"));
-    connection.send();
-    browser.complete(QStringLiteral("ok +5551234"));
-    EXPECT_EQ(state(), QStringLiteral("Standard/StandardFormAsked/later"));
-    takeLog();
-    browser.complete(QStringLiteral("type your message."));
-    EXPECT_EQ(takeLog(), QStringList{kUnlock} + kMailboxOn + QStringList{kSendOk});
-    EXPECT_EQ(state(), QStringLiteral("Standard/StandardReady/later"));
-}
-
-TEST_F(ConnectionTest, SendAfterConnectWhileReadyMakesNoRequestAndLogInUnlocks)
-{
-    connection.connect();
-    browser.complete(QStringLiteral("go ahead"), xsmsAt(QStringLiteral("4")));
-    connection.connect();
-    takeLog();
-    connection.send();
-    EXPECT_EQ(takeLog(), (QStringList{"lock", "start-timer", kSending, "outbox 0", "inbox 0"}));
-    EXPECT_EQ(state(), QStringLiteral("LogIn/LoggingIn/first"));
-    browser.complete(QStringLiteral("go ahead"), xsmsAt(QStringLiteral("4")));
-    EXPECT_EQ(takeLog(), (QStringList{kUnlock, kConnected} + kMailboxOn));
-    EXPECT_EQ(state(), QStringLiteral("Express/ExpressReady/later"));
-}
-
-TEST_F(ConnectionTest, MailboxCommandsInTheirOrder)
-{
-    setState(Mode::Standard, Stage::StandardReady, false, QStringLiteral("7"));
-    connection.openMailbox(MailboxKind::Inbox);
-    EXPECT_EQ(takeLog(),
-              (QStringList{"send-button 0", "outbox 0",
-                           "Status: Gettng! | Instruction: Wait until you can see the messages....",
-                           "memo Connecting, Please wait...",
-                           "load http://www7.portal.test/sms/inbox.asp", "open-memo"}));
-    EXPECT_EQ(state(), QStringLiteral("Mailbox/StandardReady/later"));
-
-    connection.openMailbox(MailboxKind::Outbox);
-    EXPECT_EQ(
-        takeLog(),
-        (QStringList{"send-button 0", "inbox 0",
-                     "Status: Tracking! | Instruction: Wait until you see the messages status....",
-                     "memo Connecting, Please wait...",
-                     "load http://www7.portal.test/sms/outbox.asp", "open-memo"}));
-    EXPECT_EQ(state(), QStringLiteral("Mailbox/StandardReady/later"));
-}
-
-TEST_F(ConnectionTest, MailboxViewFromTheStandardFamilyContinuesOnTheExpressPage)
-{
-    connection.connect();
-    browser.complete(QStringLiteral("go ahead"), contactsAt(QStringLiteral("3")));
-    browser.complete(QStringLiteral("type your message."));
-    connection.openMailbox(MailboxKind::Outbox);
-    takeLog();
-
-    browser.complete(mailboxPage({"From 555: hi", "", "", " ", "bye"}));
-    EXPECT_EQ(view.memoLines,
-              (QStringList{"From 555: hi", "", QStringLiteral("+-").repeated(47), "bye"}));
-    EXPECT_EQ(takeLog(), (QStringList{"memo-lines 4", kSwitch3}));
-    EXPECT_EQ(state(), QStringLiteral("Express/ExpressPageAsked/later"));
-
-    browser.complete(QStringLiteral("message the world"));
-    EXPECT_EQ(takeLog(), QStringList{kUnlock} + kMailboxOn + QStringList{kConnected});
-    EXPECT_EQ(state(), QStringLiteral("Express/ExpressReady/later"));
-}
-
-TEST_F(ConnectionTest, MailboxCleaningCountsWrappedDisplayLines)
-{
-    view.wrapWidth = 10;
-    setState(Mode::Mailbox, Stage::StandardReady);
-    // One text line of 60 characters fills the six leading display lines by itself.
-    browser.complete(QString(60, QLatin1Char('x')) + QStringLiteral("\r\nkeep\r\n") +
-                     QStringLiteral("f\r\n").repeated(7));
-    EXPECT_EQ(view.memoLines, QStringList{QStringLiteral("keep")});
-}
-
-TEST_F(ConnectionTest, CompletionDuringAMessageBoxIsHandledAtOnce)
-{
-    setState(Mode::Standard, Stage::StandardFormAsked, true);
-    bool delivered = false;
-    view.onMessage = [&] {
-        if (!std::exchange(delivered, true))
-            browser.complete(QStringLiteral("type your message."));
-    };
-    browser.complete(QStringLiteral("still loading"));
-    EXPECT_EQ(takeLog(), (QStringList{"message Error 1001", kUnlock, kConnected} + kMailboxOn));
-    EXPECT_EQ(state(), QStringLiteral("Standard/StandardReady/later"));
-
-    // A landing that arrives while the connect-failed message is up moves the state;
-    // the dialog that follows leaves it as it is.
-    connection.connect();
-    connection.setCredentials({kEmail, QString()});
-    delivered = false;
-    view.onMessage = [&] {
-        if (!std::exchange(delivered, true))
-            browser.complete(QStringLiteral("go ahead"), xsmsAt(QStringLiteral("1")));
-    };
-    takeLog();
-    browser.complete(QStringLiteral("refused"));
-    EXPECT_EQ(takeLog(), (QStringList{kConnectFailedMessage, kUnlock, kConnected} + kMailboxOn +
-                          QStringList{"login-dialog"}));
-    EXPECT_EQ(state(), QStringLiteral("Express/ExpressReady/later"));
-    EXPECT_EQ(connection.serverSuffix(), QStringLiteral("1"));
-}
-
-} // namespace
-
-namespace {
-
-using Kind = LoginOutcome::Kind;
-using Sent = SendReport::Kind;
-const QString kOutbox3 = QStringLiteral("load http://www3.portal.test/sms/outbox.asp");
-const QString kChecking = QStringLiteral("Status: Checking the outbox... | Instruction: No reply "
-                                         "came; looking for the message in the outbox....");
-
-PageLoad failedLoad(PageLoad::Error error, int status = 0)
-{
-    return {error, status, QStringLiteral("why")};
-}
-
-} // namespace
 
 TEST_F(ConnectionTest, ALogInThatCannotBeAnsweredEndsAtOnceWithItsOwnOutcomeAndIsNotReposted)
 {
@@ -704,77 +635,400 @@ TEST_F(ConnectionTest, ALogInThatCannotBeAnsweredEndsAtOnceWithItsOwnOutcomeAndI
         const char* name;
         PageLoad load;
         Kind kind;
-        QString status;
     };
     const Row rows[] = {
-        {"closed port", failedLoad(PageLoad::Error::Network), Kind::Unreachable,
-         "Status: Portal unreachable!"},
-        {"no browser", failedLoad(PageLoad::Error::BrowserMissing), Kind::Unreachable,
-         "Status: Portal unreachable!"},
-        {"server error", failedLoad(PageLoad::Error::Http, 500), Kind::Unreachable,
-         "Status: Portal unreachable!"},
+        {"closed port", failedLoad(PageLoad::Error::Network), Kind::Unreachable},
+        {"no browser", failedLoad(PageLoad::Error::BrowserMissing), Kind::Unreachable},
+        {"server error", failedLoad(PageLoad::Error::Http, 500), Kind::Unreachable},
         {"untrusted certificate", failedLoad(PageLoad::Error::Certificate),
-         Kind::CertificateRefused, "Status: Certificate refused!"},
-        {"no such page", failedLoad(PageLoad::Error::Http, 404), Kind::PortalChanged,
-         "Status: Portal changed!"},
+         Kind::CertificateRefused},
+        {"no such page", failedLoad(PageLoad::Error::Http, 404), Kind::PortalChanged},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        connection.connect();
-        takeLog();
-        view.logins.clear();
-        browser.fail(row.load);
-        const QStringList calls = takeLog();
-        ASSERT_EQ(calls.size(), 2);
-        EXPECT_EQ(calls[0], QStringLiteral("stop-blinking"));
-        EXPECT_TRUE(calls[1].startsWith(row.status));
-        ASSERT_EQ(view.logins.size(), 1);
-        EXPECT_EQ(view.logins[0].kind, row.kind);
+        Rig rig;
+        rig.connection.start({kEmail, kPassword});
+        rig.takeLog();
+        rig.browser.fail(row.load);
         // The credentials are not sent again after a load that never reached the portal.
-        EXPECT_FALSE(calls.contains(kLoginPost));
+        EXPECT_EQ(
+            rig.takeLog(),
+            QStringList{QStringLiteral("loginEnded %1 at log-in").arg(outcomeWord(row.kind))});
+        ASSERT_EQ(rig.recorder.logins.size(), 1);
+        EXPECT_EQ(rig.recorder.logins[0].kind, row.kind);
+        EXPECT_FALSE(rig.recorder.logins[0].reason.isEmpty());
+        EXPECT_EQ(rig.state(), QStringLiteral("signed-out"));
     }
 }
 
 TEST_F(ConnectionTest, LogInOutcomesAreToldOnceAcceptedOrRefused)
 {
-    connection.connect();
+    connection.start({kEmail, kPassword});
     browser.complete(QStringLiteral("go ahead"), contactsAt(QStringLiteral("3")));
-    EXPECT_TRUE(view.logins.isEmpty()); // the send form is not up yet
+    EXPECT_TRUE(recorder.logins.isEmpty()); // the send form is not up yet
+    takeLog();
     browser.complete(QStringLiteral("type your message."));
-    ASSERT_EQ(view.logins.size(), 1);
-    EXPECT_EQ(view.logins[0].kind, Kind::Accepted);
-    EXPECT_EQ(view.readies, 1);
+    EXPECT_EQ(takeLog(), (QStringList{"loginEnded accepted at log-in", "ready logged-in"}));
+    ASSERT_EQ(recorder.logins.size(), 1);
+    EXPECT_EQ(recorder.logins[0], (LoginOutcome{Kind::Accepted, {}, LoginOutcome::At::LogIn}));
 
-    view.logins.clear();
-    connection.connect();
+    recorder.logins.clear();
+    connection.logIn();
     for (int page = 0; page <= Connection::kMaxLoginRetries; ++page)
         browser.complete(QStringLiteral("wrong password"));
-    ASSERT_EQ(view.logins.size(), 1);
-    EXPECT_EQ(view.logins[0].kind, Kind::Refused);
+    ASSERT_EQ(recorder.logins.size(), 1);
+    EXPECT_EQ(recorder.logins[0].kind, Kind::Refused);
 }
 
-TEST_F(ConnectionTest, ARefusedSendRecordsFailedFreesTheInputAndShowsThePortalsReason)
+TEST_F(ConnectionTest, StandardFamilyFromLogInToSecondSend)
 {
-    setState(Mode::Express, Stage::ExpressReady);
-    connection.send();
+    connection.start({kEmail, kPassword});
+    browser.complete(QStringLiteral("go ahead"), contactsAt(QStringLiteral("2")));
+    browser.complete(QStringLiteral("type your message."));
+    EXPECT_TRUE(log.contains(QStringLiteral("ready logged-in")));
     takeLog();
-    browser.complete(QStringLiteral("SMS Portal\r\nYour message was not sent.\r\nUndeliverable"),
-                     QString(),
-                     QStringLiteral("The message could not be delivered to that number."));
-    const QString reason = QStringLiteral("The message could not be delivered to that number.");
-    EXPECT_EQ(takeLog(),
-              (QStringList{QStringLiteral("history 5551234|See you at 8|failed"), kUnlock} +
-               kMailboxOn + QStringList{sendFailed(reason)}));
-    ASSERT_EQ(view.sends.size(), 1);
-    EXPECT_EQ(view.sends[0].kind, Sent::Refused);
-    EXPECT_EQ(view.sends[0].reason, reason);
-    EXPECT_EQ(view.readies, 1);
+    const std::optional<SendId> first = sendOne();
+    browser.complete(QStringLiteral("ok +5551234"));
+    EXPECT_EQ(state(), QStringLiteral("send-form after send"));
+    browser.complete(QStringLiteral("type your message."));
+    const QString send2 = "post-once http://www2.portal.test/sms/ssms.asp " + kSendBody;
+    const QString priming2 = QStringLiteral("post http://www2.portal.test/sms/ssms.asp "
+                                            "smsToNumbers=123");
+    EXPECT_EQ(takeLog(), (QStringList{send2, "sendStarted 1", kRecord + "ok", priming2,
+                                      "sendEnded 1 ok record written", "ready after-send"}));
+    EXPECT_EQ(state(), QStringLiteral("ready"));
+    EXPECT_EQ(first, idOf(1));
+    EXPECT_EQ(sendOne(), idOf(2));
+    EXPECT_EQ(takeLog(), (QStringList{send2, "sendStarted 2"}));
+}
 
-    // The next Send goes out at once, without a new log-in.
-    connection.send();
-    EXPECT_TRUE(takeLog().contains(QStringLiteral(
-        "post http://www3.portal.test/sms/xsms.asp smsSig=0&smsToNumbers=5551234&smsMessage="
-        "See%20you%20at%208")));
+// Only a message must reach the portal once at most; the log-in and the send form's
+// priming may go again as the network stack pleases.
+TEST_F(ConnectionTest, OnlyASendPostGoesOnce)
+{
+    readyIn(SendFamily::Standard);
+    sendOne();
+    browser.complete(QStringLiteral("sent to +5551234"));
+    connection.logIn();
+    browser.complete(QStringLiteral("go ahead"), xsmsAt(QStringLiteral("3")));
+    sendOne();
+    const QStringList requests = requestsIn(takeLog());
+    EXPECT_EQ(requests, (QStringList{kStandardSend, kPriming3, kLoginPost, kExpressSend}));
+    EXPECT_EQ(requests.filter(QRegularExpression(QStringLiteral("^post-once "))),
+              (QStringList{kStandardSend, kExpressSend}));
+}
+
+TEST_F(ConnectionTest, SendPostsOnTheAccountHostOnlyWhenReady)
+{
+    struct Row {
+        const char* name;
+        std::function<void(Rig&)> reach;
+        QString request; // empty: send() takes nothing
+    };
+    const Row rows[] = {
+        {"standard send form up", [](Rig& r) { r.readyIn(SendFamily::Standard); }, kStandardSend},
+        {"express page up", [](Rig& r) { r.readyIn(SendFamily::Express); }, kExpressSend},
+        {"before any log-in", [](Rig&) {}, ""},
+        {"logging in",
+         [](Rig& r) {
+             r.connection.start({kEmail, kPassword});
+         },
+         ""},
+        {"send form asked",
+         [](Rig& r) {
+             r.connection.start({kEmail, kPassword});
+             r.browser.complete(QStringLiteral("go ahead"), contactsAt("3"));
+         },
+         ""},
+        {"a send under way",
+         [](Rig& r) {
+             r.readyIn(SendFamily::Express);
+             r.sendOne();
+         },
+         ""},
+        {"mailbox asked",
+         [](Rig& r) {
+             r.readyIn(SendFamily::Express);
+             r.connection.openMailbox(MailboxKind::Outbox);
+         },
+         ""},
+        {"log-in asked for while ready",
+         [](Rig& r) {
+             r.readyIn(SendFamily::Express);
+             r.connection.logIn();
+         },
+         ""},
+        {"refused",
+         [](Rig& r) {
+             r.connection.start({kEmail, kPassword});
+             for (int i = 0; i <= Connection::kMaxLoginRetries; ++i)
+                 r.browser.complete(QStringLiteral("no"));
+         },
+         ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Rig rig;
+        row.reach(rig);
+        const QString before = rig.state();
+        rig.takeLog();
+        const std::optional<SendId> id = rig.sendOne();
+        if (row.request.isEmpty()) {
+            EXPECT_EQ(id, std::nullopt);
+            EXPECT_EQ(rig.takeLog(), QStringList{});
+            EXPECT_EQ(rig.state(), before);
+        } else {
+            EXPECT_EQ(id, idOf(1));
+            EXPECT_EQ(rig.takeLog(), (QStringList{row.request, "sendStarted 1"}));
+            EXPECT_EQ(rig.state(), QStringLiteral("send"));
+        }
+    }
+}
+
+TEST_F(ConnectionTest, TextOutsideTheSingleByteSetIsNotTaken)
+{
+    readyIn(SendFamily::Express);
+    EXPECT_EQ(connection.send(kNumber, QString::fromUtf8("\xe4\xb8\xad")), std::nullopt);
+    EXPECT_EQ(connection.send(QString::fromUtf8("555\xce\xa9"), kMessage), std::nullopt);
+    EXPECT_EQ(takeLog(), QStringList{});
+    EXPECT_EQ(state(), QStringLiteral("ready"));
+    // Characters of the set beyond ASCII go.
+    EXPECT_EQ(connection.send(kNumber, QString::fromUtf8("caf\xc3\xa9 \xe2\x82\xac")), idOf(1));
+}
+
+TEST_F(ConnectionTest, SendOutcomeIsJudgedByPlusAndTheNumber)
+{
+    struct Case {
+        const char* name;
+        QString number, message, page;
+        Sent kind;
+        const char* record; // "" for none
+    };
+    const Case cases[] = {
+        {"marker present", "5551234", "hi", "Message to +5551234 sent", Sent::Sent, "ok"},
+        {"number without plus", "5551234", "hi", "Message to 5551234 sent", Sent::Refused,
+         "failed"},
+        {"marker case-sensitive", "abc", "hi", "+ABC", Sent::Refused, "failed"},
+        {"empty number: any plus succeeds", "", "hi", "1 + 1", Sent::Sent, "ok"},
+        {"empty number, no plus", "", "hi", "nothing", Sent::Refused, ""},
+        {"empty message, no marker", "5551234", "", "nothing", Sent::Refused, ""},
+        {"empty message, marker", "5551234", "", "+5551234", Sent::Sent, "ok"},
+        {"leading plus needs two", "+4917", "hi", "sent to +4917", Sent::Refused, "failed"},
+        {"leading plus, doubled in reply", "+4917", "hi", "sent to ++4917", Sent::Sent, "ok"},
+    };
+    for (const SendFamily family : {SendFamily::Standard, SendFamily::Express}) {
+        for (const Case& c : cases) {
+            const bool standard = family == SendFamily::Standard;
+            SCOPED_TRACE(std::string(c.name) + (standard ? " (standard)" : " (express)"));
+            Rig rig;
+            rig.readyIn(family);
+            ASSERT_EQ(rig.connection.send(c.number, c.message), idOf(1));
+            rig.takeLog();
+            rig.browser.complete(c.page);
+            const QStringList calls = rig.takeLog();
+            const QString record = QString::fromLatin1(c.record);
+            ASSERT_EQ(rig.recorder.sends.size(), 1);
+            const SendReport& report = rig.recorder.sends[0];
+            EXPECT_EQ(report.kind, c.kind);
+            if (record.isEmpty()) {
+                EXPECT_TRUE(calls.filter(QStringLiteral("history")).isEmpty());
+                EXPECT_EQ(report.record, Record::None);
+            } else {
+                ASSERT_FALSE(calls.isEmpty());
+                EXPECT_EQ(calls.first(),
+                          QStringLiteral("history %1|%2|%3").arg(c.number, c.message, record));
+                EXPECT_EQ(report.record, Record::Written);
+            }
+            EXPECT_FALSE(report.settled);
+            EXPECT_EQ(rig.state(), c.kind == Sent::Sent && standard
+                                       ? QStringLiteral("send-form after send")
+                                       : QStringLiteral("ready"));
+        }
+    }
+}
+
+// Every report names its send by the id send() returned and carries what was posted.
+TEST_F(ConnectionTest, EveryReportCarriesItsIdAndWhatWasPosted)
+{
+    readyIn(SendFamily::Express);
+    const QString number = QStringLiteral("+44 20&1");
+    const QString message = QString::fromUtf8("Caf\xc3\xa9 at 8? \xe2\x82\xac 5 & more");
+    const std::optional<SendId> first = connection.send(number, message);
+    browser.complete(QStringLiteral("sent to +") + number);
+    const std::optional<SendId> second = sendOne();
+    browser.complete(QStringLiteral("Not today."), xsmsAt("3"), QStringLiteral("Not today."));
+    const std::optional<SendId> third = sendOne();
+    browser.fail(failedLoad(PageLoad::Error::Network));
+    browser.complete(mailboxPage({"To +5551234", "See you at 8"}));
+
+    ASSERT_TRUE(first && second && third);
+    EXPECT_NE(*first, *second);
+    EXPECT_NE(*second, *third);
+    ASSERT_EQ(recorder.sends.size(), 3);
+    const std::optional<SendId> ids[] = {first, second, third};
+    const QString numbers[] = {number, kNumber, kNumber};
+    const QString messages[] = {message, kMessage, kMessage};
+    const Sent kinds[] = {Sent::Sent, Sent::Refused, Sent::Sent};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const SendReport& report = recorder.sends[i];
+        EXPECT_EQ(report.id, ids[i]);
+        EXPECT_EQ(report.number, numbers[i]);
+        EXPECT_EQ(report.message, messages[i]);
+        EXPECT_EQ(report.kind, kinds[i]);
+        EXPECT_EQ(report.record, Record::Written);
+        EXPECT_TRUE(report.time.isValid());
+    }
+    EXPECT_EQ(recorder.sends[1].reason, QStringLiteral("Not today."));
+    EXPECT_TRUE(recorder.sends[2].settled);
+    EXPECT_TRUE(log.contains(QStringLiteral("history %1|%2|ok").arg(number, message)));
+}
+
+TEST_F(ConnectionTest, TheRecordIsWrittenBeforeTheOutcomeIsTold)
+{
+    readyIn(SendFamily::Express);
+    QStringList seenAtEnd;
+    recorder.onSignal = [&](const QString& line) {
+        if (line.startsWith(QStringLiteral("sendEnded")))
+            seenAtEnd = log;
+    };
+    sendOne();
+    browser.complete(QStringLiteral("sent to +5551234"));
+    ASSERT_FALSE(seenAtEnd.isEmpty());
+    EXPECT_EQ(seenAtEnd.mid(seenAtEnd.size() - 2),
+              (QStringList{kRecord + "ok", "sendEnded 1 ok record written"}));
+}
+
+// This case pinned the old fault: every completion while the reply was awaited was judged
+// again, four records for one send. Now only the reply to the send is judged.
+TEST_F(ConnectionTest, ACompletionAfterTheReplyWasJudgedChangesNoRecord)
+{
+    readyIn(SendFamily::Express);
+    sendOne();
+    browser.complete(QStringLiteral("frame one"), xsmsAt("3"));
+    EXPECT_EQ(takeLog().filter(QStringLiteral("history")), QStringList{kRecord + "failed"});
+    // The reply page refreshing, or a script loading another, is no reply.
+    browser.complete(QStringLiteral("frame two"), xsmsAt("3"));
+    browser.complete(QStringLiteral("+5551234"), xsmsAt("3"));
+    EXPECT_EQ(takeLog(), QStringList{});
+    EXPECT_EQ(recorder.sends.size(), 1);
+    EXPECT_EQ(state(), QStringLiteral("ready"));
+
+    // Nor after a send that went: its refreshed page is not judged a second time.
+    sendOne();
+    browser.complete(QStringLiteral("+5551234"), xsmsAt("3"));
+    browser.complete(QStringLiteral("+5551234"), xsmsAt("3"));
+    EXPECT_EQ(takeLog().filter(QStringLiteral("history")), QStringList{kRecord + "ok"});
+    EXPECT_EQ(recorder.sends.size(), 2);
+}
+
+// The history could not be written: the outcome is told with the error, and nothing more
+// goes to the portal until a new log-in.
+TEST_F(ConnectionTest, AHistoryErrorHaltsTheConnection)
+{
+    for (const SendFamily family : {SendFamily::Standard, SendFamily::Express}) {
+        SCOPED_TRACE(family == SendFamily::Standard ? "standard" : "express");
+        Rig rig;
+        rig.readyIn(family);
+        rig.history.historyError = records::kIoErrorAccessDenied;
+        rig.sendOne();
+        rig.takeLog();
+        EXPECT_NO_THROW(rig.browser.complete(QStringLiteral("+5551234")));
+        EXPECT_EQ(rig.takeLog(), QStringList{"sendEnded 1 ok record failed"});
+        ASSERT_EQ(rig.recorder.sends.size(), 1);
+        EXPECT_EQ(rig.recorder.sends[0].kind, Sent::Sent);
+        EXPECT_EQ(rig.recorder.sends[0].record, Record::Failed);
+        EXPECT_EQ(rig.recorder.sends[0].recordError,
+                  records::ioErrorText(records::kIoErrorAccessDenied));
+        EXPECT_EQ(rig.state(), QStringLiteral("halted"));
+
+        // Nothing more goes out, whatever is asked.
+        EXPECT_EQ(rig.sendOne(), std::nullopt);
+        EXPECT_FALSE(rig.connection.openMailbox(MailboxKind::Outbox));
+        rig.browser.complete(QStringLiteral("type your message."));
+        EXPECT_EQ(rig.takeLog(), QStringList{});
+
+        // A new log-in is the way on.
+        rig.history.historyError.reset();
+        rig.connection.logIn();
+        rig.land(family);
+        EXPECT_EQ(rig.state(), QStringLiteral("ready"));
+        EXPECT_EQ(rig.sendOne(), idOf(2));
+    }
+
+    // A lost reply settled by the outbox halts as well, before the express page is asked.
+    history.historyError = records::kIoErrorDiskFull;
+    readyIn(SendFamily::Express);
+    sendOne();
+    browser.fail(failedLoad(PageLoad::Error::Network));
+    takeLog();
+    browser.complete(mailboxPage({}));
+    EXPECT_EQ(takeLog(), QStringList{"sendEnded 1 failed record failed"});
+    EXPECT_EQ(state(), QStringLiteral("halted"));
+}
+
+// A new log-in abandons the send under way: its outcome cannot be read any more, so it is
+// told, and recorded, as unsure before the log-in starts.
+TEST_F(ConnectionTest, LogInDuringASendTellsThatSendUnsureFirst)
+{
+    struct Row {
+        const char* name;
+        std::function<void(Rig&)> reach;
+    };
+    const Row rows[] = {
+        {"reply awaited", [](Rig&) {}},
+        {"outbox read", [](Rig& r) { r.browser.fail(failedLoad(PageLoad::Error::Network)); }},
+        {"log-in made again for it", [](Rig& r) { r.signIn(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Rig rig;
+        rig.readyIn(SendFamily::Express);
+        rig.sendOne();
+        row.reach(rig);
+        rig.takeLog();
+        rig.connection.logIn();
+        EXPECT_EQ(rig.takeLog(),
+                  (QStringList{"stop", kRecord + "unsure", "sendEnded 1 unsure record written",
+                               kLoginPost, "loginStarted connect"}));
+        ASSERT_EQ(rig.recorder.sends.size(), 1);
+        EXPECT_EQ(rig.recorder.sends[0].kind, Sent::Unsure);
+        EXPECT_EQ(rig.recorder.sends[0].id, idOf(1));
+        EXPECT_EQ(rig.state(), QStringLiteral("log-in"));
+        // The reply to the abandoned send, should it still come, is read as the log-in's.
+        rig.browser.complete(QStringLiteral("go ahead"), xsmsAt("3"));
+        EXPECT_EQ(rig.recorder.sends.size(), 1);
+    }
+
+    // A mailbox view is abandoned without a word.
+    readyIn(SendFamily::Express);
+    connection.openMailbox(MailboxKind::Inbox);
+    takeLog();
+    connection.logIn();
+    EXPECT_EQ(takeLog(), (QStringList{"stop", kLoginPost, "loginStarted connect"}));
+}
+
+TEST_F(ConnectionTest, ARefusedSendTellsThePortalsReasonAndTheNextSendGoesAtOnce)
+{
+    readyIn(SendFamily::Express);
+    sendOne();
+    takeLog();
+    const QString reason = QStringLiteral("The message could not be delivered to that number.");
+    browser.complete(QStringLiteral("SMS Portal\r\nYour message was not sent.\r\nUndeliverable"),
+                     xsmsAt("3"), reason);
+    EXPECT_EQ(takeLog(), (QStringList{kRecord + "failed", "sendEnded 1 refused record written",
+                                      "ready after-send"}));
+    ASSERT_EQ(recorder.sends.size(), 1);
+    EXPECT_EQ(recorder.sends[0].reason, reason);
+
+    // The next send goes out at once, without a new log-in.
+    EXPECT_EQ(sendOne(), idOf(2));
+    EXPECT_EQ(takeLog(), (QStringList{kExpressSend, "sendStarted 2"}));
+
+    // A refusal page that names no reason still gets one.
+    browser.complete(QStringLiteral(""), xsmsAt("3"));
+    ASSERT_EQ(recorder.sends.size(), 2);
+    EXPECT_FALSE(recorder.sends[1].reason.isEmpty());
 }
 
 TEST_F(ConnectionTest, ALostReplyIsSettledAgainstTheOutboxBeforeAnythingIsRecorded)
@@ -783,113 +1037,156 @@ TEST_F(ConnectionTest, ALostReplyIsSettledAgainstTheOutboxBeforeAnythingIsRecord
     const QString outboxWithout = mailboxPage({"To +5550000", "Other", "Status: queued"});
     struct Row {
         const char* name;
+        PageLoad lost; // how the reply was lost
         std::function<void(ScriptedBrowser&)> outbox;
-        const char* record;
         Sent kind;
-        QString status;
+        const char* record;
     };
+    const PageLoad network = failedLoad(PageLoad::Error::Network);
     const Row rows[] = {
-        {"in the outbox", [&](ScriptedBrowser& b) { b.complete(outboxWith); }, "ok", Sent::Sent,
-         kSendOk},
-        {"not in the outbox", [&](ScriptedBrowser& b) { b.complete(outboxWithout); }, "failed",
-         Sent::Failed, sendFailed("No reply came, and the message is not in the outbox.")},
-        {"outbox unreadable",
-         [&](ScriptedBrowser& b) { b.fail(failedLoad(PageLoad::Error::Network)); }, "unsure",
-         Sent::Unsure,
-         "Status: Check the outbox! | Instruction: Look at Track ur Messages before sending "
-         "again!"},
+        {"in the outbox", network, [&](ScriptedBrowser& b) { b.complete(outboxWith); }, Sent::Sent,
+         "ok"},
+        {"not in the outbox", network, [&](ScriptedBrowser& b) { b.complete(outboxWithout); },
+         Sent::Failed, "failed"},
+        {"outbox unreadable", network, [&](ScriptedBrowser& b) { b.fail(network); }, Sent::Unsure,
+         "unsure"},
+        // The session ended meanwhile: the sign-in page says nothing about the message.
+        {"outbox answered with the sign-in page", network,
+         [&](ScriptedBrowser& b) { b.complete(kSignInText, kSignInAddress); }, Sent::Unsure,
+         "unsure"},
+        {"server error for the send", failedLoad(PageLoad::Error::Http, 502),
+         [&](ScriptedBrowser& b) { b.complete(outboxWith); }, Sent::Sent, "ok"},
+        {"send load stopped", failedLoad(PageLoad::Error::Stopped),
+         [&](ScriptedBrowser& b) { b.complete(outboxWithout); }, Sent::Failed, "failed"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        view.sends.clear();
-        setState(Mode::Standard, Stage::StandardReady);
-        connection.send();
-        takeLog();
-        browser.fail(failedLoad(PageLoad::Error::Network));
-        EXPECT_EQ(takeLog(), (QStringList{kChecking, kOutbox3}));
-        EXPECT_TRUE(view.sends.isEmpty());
+        Rig rig;
+        rig.readyIn(SendFamily::Standard);
+        rig.sendOne();
+        rig.takeLog();
+        rig.browser.fail(row.lost);
+        EXPECT_EQ(rig.takeLog(), (QStringList{kOutbox3, "settling 1"}));
+        EXPECT_TRUE(rig.recorder.sends.isEmpty());
 
-        row.outbox(browser);
-        EXPECT_EQ(takeLog(),
-                  (QStringList{QStringLiteral("history 5551234|See you at 8|") + row.record,
-                               row.status, kSwitch3}));
-        ASSERT_EQ(view.sends.size(), 1);
-        EXPECT_EQ(view.sends[0].kind, row.kind);
+        row.outbox(rig.browser);
+        EXPECT_EQ(rig.takeLog(),
+                  (QStringList{
+                      kRecord + row.record, kSwitch3,
+                      QStringLiteral("sendEnded 1 %1 record written").arg(outcomeWord(row.kind))}));
+        ASSERT_EQ(rig.recorder.sends.size(), 1);
+        EXPECT_EQ(rig.recorder.sends[0].kind, row.kind);
+        EXPECT_TRUE(rig.recorder.sends[0].settled);
 
-        // The send form comes back and the input opens with the settled texts left showing.
-        const int readies = view.readies;
-        browser.complete(QStringLiteral("message the world"));
-        EXPECT_EQ(takeLog(), QStringList{kUnlock} + kMailboxOn);
-        EXPECT_EQ(view.readies, readies + 1);
-        EXPECT_EQ(state(), QStringLiteral("Express/ExpressReady/later"));
+        // The express page comes back and the next message may go, in the express family.
+        rig.browser.complete(QStringLiteral("message the world"));
+        EXPECT_EQ(rig.takeLog(), QStringList{"ready after-send"});
+        EXPECT_EQ(rig.state(), QStringLiteral("ready"));
+        rig.sendOne();
+        EXPECT_EQ(requestsIn(rig.takeLog()), QStringList{kExpressSend});
     }
 }
 
 TEST_F(ConnectionTest, EveryStepEndsAtItsDeadline)
 {
-    connection.setRequestTimeout(std::chrono::milliseconds(20));
+    const std::chrono::milliseconds shortly(20);
 
     // A log-in that is never answered.
-    connection.connect();
+    connection.setRequestTimeout(shortly);
+    connection.start({kEmail, kPassword});
     takeLog();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view.logins.size() == 1; }, 2000));
-    EXPECT_EQ(view.logins[0].kind, Kind::TimedOut);
-    EXPECT_EQ(takeLog(), (QStringList{QStringLiteral("stop"), QStringLiteral("stop-blinking"),
-                                      QStringLiteral("Status: Portal timed out! | Instruction: "
-                                                     "The portal did not answer in time. Connect "
-                                                     "again!")}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.logins.size() == 1; }, 2000));
+    EXPECT_EQ(recorder.logins[0].kind, Kind::TimedOut);
+    EXPECT_EQ(takeLog(), (QStringList{"stop", "loginEnded timed out at log-in"}));
+    EXPECT_EQ(state(), QStringLiteral("signed-out"));
 
-    // A send whose reply never comes, and whose outbox never comes either: unsure.
-    setState(Mode::Express, Stage::ExpressReady);
-    connection.send();
-    takeLog();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view.sends.size() == 1; }, 2000));
-    EXPECT_EQ(view.sends[0].kind, Sent::Unsure);
-    QStringList calls = takeLog();
-    EXPECT_EQ(calls.mid(0, 3), (QStringList{QStringLiteral("stop"), kChecking, kOutbox3}));
-    EXPECT_TRUE(calls.contains(QStringLiteral("history 5551234|See you at 8|unsure")));
-    // Nothing is ever posted a second time.
-    EXPECT_TRUE(calls.filter(QStringLiteral("post ")).isEmpty());
-    // The express page does not come either: the input opens all the same.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view.readies == 1; }, 2000));
+    // A send whose reply never comes, and whose outbox never comes either: unsure. The
+    // express page does not come either: the next message may go all the same.
+    {
+        Rig rig;
+        rig.readyIn(SendFamily::Express);
+        rig.connection.setRequestTimeout(shortly);
+        rig.sendOne();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rig.state() == QLatin1String("ready"); }, 2000));
+        const QStringList calls = rig.takeLog();
+        EXPECT_EQ(calls,
+                  (QStringList{kExpressSend, "sendStarted 1", "stop", kOutbox3, "settling 1",
+                               "stop", kRecord + "unsure", kSwitch3,
+                               "sendEnded 1 unsure record written", "stop", "ready after-send"}));
+        // Nothing is ever posted a second time.
+        EXPECT_EQ(calls.filter(QStringLiteral("post")).size(), 1);
+    }
 
     // A mailbox page that never comes: the family it came from takes the next message.
-    setState(Mode::Standard, Stage::StandardReady);
-    connection.openMailbox(MailboxKind::Inbox);
-    takeLog();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return log.contains(kUnlock); }, 2000));
-    EXPECT_TRUE(log.contains(QStringLiteral("memo The portal did not answer in time.")));
-    EXPECT_EQ(state(), QStringLiteral("Standard/StandardReady/later"));
+    {
+        Rig rig;
+        rig.readyIn(SendFamily::Standard);
+        rig.connection.setRequestTimeout(shortly);
+        rig.connection.openMailbox(MailboxKind::Inbox);
+        rig.takeLog();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rig.state() == QLatin1String("ready"); }, 2000));
+        EXPECT_EQ(rig.takeLog(), (QStringList{"stop", "ready mailbox-timed-out"}));
+        rig.sendOne();
+        EXPECT_EQ(requestsIn(rig.takeLog()), QStringList{kStandardSend});
+    }
+
+    // The send form after a log-in, and the express page after a mailbox view.
+    {
+        Rig rig;
+        rig.connection.setRequestTimeout(shortly);
+        rig.connection.start({kEmail, kPassword});
+        rig.browser.complete(QStringLiteral("go ahead"), contactsAt("3"));
+        rig.takeLog();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !rig.recorder.logins.isEmpty(); }, 2000));
+        EXPECT_EQ(rig.takeLog(), (QStringList{"stop", "loginEnded timed out at log-in"}));
+        EXPECT_EQ(rig.state(), QStringLiteral("signed-out"));
+    }
+    {
+        Rig rig;
+        rig.readyIn(SendFamily::Express);
+        rig.connection.setRequestTimeout(shortly);
+        rig.connection.openMailbox(MailboxKind::Inbox);
+        rig.browser.complete(mailboxPage({}));
+        rig.takeLog();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !rig.recorder.logins.isEmpty(); }, 2000));
+        EXPECT_EQ(rig.takeLog(), (QStringList{"stop", "loginEnded timed out at log-in"}));
+        EXPECT_EQ(rig.state(), QStringLiteral("signed-out"));
+    }
 }
 
-namespace {
-
-const QString kSignInAddress = QStringLiteral("http://www.portal.test/login.asp?expired=1");
-const QString kSignInText = QStringLiteral("Your session has ended. Please sign in again.");
-
-} // namespace
+TEST_F(ConnectionTest, ALogInMadeAgainThatIsNeverAnsweredEndsAtItsDeadline)
+{
+    readyIn(SendFamily::Express);
+    connection.setRequestTimeout(std::chrono::milliseconds(20));
+    sendOne();
+    signIn();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.logins.size() == 1; }, 2000));
+    EXPECT_EQ(recorder.logins[0].kind, Kind::TimedOut);
+    ASSERT_EQ(recorder.sends.size(), 1);
+    EXPECT_EQ(recorder.sends[0].kind, Sent::Refused);
+    const QStringList calls = takeLog();
+    EXPECT_EQ(calls.filter(QStringLiteral("history ")), QStringList{kRecord + "failed"});
+    // The outbox is not asked: the message was never taken.
+    EXPECT_TRUE(calls.filter(QStringLiteral("outbox.asp")).isEmpty());
+    // The send is told before the log-in's end.
+    EXPECT_LT(calls.indexOf(QRegularExpression(QStringLiteral("sendEnded .*"))),
+              calls.indexOf(QRegularExpression(QStringLiteral("loginEnded .*"))));
+}
 
 TEST_F(ConnectionTest, AnEndedSessionIsLoggedIntoAgainAndTheRequestMadeAgainOnce)
 {
-    const QString body =
-        QStringLiteral("smsSig=0&smsToNumbers=5551234&smsMessage=See%20you%20at%208");
-    const QString expressSend = "post http://www3.portal.test/sms/xsms.asp " + body;
-    const QString standardSend = "post http://www3.portal.test/sms/ssms.asp " + body;
-    const QString inbox = QStringLiteral("load http://www3.portal.test/sms/inbox.asp");
-    const QString record = QStringLiteral("history 5551234|See you at 8|");
-    struct Page {
+    struct Shown {
         QString text;
         QString location;
     };
-    const Page signIn{kSignInText, kSignInAddress};
-    const Page expressLanding{"go ahead", xsmsAt("3")};
-    const Page refusedLogIn{"wrong password", "http://www.portal.test/session.asp"};
+    const Shown signIn{kSignInText, kSignInAddress};
+    const Shown expressLanding{"go ahead", xsmsAt("3")};
+    const Shown refusedLogIn{"wrong password", "http://www.portal.test/session.asp"};
     struct Row {
         const char* name;
-        Mode mode;
-        Stage stage;
+        SendFamily family;
         bool inboxView; // an inbox view instead of a send
-        QList<Page> pages;
+        QList<Shown> pages;
         QStringList requests; // every post and load, in order
         QStringList records;
         QList<Sent> sends;
@@ -898,150 +1195,235 @@ TEST_F(ConnectionTest, AnEndedSessionIsLoggedIntoAgainAndTheRequestMadeAgainOnce
     };
     const Row rows[] = {
         {"express send",
-         Mode::Express,
-         Stage::ExpressReady,
+         SendFamily::Express,
          false,
          {signIn, expressLanding, {"sent to +5551234", xsmsAt("3")}},
-         {expressSend, kLoginPost, expressSend},
-         {record + "ok"},
+         {kExpressSend, kLoginPost, kExpressSend},
+         {kRecord + "ok"},
          {Sent::Sent},
          {},
-         "Express/ExpressReady/later"},
+         "ready"},
         {"standard send: the send form first",
-         Mode::Standard,
-         Stage::StandardReady,
+         SendFamily::Standard,
          false,
          {signIn,
           {"go ahead", contactsAt("3")},
-          {"type your message.", "http://www3.portal.test/sms/ssms.asp"},
-          {"sent to +5551234", "http://www3.portal.test/sms/ssms.asp"}},
-         {standardSend, kLoginPost, kPriming3, standardSend, kPriming3},
-         {record + "ok"},
+          {"type your message.", ssmsAt("3")},
+          {"sent to +5551234", ssmsAt("3")}},
+         {kStandardSend, kLoginPost, kPriming3, kStandardSend, kPriming3},
+         {kRecord + "ok"},
          {Sent::Sent},
          {},
-         "Standard/StandardFormAsked/later"},
+         "send-form after send"},
         {"inbox view",
-         Mode::Standard,
-         Stage::StandardReady,
+         SendFamily::Standard,
          true,
-         {signIn, {"go ahead", contactsAt("3")}, {mailboxPage({"hi"}), inbox.mid(5)}},
-         {inbox, kLoginPost, inbox, kSwitch3},
+         {signIn, {"go ahead", contactsAt("3")}, {mailboxPage({"hi"}), kInbox3.mid(5)}},
+         {kInbox3, kLoginPost, kInbox3, kSwitch3},
          {},
          {},
          {},
-         "Express/ExpressPageAsked/later"},
+         "express-page after mailbox"},
         {"a second sign-in page is a refused log-in",
-         Mode::Express,
-         Stage::ExpressReady,
+         SendFamily::Express,
          false,
          {signIn, expressLanding, signIn},
-         {expressSend, kLoginPost, expressSend},
-         {record + "failed"},
+         {kExpressSend, kLoginPost, kExpressSend},
+         {kRecord + "failed"},
          {Sent::Refused},
          {Kind::Refused},
-         "LogIn/LoggingIn/first"},
+         "signed-out"},
         {"a second sign-in page for an inbox view",
-         Mode::Express,
-         Stage::ExpressReady,
+         SendFamily::Express,
          true,
          {signIn, expressLanding, signIn},
-         {inbox, kLoginPost, inbox},
+         {kInbox3, kLoginPost, kInbox3},
          {},
          {},
          {Kind::Refused},
-         "LogIn/LoggingIn/first"},
+         "signed-out"},
         {"the new log-in refused until the bound",
-         Mode::Express,
-         Stage::ExpressReady,
+         SendFamily::Express,
          false,
          {signIn, refusedLogIn, refusedLogIn, refusedLogIn, refusedLogIn},
-         {expressSend, kLoginPost, kLoginPost, kLoginPost, kLoginPost},
-         {record + "failed"},
+         {kExpressSend, kLoginPost, kLoginPost, kLoginPost, kLoginPost},
+         {kRecord + "failed"},
          {Sent::Refused},
          {Kind::Refused},
-         "LogIn/LoggingIn/later"},
+         "refused"},
         {"a refusal on the send page is judged as it reads",
-         Mode::Express,
-         Stage::ExpressReady,
+         SendFamily::Express,
          false,
          {{"Please sign in to send.", xsmsAt("3")}},
-         {expressSend},
-         {record + "failed"},
+         {kExpressSend},
+         {kRecord + "failed"},
          {Sent::Refused},
          {},
-         "Express/ExpressReady/later"},
+         "ready"},
         {"a sign-in page on another host is judged as it reads",
-         Mode::Express,
-         Stage::ExpressReady,
+         SendFamily::Express,
          false,
          {{kSignInText, "http://www.elsewhere.test/login.asp"}},
-         {expressSend},
-         {record + "failed"},
+         {kExpressSend},
+         {kRecord + "failed"},
          {Sent::Refused},
          {},
-         "Express/ExpressReady/later"},
+         "ready"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        setState(row.mode, row.stage);
-        view.sends.clear();
-        view.logins.clear();
+        Rig rig;
+        rig.readyIn(row.family);
         if (row.inboxView)
-            connection.openMailbox(MailboxKind::Inbox);
+            EXPECT_TRUE(rig.connection.openMailbox(MailboxKind::Inbox));
         else
-            connection.send();
-        for (const Page& page : row.pages)
-            browser.complete(page.text, page.location);
-        const QStringList calls = takeLog();
-        QStringList requests = calls.filter(QRegularExpression(QStringLiteral("^(post|load) ")));
-        EXPECT_EQ(requests, row.requests);
+            rig.sendOne();
+        for (const Shown& page : row.pages)
+            rig.browser.complete(page.text, page.location);
+        const QStringList calls = rig.takeLog();
+        EXPECT_EQ(requestsIn(calls), row.requests);
         EXPECT_EQ(calls.filter(QStringLiteral("history ")), row.records);
         QList<Sent> sends;
-        for (const SendReport& report : view.sends)
+        for (const SendReport& report : rig.recorder.sends)
             sends << report.kind;
         EXPECT_EQ(sends, row.sends);
         QList<Kind> logins;
-        for (const LoginOutcome& outcome : view.logins)
+        for (const LoginOutcome& outcome : rig.recorder.logins)
             logins << outcome.kind;
         EXPECT_EQ(logins, row.logins);
-        EXPECT_EQ(state(), row.after);
+        // A log-in made for a request is not told as one of the user's.
+        EXPECT_TRUE(calls.filter(QStringLiteral("loginStarted")).isEmpty());
+        EXPECT_EQ(rig.state(), row.after);
     }
 }
 
-TEST_F(ConnectionTest, TheSignInPageIsTheContractsMarkerWhereItNamesOne)
+TEST(ConnectionSignIn, TheSignInPageIsTheContractsMarkerWhereItNamesOne)
 {
     PortalContract contract;
     contract.signedOut = QStringLiteral("Session over");
-    Connection marked{view, browser, history, kDomain, contract};
-    QObject::disconnect(&browser, nullptr, nullptr, nullptr);
-    QObject::connect(&browser, &Browser::documentComplete, [&] { marked.pageLoaded(); });
-    marked.setCredentials({kEmail, kPassword});
-    ConnectionSeam::place(marked, Mode::Express, Stage::ExpressReady, false, QStringLiteral("3"));
-    marked.send();
+    CallLog log;
+    ScriptedBrowser browser{log};
+    RecordingHistory history{log};
+    Connection marked{browser, history, kDomain, contract};
+    marked.start({kEmail, kPassword});
+    browser.complete(QStringLiteral("go ahead"), xsmsAt(QStringLiteral("3")));
+    marked.send(kNumber, kMessage);
     // The marker on the send page itself; the address says nothing.
     browser.complete(QStringLiteral("Session over. Sign in."), xsmsAt(QStringLiteral("3")));
-    EXPECT_EQ(takeLog().filter(QStringLiteral("post ")).last(), kLoginPost);
+    EXPECT_EQ(requestsIn(log).last(), kLoginPost);
+    browser.complete(QStringLiteral("go ahead"), xsmsAt(QStringLiteral("3")));
+    browser.complete(QStringLiteral("+5551234"), xsmsAt(QStringLiteral("3")));
+    log.clear();
     // A sign-in address without the marker is a reply like any other.
-    ConnectionSeam::place(marked, Mode::Express, Stage::ExpressReady, false, QStringLiteral("3"));
-    marked.send();
+    marked.send(kNumber, kMessage);
     browser.complete(kSignInText, kSignInAddress);
-    EXPECT_EQ(takeLog().filter(QStringLiteral("history ")),
-              QStringList{QStringLiteral("history 5551234|See you at 8|failed")});
+    EXPECT_EQ(log.filter(QStringLiteral("history ")), QStringList{kRecord + "failed"});
 }
 
-TEST_F(ConnectionTest, ALogInMadeAgainThatIsNeverAnsweredEndsAtItsDeadline)
+TEST_F(ConnectionTest, MailboxRequestsAndWhenTheyMayBeMade)
 {
-    connection.setRequestTimeout(std::chrono::milliseconds(20));
-    setState(Mode::Express, Stage::ExpressReady);
-    connection.send();
-    browser.complete(kSignInText, kSignInAddress);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view.logins.size() == 1; }, 2000));
-    EXPECT_EQ(view.logins[0].kind, Kind::TimedOut);
-    ASSERT_EQ(view.sends.size(), 1);
-    EXPECT_EQ(view.sends[0].kind, Sent::Refused);
-    const QStringList calls = takeLog();
-    EXPECT_EQ(calls.filter(QStringLiteral("history ")),
-              QStringList{QStringLiteral("history 5551234|See you at 8|failed")});
-    // The outbox is not asked: the message was never taken.
-    EXPECT_TRUE(calls.filter(QStringLiteral("outbox.asp")).isEmpty());
+    readyIn(SendFamily::Standard, QStringLiteral("7"));
+    EXPECT_TRUE(connection.openMailbox(MailboxKind::Inbox));
+    EXPECT_EQ(takeLog(), QStringList{"load http://www7.portal.test/sms/inbox.asp"});
+    EXPECT_EQ(state(), QStringLiteral("mailbox inbox"));
+    // One at a time.
+    EXPECT_FALSE(connection.openMailbox(MailboxKind::Outbox));
+    EXPECT_EQ(takeLog(), QStringList{});
+
+    // While the express page after a view is awaited, another view may be asked for.
+    browser.complete(mailboxPage({}));
+    takeLog();
+    EXPECT_TRUE(connection.openMailbox(MailboxKind::Outbox));
+    EXPECT_EQ(takeLog(), (QStringList{"stop", "load http://www7.portal.test/sms/outbox.asp"}));
+    EXPECT_EQ(state(), QStringLiteral("mailbox outbox"));
+
+    // Not while logging in or sending, nor without a session.
+    Rig idle;
+    EXPECT_FALSE(idle.connection.openMailbox(MailboxKind::Inbox));
+    idle.connection.start({kEmail, kPassword});
+    EXPECT_FALSE(idle.connection.openMailbox(MailboxKind::Inbox));
+    idle.land(SendFamily::Express);
+    idle.sendOne();
+    idle.takeLog();
+    EXPECT_FALSE(idle.connection.openMailbox(MailboxKind::Inbox));
+    EXPECT_EQ(idle.takeLog(), QStringList{});
 }
+
+TEST_F(ConnectionTest, MailboxViewFromTheStandardFamilyContinuesOnTheExpressPage)
+{
+    readyIn(SendFamily::Standard);
+    connection.openMailbox(MailboxKind::Outbox);
+    takeLog();
+
+    // The page as it stands, frame and all: cutting it to the messages is the window's.
+    const QString page = mailboxPage({"From 555: hi", "", "", " ", "bye"});
+    browser.complete(page);
+    EXPECT_EQ(recorder.mailboxTexts, QStringList{page});
+    EXPECT_EQ(takeLog(), (QStringList{kSwitch3, "mailboxArrived outbox"}));
+    EXPECT_EQ(state(), QStringLiteral("express-page after mailbox"));
+
+    browser.complete(QStringLiteral("message the world"));
+    EXPECT_EQ(takeLog(), QStringList{"ready after-mailbox"});
+    EXPECT_EQ(state(), QStringLiteral("ready"));
+    sendOne();
+    EXPECT_EQ(requestsIn(takeLog()), QStringList{kExpressSend});
+}
+
+// Listeners answer from their slots (a window sends the queued message on ready, a relayed
+// send logs in); the connection has moved on before each signal, so each answer is taken
+// as if it came later.
+TEST_F(ConnectionTest, AListenerMayAnswerFromInsideASignal)
+{
+    // A send on the first ready goes out at once.
+    std::optional<SendId> queued;
+    recorder.onSignal = [&](const QString& line) {
+        if (line == QLatin1String("ready logged-in"))
+            queued = sendOne();
+    };
+    connection.start({kEmail, kPassword});
+    browser.complete(QStringLiteral("go ahead"), xsmsAt(QStringLiteral("3")));
+    EXPECT_EQ(queued, idOf(1));
+    EXPECT_EQ(state(), QStringLiteral("send"));
+    EXPECT_TRUE(log.contains(kExpressSend));
+
+    // A page that completes while the outcome is being told is the reply to what was
+    // asked before it: the standard send form after a send.
+    Rig rig;
+    rig.readyIn(SendFamily::Standard);
+    rig.recorder.onSignal = [&](const QString& line) {
+        if (line.startsWith(QStringLiteral("sendEnded")))
+            rig.browser.complete(QStringLiteral("type your message."), ssmsAt("3"));
+    };
+    rig.sendOne();
+    rig.takeLog();
+    rig.browser.complete(QStringLiteral("sent to +5551234"), ssmsAt("3"));
+    EXPECT_EQ(rig.takeLog(), (QStringList{kRecord + "ok", kPriming3,
+                                          "sendEnded 1 ok record written", "ready after-send"}));
+    EXPECT_EQ(rig.state(), QStringLiteral("ready"));
+
+    // Credentials given at once when asked: the log-in goes with them.
+    Rig asked;
+    asked.recorder.onSignal = [&](const QString& line) {
+        if (line.startsWith(QStringLiteral("credentialsWanted")))
+            asked.connection.provideCredentials(Credentials{kEmail, kPassword});
+    };
+    asked.connection.logIn();
+    EXPECT_EQ(asked.takeLog(),
+              (QStringList{"credentialsWanted :", kLoginPost, "loginStarted connect"}));
+    EXPECT_EQ(asked.state(), QStringLiteral("log-in"));
+}
+
+TEST_F(ConnectionTest, SendDuringALogInMakesNoRequestAndTheLogInEndsReady)
+{
+    readyIn(SendFamily::Express, QStringLiteral("4"));
+    connection.logIn();
+    takeLog();
+    EXPECT_EQ(sendOne(), std::nullopt);
+    EXPECT_EQ(takeLog(), QStringList{});
+    EXPECT_EQ(state(), QStringLiteral("log-in"));
+    browser.complete(QStringLiteral("go ahead"), xsmsAt(QStringLiteral("4")));
+    EXPECT_EQ(takeLog(), (QStringList{"loginEnded accepted at log-in", "ready logged-in"}));
+    EXPECT_EQ(state(), QStringLiteral("ready"));
+}
+
+} // namespace

@@ -126,29 +126,23 @@ TEST(ContractRules, SentPrefixAndMailboxFrameComeFromTheContract)
 // contract, and the built-in markers no longer count.
 class MovedPortalConnection : public ::testing::Test {
 protected:
-    MovedPortalConnection()
-    {
-        QObject::connect(&browser, &Browser::documentComplete, [this] { connection.pageLoaded(); });
-        view.numberText = QStringLiteral("5551234");
-        view.messageText = QStringLiteral("See you");
-    }
     QStringList requests()
     {
         QStringList out;
         for (const QString& call : std::exchange(log, {})) {
-            if (call.startsWith(QStringLiteral("post ")) ||
-                call.startsWith(QStringLiteral("load ")))
+            if (call.startsWith(QStringLiteral("post")) || call.startsWith(QStringLiteral("load ")))
                 out << call;
         }
         return out;
     }
+    void send() { connection.send(QStringLiteral("5551234"), QStringLiteral("See you")); }
 
     const Credentials credentials{QStringLiteral("me@x.test"), QStringLiteral("pw")};
     CallLog log;
     ScriptedBrowser browser{log};
-    RecordingView view{log};
     RecordingHistory history{log};
-    Connection connection{view, browser, history, kDomain, movedPortal()};
+    Connection connection{browser, history, kDomain, movedPortal()};
+    ConnectionRecorder recorder{connection, log};
 };
 
 TEST_F(MovedPortalConnection, StandardFamilySendsAndShowsTheMailbox)
@@ -160,37 +154,42 @@ TEST_F(MovedPortalConnection, StandardFamilySendsAndShowsTheMailbox)
     // The old marker at the old landing is a refused log-in now.
     browser.complete(QStringLiteral("go ahead"),
                      QStringLiteral("http://www3.portal.test/members/contacts/contacts.asp"));
-    EXPECT_EQ(connection.mode(), Connection::Mode::LogIn);
+    EXPECT_TRUE(log.contains(QStringLiteral("loginRetried")));
     requests();
 
     browser.complete(QStringLiteral("Welcome aboard"),
                      QStringLiteral("https://sms11.portal.test/home/std"));
     EXPECT_EQ(requests(), QStringList{"post https://sms11.portal.test/send/std to=999"});
+    // Nor is the old send form's marker the send form.
     browser.complete(QStringLiteral("type your message."));
-    EXPECT_EQ(connection.stage(), Connection::Stage::StandardFormAsked);
-    EXPECT_TRUE(log.contains(QStringLiteral("message Error 1001")));
+    EXPECT_TRUE(log.contains(QStringLiteral("loginEnded portal changed at send-form")));
+    EXPECT_EQ(connection.step(), Step::SignedOut);
+
+    connection.logIn();
+    browser.complete(QStringLiteral("Welcome aboard"),
+                     QStringLiteral("https://sms11.portal.test/home/std"));
     browser.complete(QStringLiteral("Compose:"));
-    EXPECT_EQ(connection.stage(), Connection::Stage::StandardReady);
+    EXPECT_EQ(connection.step(), Step::Ready);
     requests();
 
-    connection.send();
-    EXPECT_EQ(
-        requests(),
-        QStringList{"post https://sms11.portal.test/send/std sig=7&to=5551234&text=See%20you"});
+    send();
+    EXPECT_EQ(requests(), QStringList{"post-once https://sms11.portal.test/send/std "
+                                      "sig=7&to=5551234&text=See%20you"});
     browser.complete(QStringLiteral("Delivered to #5551234"));
     EXPECT_TRUE(log.contains(QStringLiteral("history 5551234|See you|ok")));
     EXPECT_EQ(requests(), QStringList{"post https://sms11.portal.test/send/std to=999"});
     browser.complete(QStringLiteral("Compose:"));
 
-    connection.openMailbox(MailboxKind::Outbox);
+    EXPECT_TRUE(connection.openMailbox(MailboxKind::Outbox));
     EXPECT_EQ(requests(), QStringList{"load https://sms11.portal.test/box/out"});
-    browser.complete(QStringLiteral("h1\r\nh2\r\nTo 5551234\r\nSee you\r\nfooter\r\n"));
-    EXPECT_EQ(view.memoLines, (QStringList{"To 5551234", "See you"}));
+    const QString page = QStringLiteral("h1\r\nh2\r\nTo 5551234\r\nSee you\r\nfooter\r\n");
+    browser.complete(page);
+    EXPECT_EQ(recorder.mailboxTexts, QStringList{page});
     EXPECT_EQ(requests(), QStringList{"load https://sms11.portal.test/mode?to=fast"});
     browser.complete(QStringLiteral("message the world"));
-    EXPECT_EQ(connection.stage(), Connection::Stage::ExpressPageAsked);
+    EXPECT_EQ(connection.step(), Step::Waiting);
     browser.complete(QStringLiteral("Fast lane open"));
-    EXPECT_EQ(connection.stage(), Connection::Stage::ExpressReady);
+    EXPECT_EQ(connection.step(), Step::Ready);
 }
 
 TEST_F(MovedPortalConnection, ExpressFamilySendsOnItsOwnPath)
@@ -198,17 +197,17 @@ TEST_F(MovedPortalConnection, ExpressFamilySendsOnItsOwnPath)
     connection.start(credentials);
     browser.complete(QStringLiteral("Welcome aboard, Fast lane open"),
                      QStringLiteral("https://sms.portal.test/home/fast"));
-    EXPECT_EQ(connection.mode(), Connection::Mode::Express);
+    EXPECT_EQ(connection.step(), Step::Ready);
     EXPECT_EQ(connection.serverSuffix(), QString());
     requests();
 
-    connection.send();
-    EXPECT_EQ(
-        requests(),
-        QStringList{"post https://sms.portal.test/send/fast sig=7&to=5551234&text=See%20you"});
+    send();
+    EXPECT_EQ(requests(), QStringList{"post-once https://sms.portal.test/send/fast "
+                                      "sig=7&to=5551234&text=See%20you"});
     // The built-in "+" is not the moved portal's word for sent.
     browser.complete(QStringLiteral("+5551234"));
     EXPECT_TRUE(log.contains(QStringLiteral("history 5551234|See you|failed")));
+    send();
     browser.complete(QStringLiteral("Delivered to #5551234"));
     EXPECT_TRUE(log.contains(QStringLiteral("history 5551234|See you|ok")));
 }
