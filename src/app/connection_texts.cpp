@@ -1,5 +1,7 @@
 #include "app/connection_texts.h"
 
+#include <utility>
+
 namespace app {
 
 StatusTexts ConnectionTexts::connecting(bool atStart)
@@ -118,7 +120,7 @@ QString ConnectionTexts::mailboxTimedOutText()
 }
 
 StatusFollower::StatusFollower(const portal::Connection& connection, QObject* parent)
-    : QObject(parent), m_connection(connection)
+    : QObject(parent)
 {
     using portal::Connection;
     connect(&connection, &Connection::loginStarted, this, [this](portal::LoginStart how) {
@@ -143,10 +145,11 @@ void StatusFollower::onSendEnded(const portal::SendReport& report)
     // A record that could not be written stops everything; its error box says so.
     if (report.record == portal::SendReport::Record::Failed)
         return;
+    // Said once the send form is up again (a message that went on the standard family says
+    // so once its form is back), but at once when settled: the outcome was long in coming.
     m_afterSend = ConnectionTexts::sendEnded(report);
-    // A message that went on the standard family says so once its form is back.
-    if (report.kind != portal::SendReport::Kind::Sent || report.settled || !m_connection.busy())
-        emit changed(m_afterSend);
+    if (report.settled)
+        emit changed(*std::exchange(m_afterSend, std::nullopt));
 }
 
 void StatusFollower::onReady(portal::Readiness why)
@@ -157,7 +160,8 @@ void StatusFollower::onReady(portal::Readiness why)
         emit changed(ConnectionTexts::connected());
         break;
     case portal::Readiness::AfterSend:
-        emit changed(m_afterSend);
+        if (m_afterSend)
+            emit changed(*std::exchange(m_afterSend, std::nullopt));
         break;
     case portal::Readiness::MailboxTimedOut:
         emit changed(ConnectionTexts::mailboxTimedOut());

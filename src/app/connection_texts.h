@@ -58,9 +58,8 @@ private:
     void onSendEnded(const portal::SendReport& report);
     void onReady(portal::Readiness why);
 
-    const portal::Connection& m_connection;
-    // What the strip says once the send form is up after the last send.
-    StatusTexts m_afterSend;
+    // What the strip says once the send form is up after the last send, until it is said.
+    std::optional<StatusTexts> m_afterSend;
 };
 
 } // namespace app

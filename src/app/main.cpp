@@ -3,6 +3,7 @@
 #include "app/translations.h"
 #include "cli/cli.h"
 #include "cli/entry.h"
+#include "platform/diagnostics.h"
 #include "platform/process_limits.h"
 #include "platform/records_folder.h"
 #include "platform/settings.h"
@@ -20,9 +21,31 @@
 
 namespace {
 
-// Nothing is logged by default: a run leaves no trace of what was sent or to whom.
-// QV_VERBOSE=1 lets Qt's own diagnostics through while developing.
-void discardMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
+QtMessageHandler g_qtHandler = nullptr;
+
+// Nothing is logged by default: a run leaves no trace of what was sent or to whom. The
+// program's own categories speak only when turned on (QT_LOGGING_RULES, --verbose) and
+// never name a secret; QV_VERBOSE=1 also lets Qt's own diagnostics through.
+void programMessagesOnly(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (context.category && qstrncmp(context.category, "quorvalis.", 10) == 0)
+        g_qtHandler(type, context, text);
+}
+
+// --verbose anywhere on the command line turns the program's diagnostics on, and is taken
+// out before the command or Qt sees it.
+void takeVerboseOption(int& argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--verbose") != 0)
+            continue;
+        platform::enableVerboseDiagnostics();
+        for (int j = i; j + 1 < argc; ++j)
+            argv[j] = argv[j + 1];
+        --argc;
+        return;
+    }
+}
 
 } // namespace
 
@@ -30,7 +53,8 @@ int main(int argc, char** argv)
 {
     platform::disableCoreDumps();
     if (qEnvironmentVariableIsEmpty("QV_VERBOSE"))
-        qInstallMessageHandler(discardMessages);
+        g_qtHandler = qInstallMessageHandler(programMessagesOnly);
+    takeVerboseOption(argc, argv);
     if (argc > 1 && cli::isCommandLine(argv[1]))
         return cli::run(argc, argv);
     portal::prepareWebEngineEnvironment();

@@ -155,7 +155,6 @@ private:
     // A modal box, shown from the event loop once the step that asked for it is over.
     void showMessageLater(const QString& text);
 
-
     // The outer height, title bar and border included where the platform tells them.
     void setOuterHeight(int height);
     // The envelope's blink phase, which the tray icon follows where it can.
@@ -198,7 +197,6 @@ private:
     TrayIcon* m_trayIcon = nullptr;
     SystemCommands* m_systemCommands = nullptr;
     TrayPresence* m_trayPresence = nullptr;
-
 
     bool m_envelopeShowsNext = false;
     StartupHide m_startupHide = StartupHide::None;

@@ -101,7 +101,7 @@ std::pair<QStringList, QStringList> germanStatusTexts()
         else if (xml.name() == QLatin1String("source"))
             source = text();
         else if (xml.name() == QLatin1String("translation") &&
-                 context == QLatin1String("portal::Connection")) {
+                 context == QLatin1String("app::ConnectionTexts")) {
             const QString german = text();
             if (source.startsWith(QLatin1String("Status: ")))
                 statuses << german;

@@ -155,6 +155,28 @@ TEST_F(CliSendTest, PasswordAndMessageFromStandardInputOnTheExpressFamilyQuietly
     EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("rec.dat"))));
 }
 
+// A verbose run tells its steps and requests, and still no secret: not the password, the
+// message, the number, nor the portal's session cookie.
+TEST_F(CliSendTest, AVerboseRunNamesItsStepsAndNoSecret)
+{
+    const ProgramRun run =
+        send({QStringLiteral("--verbose"), QStringLiteral("--user"), kExpressEmail,
+              QStringLiteral("--password-stdin"), QStringLiteral("--to"), QStringLiteral("5551234"),
+              QStringLiteral("--message"), QStringLiteral("meet at noon")},
+             kExpressPassword.toUtf8() + "\n");
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("quorvalis.portal: request log-in: POST")))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("request send: POST"))) << run.err.toStdString();
+    // The progress lines name the number, as asked: the message and the credentials never.
+    const QString everything = run.out + run.err;
+    // The account's password is too short to look for alone: as it is posted, then.
+    for (const QString& secret :
+         {QStringLiteral("password=") + kExpressPassword, QStringLiteral("meet at noon"),
+          QStringLiteral("Cookie"), QStringLiteral("cookie:")})
+        EXPECT_FALSE(everything.contains(secret)) << secret.toStdString();
+}
+
 // A machine where the window never ran: the address by --user, the password on standard
 // input; numbers as people write them and contacts by name, all sent plain; without
 // rec.dat the script is told once that nothing will be recorded.

@@ -245,7 +245,7 @@ TEST_F(SendSessionTest, ARecordThatCannotBeWrittenEndsTheSessionAfterThatNumbers
     EXPECT_TRUE(outcome.failure.startsWith(QStringLiteral("rec.dat: ")))
         << outcome.failure.toStdString();
     // Nothing more went to the portal after the first send.
-    EXPECT_EQ(logged(QStringLiteral("post http://www3.portal.test/sms/xsms.asp")), 1);
+    EXPECT_EQ(logged(QStringLiteral("post-once http://www3.portal.test/sms/xsms.asp")), 1);
 }
 
 } // namespace

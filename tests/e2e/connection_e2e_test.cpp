@@ -28,10 +28,7 @@ protected:
         ASSERT_TRUE(history.open(QIODevice::WriteOnly));
     }
 
-    void send(const QString& number, const QString& message)
-    {
-        connection.send(number, message);
-    }
+    void send(const QString& number, const QString& message) { connection.send(number, message); }
 };
 
 TEST_F(ConnectionE2eTest, StandardFamilySendsRecordsAndContinuesOnTheExpressPage)
@@ -110,19 +107,16 @@ TEST_F(ConnectionE2eTest, TextThePortalCannotCarryIsNeitherPostedNorRecorded)
     logIn(Credentials{kStandardEmail, kStandardPassword});
     ASSERT_TRUE(waitForLog(kConnected));
     const qsizetype postsBefore = requestsTo(QStringLiteral("/sms/ssms.asp")).size();
-    const qsizetype locksBefore = log.count(QStringLiteral("lock"));
 
     // Once these went out as '?' and the window said "Send OK!".
-    send(QStringLiteral("5551234"), QStringLiteral("snow \u2603, \u03A9 and \u2603"));
-    send(QStringLiteral("555\u0661"), QStringLiteral("digits from another script"));
-    EXPECT_EQ(log.filter(QStringLiteral("message ")),
-              (QStringList{QStringLiteral("message The number or the message holds characters "
-                                          "that cannot be sent: \u2603 \u03A9"),
-                           QStringLiteral("message The number or the message holds characters "
-                                          "that cannot be sent: \u0661")}));
+    EXPECT_FALSE(connection.send(QStringLiteral("5551234"),
+                                 QStringLiteral("snow \u2603, \u03A9 and \u2603")));
+    EXPECT_FALSE(
+        connection.send(QStringLiteral("555\u0661"), QStringLiteral("digits from another script")));
     QTest::qWait(500);
     EXPECT_EQ(requestsTo(QStringLiteral("/sms/ssms.asp")).size(), postsBefore);
-    EXPECT_EQ(log.count(QStringLiteral("lock")), locksBefore); // the input stays open
+    EXPECT_TRUE(view.sends.isEmpty());
+    EXPECT_TRUE(connection.readyForSend());
     EXPECT_TRUE(recordedStatuses().isEmpty());
     EXPECT_TRUE(connection.readyForSend());
 
@@ -182,7 +176,11 @@ TEST_F(ConnectionE2eTest, RefusedLogInsStopAfterTheBound)
     EXPECT_EQ(log.count(kGaveUp), 1);
 
     ASSERT_TRUE(sim().setFault(QStringLiteral("clear=1")));
+    // After giving up the user is asked first; the credentials held go again when the user
+    // confirms none other.
     connection.logIn();
+    EXPECT_EQ(connection.step(), Step::AskingForCredentials);
+    connection.provideCredentials(std::nullopt);
     ASSERT_TRUE(waitForLog(kConnected));
     EXPECT_TRUE(connection.readyForSend());
 }

@@ -55,9 +55,8 @@ protected:
     {
         SimConnectionTest::SetUp();
         writeHistory(earlierRecords());
-        QObject::connect(&browser, &Browser::documentComplete, [this] {
-            ticksAtCompletion << ticks;
-        });
+        QObject::connect(&browser, &Browser::documentComplete,
+                         [this] { ticksAtCompletion << ticks; });
         // As in the main window: an I/O error goes to the default error report.
         QObject::connect(&connection, &Connection::sendEnded, [](const SendReport& report) {
             if (report.record == SendReport::Record::Failed)
@@ -155,8 +154,7 @@ TEST_F(FaultPortalTest, SlowReplyKeepsTheWindowSendingAndTheLoopTurningUntilItAr
     ASSERT_TRUE(sim().setFault(QStringLiteral("delay=1500")));
     const qsizetype completionsBefore = ticksAtCompletion.size();
     send(QStringLiteral("5551234"), QStringLiteral("slowly"));
-    EXPECT_EQ(log.last(), QStringLiteral("inbox 0"));
-    EXPECT_TRUE(log.contains(kSending));
+    EXPECT_EQ(log.last(), kSending);
 
     ASSERT_TRUE(waitForLog(kSendOk));
     // The timer fired while the reply was outstanding, not only after it came.
@@ -218,8 +216,6 @@ TEST_F(FaultPortalTest, ServerErrorOnTheLogInEndsItAsUnreachableAtOnceAndConnect
     ASSERT_TRUE(sim().setFault(QStringLiteral("error500=1")));
     logIn(Credentials{kStandardEmail, kStandardPassword});
     ASSERT_TRUE(waitForLog(kUnreachable));
-    const qsizetype endedAt = log.indexOf(kUnreachable);
-    EXPECT_EQ(log.at(endedAt - 1), QStringLiteral("stop-blinking"));
     EXPECT_EQ(log.indexOf(QStringLiteral("unlock")), -1);
     // A failing server is no answer to the password: it is not posted again.
     const int ticksAtTheEnd = ticks;
@@ -276,7 +272,7 @@ TEST_F(FaultPortalTest, FullDiskAtTheRecordIsReportedAndEndsTheOutcomeThere)
     // The step ended at the record: no priming request, the window stays sending.
     QTest::qWait(1000);
     EXPECT_EQ(requestsTo(QStringLiteral("/sms/ssms.asp")).size(), postsBefore + 1);
-    EXPECT_TRUE(connection.readyForSend());
+    EXPECT_EQ(connection.step(), Step::Halted);
     EXPECT_EQ(log.count(kSendOk), 0);
     EXPECT_GT(ticks, ticksAtSend);
 

@@ -2,10 +2,10 @@
 
 #include "platform/settings.h"
 #include "portal/connection.h"
-#include "support/connection_watch.h"
 #include "portal/contract_file.h"
 #include "portal/portal_origins.h"
 #include "portal/webengine/webengine_browser.h"
+#include "support/connection_watch.h"
 #include "support/file_history.h"
 #include "support/portal_sim.h"
 #include "support/test_tls.h"
@@ -100,8 +100,8 @@ protected:
         // A test may make several connections in turn: each page goes to the newest only.
         view.reset();
         connection.reset();
-        connection = std::make_unique<Connection>(browser, history, QStringLiteral("portal.test"),
-                                                  contract);
+        connection =
+            std::make_unique<Connection>(browser, history, QStringLiteral("portal.test"), contract);
         view = std::make_unique<ConnectionWatch>(*connection, log);
     }
 
@@ -110,10 +110,7 @@ protected:
         connection->provideCredentials(Credentials{email, password});
         connection->logIn();
     }
-    void send(const QString& number, const QString& message)
-    {
-        connection->send(number, message);
-    }
+    void send(const QString& number, const QString& message) { connection->send(number, message); }
 
     bool waitForLog(const QString& entry, qsizetype times = 1, int timeoutMs = 60000)
     {

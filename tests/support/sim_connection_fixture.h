@@ -1,8 +1,8 @@
 #pragma once
 
 #include "portal/connection.h"
-#include "support/connection_watch.h"
 #include "portal/webengine/webengine_browser.h"
+#include "support/connection_watch.h"
 #include "support/file_history.h"
 #include "support/portal_sim.h"
 

@@ -71,6 +71,9 @@ struct WebEngineBrowser::SendPage {
     QWebEnginePage* page = nullptr;
     // Cookies copied in and not yet seen arriving; the post waits for them.
     qsizetype cookiesToCome = 0;
+    bool copying = false;
+    // The post has gone: the loads before it (the empty document) are nobody's answer.
+    bool posted = false;
     std::function<void()> go;
 
     ~SendPage()
@@ -348,10 +351,21 @@ void WebEngineBrowser::postOnce(const QString& url, const QByteArray& body)
     request.setHeader(QByteArrayLiteral("Content-Type"),
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
     request.setPostData(body);
-    copyCookiesThen(send, [this, request] {
-        if (m_send && m_current == m_send->page)
-            m_send->page->load(request);
-    });
+    // The profile's cookie store takes cookies only once its network side exists, which
+    // the page's first load makes: an empty document first, then the cookies, then the post.
+    m_send->page->load(kWarmUpUrl);
+    QObject::connect(m_send->page, &QWebEnginePage::loadFinished, m_send->profile,
+                     [this, request, profile = m_send->profile] {
+                         if (!m_send || m_send->profile != profile || m_send->copying)
+                             return;
+                         m_send->copying = true;
+                         copyCookiesThen(*m_send, [this, request] {
+                             if (!m_send || m_current != m_send->page)
+                                 return;
+                             m_send->posted = true;
+                             m_send->page->load(request);
+                         });
+                     });
 }
 
 void WebEngineBrowser::copyCookiesThen(SendPage& send, std::function<void()> go)
@@ -420,6 +434,7 @@ void WebEngineBrowser::stop()
     m_answered = true;
     if (m_send && m_current == m_send->page) {
         m_send->go = {};
+        m_send->copying = true; // nothing is posted any more
         m_send->page->triggerAction(QWebEnginePage::Stop);
         return;
     }
@@ -474,9 +489,9 @@ void WebEngineBrowser::onLoadingChanged(QWebEnginePage* page, const QWebEngineLo
             QTimer::singleShot(0, this, &WebEngineBrowser::endWarmUp);
         return;
     }
-    if (page != m_current) {
-        // The session's page, while a send's page waits for the answer: nothing of it is
-        // that answer.
+    if (page != m_current || (m_send && page == m_send->page && !m_send->posted)) {
+        // The session's page while a send's page waits for the answer, or the send's page
+        // before its post: nothing of it is that answer.
         return;
     }
     if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
