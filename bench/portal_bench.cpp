@@ -9,6 +9,7 @@
 #include "portal/requests.h"
 #include "portal/webengine/webengine_browser.h"
 #include "records/history_file.h"
+#include "support/connection_watch.h"
 #include "support/file_history.h"
 #include "support/portal_sim.h"
 
@@ -25,8 +26,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QSignalSpy>
 #include <cstdio>
 #include <cstdlib>
+
 #include <functional>
 #include <memory>
 
@@ -35,8 +38,8 @@
 namespace {
 
 using portal::testing::CallLog;
+using portal::testing::ConnectionWatch;
 using portal::testing::FileHistory;
-using portal::testing::RecordingView;
 
 PortalSim* g_sim = nullptr;
 
@@ -71,20 +74,16 @@ qint64 historySize()
 struct ProgramSide {
     CallLog log;
     portal::WebEngineBrowser browser;
-    RecordingView view{log};
     FileHistory history{log};
-    portal::Connection connection{view, browser, history, kDomain};
+    portal::Connection connection{browser, history, kDomain};
+    ConnectionWatch view{connection, log};
 
-    ProgramSide()
-    {
-        QObject::connect(&browser, &portal::Browser::documentComplete,
-                         [this] { connection.pageLoaded(); });
-    }
     void connectAndWait()
     {
-        connection.setCredentials({QStringLiteral("std@mail.test"), QStringLiteral("spw")});
+        connection.provideCredentials(
+            portal::Credentials{QStringLiteral("std@mail.test"), QStringLiteral("spw")});
         const qsizetype before = log.count(kConnected);
-        connection.connect();
+        connection.logIn();
         spinUntil([&] { return log.count(kConnected) > before; });
     }
 };
@@ -176,9 +175,7 @@ void BM_SendToRecord_WebEngine(benchmark::State& state)
     for (auto _ : state) {
         const qint64 before = historySize();
         const qsizetype okBefore = program.log.count(kSendOk);
-        program.view.numberText = kNumber;
-        program.view.messageText = kMessage;
-        program.connection.send();
+        program.connection.send(kNumber, kMessage);
         spinUntil([&] { return historySize() > before; });
         state.PauseTiming();
         // The standard family brings the send form up again before the next send.
@@ -187,6 +184,46 @@ void BM_SendToRecord_WebEngine(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SendToRecord_WebEngine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+// The browser alone, a send's form posted to its reply page: on the session's own page
+// (the connection a plain post may reuse) and once on a profile of its own (postOnce, what
+// a send does). The difference is what one post per send costs.
+void postToReply(benchmark::State& state, bool once)
+{
+    const HistoryDir dir;
+    portal::WebEngineBrowser browser;
+    QSignalSpy complete(&browser, &portal::Browser::documentComplete);
+    browser.post(portal::portalUrl(kDomain, {}, portal::kLoginPath),
+                 portal::loginBody(QStringLiteral("std@mail.test"), QStringLiteral("spw")));
+    spinUntil([&] { return !complete.isEmpty(); });
+    const QString url = portal::portalUrl(kDomain, QStringLiteral("3"), portal::kStandardSendPath);
+    const QByteArray body = portal::sendBody(kNumber, kMessage);
+    for (auto _ : state) {
+        complete.clear();
+        if (once)
+            browser.postOnce(url, body);
+        else
+            browser.post(url, body);
+        spinUntil([&] { return !complete.isEmpty(); });
+        if (!browser.pageText().contains(QStringLiteral("+") + kNumber)) {
+            state.SkipWithError("the send was not taken");
+            break;
+        }
+    }
+}
+void BM_PostToReply_SessionPage(benchmark::State& state)
+{
+    postToReply(state, false);
+}
+void BM_PostOnceToReply_OwnProfile(benchmark::State& state)
+{
+    postToReply(state, true);
+}
+BENCHMARK(BM_PostToReply_SessionPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_PostOnceToReply_OwnProfile)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20);
 
 void BM_SendToRecord_HttpClient(benchmark::State& state)
 {
