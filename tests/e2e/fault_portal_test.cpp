@@ -127,12 +127,9 @@ protected:
         EXPECT_TRUE(log.contains(kCheckTheOutbox));
         EXPECT_EQ(log.count(kSendOk), 0);
         EXPECT_EQ(newStatuses(), QStringList{QStringLiteral("unsure")});
-        // The program posted once; Chromium itself posts again when a kept-alive connection
-        // closes before a byte of the answer, which only the dropped connections show.
-        if (fault != QStringLiteral("drop=-1")) {
-            EXPECT_EQ(requestsTo(QStringLiteral("/sms/xsms.asp"), QStringLiteral("POST")).size(),
-                      1);
-        }
+        // Posted once, dropped connections included: the send's post goes on a connection
+        // nothing used before, which no browser takes for a stale one to post again on.
+        EXPECT_EQ(requestsTo(QStringLiteral("/sms/xsms.asp"), QStringLiteral("POST")).size(), 1);
 
         // Once the portal behaves again the next message goes without a new log-in.
         ASSERT_TRUE(sim().setFault(QStringLiteral("clear=1")));
@@ -147,6 +144,66 @@ protected:
     QList<int> ticksAtCompletion;
     QStringList errorReports;
 };
+
+// A reply page that goes back to the send page by itself, by a refresh or a script, is no
+// second reply: one send, one record, one outcome, and the status stays "Send OK!". (Once
+// the refreshed page was judged as a refusal: "ok" and "failed" for a message sent once.)
+TEST_F(FaultPortalTest, AReplyPageThatNavigatesByItselfIsJudgedOnce)
+{
+    struct Row {
+        const char* fault;
+        bool express;
+    };
+    const Row rows[] = {{"replyRefresh=300", true},
+                        {"replyScript=300", true},
+                        {"replyRefresh=300", false},
+                        {"replyScript=300", false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.fault) + (row.express ? " express" : " standard"));
+        ASSERT_TRUE(sim().reset());
+        writeHistory(earlierRecords());
+        const QString path =
+            row.express ? QStringLiteral("/sms/xsms.asp") : QStringLiteral("/sms/ssms.asp");
+        if (row.express)
+            connectAs(kExpressEmail, kExpressPassword);
+        else
+            connectAs(kStandardEmail, kStandardPassword);
+        ASSERT_TRUE(sim().setFault(QString::fromLatin1(row.fault)));
+        const qsizetype okBefore = log.count(kSendOk);
+        const qsizetype outcomesBefore = view.sends.size();
+        send(QStringLiteral("5551234"), QStringLiteral("once only"));
+        ASSERT_TRUE(waitForLog(kSendOk, okBefore + 1));
+        // Long enough for the page to have gone where it wanted to go.
+        QTest::qWait(1500);
+        EXPECT_EQ(log.last(), QStringLiteral("unlock"));
+        EXPECT_EQ(log.count(kSendOk), okBefore + 1);
+        EXPECT_EQ(view.sends.size(), outcomesBefore + 1);
+        EXPECT_EQ(newStatuses(), QStringList{QStringLiteral("ok")});
+        EXPECT_TRUE(connection.readyForSend());
+        qsizetype posts = 0;
+        for (const SimRequest& request : requestsTo(path, QStringLiteral("POST")))
+            posts += request.field("smsMessage") == "once only" ? 1 : 0;
+        EXPECT_EQ(posts, 1);
+    }
+}
+
+// The portal takes the message and closes the connection it came on without a word, where a
+// browser would post it again: the portal gets it once, and the outbox says it went.
+TEST_F(FaultPortalTest, ASendWhoseKeptConnectionClosesReachesThePortalOnce)
+{
+    connectAs(kExpressEmail, kExpressPassword);
+    ASSERT_TRUE(sim().setFault(QStringLiteral("dropAfterSendKept=5551111")));
+    send(QStringLiteral("5551111"), QStringLiteral("exactly once"));
+    ASSERT_TRUE(waitForLog(kSendOk));
+    const QList<SimRequest> posts =
+        requestsTo(QStringLiteral("/sms/xsms.asp"), QStringLiteral("POST"));
+    ASSERT_EQ(posts.size(), 1);
+    EXPECT_EQ(posts.first().note, QStringLiteral("sent-then-drop-kept"));
+    ASSERT_EQ(view.sends.size(), 1);
+    EXPECT_TRUE(view.sends.first().settled);
+    EXPECT_EQ(view.sends.first().kind, SendReport::Kind::Sent);
+    EXPECT_EQ(newStatuses(), QStringList{QStringLiteral("ok")});
+}
 
 TEST_F(FaultPortalTest, SlowReplyKeepsTheWindowSendingAndTheLoopTurningUntilItArrives)
 {
