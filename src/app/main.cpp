@@ -89,7 +89,10 @@ int main(int argc, char** argv)
     // Light when idle: the page and its renderer go after a quiet period and come back for
     // the next request.
     browser.setIdleRelease(std::chrono::seconds(platform::idleReleaseSeconds()));
-    app::MainStrip strip(browser);
+    // The window's session: the connection, the history and the contact book, which the
+    // strip shows and the command line's relayed sends go through.
+    app::Session session(browser);
+    app::MainStrip strip(session);
     runningCopy.serve(strip);
     QObject::connect(&strip, &app::MainStrip::closed, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);

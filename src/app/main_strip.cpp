@@ -89,14 +89,22 @@ void paintCaption(QWidget* widget, const QColor& colour)
 
 } // namespace
 
+MainStrip::MainStrip(Session& session, QWidget* parent) : MainStrip(nullptr, &session, parent) {}
+
 MainStrip::MainStrip(portal::Browser& browser, QWidget* parent)
+    : MainStrip(std::make_unique<Session>(browser), nullptr, parent)
+{
+}
+
+MainStrip::MainStrip(std::unique_ptr<Session> own, Session* shared, QWidget* parent)
     : QWidget(parent,
               windowFlagsForTray(Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                                      Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                      Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint,
                                  TrayPresence::query() != TrayKind::None)),
-      m_browser(browser),
-      m_connection(browser, m_history, platform::portalDomain(), portal::portalContract())
+      m_ownSession(std::move(own)), m_session(shared ? *shared : *m_ownSession),
+      m_browser(m_session.browser()), m_history(m_session.history()),
+      m_contacts(m_session.contacts()), m_connection(m_session.connection())
 {
     setObjectName(QStringLiteral("mainStrip"));
     setWindowTitle(tr("Quorvalis!"));
@@ -107,10 +115,6 @@ MainStrip::MainStrip(portal::Browser& browser, QWidget* parent)
     // At a larger scale or on a small screen the designed place would put "Send !" out of
     // reach: the strip is moved in whenever it shows.
     new OnScreen(*this);
-    m_connection.setRequestTimeout(std::chrono::seconds(platform::requestTimeoutSeconds()));
-    // The page reaches the portal's hosts, by the contract's scheme, and nothing else.
-    m_browser.setAllowedOrigins(
-        portal::portalOrigins(platform::portalDomain(), portal::portalContract()));
 
     createControls();
     createPopupMenu();

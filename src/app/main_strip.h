@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/connection_texts.h"
+#include "app/session.h"
 #include "portal/connection.h"
 #include "records/chosen_number.h"
 #include "records/contact_book.h"
@@ -8,6 +9,7 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -45,7 +47,10 @@ public:
     // done for the rest of the run.
     enum class StartupHide { None, Pending, Done };
 
-    // `browser` must outlive the window; every portal request goes through it.
+    // The strip shows `session`, which must outlive it; the login dialog at its start gives
+    // the session's first log-in.
+    explicit MainStrip(Session& session, QWidget* parent = nullptr);
+    // With a session of its own on `browser`, which must outlive the window.
     explicit MainStrip(portal::Browser& browser, QWidget* parent = nullptr);
 
     portal::Connection& connection() { return m_connection; }
@@ -113,6 +118,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    MainStrip(std::unique_ptr<Session> own, Session* shared, QWidget* parent);
+
     void createControls();
     void createMailboxArea();
     void createToolBar();
@@ -162,11 +169,15 @@ private:
     // Width in pixels that the mailbox text gives a line of text.
     int mailboxWritingWidth() const;
 
+    // The session of a strip made on a browser alone; a strip made on a session leaves it to
+    // its maker.
+    std::unique_ptr<Session> m_ownSession;
+    Session& m_session;
     portal::Browser& m_browser;
-    records::HistoryFile m_history;
-    records::ContactBook m_contacts;
+    records::HistoryFile& m_history;
+    records::ContactBook& m_contacts;
+    portal::Connection& m_connection;
     records::ChosenNumber m_chosenNumber;
-    portal::Connection m_connection;
 
     QWidget* m_pageArea = nullptr;
     QPlainTextEdit* m_mailboxText = nullptr;
