@@ -1,5 +1,7 @@
 #include "cli/cli.h"
 
+#include "platform/diagnostics.h"
+
 #include "cli/command_line.h"
 #include "cli/console.h"
 #include "cli/contacts_command.h"
@@ -85,7 +87,9 @@ int run(int argc, char** argv)
     }
     QCoreApplication::setApplicationName(QStringLiteral("quorvalis"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QV_VERSION));
+    qCDebug(lcCli) << "command" << (argc > 1 ? argv[1] : "");
     const int code = dispatch(QCoreApplication::arguments());
+    qCDebug(lcCli) << "exit" << code;
     flushConsole();
     return code;
 }

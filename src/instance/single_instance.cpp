@@ -1,5 +1,7 @@
 #include "instance/single_instance.h"
 
+#include "platform/diagnostics.h"
+
 // Complete here, for the member that owns one.
 #include "instance/line_socket.h"
 
@@ -40,12 +42,16 @@ SingleInstance::Claim SingleInstance::claim()
     if (!lock.tryLock(kLockWaitMs))
         return Claim::Alone;
     m_runningCopy = connectToRunningCopy(kConnectWaitMs);
-    if (m_runningCopy)
+    if (m_runningCopy) {
+        qCDebug(lcInstance) << "another copy runs at" << place;
         return Claim::AnotherRuns;
+    }
     // Nobody answers: whatever socket is there was left by a copy that ended.
     QLocalServer::removeServer(place);
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    return m_server.listen(place) ? Claim::First : Claim::Alone;
+    const bool listening = m_server.listen(place);
+    qCDebug(lcInstance) << (listening ? "listening at" : "cannot listen at") << place;
+    return listening ? Claim::First : Claim::Alone;
 }
 
 std::unique_ptr<LineSocket> SingleInstance::takeRunningCopy()
@@ -70,6 +76,7 @@ void SingleInstance::takeConnection()
         connect(client, &LineSocket::closed, client, &QObject::deleteLater);
         // The socket's folder is the user's own; the peer is checked all the same.
         if (!platform::peerIsThisUser(client->descriptor())) {
+            qCDebug(lcInstance) << "a peer of another user refused";
             client->close();
             continue;
         }
@@ -86,6 +93,7 @@ void SingleInstance::answer(QPointer<LineSocket> client, const QJsonObject& line
     // One request a connection: whatever else comes is not read.
     disconnect(client, &LineSocket::lineArrived, this, nullptr);
     const Request request = readRequest(line);
+    qCDebug(lcInstance) << "request" << static_cast<int>(request.kind) << "from a later start";
     switch (request.kind) {
     case Request::Kind::Show:
         if (m_show)

@@ -1,5 +1,7 @@
 #include "records/history_file.h"
 
+#include "platform/diagnostics.h"
+
 #include "platform/locale_time.h"
 #include "records/io_error.h"
 #include "records/record_file.h"
@@ -41,8 +43,10 @@ void HistoryFile::append(const QString& phone, const QString& message, const QSt
                          const QDateTime& now)
 {
     RecordFile file(kHistoryFileName);
-    if (!file.exists())
+    if (!file.exists()) {
+        qCDebug(lcRecords) << "no" << kHistoryFileName << "here: nothing recorded";
         return;
+    }
     file.openExisting();
     // Finding the end and writing are one step for every copy of the program.
     const RecordFile::Lock lock(file);
@@ -62,6 +66,7 @@ void HistoryFile::append(const QString& phone, const QString& message, const QSt
 
     file.writeAt(position, &m_buffer, kHistoryRecordSize);
     file.closeChecked();
+    qCDebug(lcRecords) << "record" << position / kHistoryRecordSize << "written, status" << status;
 }
 
 void HistoryFile::readAll(const RecordStep& step)
