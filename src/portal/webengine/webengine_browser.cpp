@@ -157,10 +157,8 @@ WebEngineBrowser::~WebEngineBrowser()
     m_page = nullptr;
 }
 
-QWebEnginePage* WebEngineBrowser::page()
+QWebEngineProfile* WebEngineBrowser::profile()
 {
-    if (m_page)
-        return m_page;
     // Made once: a page made again after release() finds the session's cookies in it.
     if (!m_profile) {
         m_profile = new QWebEngineProfile(this);
@@ -180,6 +178,14 @@ QWebEnginePage* WebEngineBrowser::page()
                         [&](const QNetworkCookie& c) { return c.hasSameIdentifier(cookie); });
                 });
     }
+    return m_profile;
+}
+
+QWebEnginePage* WebEngineBrowser::page()
+{
+    if (m_page)
+        return m_page;
+    profile();
     // The guard belongs to the profile, which outlives a released page: made once.
     if (m_origins && !m_guard) {
         m_guard = new OriginGuard(*m_origins, this);
@@ -330,7 +336,9 @@ void WebEngineBrowser::postOnce(const QString& url, const QByteArray& body)
     // end is not a completion (it belongs to no request of ours any more).
     if (m_page && !m_warmingUp)
         m_page->triggerAction(QWebEnginePage::Stop);
-    page(); // the session's profile, and its cookies, exist from here on
+    // The session's cookies come from its profile; its page is not needed (and stays
+    // released if it was).
+    profile();
 
     m_send = std::make_unique<SendPage>();
     SendPage& send = *m_send;
@@ -509,7 +517,8 @@ void WebEngineBrowser::onLoadingChanged(QWebEnginePage* page, const QWebEngineLo
         return;
     }
     m_stoppedUrl.clear();
-    const bool guarded = m_guard && m_guard->takeBlockedNavigation();
+    OriginGuard* guard = m_send && page == m_send->page ? m_send->guard : m_guard;
+    const bool guarded = guard && guard->takeBlockedNavigation();
     const bool blocked = std::exchange(m_navigationBlocked, false) || guarded;
     const PageLoad load = loadOf(info, m_certificateRefused, blocked);
     if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus) {

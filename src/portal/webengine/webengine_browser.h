@@ -89,6 +89,7 @@ private:
     struct SendPage;
 
     QWebEnginePage* page();
+    QWebEngineProfile* profile();
     // Sets up a page of ours (the session's, or a send's) on `profile`.
     QWebEnginePage* makePage(QWebEngineProfile* profile, QObject* parent);
     // The session's cookies copied into a new profile, then `go` once they are in.
