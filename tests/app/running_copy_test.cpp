@@ -190,7 +190,7 @@ TEST_F(RunningCopyTest, ACommandLineSendGoesThroughTheStripsConnectionAndItsHist
 }
 
 // The user's own Send is on its way when the command line asks; then the history stops
-// taking records.
+// taking records, at the relayed number's outcome or already at the user's.
 TEST_F(RunningCopyTest, AUsersOwnSendIsNoRelayedOutcomeAndAnUnwritableRecordEndsTheRequest)
 {
     using Kind = Answer::Kind;
@@ -201,6 +201,7 @@ TEST_F(RunningCopyTest, AUsersOwnSendIsNoRelayedOutcomeAndAnUnwritableRecordEnds
         qsizetype posts;
     } cases[] = {
         {"the relayed number's record", false, {Kind::Accepted, Kind::Sending, Kind::Failed}, 2},
+        {"the user's own record", true, {Kind::Accepted, Kind::Failed}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
