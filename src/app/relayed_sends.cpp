@@ -85,18 +85,19 @@ void RelayedSends::endJob(const QJsonObject& lastAnswer)
 
 void RelayedSends::onSendOutcome(const portal::SendReport& report)
 {
-    // A Send of the user's own is none of ours.
-    if (!m_awaiting || report.id != *m_awaiting || m_jobs.empty())
-        return;
-    m_awaiting.reset();
     if (report.record == portal::SendReport::Record::Failed) {
-        // The window's connection stops with the error: nothing more goes out for anyone
-        // until the user connects again.
+        // The window's connection stops with the error, whoever's send it was: nothing more
+        // goes out for anyone until the user connects again.
+        m_awaiting.reset();
         const QString why = records::fileErrorText(records::kHistoryFileName, report.recordError);
         while (!m_jobs.empty())
             endJob(instance::failedAnswer(why));
         return;
     }
+    // A Send of the user's own is none of ours.
+    if (!m_awaiting || report.id != *m_awaiting || m_jobs.empty())
+        return;
+    m_awaiting.reset();
     Job& job = m_jobs.front();
     if (job.client)
         job.client->write(instance::sentAnswer(report));

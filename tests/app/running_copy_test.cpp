@@ -189,6 +189,73 @@ TEST_F(RunningCopyTest, ACommandLineSendGoesThroughTheStripsConnectionAndItsHist
     EXPECT_TRUE(browser.requests[2].body.contains("smsToNumbers=typed"));
 }
 
+// The user's own Send is on its way when the command line asks; then the history stops
+// taking records, at the relayed number's outcome or already at the user's.
+TEST_F(RunningCopyTest, AUsersOwnSendIsNoRelayedOutcomeAndAnUnwritableRecordEndsTheRequest)
+{
+    using Kind = Answer::Kind;
+    const struct {
+        const char* what;
+        bool usersRecordFails;
+        QList<Kind> told;
+        qsizetype posts;
+    } cases[] = {
+        {"the relayed number's record", false, {Kind::Accepted, Kind::Sending, Kind::Failed}, 2},
+        {"the user's own record", true, {Kind::Accepted, Kind::Failed}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(QStringLiteral("rec.dat"));
+        QFile history(QStringLiteral("rec.dat"));
+        ASSERT_TRUE(history.open(QIODevice::WriteOnly));
+        history.close();
+        const auto failFromHere = [] {
+            ASSERT_TRUE(QFile::remove(QStringLiteral("rec.dat")));
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), QStringLiteral("rec.dat")));
+        };
+
+        app::RunningCopy running;
+        ASSERT_TRUE(running.claim());
+        auto strip = startStrip(true);
+        running.serve(*strip);
+        browser.requests.clear();
+        strip->numberEdit()->setText(QStringLiteral("5550001"));
+        strip->messageField()->setEditText(QStringLiteral("mine"));
+        strip->sendButton()->click();
+        ASSERT_EQ(browser.requests.size(), 1);
+        std::unique_ptr<instance::LineSocket> copy = instance::connectToRunningCopy(2000);
+        ASSERT_TRUE(copy);
+        Answers answers;
+        collect(*copy, answers);
+        copy->write(instance::sendRequest({QStringLiteral("5551234"), QStringLiteral("5559876")},
+                                          QStringLiteral("from the command line")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.all.empty(); }, 5000));
+
+        if (c.usersRecordFails)
+            failFromHere();
+        // The user's outcome comes before the relayed number has gone: it is the window's
+        // alone.
+        browser.complete(QStringLiteral("Sent to +5550001"), browser.requests[0].url);
+        if (!c.usersRecordFails) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return browser.requests.size() == 2; }, 5000));
+            EXPECT_TRUE(browser.requests[1].body.contains("smsToNumbers=5551234"));
+            EXPECT_EQ(records(), 1);
+            failFromHere();
+            browser.complete(QStringLiteral("Sent to +5551234"), browser.requests[1].url);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answers.closed; }, 5000));
+
+        ASSERT_EQ(answers.kinds(), c.told);
+        if (c.told.contains(Kind::Sending)) {
+            EXPECT_EQ(answers.all[1].number, QStringLiteral("5551234"));
+        }
+        EXPECT_TRUE(answers.all.back().reason.startsWith(QStringLiteral("rec.dat: ")))
+            << answers.all.back().reason.toStdString();
+        // Nothing more went out for the command line.
+        EXPECT_EQ(browser.requests.size(), c.posts);
+    }
+}
+
 TEST_F(RunningCopyTest, AStripThatIsNotConnectedDeclinesAndTheCommandLineSendsItself)
 {
     app::RunningCopy running;

@@ -357,6 +357,44 @@ def express_inbox_then_send(d):
     d.screenshot("closed-memo")
 
 
+def express_reply_navigates_by_itself(d):
+    """Express sends whose reply page goes back to the send page by itself, by a meta
+    refresh and then by a script's timer: each press of Send is one post at the portal and
+    one "ok" record, and "Send OK!" still shows once the page has had time to move on."""
+    email, password = EXPRESS[0], EXPRESS[1]
+    hide(email, password)
+    d.sim_args += account_arg(EXPRESS)
+    d.start()
+    d.write_settings()
+    rec = new_records_file(d, "rec.dat")
+    d.start_app()
+    log_in_by_typing(d, email, password, remember=False)
+    d.wait_status("Status: Connected!", 120)
+
+    records = []
+    for fault, number, message in (("replyRefresh=300", "5550002", "Back by refresh"),
+                                   ("replyScript=300", "5550003", "Back by script")):
+        d.sim_fault("clear=1&" + fault)
+        before = len(d.requests())
+        send(d, number, message)
+        records.append((number, message, "ok"))
+        # The status may still read "Send OK!" from the send before: the record comes first.
+        wait_for(fault + ": the record", lambda: len(history_records(rec)) == len(records), 90)
+        d.wait_status("Status: Send OK!", 30)
+        time.sleep(2)  # the reply page's own navigation is due 0.3 s after it loaded
+        expect_equal(d.status(), "Status: Send OK!", fault + ": the status afterwards")
+        expect_equal([(r["phone"], r["content"], r["status"]) for r in history_records(rec)],
+                     records, fault + ": rec.dat afterwards")
+        arrived = d.requests()[before:]
+        expect_equal([(r["method"], r["path"], d.field(r, "smsToNumbers"), r["note"])
+                      for r in arrived if r["method"] == "POST"],
+                     [("POST", "/sms/xsms.asp", number, "sent")], fault + ": the posts")
+        # Only the navigation's load of the send page may follow the post, if it ran at all.
+        expect_equal({(r["method"], r["path"]) for r in arrived if r["method"] != "POST"}
+                     - {("GET", "/sms/xsms.asp")}, set(), fault + ": other requests")
+        d.screenshot("sent-" + fault.split("=")[0])
+
+
 def contacts_history_and_tray(d):
     """A contact added in "Config", picked with "Select Contact" and sent to; the history
     viewer; minimize to the tray and back by a double click; Exit from the system menu."""
@@ -1079,6 +1117,7 @@ def wayland_sni_session(d):
 SCENARIOS = {
     "first_start_and_remembered": first_start_and_remembered,
     "express_inbox_then_send": express_inbox_then_send,
+    "express_reply_navigates_by_itself": express_reply_navigates_by_itself,
     "contacts_history_and_tray": contacts_history_and_tray,
     "cancel_then_connect_from_tray": cancel_then_connect_from_tray,
     "no_tray_then_tray_comes_and_goes": no_tray_then_tray_comes_and_goes,
