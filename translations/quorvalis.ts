@@ -62,7 +62,7 @@
 <context>
     <name>app::ConnectionTexts</name>
     <message>
-        <location filename="../src/app/connection_texts.cpp" line="+25"/>
+        <location filename="../src/app/connection_texts.cpp" line="+27"/>
         <source>Status: Connected!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -364,7 +364,7 @@
 <context>
     <name>app::Main</name>
     <message>
-        <location filename="../src/app/main.cpp" line="+51"/>
+        <location filename="../src/app/main.cpp" line="+75"/>
         <source>The folder %1 cannot be made: the records are read and written in %2.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -372,22 +372,22 @@
 <context>
     <name>app::MainStrip</name>
     <message>
-        <location filename="../src/app/main_strip.cpp" line="+368"/>
+        <location filename="../src/app/main_strip.cpp" line="+372"/>
         <source>The number or the message holds characters that cannot be sent: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-298"/>
+        <location line="-302"/>
         <source>Enter number here</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+40"/>
         <source>Quorvalis!</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+86"/>
+        <location line="+82"/>
         <source>Send !</source>
         <translation type="unfinished"></translation>
     </message>
@@ -664,7 +664,7 @@
 <context>
     <name>portal::Connection</name>
     <message>
-        <location filename="../src/portal/connection.cpp" line="+294"/>
+        <location filename="../src/portal/connection.cpp" line="+296"/>
         <source>the log-in landed on a page that is not one of the portal&apos;s send pages</source>
         <translation type="unfinished"></translation>
     </message>
