@@ -25,6 +25,7 @@ namespace {
 template <class... Ts> struct Overloaded : Ts... {
     using Ts::operator()...;
 };
+template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
 // Host and path only: a query may carry what the user typed.
 QString whereTo(const QString& url)
