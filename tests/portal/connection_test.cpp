@@ -33,6 +33,7 @@ using Record = SendReport::Record;
 template <class... Ts> struct Overloaded : Ts... {
     using Ts::operator()...;
 };
+template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
 const QString kDomain = QStringLiteral("portal.test");
 const QString kEmail = QStringLiteral("me@x.test");
