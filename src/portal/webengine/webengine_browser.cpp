@@ -18,6 +18,7 @@
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
 
+#include <algorithm>
 #include <utility>
 
 namespace portal {
@@ -70,6 +71,7 @@ struct WebEngineBrowser::SendPage {
     OriginGuard* guard = nullptr;
     QWebEnginePage* page = nullptr;
     // Cookies copied in and not yet seen arriving; the post waits for them.
+    QList<QNetworkCookie> copied;
     qsizetype cookiesToCome = 0;
     bool copying = false;
     // The post has gone: the loads before it (the empty document) are nobody's answer.
@@ -387,7 +389,11 @@ void WebEngineBrowser::copyCookiesThen(SendPage& send, std::function<void()> go)
             return;
         std::exchange(m_send->go, {})();
     };
-    // Cookies the send's profile gets, copied or set by the reply, are the session's too.
+    // Cookies the send's reply sets are the session's too. Only those: a notice of a copied
+    // cookie that comes late (after the post went, say) must not put an old value back over
+    // a newer one the session got meanwhile (a new log-in's); and the send's profile never
+    // deletes a cookie of the session.
+    send.copied = m_cookies;
     connect(into, &QWebEngineCookieStore::cookieAdded, this,
             [this, session, goOnce, profile = send.profile](const QNetworkCookie& cookie) {
                 if (!m_send || m_send->profile != profile)
@@ -397,12 +403,12 @@ void WebEngineBrowser::copyCookiesThen(SendPage& send, std::function<void()> go)
                         goOnce();
                     return;
                 }
-                session->setCookie(cookie);
-            });
-    connect(into, &QWebEngineCookieStore::cookieRemoved, this,
-            [this, session, profile = send.profile](const QNetworkCookie& cookie) {
-                if (m_send && m_send->profile == profile && !m_send->go)
-                    session->deleteCookie(cookie);
+                const bool copied = std::any_of(
+                    m_send->copied.cbegin(), m_send->copied.cend(), [&](const QNetworkCookie& c) {
+                        return c.hasSameIdentifier(cookie) && c.value() == cookie.value();
+                    });
+                if (!copied)
+                    session->setCookie(cookie);
             });
     if (m_cookies.isEmpty()) {
         goOnce();
