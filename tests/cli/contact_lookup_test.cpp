@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using exchange::ContactEntry;
@@ -50,7 +52,9 @@ TEST(ContactLookup, TheSameNameFirstThenAnyCaseAndNeverAGuessBetweenTwoNumbers)
             c.number ? std::optional(QString::fromUtf8(*c.number)) : std::nullopt;
         SCOPED_TRACE(std::string(c.name) + " " + (c.number ? *c.number : "(no number)"));
         const cli::ContactMatch match = cli::findContact(book, QString::fromUtf8(c.name), number);
-        EXPECT_EQ(match.places, c.places);
+        // As standard vectors: two empty QLists compare through memcmp on null data.
+        EXPECT_EQ(std::vector<qsizetype>(match.places.cbegin(), match.places.cend()),
+                  std::vector<qsizetype>(c.places.cbegin(), c.places.cend()));
         EXPECT_EQ(match.ambiguity.toStdString(), c.ambiguity);
     }
 }
