@@ -187,7 +187,8 @@ BENCHMARK(BM_SendToRecord_WebEngine)->Unit(benchmark::kMillisecond)->UseRealTime
 
 // The browser alone, a send's form posted to its reply page: on the session's own page
 // (the connection a plain post may reuse) and once on a profile of its own (postOnce, what
-// a send does). The difference is what one post per send costs.
+// a send does), its page made ahead as the strip has it made while the user types. The
+// difference is what one post per send costs.
 void postToReply(benchmark::State& state, bool once)
 {
     const HistoryDir dir;
@@ -199,6 +200,14 @@ void postToReply(benchmark::State& state, bool once)
     const QString url = portal::portalUrl(kDomain, QStringLiteral("3"), portal::kStandardSendPath);
     const QByteArray body = portal::sendBody(kNumber, kMessage);
     for (auto _ : state) {
+        // As a user's Send comes: a while after the last, the page made ready meanwhile (the
+        // strip does so once a number or message is typed).
+        state.PauseTiming();
+        browser.prepare();
+        const QDeadlineTimer pause(300);
+        while (!pause.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        state.ResumeTiming();
         complete.clear();
         if (once)
             browser.postOnce(url, body);
@@ -281,10 +290,17 @@ void addProcessTree(pid_t pid, Footprint& sum)
 }
 
 // Run it alone (--benchmark_filter=Footprint) so no earlier page is counted.
-void BM_Footprint_ConnectedIdle(benchmark::State& state)
+void footprint(benchmark::State& state, bool afterASend)
 {
+    const HistoryDir dir;
     ProgramSide program;
     program.connectAndWait();
+    if (afterASend) {
+        // The next send's page is made ahead once a message went.
+        const qsizetype okBefore = program.log.count(kSendOk);
+        program.connection.send(kNumber, kMessage);
+        spinUntil([&] { return program.log.count(kSendOk) > okBefore; });
+    }
     // Idle: let the helper processes settle after the last page.
     const QDeadlineTimer idle(3000);
     spinUntil([&] { return idle.hasExpired(); });
@@ -297,6 +313,15 @@ void BM_Footprint_ConnectedIdle(benchmark::State& state)
     state.counters["pss_mb"] = sum.pssMb;
     state.counters["processes"] = sum.processes;
 }
+void BM_Footprint_ConnectedIdle(benchmark::State& state)
+{
+    footprint(state, false);
+}
+void BM_Footprint_AfterASend(benchmark::State& state)
+{
+    footprint(state, true);
+}
+BENCHMARK(BM_Footprint_AfterASend)->Iterations(1);
 BENCHMARK(BM_Footprint_ConnectedIdle)->Iterations(1);
 
 } // namespace

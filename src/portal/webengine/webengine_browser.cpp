@@ -74,6 +74,10 @@ struct WebEngineBrowser::SendPage {
     QList<QNetworkCookie> copied;
     qsizetype cookiesToCome = 0;
     bool copying = false;
+    // The empty document that makes the profile's network side has loaded.
+    bool blankLoaded = false;
+    // What waits for it: the cookies' copy and the post.
+    std::function<void()> whenBlank;
     // The post has gone: the loads before it (the empty document) are nobody's answer.
     bool posted = false;
     std::function<void()> go;
@@ -153,6 +157,7 @@ WebEngineBrowser::WebEngineBrowser(QObject* parent) : Browser(parent) {}
 WebEngineBrowser::~WebEngineBrowser()
 {
     m_send.reset();
+    m_nextSend.reset();
     m_leaving.clear();
     // The page must go before the profile it was made on.
     delete m_page;
@@ -230,6 +235,9 @@ QWebEnginePage* WebEngineBrowser::makePage(QWebEngineProfile* profile, QObject* 
 
 void WebEngineBrowser::prepare()
 {
+    // A session that has logged in will send: its send's page is made ahead as well.
+    if (!m_cookies.isEmpty())
+        prepareSendPage();
     if (m_page)
         return;
     // Starting the renderer is most of what a cold page costs its first request.
@@ -342,40 +350,64 @@ void WebEngineBrowser::postOnce(const QString& url, const QByteArray& body)
     // released if it was).
     profile();
 
-    m_send = std::make_unique<SendPage>();
-    SendPage& send = *m_send;
-    // Owned by the SendPage alone, which lets the page go before its profile.
-    send.profile = new QWebEngineProfile();
-    send.profile->setSpellCheckEnabled(false);
-    send.profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-    if (m_origins) {
-        send.guard = new OriginGuard(*m_origins, send.profile);
-        send.profile->setUrlRequestInterceptor(send.guard);
-    }
-    send.page = makePage(send.profile, nullptr);
-    m_current = send.page;
+    // A send's page made ahead of time (see prepare()) is taken as it is: its profile and
+    // renderer are up and its pool of connections still empty.
+    m_send = m_nextSend ? std::move(m_nextSend) : makeSendPage();
+    m_current = m_send->page;
     qCDebug(lcBrowser) << "a send's post on a profile of its own, with" << m_cookies.size()
-                       << "session cookies";
+                       << "session cookies" << (m_send->blankLoaded ? "(made ahead)" : "");
 
     QWebEngineHttpRequest request(QUrl(url), QWebEngineHttpRequest::Post);
     request.setHeader(QByteArrayLiteral("Content-Type"),
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
     request.setPostData(body);
     // The profile's cookie store takes cookies only once its network side exists, which
-    // the page's first load makes: an empty document first, then the cookies, then the post.
-    m_send->page->load(kWarmUpUrl);
-    QObject::connect(m_send->page, &QWebEnginePage::loadFinished, m_send->profile,
-                     [this, request, profile = m_send->profile] {
-                         if (!m_send || m_send->profile != profile || m_send->copying)
-                             return;
-                         m_send->copying = true;
-                         copyCookiesThen(*m_send, [this, request] {
-                             if (!m_send || m_current != m_send->page)
-                                 return;
-                             m_send->posted = true;
-                             m_send->page->load(request);
-                         });
-                     });
+    // the page's first load (the empty document) makes: then the cookies, then the post.
+    m_send->whenBlank = [this, request] {
+        if (!m_send || m_send->copying)
+            return;
+        m_send->copying = true;
+        copyCookiesThen(*m_send, [this, request] {
+            if (!m_send || m_current != m_send->page)
+                return;
+            m_send->posted = true;
+            m_send->page->load(request);
+        });
+    };
+    if (m_send->blankLoaded)
+        m_send->whenBlank();
+}
+
+std::unique_ptr<WebEngineBrowser::SendPage> WebEngineBrowser::makeSendPage()
+{
+    auto send = std::make_unique<SendPage>();
+    // Owned by the SendPage alone, which lets the page go before its profile.
+    send->profile = new QWebEngineProfile();
+    send->profile->setSpellCheckEnabled(false);
+    send->profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    if (m_origins) {
+        send->guard = new OriginGuard(*m_origins, send->profile);
+        send->profile->setUrlRequestInterceptor(send->guard);
+    }
+    send->page = makePage(send->profile, nullptr);
+    SendPage* made = send.get();
+    QObject::connect(send->page, &QWebEnginePage::loadFinished, send->profile, [made] {
+        if (made->blankLoaded)
+            return;
+        made->blankLoaded = true;
+        if (made->whenBlank)
+            made->whenBlank();
+    });
+    send->page->load(kWarmUpUrl);
+    return send;
+}
+
+// The next send's page, made while nothing waits for it: its renderer starts now rather than
+// after Send.
+void WebEngineBrowser::prepareSendPage()
+{
+    if (!m_nextSend)
+        m_nextSend = makeSendPage();
 }
 
 void WebEngineBrowser::copyCookiesThen(SendPage& send, std::function<void()> go)
@@ -469,6 +501,7 @@ void WebEngineBrowser::release()
     m_stoppedUrl.clear();
     m_answered = true;
     m_send.reset();
+    m_nextSend.reset();
     m_current = nullptr;
     delete m_page;
     m_page = nullptr;
@@ -572,8 +605,15 @@ void WebEngineBrowser::completeWith(const PageLoad& load)
 void WebEngineBrowser::answered()
 {
     m_answered = true;
-    if (m_send && m_current == m_send->page)
+    if (m_send && m_current == m_send->page) {
         m_send->page->load(kWarmUpUrl);
+        // Messages often come several at a time: the next send's page is made while this
+        // one's outcome is handled.
+        QTimer::singleShot(0, this, [this] {
+            if (m_page)
+                prepareSendPage();
+        });
+    }
     emit documentComplete();
 }
 

@@ -95,6 +95,8 @@ private:
     // The session's cookies copied into a new profile, then `go` once they are in.
     void copyCookiesThen(SendPage& send, std::function<void()> go);
     void dropSendPage();
+    std::unique_ptr<SendPage> makeSendPage();
+    void prepareSendPage();
     // Sends a request now, or after the warm-up when one is under way.
     void issue(std::function<void(QWebEnginePage&)> request);
     void endWarmUp();
@@ -119,6 +121,8 @@ private:
     // The session's cookies as the profile has them, to copy into a send's profile.
     QList<QNetworkCookie> m_cookies;
     std::unique_ptr<SendPage> m_send;
+    // The next send's page, made ahead of it.
+    std::unique_ptr<SendPage> m_nextSend;
     // Send pages done with, let go from the event loop.
     std::vector<std::unique_ptr<SendPage>> m_leaving;
     QString m_text;
