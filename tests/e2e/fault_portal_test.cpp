@@ -253,8 +253,10 @@ TEST_F(FaultPortalTest, AReplyLostAfterThePortalTookTheMessageIsSettledOkByTheOu
 TEST_F(FaultPortalTest, PortalGoneMidSendMakesAFailedRecordAndConnectRecoversWhenItIsBack)
 {
     connectAs(kExpressEmail, kExpressPassword);
-    // The simulator stops listening and drops what is open, then comes back after 3 s.
-    ASSERT_TRUE(sim().setFault(QStringLiteral("gone=3000")));
+    // The simulator stops listening and drops what is open, then comes back after 8 s: time
+    // enough for the send and the look at the outbox to meet it gone, also in a sanitizer
+    // build, where a send's own page takes a while to start.
+    ASSERT_TRUE(sim().setFault(QStringLiteral("gone=8000")));
     QTest::qWait(200);
     send(QStringLiteral("5551111"), QStringLiteral("nobody listens"));
     ASSERT_TRUE(waitForLog(QStringLiteral("history 5551111|nobody listens|unsure")));
