@@ -65,22 +65,25 @@ private:
     bool m_blockedNavigation = false;
 };
 
-// A send's own profile and page, made for one post and let go after it.
+// A send's own profile and page, made for one post and let go after it. It goes through
+// its phases in order; only the answer to the post is a completion.
 struct WebEngineBrowser::SendPage {
+    enum class Phase {
+        Starting, // the empty document that makes the profile's network side is loading
+        Up,       // up, and nothing asked of it yet (made ahead)
+        Copying,  // the session's cookies go in; the post waits for them
+        Posted,   // the post has gone: the page's next end is its answer
+        GivenUp,  // stopped before the post went: nothing is posted any more
+    };
     QWebEngineProfile* profile = nullptr;
     OriginGuard* guard = nullptr;
     QWebEnginePage* page = nullptr;
-    // Cookies copied in and not yet seen arriving; the post waits for them.
+    Phase phase = Phase::Starting;
+    // The post, once asked for.
+    std::optional<QWebEngineHttpRequest> request;
+    // The cookies copied in, and how many have not been seen arriving yet.
     QList<QNetworkCookie> copied;
     qsizetype cookiesToCome = 0;
-    bool copying = false;
-    // The empty document that makes the profile's network side has loaded.
-    bool blankLoaded = false;
-    // What waits for it: the cookies' copy and the post.
-    std::function<void()> whenBlank;
-    // The post has gone: the loads before it (the empty document) are nobody's answer.
-    bool posted = false;
-    std::function<void()> go;
 
     ~SendPage()
     {
@@ -300,16 +303,23 @@ void WebEngineBrowser::refuse(const QUrl& url)
     });
 }
 
-void WebEngineBrowser::issue(std::function<void(QWebEnginePage&)> request)
+// Every request starts here: whatever was told of the one before is forgotten, and a send's
+// page that is still there (its answer was read) goes.
+void WebEngineBrowser::beginRequest()
 {
     ++m_requestSerial;
     m_certificateRefused = false;
     m_navigationBlocked = false;
     m_answered = false;
+    m_waiting = {};
     if (m_guard)
         (void)m_guard->takeBlockedNavigation();
-    // A send's page that is still there has had its answer read: it goes now.
     dropSendPage();
+}
+
+void WebEngineBrowser::issue(std::function<void(QWebEnginePage&)> request)
+{
+    beginRequest();
     m_current = page();
     if (m_warmingUp)
         m_waiting = std::move(request); // a newer request replaces one still waiting
@@ -323,11 +333,7 @@ void WebEngineBrowser::post(const QString& url, const QByteArray& body)
         refuse(QUrl(url));
         return;
     }
-    QWebEngineHttpRequest request(QUrl(url), QWebEngineHttpRequest::Post);
-    request.setHeader(QByteArrayLiteral("Content-Type"),
-                      QByteArrayLiteral("application/x-www-form-urlencoded"));
-    request.setPostData(body);
-    issue([request](QWebEnginePage& page) { page.load(request); });
+    issue([request = formPost(url, body)](QWebEnginePage& page) { page.load(request); });
 }
 
 void WebEngineBrowser::postOnce(const QString& url, const QByteArray& body)
@@ -336,12 +342,7 @@ void WebEngineBrowser::postOnce(const QString& url, const QByteArray& body)
         refuse(QUrl(url));
         return;
     }
-    ++m_requestSerial;
-    m_certificateRefused = false;
-    m_navigationBlocked = false;
-    m_answered = false;
-    m_waiting = {};
-    dropSendPage();
+    beginRequest();
     // Whatever the session's page was doing is not this request's: it is stopped, and its
     // end is not a completion (it belongs to no request of ours any more).
     if (m_page && !m_warmingUp)
@@ -354,28 +355,23 @@ void WebEngineBrowser::postOnce(const QString& url, const QByteArray& body)
     // renderer are up and its pool of connections still empty.
     m_send = m_nextSend ? std::move(m_nextSend) : makeSendPage();
     m_current = m_send->page;
+    m_send->request = formPost(url, body);
     qCDebug(lcBrowser) << "a send's post on a profile of its own, with" << m_cookies.size()
-                       << "session cookies" << (m_send->blankLoaded ? "(made ahead)" : "");
+                       << "session cookies"
+                       << (m_send->phase == SendPage::Phase::Up ? "(made ahead)" : "");
+    // The profile's cookie store takes cookies only once its network side exists, which
+    // the page's first load (the empty document) makes: then the cookies, then the post.
+    if (m_send->phase == SendPage::Phase::Up)
+        copyCookies(*m_send);
+}
 
+QWebEngineHttpRequest WebEngineBrowser::formPost(const QString& url, const QByteArray& body)
+{
     QWebEngineHttpRequest request(QUrl(url), QWebEngineHttpRequest::Post);
     request.setHeader(QByteArrayLiteral("Content-Type"),
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
     request.setPostData(body);
-    // The profile's cookie store takes cookies only once its network side exists, which
-    // the page's first load (the empty document) makes: then the cookies, then the post.
-    m_send->whenBlank = [this, request] {
-        if (!m_send || m_send->copying)
-            return;
-        m_send->copying = true;
-        copyCookiesThen(*m_send, [this, request] {
-            if (!m_send || m_current != m_send->page)
-                return;
-            m_send->posted = true;
-            m_send->page->load(request);
-        });
-    };
-    if (m_send->blankLoaded)
-        m_send->whenBlank();
+    return request;
 }
 
 std::unique_ptr<WebEngineBrowser::SendPage> WebEngineBrowser::makeSendPage()
@@ -391,13 +387,15 @@ std::unique_ptr<WebEngineBrowser::SendPage> WebEngineBrowser::makeSendPage()
     }
     send->page = makePage(send->profile, nullptr);
     SendPage* made = send.get();
-    QObject::connect(send->page, &QWebEnginePage::loadFinished, send->profile, [made] {
-        if (made->blankLoaded)
+    connect(send->page, &QWebEnginePage::loadFinished, send->profile, [this, made] {
+        if (made->phase != SendPage::Phase::Starting)
             return;
-        made->blankLoaded = true;
-        if (made->whenBlank)
-            made->whenBlank();
+        made->phase = SendPage::Phase::Up;
+        if (made->request)
+            copyCookies(*made);
     });
+    connect(send->profile->cookieStore(), &QWebEngineCookieStore::cookieAdded, send->profile,
+            [this, made](const QNetworkCookie& cookie) { onSendCookie(*made, cookie); });
     send->page->load(kWarmUpUrl);
     return send;
 }
@@ -410,45 +408,47 @@ void WebEngineBrowser::prepareSendPage()
         m_nextSend = makeSendPage();
 }
 
-void WebEngineBrowser::copyCookiesThen(SendPage& send, std::function<void()> go)
+void WebEngineBrowser::copyCookies(SendPage& send)
 {
-    QWebEngineCookieStore* into = send.profile->cookieStore();
-    QWebEngineCookieStore* session = m_profile->cookieStore();
+    send.phase = SendPage::Phase::Copying;
+    send.copied = m_cookies;
     send.cookiesToCome = m_cookies.size();
-    send.go = std::move(go);
-    const auto goOnce = [this, profile = send.profile] {
-        if (!m_send || m_send->profile != profile || !m_send->go)
-            return;
-        std::exchange(m_send->go, {})();
-    };
+    for (const QNetworkCookie& cookie : std::as_const(m_cookies))
+        send.profile->cookieStore()->setCookie(cookie);
+    if (send.cookiesToCome == 0) {
+        postNow(send);
+        return;
+    }
+    QTimer::singleShot(kCookieCopyLimitMs, send.profile, [this, sent = &send] { postNow(*sent); });
+}
+
+void WebEngineBrowser::onSendCookie(SendPage& send, const QNetworkCookie& cookie)
+{
+    if (send.phase == SendPage::Phase::Copying) {
+        if (--send.cookiesToCome <= 0)
+            postNow(send);
+        return;
+    }
     // Cookies the send's reply sets are the session's too. Only those: a notice of a copied
     // cookie that comes late (after the post went, say) must not put an old value back over
     // a newer one the session got meanwhile (a new log-in's); and the send's profile never
     // deletes a cookie of the session.
-    send.copied = m_cookies;
-    connect(into, &QWebEngineCookieStore::cookieAdded, this,
-            [this, session, goOnce, profile = send.profile](const QNetworkCookie& cookie) {
-                if (!m_send || m_send->profile != profile)
-                    return;
-                if (m_send->go) {
-                    if (--m_send->cookiesToCome <= 0)
-                        goOnce();
-                    return;
-                }
-                const bool copied = std::any_of(
-                    m_send->copied.cbegin(), m_send->copied.cend(), [&](const QNetworkCookie& c) {
-                        return c.hasSameIdentifier(cookie) && c.value() == cookie.value();
-                    });
-                if (!copied)
-                    session->setCookie(cookie);
-            });
-    if (m_cookies.isEmpty()) {
-        goOnce();
+    if (send.phase != SendPage::Phase::Posted || &send != m_send.get())
         return;
-    }
-    for (const QNetworkCookie& cookie : std::as_const(m_cookies))
-        into->setCookie(cookie);
-    QTimer::singleShot(kCookieCopyLimitMs, this, goOnce);
+    const bool copied =
+        std::any_of(send.copied.cbegin(), send.copied.cend(), [&](const QNetworkCookie& c) {
+            return c.hasSameIdentifier(cookie) && c.value() == cookie.value();
+        });
+    if (!copied)
+        m_profile->cookieStore()->setCookie(cookie);
+}
+
+void WebEngineBrowser::postNow(SendPage& send)
+{
+    if (send.phase != SendPage::Phase::Copying || &send != m_send.get() || m_current != send.page)
+        return;
+    send.phase = SendPage::Phase::Posted;
+    send.page->load(*send.request);
 }
 
 void WebEngineBrowser::dropSendPage()
@@ -479,8 +479,8 @@ void WebEngineBrowser::stop()
     m_waiting = {};
     m_answered = true;
     if (m_send && m_current == m_send->page) {
-        m_send->go = {};
-        m_send->copying = true; // nothing is posted any more
+        if (m_send->phase != SendPage::Phase::Posted)
+            m_send->phase = SendPage::Phase::GivenUp;
         m_send->page->triggerAction(QWebEnginePage::Stop);
         return;
     }
@@ -536,7 +536,8 @@ void WebEngineBrowser::onLoadingChanged(QWebEnginePage* page, const QWebEngineLo
             QTimer::singleShot(0, this, &WebEngineBrowser::endWarmUp);
         return;
     }
-    if (page != m_current || (m_send && page == m_send->page && !m_send->posted)) {
+    if (page != m_current ||
+        (m_send && page == m_send->page && m_send->phase != SendPage::Phase::Posted)) {
         // The session's page while a send's page waits for the answer, or the send's page
         // before its post: nothing of it is that answer.
         return;

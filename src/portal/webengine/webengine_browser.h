@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+class QWebEngineHttpRequest;
 class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineLoadingInfo;
@@ -92,8 +93,12 @@ private:
     QWebEngineProfile* profile();
     // Sets up a page of ours (the session's, or a send's) on `profile`.
     QWebEnginePage* makePage(QWebEngineProfile* profile, QObject* parent);
-    // The session's cookies copied into a new profile, then `go` once they are in.
-    void copyCookiesThen(SendPage& send, std::function<void()> go);
+    void beginRequest();
+    static QWebEngineHttpRequest formPost(const QString& url, const QByteArray& body);
+    // The session's cookies copied into a send's profile; the post goes once they are in.
+    void copyCookies(SendPage& send);
+    void onSendCookie(SendPage& send, const QNetworkCookie& cookie);
+    void postNow(SendPage& send);
     void dropSendPage();
     std::unique_ptr<SendPage> makeSendPage();
     void prepareSendPage();
