@@ -618,15 +618,19 @@
         <source>The setting PortalDomain is not a plain host name, so the portal %1 is used instead.</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location line="+6"/>
-        <source>The setting RequestTimeout is not a whole number of seconds from %1 to %2, so %3 seconds are used instead.</source>
-        <translation type="unfinished"></translation>
+        <source>The setting RequestTimeout is not a whole number of seconds from %1 to %2, so %n seconds are used instead.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location line="+9"/>
-        <source>The setting IdleRelease is not a whole number of seconds from 0 to %1, so %2 seconds are used instead.</source>
-        <translation type="unfinished"></translation>
+        <source>The setting IdleRelease is not a whole number of seconds from 0 to %1, so %n seconds are used instead.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -664,7 +668,7 @@
 <context>
     <name>portal::Connection</name>
     <message>
-        <location filename="../src/portal/connection.cpp" line="+296"/>
+        <location filename="../src/portal/connection.cpp" line="+297"/>
         <source>the log-in landed on a page that is not one of the portal&apos;s send pages</source>
         <translation type="unfinished"></translation>
     </message>
@@ -856,11 +860,29 @@
         <source>Content: </source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <location line="+4"/>
+        <source>ok</source>
+        <extracomment>A send&apos;s outcome in the history: the portal took the message.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>failed</source>
+        <extracomment>A send&apos;s outcome in the history: the message did not go out.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>unsure</source>
+        <extracomment>A send&apos;s outcome in the history: the reply was lost, so the message may have gone.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>records::HistoryViewer</name>
     <message>
-        <location filename="../src/records/dialogs/history_viewer.cpp" line="+17"/>
+        <location filename="../src/records/dialogs/history_viewer.cpp" line="+20"/>
         <source>History Archive</source>
         <translation type="unfinished"></translation>
     </message>
@@ -884,10 +906,12 @@
         <source>Closes the history.</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <location line="+25"/>
-        <source>%1 more records are not shown.</source>
-        <translation type="unfinished"></translation>
+    <message numerus="yes">
+        <location line="+19"/>
+        <source>%n more records are not shown.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -69,7 +69,7 @@
     <message>
         <location line="+0"/>
         <source>Instruction: Push the button to send....</source>
-        <translation>Hinweis: Zum Senden den Knopf drücken....</translation>
+        <translation>Hinweis: Zum Senden auf „Senden !“ klicken....</translation>
     </message>
     <message>
         <location line="+50"/>
@@ -79,7 +79,7 @@
     <message>
         <location line="+0"/>
         <source>Instruction: You may send another message now!</source>
-        <translation>Hinweis: Sie können jetzt weitere Nachrichten senden!</translation>
+        <translation>Hinweis: Sie können jetzt eine weitere Nachricht senden!</translation>
     </message>
     <message>
         <location line="-67"/>
@@ -89,7 +89,7 @@
     <message>
         <location line="+1"/>
         <source>Instruction: Enter the number and content and wait until connected!</source>
-        <translation>Hinweis: Nummer und Text eingeben, bis zur Verbindung warten!</translation>
+        <translation>Hinweis: Nummer und Text eingeben und auf die Verbindung warten!</translation>
     </message>
     <message>
         <location line="+5"/>
@@ -99,38 +99,38 @@
     <message>
         <location line="+1"/>
         <source>Instruction: Enter the email and password and connect!</source>
-        <translation>Hinweis: E-Mail und Passwort eingeben, dann verbinden!</translation>
+        <translation>Hinweis: E-Mail-Adresse und Passwort eingeben, dann verbinden!</translation>
     </message>
     <message>
         <location line="+36"/>
         <source>Status: Portal unreachable!</source>
-        <translation>Status: Nicht erreichbar!</translation>
+        <translation>Status: Portal nicht erreichbar!</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Instruction: Check the network, then Connect again!</source>
-        <translation>Hinweis: Netzwerk prüfen, dann neu verbinden!</translation>
+        <translation>Hinweis: Netzwerk prüfen, dann erneut verbinden!</translation>
     </message>
     <message>
         <location line="+2"/>
         <location line="+41"/>
         <source>Status: Portal timed out!</source>
-        <translation>Status: Zeit abgelaufen!</translation>
+        <translation>Status: Zeitüberschreitung!</translation>
     </message>
     <message>
         <location line="-40"/>
         <source>Instruction: The portal did not answer in time. Connect again!</source>
-        <translation>Hinweis: Das Portal antwortete nicht rechtzeitig. Neu verbinden!</translation>
+        <translation>Hinweis: Das Portal hat nicht rechtzeitig geantwortet. Erneut verbinden!</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Status: Certificate refused!</source>
-        <translation>Status: Zert. abgelehnt!</translation>
+        <translation>Status: Zertifikat abgelehnt!</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Instruction: The portal could not prove who it is. Nothing was sent.</source>
-        <translation>Hinweis: Das Portal konnte sich nicht ausweisen. Nichts gesendet.</translation>
+        <translation>Hinweis: Das Portal konnte sich nicht ausweisen. Nichts wurde gesendet.</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -140,7 +140,7 @@
     <message>
         <location line="+1"/>
         <source>Instruction: Its pages are not as portal.ini describes them.</source>
-        <translation>Hinweis: Seine Seiten sind nicht, wie portal.ini sie beschreibt.</translation>
+        <translation>Hinweis: Die Seiten des Portals weichen von portal.ini ab.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -150,7 +150,7 @@
     <message>
         <location line="+1"/>
         <source>Instruction: The portal sent the log-in to another address. Nothing went there.</source>
-        <translation>Hinweis: Das Portal leitete die Anmeldung woandershin. Dorthin ging nichts.</translation>
+        <translation>Hinweis: Das Portal hat die Anmeldung umgeleitet; an die neue Adresse ging nichts.</translation>
     </message>
     <message>
         <location line="+36"/>
@@ -160,18 +160,18 @@
     <message>
         <location line="+1"/>
         <source> or error username and password</source>
-        <translation> oder Benutzername und Passwort falsch</translation>
+        <translation> oder E-Mail-Adresse oder Passwort falsch</translation>
     </message>
     <message>
         <location line="-82"/>
         <location line="+28"/>
         <source>Status: Connect failed!</source>
-        <translation>Status: Fehlgeschlagen!</translation>
+        <translation>Status: Anmeldung abgelehnt!</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Instruction: Check the email and password, then Connect again!</source>
-        <translation>Hinweis: E-Mail und Passwort prüfen, dann neu verbinden!</translation>
+        <translation>Hinweis: E-Mail-Adresse und Passwort prüfen, dann erneut verbinden!</translation>
     </message>
     <message>
         <location line="-29"/>
@@ -196,27 +196,27 @@
     <message>
         <location line="-43"/>
         <source>Status: Checking the outbox...</source>
-        <translation>Status: Prüfe Ausgang...</translation>
+        <translation>Status: Prüfe „Gesendet“...</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Instruction: No reply came; looking for the message in the outbox....</source>
-        <translation>Hinweis: Keine Antwort; suche die Nachricht im Postausgang....</translation>
+        <translation>Hinweis: Keine Antwort; suche die Nachricht im Ordner „Gesendet“....</translation>
     </message>
     <message>
         <location line="+44"/>
         <source>Status: Check the outbox!</source>
-        <translation>Status: Ausgang prüfen!</translation>
+        <translation>Status: „Gesendet“ prüfen!</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Instruction: Look at Track ur Messages before sending again!</source>
-        <translation>Hinweis: Vor dem Neusenden &apos;Nachrichten verfolgen&apos; ansehen!</translation>
+        <translation>Hinweis: Vor erneutem Senden unter „Nachrichten verfolgen“ nachsehen!</translation>
     </message>
     <message>
         <location line="+36"/>
         <source>The portal did not answer in time.</source>
-        <translation>Das Portal antwortete nicht rechtzeitig.</translation>
+        <translation>Das Portal hat nicht rechtzeitig geantwortet.</translation>
     </message>
     <message>
         <location line="-21"/>
@@ -236,12 +236,12 @@
     <message>
         <location line="+0"/>
         <source>Instruction: Have a rest until it is ok.......</source>
-        <translation>Hinweis: Kurz warten, bis es geklappt hat.......</translation>
+        <translation>Hinweis: Bitte warten, bis der Versand abgeschlossen ist.......</translation>
     </message>
     <message>
         <location line="+59"/>
         <source>Status: Gettng!</source>
-        <translation>Status: Hole ab!</translation>
+        <translation>Status: Rufe Posteingang ab!</translation>
     </message>
     <message>
         <location line="+0"/>
@@ -251,12 +251,12 @@
     <message>
         <location line="+1"/>
         <source>Status: Tracking!</source>
-        <translation>Status: Verfolge!</translation>
+        <translation>Status: Verfolge Nachrichten!</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Instruction: Wait until you see the messages status....</source>
-        <translation>Hinweis: Warten, bis der Nachrichtenstatus erscheint....</translation>
+        <translation>Hinweis: Warten, bis der Status der Nachrichten erscheint....</translation>
     </message>
     <message>
         <location line="+22"/>
@@ -333,17 +333,17 @@
     <message>
         <location line="+3"/>
         <source>Link: opens the portal&apos;s sign-up page in your web browser.</source>
-        <translation>Link: öffnet die Anmeldeseite des Portals in Ihrem Webbrowser.</translation>
+        <translation>Link: öffnet die Registrierungsseite des Portals in Ihrem Webbrowser.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Closes the dialog without logging in.</source>
-        <translation>Schließt den Dialog, ohne anzumelden.</translation>
+        <translation>Schließt den Dialog, ohne Sie anzumelden.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Logs in with this e-mail address and password.</source>
-        <translation>Meldet mit dieser E-Mail-Adresse und diesem Passwort an.</translation>
+        <translation>Meldet Sie mit dieser E-Mail-Adresse und diesem Passwort an.</translation>
     </message>
     <message>
         <location line="+32"/>
@@ -358,7 +358,7 @@
     <message>
         <location line="+28"/>
         <source>You must input the username and password!</source>
-        <translation>Bitte Benutzername und Passwort eingeben!</translation>
+        <translation>Bitte E-Mail-Adresse und Passwort eingeben!</translation>
     </message>
 </context>
 <context>
@@ -366,7 +366,7 @@
     <message>
         <location filename="../src/app/main.cpp" line="+75"/>
         <source>The folder %1 cannot be made: the records are read and written in %2.</source>
-        <translation>Der Ordner %1 kann nicht angelegt werden: Die Aufzeichnungen werden in %2 gelesen und geschrieben.</translation>
+        <translation>Der Ordner %1 kann nicht angelegt werden: Kontaktbuch und Sendeverlauf werden in %2 gelesen und geschrieben.</translation>
     </message>
 </context>
 <context>
@@ -424,12 +424,12 @@
     <message>
         <location line="+1"/>
         <source>Message received</source>
-        <translation>Empfangene Nachrichten</translation>
+        <translation>Posteingang</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Message have sent</source>
-        <translation>Gesendete Nachrichten</translation>
+        <translation>Sendeverlauf</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -454,7 +454,7 @@
     <message>
         <location line="+17"/>
         <source>&quot;Quorvalis!&quot; will minimize!</source>
-        <translation>&quot;Quorvalis!&quot; wird minimiert!</translation>
+        <translation>„Quorvalis!“ wird minimiert!</translation>
     </message>
     <message>
         <location line="+14"/>
@@ -521,7 +521,7 @@
     <message>
         <location line="+1"/>
         <source>The portal&apos;s inbox or outbox as text.</source>
-        <translation>Posteingang oder Postausgang des Portals als Text.</translation>
+        <translation>Der Posteingang oder der Ordner „Gesendet“ des Portals als Text.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -536,7 +536,7 @@
     <message>
         <location line="+2"/>
         <source>Logs in to the portal again.</source>
-        <translation>Meldet erneut beim Portal an.</translation>
+        <translation>Meldet Sie erneut beim Portal an.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -561,7 +561,7 @@
     <message>
         <location line="+3"/>
         <source>Shows the portal&apos;s outbox: what became of each message.</source>
-        <translation>Zeigt den Postausgang des Portals: was aus jeder Nachricht wurde.</translation>
+        <translation>Zeigt den Ordner „Gesendet“ des Portals: was aus jeder Nachricht wurde.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -618,15 +618,21 @@
         <source>The setting PortalDomain is not a plain host name, so the portal %1 is used instead.</source>
         <translation>Die Einstellung PortalDomain ist kein einfacher Rechnername, daher wird stattdessen das Portal %1 verwendet.</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location line="+6"/>
-        <source>The setting RequestTimeout is not a whole number of seconds from %1 to %2, so %3 seconds are used instead.</source>
-        <translation>Die Einstellung RequestTimeout ist keine ganze Zahl von Sekunden zwischen %1 und %2, daher werden stattdessen %3 Sekunden verwendet.</translation>
+        <source>The setting RequestTimeout is not a whole number of seconds from %1 to %2, so %n seconds are used instead.</source>
+        <translation>
+            <numerusform>Die Einstellung RequestTimeout ist keine ganze Zahl von Sekunden zwischen %1 und %2, daher wird stattdessen %n Sekunde verwendet.</numerusform>
+            <numerusform>Die Einstellung RequestTimeout ist keine ganze Zahl von Sekunden zwischen %1 und %2, daher werden stattdessen %n Sekunden verwendet.</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <location line="+9"/>
-        <source>The setting IdleRelease is not a whole number of seconds from 0 to %1, so %2 seconds are used instead.</source>
-        <translation>Die Einstellung IdleRelease ist keine ganze Zahl von Sekunden zwischen 0 und %1, daher werden stattdessen %2 Sekunden verwendet.</translation>
+        <source>The setting IdleRelease is not a whole number of seconds from 0 to %1, so %n seconds are used instead.</source>
+        <translation>
+            <numerusform>Die Einstellung IdleRelease ist keine ganze Zahl von Sekunden zwischen 0 und %1, daher wird stattdessen %n Sekunde verwendet.</numerusform>
+            <numerusform>Die Einstellung IdleRelease ist keine ganze Zahl von Sekunden zwischen 0 und %1, daher werden stattdessen %n Sekunden verwendet.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -658,13 +664,13 @@
     <message>
         <location line="+9"/>
         <source>&quot;%1&quot; is not a web address (http or https), so it was not opened.</source>
-        <translation>&quot;%1&quot; ist keine Webadresse (http oder https) und wurde daher nicht geöffnet.</translation>
+        <translation>„%1“ ist keine Webadresse (http oder https) und wurde daher nicht geöffnet.</translation>
     </message>
 </context>
 <context>
     <name>portal::Connection</name>
     <message>
-        <location filename="../src/portal/connection.cpp" line="+296"/>
+        <location filename="../src/portal/connection.cpp" line="+297"/>
         <source>the log-in landed on a page that is not one of the portal&apos;s send pages</source>
         <translation>die Anmeldung endete auf einer Seite, die keine Sendeseite des Portals ist</translation>
     </message>
@@ -691,18 +697,18 @@
     <message>
         <location line="-306"/>
         <source>A new log-in was made before the reply came; look at the outbox before sending again.</source>
-        <translation>Vor der Antwort wurde neu angemeldet; sehen Sie im Postausgang nach, bevor Sie erneut senden.</translation>
+        <translation>Vor der Antwort fand eine neue Anmeldung statt; sehen Sie im Ordner „Gesendet“ des Portals nach, bevor Sie erneut senden.</translation>
     </message>
     <message>
         <location line="+230"/>
         <location line="+158"/>
         <source>No reply came, and the outbox could not be read.</source>
-        <translation>Keine Antwort, und der Postausgang ließ sich nicht lesen.</translation>
+        <translation>Keine Antwort, und der Ordner „Gesendet“ ließ sich nicht lesen.</translation>
     </message>
     <message>
         <location line="-154"/>
         <source>No reply came, and the message is not in the outbox.</source>
-        <translation>Keine Antwort, und die Nachricht ist nicht im Postausgang.</translation>
+        <translation>Keine Antwort, und die Nachricht steht nicht im Ordner „Gesendet“.</translation>
     </message>
     <message>
         <location line="+101"/>
@@ -717,7 +723,7 @@
     <message>
         <location line="+15"/>
         <source>the portal did not answer in time</source>
-        <translation>das Portal antwortete nicht rechtzeitig</translation>
+        <translation>das Portal hat nicht rechtzeitig geantwortet</translation>
     </message>
 </context>
 <context>
@@ -753,7 +759,7 @@
     <message>
         <location line="+1"/>
         <source>Please select the name first, then enter the new info in &apos;Add Contact&apos;</source>
-        <translation>Bitte zuerst den Namen wählen, dann die neuen Angaben unter &apos;Kontakt hinzufügen&apos; eingeben</translation>
+        <translation>Bitte zuerst den Namen wählen, dann die neuen Angaben unter „Kontakt hinzufügen“ eingeben</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -821,7 +827,7 @@
     <message>
         <location line="+4"/>
         <source>Select contact person!</source>
-        <translation>Kontaktperson wählen!</translation>
+        <translation>Kontakt wählen!</translation>
     </message>
     <message>
         <location line="+11"/>
@@ -849,20 +855,38 @@
     <message>
         <location line="+1"/>
         <source>  Send </source>
-        <translation>  Versand: </translation>
+        <translation>  Ergebnis: </translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Content: </source>
         <translation>Inhalt: </translation>
     </message>
+    <message>
+        <location line="+4"/>
+        <source>ok</source>
+        <extracomment>A send&apos;s outcome in the history: the portal took the message.</extracomment>
+        <translation>gesendet</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>failed</source>
+        <extracomment>A send&apos;s outcome in the history: the message did not go out.</extracomment>
+        <translation>nicht gesendet</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>unsure</source>
+        <extracomment>A send&apos;s outcome in the history: the reply was lost, so the message may have gone.</extracomment>
+        <translation>ungewiss</translation>
+    </message>
 </context>
 <context>
     <name>records::HistoryViewer</name>
     <message>
-        <location filename="../src/records/dialogs/history_viewer.cpp" line="+17"/>
+        <location filename="../src/records/dialogs/history_viewer.cpp" line="+20"/>
         <source>History Archive</source>
-        <translation>Verlaufsarchiv</translation>
+        <translation>Sendeverlauf</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -872,7 +896,7 @@
     <message>
         <location line="+2"/>
         <source>History archive</source>
-        <translation>Verlaufsarchiv</translation>
+        <translation>Sendeverlauf</translation>
     </message>
     <message>
         <location line="+10"/>
@@ -882,12 +906,15 @@
     <message>
         <location line="+1"/>
         <source>Closes the history.</source>
-        <translation>Schließt den Verlauf.</translation>
+        <translation>Schließt den Sendeverlauf.</translation>
     </message>
-    <message>
-        <location line="+25"/>
-        <source>%1 more records are not shown.</source>
-        <translation>%1 weitere Einträge werden nicht angezeigt.</translation>
+    <message numerus="yes">
+        <location line="+19"/>
+        <source>%n more records are not shown.</source>
+        <translation>
+            <numerusform>%n weiterer Eintrag wird nicht angezeigt.</numerusform>
+            <numerusform>%n weitere Einträge werden nicht angezeigt.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

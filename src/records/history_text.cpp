@@ -25,6 +25,26 @@ struct HistoryLabels {
     QString time = label(QT_TRANSLATE_NOOP("records::HistoryText", "  Sendtime: "));
     QString status = label(QT_TRANSLATE_NOOP("records::HistoryText", "  Send "));
     QString content = label(QT_TRANSLATE_NOOP("records::HistoryText", "Content: "));
+    // The outcome words a record stores. Only what is shown is translated: the file keeps
+    // the word as written, which the command line and scripts read.
+    //: A send's outcome in the history: the portal took the message.
+    QString ok = label(QT_TRANSLATE_NOOP("records::HistoryText", "ok"));
+    //: A send's outcome in the history: the message did not go out.
+    QString failed = label(QT_TRANSLATE_NOOP("records::HistoryText", "failed"));
+    //: A send's outcome in the history: the reply was lost, so the message may have gone.
+    QString unsure = label(QT_TRANSLATE_NOOP("records::HistoryText", "unsure"));
+
+    // Any other word (a file from elsewhere) is shown as it stands.
+    QString shownStatus(const QString& stored) const
+    {
+        if (stored == QLatin1String("ok"))
+            return ok;
+        if (stored == QLatin1String("failed"))
+            return failed;
+        if (stored == QLatin1String("unsure"))
+            return unsure;
+        return stored;
+    }
 };
 
 void appendRecordLine(QString& text, const HistoryLabels& labels, qint64 number,
@@ -37,7 +57,7 @@ void appendRecordLine(QString& text, const HistoryLabels& labels, qint64 number,
     text.append(labels.time);
     text.append(record.SendTime.text());
     text.append(labels.status);
-    text.append(record.Status.text());
+    text.append(labels.shownStatus(record.Status.text()));
 }
 
 void appendContentLine(QString& text, const HistoryLabels& labels, const HistoryRecord& record)

@@ -10,7 +10,8 @@ class HistoryFile;
 
 // The line between records: 46 underscores.
 QString historySeparator();
-// "No.<n>Phonenum: <PhoneNum>  Sendtime: <SendTime>  Send <Status>".
+// "No.<n>Phonenum: <PhoneNum>  Sendtime: <SendTime>  Send <Status>", the stored status word
+// ("ok", "failed", "unsure") in the reader's language.
 QString historyRecordLine(qint64 number, const HistoryRecord& record);
 // "Content: <Content>", cut to 109 characters.
 QString historyContentLine(const HistoryRecord& record);

@@ -12,11 +12,14 @@
 #include "app/tray_presence.h"
 #include "platform/key_dir_fixture.h"
 #include "platform/ui/font_substitutes.h"
+#include "portal/outcomes.h"
 #include "records/contact_book.h"
 #include "records/dialogs/contact_editor.h"
 #include "records/dialogs/contact_picker.h"
 #include "records/dialogs/history_viewer.h"
+#include "records/dialogs/lines_view.h"
 #include "records/history_file.h"
+#include "records/history_record.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -25,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 #include <QTranslator>
@@ -32,8 +36,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -79,39 +85,138 @@ QStringList cutTexts(const QWidget& root)
     return cut;
 }
 
+// One message of the German translation, as the file holds it.
+struct GermanMessage {
+    QString context;
+    QString source;
+    bool numerus = false;
+    bool finished = true;
+    QStringList forms; // the translation; a count's singular and plural
+};
+
+std::vector<GermanMessage> germanMessages()
+{
+    QFile file(QStringLiteral(QV_TRANSLATIONS_DIR "/quorvalis_de.ts"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    std::vector<GermanMessage> messages;
+    QString context;
+    // A text's <byte> elements (a carriage return) are left out.
+    const auto text = [&xml] { return xml.readElementText(QXmlStreamReader::SkipChildElements); };
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = xml.name();
+        if (name == QLatin1String("name")) {
+            context = text();
+        } else if (name == QLatin1String("message")) {
+            GermanMessage message;
+            message.context = context;
+            message.numerus = xml.attributes().value("numerus") == QLatin1String("yes");
+            messages.push_back(message);
+        } else if (messages.empty()) {
+            continue;
+        } else if (name == QLatin1String("source")) {
+            messages.back().source = text();
+        } else if (name == QLatin1String("translation")) {
+            messages.back().finished = xml.attributes().value("type").isEmpty();
+            if (!messages.back().numerus)
+                messages.back().forms << text();
+        } else if (name == QLatin1String("numerusform")) {
+            messages.back().forms << text();
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return messages;
+}
+
 // The German status and instruction texts of the connection, from the translation itself:
 // {status texts, instruction texts}. An instruction that is only its prefix (a reason from
 // the portal follows) is left out.
 std::pair<QStringList, QStringList> germanStatusTexts()
 {
-    QFile file(QStringLiteral(QV_TRANSLATIONS_DIR "/quorvalis_de.ts"));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    QXmlStreamReader xml(&file);
-    QString context;
-    QString source;
     QStringList statuses;
     QStringList instructions;
-    // A text's <byte> elements (a carriage return) are left out: no status text has one.
-    const auto text = [&xml] { return xml.readElementText(QXmlStreamReader::SkipChildElements); };
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
+    for (const GermanMessage& message : germanMessages()) {
+        if (message.context != QLatin1String("app::ConnectionTexts") || message.forms.isEmpty())
             continue;
-        if (xml.name() == QLatin1String("name"))
-            context = text();
-        else if (xml.name() == QLatin1String("source"))
-            source = text();
-        else if (xml.name() == QLatin1String("translation") &&
-                 context == QLatin1String("app::ConnectionTexts")) {
-            const QString german = text();
-            if (source.startsWith(QLatin1String("Status: ")))
-                statuses << german;
-            else if (source.startsWith(QLatin1String("Instruction: ")) &&
-                     source != QLatin1String("Instruction: "))
-                instructions << german;
+        if (message.source.startsWith(QLatin1String("Status: ")))
+            statuses << message.forms.constFirst();
+        else if (message.source.startsWith(QLatin1String("Instruction: ")) &&
+                 message.source != QLatin1String("Instruction: "))
+            instructions << message.forms.constFirst();
+    }
+    return {statuses, instructions};
+}
+
+// The placeholders of a text, sorted: %1 to %99, %L1 and the like, %n.
+QStringList placeholders(const QString& text)
+{
+    static const QRegularExpression kPlaceholder(QStringLiteral("%(n|L?\\d+)"));
+    QStringList found;
+    for (const QRegularExpressionMatch& match : kPlaceholder.globalMatch(text))
+        found << match.captured();
+    found.sort();
+    return found;
+}
+
+TEST(GermanTranslation, EveryTextIsFinishedKeepsItsPlaceholdersAndQuotesOneWay)
+{
+    // Typewriter quotes, double or single around a word: the German texts quote „so“.
+    static const QRegularExpression kOtherQuotes(QStringLiteral("\"|'[^']*'"));
+    const std::vector<GermanMessage> messages = germanMessages();
+    EXPECT_GE(messages.size(), 170U);
+    for (const GermanMessage& message : messages) {
+        SCOPED_TRACE((message.context + QStringLiteral(": ") + message.source).toStdString());
+        EXPECT_TRUE(message.finished);
+        // German has two forms of a count: one, and every other.
+        EXPECT_EQ(message.forms.size(), message.numerus ? 2 : 1);
+        for (const QString& german : message.forms) {
+            EXPECT_FALSE(german.isEmpty());
+            EXPECT_EQ(placeholders(german), placeholders(message.source)) << german.toStdString();
+            EXPECT_FALSE(german.contains(kOtherQuotes)) << german.toStdString();
         }
     }
-    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-    return {statuses, instructions};
+}
+
+TEST(GermanTranslation, EveryTextUsesTheGlossarysTerm)
+{
+    // A text that speaks of the thing in English says it with the glossary's German term
+    // (translations/GLOSSARY-de.md).
+    struct Term {
+        const char* english; // a pattern, in any letter case
+        const char* german;  // a pattern the translation matches
+    };
+    const Term terms[] = {
+        // The portal's sent messages are never the "Postausgang", which on German phones
+        // holds what still waits to go out.
+        {"outbox", "^(?!.*[Aa]usgang).*„Gesendet“"},
+        {"waiting message", "Postausgang"},
+        {"inbox", "Posteingang"},
+        {"log-in|log in|logging in|sign in", "[Aa]nmeld|anzumelden|angemeldet|[Mm]eldet .* an\\b"},
+        {"sign-up", "Registrier"},
+        {"certificate", "Zertifikat"},
+        {"history", "Sendeverlauf"},
+        {"timed out", "Zeitüberschreitung"},
+        // The account is named by its e-mail address.
+        {"username", "^(?!.*Benutzername)"},
+        {"records", "^(?!.*Aufzeichnung)"},
+    };
+    const std::vector<GermanMessage> messages = germanMessages();
+    for (const Term& term : terms) {
+        const QRegularExpression english(QString::fromUtf8(term.english),
+                                         QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpression german(QString::fromUtf8(term.german));
+        ASSERT_TRUE(english.isValid() && german.isValid()) << term.english;
+        for (const GermanMessage& message : messages) {
+            if (!message.source.contains(english))
+                continue;
+            for (const QString& form : message.forms)
+                EXPECT_TRUE(form.contains(german))
+                    << term.english << ": " << message.source.toStdString() << " -> "
+                    << form.toStdString();
+        }
+    }
 }
 
 class GermanTextsTest : public StripHomeTest {
@@ -175,6 +280,76 @@ TEST_F(GermanTextsTest, TheDialogsHoldTheirTexts)
     for (const auto& window : windows)
         EXPECT_EQ(cutTexts(*window).join(QStringLiteral("; ")).toStdString(), "")
             << window->objectName().toStdString();
+}
+
+TEST_F(GermanTextsTest, TheHistoryShowsItsOutcomesInGermanWhileTheFileKeepsItsWords)
+{
+    using Kind = portal::SendReport::Kind;
+    struct Case {
+        QString status; // as a send of that outcome records it
+        const char* stored;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {portal::recordStatus(Kind::Sent), "ok", "gesendet"},
+        {portal::recordStatus(Kind::Failed), "failed", "nicht gesendet"},
+        {portal::recordStatus(Kind::Unsure), "unsure", "ungewiss"},
+        // A word this program never writes is shown as it stands.
+        {QStringLiteral("queued"), "queued", "queued"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        QFile file(QStringLiteral("rec.dat"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.close();
+        records::HistoryFile history;
+        history.append(QStringLiteral("5551234"), QStringLiteral("Hallo"), c.status);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray written = file.readAll();
+        file.close();
+        ASSERT_EQ(written.size(), records::kHistoryRecordSize);
+        records::HistoryRecord record{};
+        std::memcpy(&record, written.constData(), sizeof record);
+        EXPECT_EQ(record.Status.text(), QLatin1String(c.stored));
+
+        records::HistoryViewer viewer(history);
+        const auto* lines = viewer.findChild<records::LinesView*>(QStringLiteral("historyText"));
+        ASSERT_NE(lines, nullptr);
+        EXPECT_TRUE(lines->line(1).startsWith(QStringLiteral("Nr.1Nummer: 5551234  Sendezeit: ")))
+            << lines->line(1).toStdString();
+        EXPECT_TRUE(
+            lines->line(1).endsWith(QStringLiteral("  Ergebnis: ") + QString::fromUtf8(c.shown)))
+            << lines->line(1).toStdString();
+        EXPECT_EQ(lines->line(2), QStringLiteral("Inhalt: Hallo"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), written);
+    }
+}
+
+TEST_F(GermanTextsTest, RecordsLeftOutOfTheHistoryAreCountedInTheirPluralForm)
+{
+    // Sparse files, so they cost no disk: records beyond what the list offers.
+    struct Case {
+        qint64 leftOut;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {1, "1 weiterer Eintrag wird nicht angezeigt."},
+        {3, "3 weitere Einträge werden nicht angezeigt."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.leftOut);
+        QFile file(QStringLiteral("rec.dat"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(file.resize((records::HistoryLines::kMaxRecords + c.leftOut) *
+                                records::kHistoryRecordSize));
+        file.close();
+        records::HistoryFile history;
+        records::HistoryViewer viewer(history);
+        const auto* lines = viewer.findChild<records::LinesView*>(QStringLiteral("historyText"));
+        ASSERT_NE(lines, nullptr);
+        EXPECT_EQ(lines->line(lines->lineCount() - 1), QString::fromUtf8(c.shown));
+    }
 }
 
 } // namespace

@@ -976,10 +976,14 @@ def sni_tray_on_x11(d):
 
 def german_session(d):
     """Started under LANG=de_DE.UTF-8, the program speaks German: the login dialog, its
-    warnings, the drawn popup menu, the strip, and Qt's own texts (a text box's edit
-    menu)."""
+    warnings, the drawn popup menu, the strip, the send history (its outcomes in German,
+    the file's words untouched), and Qt's own texts (a text box's edit menu)."""
     d.start()
     d.write_settings()
+    write_records(d)
+    rec = os.path.join(d.work, "rec.dat")
+    with open(rec, "rb") as f:
+        rec_before = f.read()
     d.start_app(LANG="de_DE.UTF-8")
 
     dialog_window = d.wait_window("Zugangsdaten!", 120)
@@ -990,9 +994,9 @@ def german_session(d):
         expect(caption in texts, "the login dialog shows " + repr(caption))
     d.screenshot("login-de")
     d.click_node(d.button("Abbrechen", dialog))
-    expect_equal(d.message_box(), "Bitte Benutzername und Passwort eingeben!", "the warning")
+    expect_equal(d.message_box(), "Bitte E-Mail-Adresse und Passwort eingeben!", "the warning")
     d.dismiss_message_box()
-    expect_equal(d.message_box(), '"Quorvalis!" wird minimiert!', "the start-up notice")
+    expect_equal(d.message_box(), "„Quorvalis!“ wird minimiert!", "the start-up notice")
     d.dismiss_message_box()
     wait_for("the strip to hide itself", lambda: d.main_window() is None, 30)
 
@@ -1001,8 +1005,8 @@ def german_session(d):
     d.click(*d.tray_icon(), button=3)
     items = d.wait_menu()
     expect_equal(sorted(items), sorted(["Fenster anzeigen", "Verbinden", "Kontakte",
-                                        "Kontakt wählen", "Empfangene Nachrichten",
-                                        "Gesendete Nachrichten", "Nachrichten verfolgen",
+                                        "Kontakt wählen", "Posteingang",
+                                        "Sendeverlauf", "Nachrichten verfolgen",
                                         "Hilfe", "Über Quorvalis!", "Beenden"]),
                  "the popup menu's items")
     time.sleep(0.3)  # it unrolls
@@ -1017,12 +1021,31 @@ def german_session(d):
     d.wait_status("Status: Getrennt", 20)
     strip_node = d.window_node("Quorvalis!")
     labels = {d.name(n) for n in d.nodes(strip_node)}
-    expect("Hinweis: E-Mail und Passwort eingeben, dann verbinden!" in labels,
+    expect("Hinweis: E-Mail-Adresse und Passwort eingeben, dann verbinden!" in labels,
            "the instruction in German")
     expect(d.find(lambda n: d.name(n) == "Senden !", strip_node) is not None,
            "the Send button in German")
     expect_equal(d.text(number_box(d)), "Nummer eingeben", "the number box at start")
     d.screenshot("strip-de")
+
+    # The send history (the menu's sixth item): the outcomes read in German, while rec.dat
+    # keeps the words it was written with.
+    d.tray_menu("Message have sent")
+    d.wait_window("Sendeverlauf")
+    viewer = d.window_node("Sendeverlauf")
+    memo = wait_for("the history text",
+                    lambda: d.find(lambda n: d.role(n) == "text" and "Nr.1" in d.text(n),
+                                   viewer), 20)
+    lines = d.text(memo).replace("\r", "").split("\n")
+    expect(lines[1].startswith("Nr.1Nummer: +15557770  Sendezeit: 12/14/26 9:15:02 AM")
+           and lines[1].endswith("  Ergebnis: gesendet"), "the first record reads " + repr(lines[1]))
+    expect(lines[4].endswith("  Ergebnis: nicht gesendet"),
+           "the second record reads " + repr(lines[4]))
+    d.screenshot("history-de")
+    d.click_node(d.button("&Schließen", viewer))
+    d.wait_no_window("Sendeverlauf", 20)
+    with open(rec, "rb") as f:
+        expect(f.read() == rec_before, "rec.dat unchanged by the viewer")
 
     # Qt's own texts: the number box's edit menu.
     d.watch_menus()

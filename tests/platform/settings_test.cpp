@@ -100,7 +100,9 @@ TEST_F(PortalDomainSetting, RequestTimeoutIsWholeSecondsInRangeAndABadOneIsRepor
         const std::vector<QString> shown = startUpReports();
         EXPECT_EQ(shown.size(), c.reported ? 1U : 0U);
         if (c.reported && !shown.empty()) {
-            EXPECT_TRUE(shown.front().contains(QStringLiteral("RequestTimeout")));
+            EXPECT_EQ(shown.front(), QStringLiteral("The setting RequestTimeout is not a whole "
+                                                    "number of seconds from 1 to 3600, so 60 "
+                                                    "seconds are used instead."));
         }
     }
 }
@@ -181,7 +183,9 @@ TEST_F(PortalDomainSetting, IdleReleaseIsWholeSecondsFromZeroAndABadOneIsReporte
         platform::setMessageHook({});
         ASSERT_EQ(shown.size(), c.reported ? 1U : 0U);
         if (c.reported) {
-            EXPECT_TRUE(shown.front().contains(QStringLiteral("IdleRelease")));
+            EXPECT_EQ(shown.front(), QStringLiteral("The setting IdleRelease is not a whole "
+                                                    "number of seconds from 0 to 86400, so 60 "
+                                                    "seconds are used instead."));
         }
     }
 }

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <climits>
 #include <cstring>
 
 #include <unistd.h>
@@ -224,14 +225,26 @@ TEST_F(HistoryViewerTest, ChosenLinesAreCopiedWhole)
 
 TEST_F(HistoryViewerTest, RecordsBeyondWhatAListCanNumberAreCountedAsLeftOut)
 {
-    // Sparse, so it costs no disk: three records more than the list offers.
-    writeSparseHistory((HistoryLines::kMaxRecords + 3) * kHistoryRecordSize);
-    HistoryViewer dlg(history);
-    EXPECT_TRUE(messages.empty());
-    LinesView* view = memo(dlg);
-    ASSERT_EQ(view->lineCount(), 3 * HistoryLines::kMaxRecords + 2);
-    EXPECT_EQ(view->line(view->lineCount() - 2), kSeparator);
-    EXPECT_EQ(view->line(view->lineCount() - 1), QStringLiteral("3 more records are not shown."));
+    // Sparse, so it costs no disk: records more than the list offers, the second count more
+    // than an int holds.
+    struct Case {
+        qint64 leftOut;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {3, "3 more records are not shown."},
+        {qint64(INT_MAX) + 1, "2147483648 more records are not shown."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        writeSparseHistory((HistoryLines::kMaxRecords + c.leftOut) * kHistoryRecordSize);
+        HistoryViewer dlg(history);
+        EXPECT_TRUE(messages.empty());
+        LinesView* view = memo(dlg);
+        ASSERT_EQ(view->lineCount(), 3 * HistoryLines::kMaxRecords + 2);
+        EXPECT_EQ(view->line(view->lineCount() - 2), kSeparator);
+        EXPECT_EQ(view->line(view->lineCount() - 1), QLatin1String(c.shown));
+    }
 }
 
 TEST_F(HistoryViewerTest, CloseClosesIt)

@@ -28,19 +28,19 @@ void reportUnusableSettings()
     if (invalid)
         showMessage(QCoreApplication::translate("platform::SettingsCheck",
                                                 "The setting RequestTimeout is not a whole number "
-                                                "of seconds from %1 to %2, so %3 seconds are used "
-                                                "instead.")
+                                                "of seconds from %1 to %2, so %n seconds are used "
+                                                "instead.",
+                                                nullptr, seconds)
                         .arg(kMinRequestTimeout)
-                        .arg(kMaxRequestTimeout)
-                        .arg(seconds));
+                        .arg(kMaxRequestTimeout));
     const int idle = idleReleaseSeconds(&invalid);
     if (invalid)
         showMessage(QCoreApplication::translate("platform::SettingsCheck",
                                                 "The setting IdleRelease is not a whole number "
-                                                "of seconds from 0 to %1, so %2 seconds are used "
-                                                "instead.")
-                        .arg(kMaxIdleRelease)
-                        .arg(idle));
+                                                "of seconds from 0 to %1, so %n seconds are used "
+                                                "instead.",
+                                                nullptr, idle)
+                        .arg(kMaxIdleRelease));
 }
 
 } // namespace platform

@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+#include <climits>
+
 namespace records {
 
 HistoryViewer::HistoryViewer(HistoryFile& history, QWidget* owner)
@@ -43,6 +46,17 @@ void HistoryViewer::loadLines(HistoryFile& history)
     m_historyText->setLines(shownLineCount(), [this](int index) { return lineAt(index); });
 }
 
+QString HistoryViewer::leftOutText(std::int64_t count)
+{
+    // A count takes an int; one beyond (a file of some 400 GB) is written in full over it,
+    // as every count that large takes the same plural form.
+    const int n = static_cast<int>(std::min<std::int64_t>(count, INT_MAX));
+    QString text = tr("%n more records are not shown.", nullptr, n);
+    if (count > n)
+        text.replace(QString::number(n), QString::number(count));
+    return text;
+}
+
 int HistoryViewer::shownLineCount() const
 {
     const auto lines = static_cast<int>(m_lines.lineCount());
@@ -53,8 +67,7 @@ int HistoryViewer::shownLineCount() const
 QString HistoryViewer::lineAt(int index)
 {
     if (index >= m_lines.lineCount())
-        return m_cutPending ? QString()
-                            : tr("%1 more records are not shown.").arg(m_lines.leftOut());
+        return m_cutPending ? QString() : leftOutText(m_lines.leftOut());
     try {
         return m_lines.line(index);
     } catch (const IoError& error) {

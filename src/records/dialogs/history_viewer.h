@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <cstdint>
+
 class QGroupBox;
 class QPushButton;
 
@@ -25,6 +27,8 @@ private:
     void loadLines(HistoryFile& history);
     QString lineAt(int index);
     int shownLineCount() const;
+    // The last line when records are left out: how many, in the plural form of the count.
+    static QString leftOutText(std::int64_t count);
 
     QGroupBox* m_archiveBox;
     LinesView* m_historyText;
