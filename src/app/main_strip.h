@@ -159,11 +159,13 @@ private:
     void onReady(portal::Readiness why);
     void onMailboxArrived(const QString& pageText);
     void openMailbox(portal::MailboxKind kind);
+    void followStep();
+    bool typesKeys(const QWidget* control) const;
+    bool keyAsksForPopup(QEvent* event);
     // A modal box, shown from the event loop once the step that asked for it is over.
     void showMessageLater(const QString& text);
 
-    // The outer height, title bar and border included where the platform tells them.
-    void setOuterHeight(int height);
+    void setStripHeight(int clientHeight);
     // The envelope's blink phase, which the tray icon follows where it can.
     void setEnvelopeShown(bool shown);
     // Width in pixels that the mailbox text gives a line of text.
