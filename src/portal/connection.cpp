@@ -500,12 +500,13 @@ void Connection::becomeReady(Readiness why)
 // Why a post never left, for the user, with the browser's own name for it.
 QString Connection::notSentReason() const
 {
+    // What happened first: the strip's panel may cut the browser's name for it.
     const QString why = m_load.error == PageLoad::Error::Certificate ? tr("Certificate refused")
                                                                      : tr("Portal unreachable");
     const QString detail = m_load.errorText.isEmpty()
                                ? QString()
                                : QStringLiteral(" (%1)").arg(oneLine(m_load.errorText));
-    return tr("%1%2; the message was not sent.").arg(why, detail);
+    return tr("%1; the message was not sent%2.").arg(why, detail);
 }
 
 QString Connection::refusalReasonOrDefault() const

@@ -267,8 +267,8 @@ TEST_F(FaultPortalTest, APostThatNeverLeftIsNotSentAndOneCutAfterThePostIsSettle
     };
     const Row rows[] = {
         {"refused before the post", "gone=8000", "failed", 0,
-         QStringLiteral("Status: Send failed! | Instruction: Portal unreachable "
-                        "(net::ERR_PROXY_CONNECTION_FAILED); the message was not sent.")},
+         QStringLiteral("Status: Send failed! | Instruction: Portal unreachable; the message "
+                        "was not sent (net::ERR_PROXY_CONNECTION_FAILED).")},
         {"reset after the post, the message taken", "dropAfterSend=5551111", "ok", 1, kSendOk},
         {"closed after the post, the message not taken", "drop=1", "failed", 1,
          QStringLiteral("Status: Send failed! | Instruction: No reply came, and the message is "

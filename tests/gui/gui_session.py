@@ -334,6 +334,7 @@ def first_start_and_remembered(d):
            "the protecting key is the user's alone")
 
     # Second start: the password box filled, the box ticked; Enter connects.
+    logins_before = len([r for r in d.requests() if r.get("path") == "/session.asp"])
     d.start_app()
     d.wait_window("Username and Password!", 120)
     node = d.window_node("Username and Password!")
@@ -348,9 +349,9 @@ def first_start_and_remembered(d):
     d.key("Return")
     d.wait_status("Status: Connected!", 120)
     logins = [r for r in d.requests() if r.get("path") == "/session.asp"]
-    expect_equal(len(logins), 2, "log-ins so far")
-    expect_equal((d.field(logins[1], "username"), d.field(logins[1], "password"),
-                  logins[1]["note"]), (email, password, "login-ok"),
+    expect_equal(len(logins), logins_before + 1, "log-ins so far")
+    expect_equal((d.field(logins[-1], "username"), d.field(logins[-1], "password"),
+                  logins[-1]["note"]), (email, password, "login-ok"),
                  "the second log-in used the remembered credentials")
     d.screenshot("reconnected")
 
@@ -435,8 +436,11 @@ def express_inbox_then_send(d):
             d.click_in(strip_window, 400, 35)
         else:
             d.click_node(number_box(d))
+        d.watch_menus()
         d.key(*keys)
         d.open_menu()
+        expect_equal(sorted(d.wait_menu()), sorted(d.POPUP_ITEMS),
+                     "the menu %s opens from %s" % (keys[0], where))
         d.key("Escape")
         wait_for("the popup to close", lambda: not d.popup_is_open(), 10)
     expect("x" not in d.text(number_box(d)), "the key went to the menu, not the number box")

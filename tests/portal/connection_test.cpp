@@ -1141,11 +1141,11 @@ TEST_F(ConnectionTest, APostThatNeverLeftIsNotSentAndOnlyOneThatMayHaveGoneIsSet
         const SendReport& report = rig.recorder.sends[0];
         EXPECT_EQ(report.kind, Sent::NotSent);
         EXPECT_FALSE(report.settled);
-        EXPECT_TRUE(report.reason.endsWith(QStringLiteral("; the message was not sent.")))
+        EXPECT_TRUE(report.reason.contains(
+            QStringLiteral("; the message was not sent (%1).").arg(row.load.errorText)))
             << report.reason.toStdString();
         if (row.load.error == PageLoad::Error::Network) {
-            EXPECT_TRUE(report.reason.startsWith(
-                QStringLiteral("Portal unreachable (%1)").arg(row.load.errorText)))
+            EXPECT_TRUE(report.reason.startsWith(QStringLiteral("Portal unreachable;")))
                 << report.reason.toStdString();
         }
         // The input is free: the next message goes at once.
