@@ -221,6 +221,9 @@ void MainStrip::createInputControls()
 
     m_envelope = named(new QLabel(m_inputPanel), "envelope");
     const QPixmap picture = envelopePicture();
+    m_envelopePicture = picture;
+    m_blankEnvelope = QPixmap(picture.size());
+    m_blankEnvelope.fill(Qt::transparent);
     m_envelope->setPixmap(picture);
     m_envelope->setGeometry(2, 3, picture.width(), picture.height());
     m_envelope->setToolTip(tr("Click to get message!"));
@@ -704,7 +707,10 @@ void MainStrip::stopWorkingSign()
 
 void MainStrip::setEnvelopeShown(bool shown)
 {
-    m_envelope->setVisible(shown);
+    // The picture blinks, not the label: a hidden label would let a click fall through to
+    // the panel behind it every other half second.
+    m_envelopeShown = shown;
+    m_envelope->setPixmap(shown ? m_envelopePicture : m_blankEnvelope);
     // Where the tray is a panel's item the strip is mostly hidden: the icon blinks too.
     if (m_trayIcon != nullptr)
         m_trayIcon->setBlinkShown(shown);

@@ -7,6 +7,7 @@
 #include "records/contact_book.h"
 #include "records/history_file.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 #include <memory>
@@ -105,6 +106,9 @@ public:
     // Whether the next blink tick shows the envelope (or hides it); a test starts the blink
     // from a known phase.
     void setEnvelopeShowsNext(bool shows) { m_envelopeShowsNext = shows; }
+    // Whether the envelope's picture is shown at this blink phase (the label itself always
+    // is, and takes clicks).
+    bool envelopeShown() const { return m_envelopeShown; }
 
 signals:
     // The window has been closed (Exit, the system menu's Close, Alt+F4): the program ends.
@@ -212,6 +216,9 @@ private:
     TrayPresence* m_trayPresence = nullptr;
 
     bool m_envelopeShowsNext = false;
+    bool m_envelopeShown = true;
+    QPixmap m_envelopePicture;
+    QPixmap m_blankEnvelope;
     StartupHide m_startupHide = StartupHide::None;
 };
 

@@ -344,8 +344,11 @@ TEST_F(MainStripTest, TheEnvelopeBlinksWhileTheTimerRuns)
     window->setEnvelopeShowsNext(false);
     window->startWorkingSign();
 
-    QTRY_VERIFY_WITH_TIMEOUT(window->envelope()->isHidden(), 800);
-    QTRY_VERIFY_WITH_TIMEOUT(!window->envelope()->isHidden(), 800);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->envelopeShown(), 800);
+    // The picture blinks; the envelope stays there and takes a click in either phase. (Once
+    // the label itself was hidden, and a click fell through every other half second.)
+    EXPECT_FALSE(window->envelope()->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(window->envelopeShown(), 800);
     EXPECT_TRUE(window->isVisible());
 }
 
