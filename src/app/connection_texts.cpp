@@ -77,12 +77,19 @@ StatusTexts ConnectionTexts::sendEnded(const portal::SendReport& report)
         return {tr("Status: Send OK!"), tr("Instruction: You may send another message now!")};
     case portal::SendReport::Kind::Refused:
     case portal::SendReport::Kind::Failed:
+    case portal::SendReport::Kind::NotSent:
         return {tr("Status: Send failed!"), tr("Instruction: ") + report.reason};
     case portal::SendReport::Kind::Unsure:
         return {tr("Status: Check the outbox!"),
                 tr("Instruction: Look at Track ur Messages before sending again!")};
     }
     return {};
+}
+
+StatusTexts ConnectionTexts::recordFailed()
+{
+    return {tr("Status: Not recorded!"),
+            tr("Instruction: rec.dat could not be written. Connect to go on!")};
 }
 
 StatusTexts ConnectionTexts::mailboxAsked(portal::MailboxKind kind)
@@ -142,9 +149,13 @@ StatusFollower::StatusFollower(const portal::Connection& connection, QObject* pa
 
 void StatusFollower::onSendEnded(const portal::SendReport& report)
 {
-    // A record that could not be written stops everything; its error box says so.
-    if (report.record == portal::SendReport::Record::Failed)
+    // A record that could not be written stops everything; its error box says why, and
+    // the strip no longer says a send is under way.
+    if (report.record == portal::SendReport::Record::Failed) {
+        m_afterSend.reset();
+        emit changed(ConnectionTexts::recordFailed());
         return;
+    }
     // Said once the send form is up again (a message that went on the standard family says
     // so once its form is back), but at once when settled: the outcome was long in coming.
     m_afterSend = ConnectionTexts::sendEnded(report);

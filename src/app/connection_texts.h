@@ -34,6 +34,8 @@ public:
     // message box says it instead (no credentials, the send form missing).
     static std::optional<StatusTexts> loginEnded(const portal::LoginOutcome& outcome);
     static StatusTexts sendEnded(const portal::SendReport& report);
+    // A send's record could not be written: nothing goes until Connect.
+    static StatusTexts recordFailed();
     static StatusTexts mailboxAsked(portal::MailboxKind kind);
     static StatusTexts mailboxTimedOut();
 

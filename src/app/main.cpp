@@ -3,6 +3,7 @@
 #include "app/translations.h"
 #include "cli/cli.h"
 #include "cli/entry.h"
+#include "cli/exit_codes.h"
 #include "platform/diagnostics.h"
 #include "platform/process_limits.h"
 #include "platform/records_folder.h"
@@ -18,6 +19,8 @@
 #include <QDir>
 
 #include <chrono>
+#include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -59,6 +62,10 @@ int main(int argc, char** argv)
         return cli::run(argc, argv);
     portal::prepareWebEngineEnvironment();
     QApplication app(argc, argv);
+    // Qt has taken its own options out: anything left but the desktop entry's option is a
+    // mistake, said as the command line says one, never a window started with it unseen.
+    if (const std::optional<int> code = cli::rejectLeftOverArguments(argc, argv))
+        return *code;
     QApplication::setQuitOnLastWindowClosed(false);
     // One copy per user and display: a later start shows the running copy's strip and ends.
     app::RunningCopy runningCopy;
@@ -66,6 +73,16 @@ int main(int argc, char** argv)
         return 0;
     platform::installFontSubstitutes();
     app::installTranslations(app);
+    // Chromium would end at its first page: said in the window and on the terminal, and the
+    // program ends as the command line's send does when nothing could be decided.
+    if (const QString refusal = portal::sandboxRefusal(); !refusal.isEmpty()) {
+        std::fprintf(stderr, "quorvalis: %s\n", qUtf8Printable(refusal));
+        platform::showMessage(
+            QCoreApplication::translate("app::Main", "Quorvalis cannot start its embedded browser: "
+                                                     "%1.")
+                .arg(refusal));
+        return cli::kExitUndecided;
+    }
     platform::reportUnusableSettings();
 
     // Started from the desktop menu: the records live in a folder of their own, not in

@@ -31,6 +31,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -56,8 +57,10 @@ const QColor kPaleGreen(208, 255, 208);
 const QColor kNavy(0, 0, 128);
 
 constexpr int kClientWidth = 546;
+// The strip's heights without its frame: compact, and with the mailbox text open (the
+// designed 71 and 198 pixels, less the designed 27-pixel title bar and border).
 constexpr int kCompactClientHeight = 44;
-constexpr int kCompactOuterHeight = 71;
+constexpr int kOpenClientHeight = 198 - 27;
 constexpr int kStatusBarHeight = 18;
 // The buttons' designed widths and right edges; a two-pixel frame each side of a caption.
 constexpr int kSendButtonWidth = 48;
@@ -120,6 +123,16 @@ MainStrip::MainStrip(std::unique_ptr<Session> own, Session* shared, QWidget* par
     createControls();
     createPopupMenu();
     describeStripControls(*this);
+    // A click on the strip outside its controls (the status bar, the tool bar) puts the
+    // focus on the strip itself, where any key opens the popup menu.
+    setFocusPolicy(Qt::ClickFocus);
+    for (QWidget* control : findChildren<QWidget*>()) {
+        // The strip's own controls only (not the popup menu, a window of its own); the
+        // three below are watched already.
+        if (control->window() == this && control != m_numberEdit && control != m_sendButton &&
+            control != m_envelope)
+            control->installEventFilter(this);
+    }
 
     // No task-bar button while a notification icon can bring the strip back; an ordinary
     // window, which a task bar lists, while there is none.
@@ -176,6 +189,9 @@ void MainStrip::createMailboxArea()
     m_mailboxText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_mailboxText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_mailboxText->setFont(sansSerifFont(13));
+    // Shown with the mailbox area only: hidden, it takes no focus and no keys meant for the
+    // strip.
+    m_mailboxText->hide();
     paint(m_mailboxText, QPalette::Base, kSkyBlue);
     paint(m_mailboxText, QPalette::Text, Qt::blue);
 }
@@ -213,6 +229,9 @@ void MainStrip::createInputControls()
 
     m_envelope = named(new QLabel(m_inputPanel), "envelope");
     const QPixmap picture = envelopePicture();
+    m_envelopePicture = picture;
+    m_blankEnvelope = QPixmap(picture.size());
+    m_blankEnvelope.fill(Qt::transparent);
     m_envelope->setPixmap(picture);
     m_envelope->setGeometry(2, 3, picture.width(), picture.height());
     m_envelope->setToolTip(tr("Click to get message!"));
@@ -253,7 +272,9 @@ void MainStrip::createStatusBar()
 void MainStrip::createCloseMailboxButton()
 {
     m_closeMailboxButton = named(new QPushButton(tr("&Close"), this), "closeMailboxButton");
-    m_closeMailboxButton->setFont(platform::legacyFont(QStringLiteral("MS Serif"), 8));
+    // The dialog font, as every other caption of the strip: the designed 8-pixel serif is
+    // unreadable on today's screens.
+    m_closeMailboxButton->setFont(sansSerifFont(11));
     // Widened to the left where its caption needs it.
     const int closeWidth = platform::captionWidth(
         *m_closeMailboxButton, m_closeMailboxButton->text(), kCloseButtonWidth, kButtonFrames);
@@ -382,19 +403,22 @@ void MainStrip::send()
                 .arg(platform::characterSample(outside)));
         return;
     }
+    // Send is pressable only while a send form is up; should a press come at any other
+    // moment (a log-in under way, the portal unreachable), nothing is posted and nothing
+    // changes: a strip that waited for a send nobody made would wait for ever.
+    if (!m_connection.readyForSend())
+        return;
     closeInput();
-    // Without a send form up nothing is posted; the strip waits as for a send, and the
-    // log-in under way opens it again.
-    if (!m_connection.send(number, message)) {
-        onSendStarted();
-        setStatus(ConnectionTexts::sending());
-    }
+    if (!m_connection.send(number, message))
+        openInput();
 }
 
 void MainStrip::closeMailboxArea()
 {
-    setOuterHeight(kCompactOuterHeight);
+    setStripHeight(kCompactClientHeight);
     m_closeMailboxButton->hide();
+    // Nothing of the text (its scroll bar, the focus) stays behind in the compact strip.
+    m_mailboxText->hide();
 }
 
 void MainStrip::showWindow()
@@ -483,6 +507,9 @@ bool MainStrip::event(QEvent* event)
 
 bool MainStrip::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ContextMenu) &&
+        keyAsksForPopup(event))
+        return true;
     if (watched == m_numberEdit && event->type() == QEvent::MouseMove)
         clearPlaceholder();
     else if (watched == m_envelope && event->type() == QEvent::MouseButtonPress)
@@ -503,7 +530,30 @@ void MainStrip::closeEvent(QCloseEvent* event)
 void MainStrip::keyPressEvent(QKeyEvent* event)
 {
     QWidget::keyPressEvent(event);
-    keyPressedOnWindow(*this, *m_popupMenu);
+    keyPressedOnWindow(*this, *m_popupMenu, *event,
+                       [this](const QWidget* focus) { return typesKeys(focus); });
+}
+
+// The number box and the message field take typed keys for themselves.
+bool MainStrip::typesKeys(const QWidget* control) const
+{
+    return control == m_numberEdit || control == m_messageField ||
+           control == m_messageField->lineEdit();
+}
+
+// The Menu key and Shift+F10 anywhere in the strip open its popup menu, never a text box's
+// own edit menu (that one stays on the right mouse button).
+bool MainStrip::keyAsksForPopup(QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        if (!isContextMenuKey(*static_cast<QKeyEvent*>(event)))
+            return false;
+    } else if (event->type() != QEvent::ContextMenu ||
+               static_cast<QContextMenuEvent*>(event)->reason() != QContextMenuEvent::Keyboard) {
+        return false;
+    }
+    popupForKey(*this, *m_popupMenu);
+    return true;
 }
 
 void MainStrip::openPopupFromEnvelope(const QPoint& pressInEnvelope)
@@ -519,12 +569,11 @@ void MainStrip::resizeEvent(QResizeEvent* event)
     m_statusBar->setGeometry(0, height() - kStatusBarHeight, width(), kStatusBarHeight);
 }
 
-void MainStrip::setOuterHeight(int outerHeight)
+// The strip's own height, whatever frame the window manager draws around it: the compact
+// strip is always as high as at its start, however thick the title bar.
+void MainStrip::setStripHeight(int clientHeight)
 {
-    int decoration = frameGeometry().height() - geometry().height();
-    if (decoration <= 0) // no frame known yet (or none at all): the designed title bar
-        decoration = kCompactOuterHeight - kCompactClientHeight;
-    setFixedSize(kClientWidth, outerHeight - decoration);
+    setFixedSize(kClientWidth, clientHeight);
 }
 
 void MainStrip::connectToConnection()
@@ -545,6 +594,11 @@ void MainStrip::connectToConnection()
 
 void MainStrip::onLoginStarted(portal::LoginStart how)
 {
+    // No send form until this log-in brings one: Send and the mailbox items wait for it
+    // (the number and the message stay open for typing).
+    m_sendButton->setEnabled(false);
+    setMailboxAvailable(portal::MailboxKind::Inbox, false);
+    setMailboxAvailable(portal::MailboxKind::Outbox, false);
     if (how == portal::LoginStart::Connect)
         startWorkingSign();
 }
@@ -559,6 +613,24 @@ void MainStrip::onLoginEnded(const portal::LoginOutcome& outcome)
     } else if (outcome.at == At::SendForm) {
         showMessageLater(ConnectionTexts::sendFormMissingMessage());
     }
+    followStep();
+}
+
+// Without a session (a log-in that could not go on, a record that could not be written)
+// nothing can be sent or asked of the portal until Connect: Send and the mailbox items wait
+// for the next send form, the number and the message stay open, nothing blinks.
+void MainStrip::followStep()
+{
+    using portal::Step;
+    const Step step = m_connection.step();
+    if (step == Step::Ready || step == Step::Waiting)
+        return;
+    m_sendButton->setEnabled(false);
+    m_numberEdit->setEnabled(true);
+    m_messageField->setEnabled(true);
+    setMailboxAvailable(portal::MailboxKind::Inbox, false);
+    setMailboxAvailable(portal::MailboxKind::Outbox, false);
+    stopWorkingSign();
 }
 
 // The login dialog runs from the event loop, never inside the step that asked for it; a
@@ -593,8 +665,8 @@ void MainStrip::onSendEnded(const portal::SendReport& report)
         // The connection stops with the error; Connect goes on.
         QTimer::singleShot(0, this,
                            [text = report.recordError] { platform::showErrorReport(text); });
-        return;
     }
+    followStep();
 }
 
 void MainStrip::onReady(portal::Readiness why)
@@ -644,7 +716,10 @@ void MainStrip::stopWorkingSign()
 
 void MainStrip::setEnvelopeShown(bool shown)
 {
-    m_envelope->setVisible(shown);
+    // The picture blinks, not the label: a hidden label would let a click fall through to
+    // the panel behind it every other half second.
+    m_envelopeShown = shown;
+    m_envelope->setPixmap(shown ? m_envelopePicture : m_blankEnvelope);
     // Where the tray is a panel's item the strip is mostly hidden: the icon blinks too.
     if (m_trayIcon != nullptr)
         m_trayIcon->setBlinkShown(shown);
@@ -670,7 +745,8 @@ std::optional<portal::SendId> MainStrip::sendRelayed(const QString& number, cons
 
 void MainStrip::openMailboxArea()
 {
-    setOuterHeight(198);
+    setStripHeight(kOpenClientHeight);
+    m_mailboxText->show();
     m_closeMailboxButton->show();
 }
 

@@ -7,6 +7,7 @@
 #include "records/contact_book.h"
 #include "records/history_file.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 #include <memory>
@@ -109,6 +110,9 @@ public:
     // Whether the next blink tick shows the envelope (or hides it); a test starts the blink
     // from a known phase.
     void setEnvelopeShowsNext(bool shows) { m_envelopeShowsNext = shows; }
+    // Whether the envelope's picture is shown at this blink phase (the label itself always
+    // is, and takes clicks).
+    bool envelopeShown() const { return m_envelopeShown; }
 
 signals:
     // The window has been closed (Exit, the system menu's Close, Alt+F4): the program ends.
@@ -163,11 +167,13 @@ private:
     void onReady(portal::Readiness why);
     void onMailboxArrived(const QString& pageText);
     void openMailbox(portal::MailboxKind kind);
+    void followStep();
+    bool typesKeys(const QWidget* control) const;
+    bool keyAsksForPopup(QEvent* event);
     // A modal box, shown from the event loop once the step that asked for it is over.
     void showMessageLater(const QString& text);
 
-    // The outer height, title bar and border included where the platform tells them.
-    void setOuterHeight(int height);
+    void setStripHeight(int clientHeight);
     // The envelope's blink phase, which the tray icon follows where it can.
     void setEnvelopeShown(bool shown);
     // Width in pixels that the mailbox text gives a line of text.
@@ -215,6 +221,9 @@ private:
     DesktopNotices* m_desktopNotices = nullptr;
 
     bool m_envelopeShowsNext = false;
+    bool m_envelopeShown = true;
+    QPixmap m_envelopePicture;
+    QPixmap m_blankEnvelope;
     StartupHide m_startupHide = StartupHide::None;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QWidget>
 
@@ -77,11 +78,8 @@ void popupAtTrayPoint(QMenu& popup, const QWidget& window, const QPoint& hostPoi
         popup.popup(window.pos());
 }
 
-void keyPressedOnWindow(QWidget& window, QMenu& popup)
+void popupForKey(QWidget& window, QMenu& popup)
 {
-    const QWidget* focus = QApplication::focusWidget();
-    if (focus != nullptr && focus != &window && window.isAncestorOf(focus))
-        return;
     // Where the compositor places windows the program knows the pointer only while it is
     // over one of its windows; elsewhere the menu opens below the window.
     const QPoint cursor = QCursor::pos();
@@ -89,6 +87,37 @@ void keyPressedOnWindow(QWidget& window, QMenu& popup)
         popup.popup(window.mapToGlobal(QPoint(0, window.height())));
     else
         popup.popup(cursor);
+}
+
+bool isContextMenuKey(const QKeyEvent& key)
+{
+    return key.key() == Qt::Key_Menu ||
+           (key.key() == Qt::Key_F10 && key.modifiers() == Qt::ShiftModifier);
+}
+
+void keyPressedOnWindow(QWidget& window, QMenu& popup, const QKeyEvent& key,
+                        const std::function<bool(const QWidget*)>& typesKeys)
+{
+    switch (key.key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+        // The first half of a combination (Shift+F10 among them), not a key of its own.
+        return;
+    default:
+        break;
+    }
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus != nullptr && focus != &window && window.isAncestorOf(focus) && typesKeys(focus))
+        return;
+    popupForKey(window, popup);
 }
 
 QPoint envelopePressPopupPoint(const QPoint& windowFrameTopLeft, const QPoint& pressInEnvelope)

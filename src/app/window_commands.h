@@ -3,6 +3,9 @@
 #include <QPoint>
 #include <Qt>
 
+#include <functional>
+
+class QKeyEvent;
 class QMenu;
 class QWidget;
 
@@ -43,12 +46,21 @@ bool compositorPlacesWindows();
 // otherwise.
 void popupAtTrayPoint(QMenu& popup, const QWidget& window, const QPoint& hostPoint);
 
-// A key pressed on the main window: after the key's own handling the popup opens at the
-// cursor, but only when the window itself, not one of its controls, has the focus (a key
-// a control leaves unhandled travels on to the window too). The caller runs the default
-// key handling first. Where the compositor places windows and the pointer is not over the
-// window, the popup opens below the window.
-void keyPressedOnWindow(QWidget& window, QMenu& popup);
+// A key that reached the main window: after the key's own handling the popup opens at the
+// cursor, when the window itself has the focus or a control that left the key unhandled
+// (a read-only text, a button), but never from a control where keys type
+// (`typesKeys(focus)`), nor for a modifier alone. The caller runs the default key handling
+// first. Where the compositor places windows and the pointer is not over the window, the
+// popup opens below the window.
+void keyPressedOnWindow(QWidget& window, QMenu& popup, const QKeyEvent& key,
+                        const std::function<bool(const QWidget*)>& typesKeys);
+
+// Opens the popup menu at the cursor (below the window where the compositor places windows
+// and the pointer is elsewhere): a key's way to the menu.
+void popupForKey(QWidget& window, QMenu& popup);
+
+// Whether a key asks for a context menu: the Menu key, or Shift+F10.
+bool isContextMenuKey(const QKeyEvent& key);
 
 // Where a press at `pressInEnvelope` (the envelope's own coordinates) opens the popup: the
 // window's outer top-left plus the press plus (10, 25).

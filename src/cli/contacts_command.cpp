@@ -169,12 +169,20 @@ SavedContacts saveContacts(records::ContactBook& book, const QList<exchange::Con
     return saved;
 }
 
-// The closing line: what was added, skipped, cut and left unwritten; the exit code.
-int reportSaved(const exchange::ContactPlan& plan, const SavedContacts& saved)
+// How the closing line counts: an import names every count, a single contact only what
+// became of it.
+enum class Summary { Every, WhatHappened };
+
+// The closing line: what was added, skipped, cut and left unwritten; the exit code. A
+// contact given on the command line and skipped for a problem is bad input, as any other
+// (2); an imported one is something that did not go through (1).
+int reportSaved(const exchange::ContactPlan& plan, const SavedContacts& saved, Summary kind)
 {
     QStringList summary{counted(saved.added, "added", "added")};
-    summary << counted(plan.duplicates, "duplicate skipped", "duplicates skipped");
-    summary << counted(plan.skipped, "skipped with a problem", "skipped with problems");
+    if (kind == Summary::Every || plan.duplicates > 0)
+        summary << counted(plan.duplicates, "duplicate skipped", "duplicates skipped");
+    if (kind == Summary::Every || plan.skipped > 0)
+        summary << counted(plan.skipped, "skipped with a problem", "skipped with problems");
     if (plan.cut > 0)
         summary << counted(plan.cut, "cut", "cut");
     if (saved.failure != 0) {
@@ -184,12 +192,16 @@ int reportSaved(const exchange::ContactPlan& plan, const SavedContacts& saved)
     }
     out() << summary.join(QLatin1String(", ")) << '\n';
     out().flush();
-    return saved.failure != 0 || plan.skipped > 0 ? kExitFailed : kExitOk;
+    if (saved.failure != 0)
+        return kExitFailed;
+    if (plan.skipped > 0)
+        return kind == Summary::WhatHappened ? kExitUsage : kExitFailed;
+    return kExitOk;
 }
 
 // Adds the entries as the contact editor saves a contact, one record after the other, and
 // reports what was skipped, cut and added.
-int addContacts(const QList<exchange::ContactEntry>& entries, bool cut)
+int addContacts(const QList<exchange::ContactEntry>& entries, bool cut, Summary kind)
 {
     // A missing book is made by the first save.
     if (const auto end = recordFileEnd(records::kContactFileName, std::nullopt))
@@ -206,7 +218,7 @@ int addContacts(const QList<exchange::ContactEntry>& entries, bool cut)
     for (const exchange::ContactReport& report : plan.reports)
         err() << '"' << printable(report.who) << "\": " << printable(report.problem) << '\n';
     err().flush();
-    return reportSaved(plan, saveContacts(book, plan.toAdd));
+    return reportSaved(plan, saveContacts(book, plan.toAdd), kind);
 }
 
 QCommandLineOption cutOption()
@@ -237,7 +249,8 @@ int addContact(const QStringList& arguments)
         return usageError(command, QStringLiteral("give a NAME and a NUMBER"));
     if (const QString problem = exchange::checkPhoneNumber(given.at(1)).problem; !problem.isEmpty())
         return usageError(command, problem);
-    return addContacts({exchange::ContactEntry{given.at(0), given.at(1)}}, parser.isSet(cut));
+    return addContacts({exchange::ContactEntry{given.at(0), given.at(1)}}, parser.isSet(cut),
+                       Summary::WhatHappened);
 }
 
 // The address book's text, without its byte order mark; nothing when it cannot be read
@@ -245,6 +258,10 @@ int addContact(const QStringList& arguments)
 std::optional<QString> readAddressBook(const QString& path)
 {
     QFile file(path);
+    if (!QFileInfo::exists(path)) {
+        complain(QStringLiteral("%1: does not exist").arg(path));
+        return std::nullopt;
+    }
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
         complain(QStringLiteral("%1: cannot be read%2")
                      .arg(path, QFileInfo(path).isDir() ? QStringLiteral(" (a folder)")
@@ -275,7 +292,9 @@ int importContacts(const QStringList& arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Adds the contacts of an address book to the contact book (ctinfo.dat, made when "
-        "missing).\nFILE is a vCard 3.0 or 4.0 file (one contact per TEL, named by FN or N) or "
+        "missing).\nFILE is a vCard 3.0 or 4.0 file (one contact a card, named by FN or N, with "
+        "its "
+        "first mobile TEL, else its first TEL) or "
         "UTF-8 CSV whose first line names a name column (name, full name, display name) "
         "and a number column (number, phone, mobile, tel, ...). Numbers are stored plain, "
         "as by 'contacts add'. Contacts already there are skipped and counted; one that "
@@ -299,7 +318,7 @@ int importContacts(const QStringList& arguments)
         complain(QStringLiteral("%1: %2").arg(path, source.error));
         return kExitUsage;
     }
-    return addContacts(source.entries, parser.isSet(cut));
+    return addContacts(source.entries, parser.isSet(cut), Summary::Every);
 }
 
 int removeContact(const QStringList& arguments)

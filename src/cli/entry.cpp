@@ -1,5 +1,10 @@
 #include "cli/entry.h"
 
+#include "cli/command_line.h"
+#include "cli/console.h"
+
+#include <QString>
+
 #include <string_view>
 
 namespace cli {
@@ -45,6 +50,20 @@ bool isQtOption(std::string_view argument)
 bool asksForRecordsFolder(const char* firstArgument)
 {
     return firstArgument && std::string_view(firstArgument) == kRecordsInDocumentsOption;
+}
+
+std::optional<int> rejectLeftOverArguments(int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (i == 1 && asksForRecordsFolder(argv[i]))
+            continue;
+        const std::string_view argument(argv[i]);
+        const QString shown = printable(QString::fromLocal8Bit(argv[i]));
+        return usageError(QString(), argument.starts_with('-')
+                                         ? QStringLiteral("unknown option '%1'").arg(shown)
+                                         : QStringLiteral("unexpected argument '%1'").arg(shown));
+    }
+    return std::nullopt;
 }
 
 bool isCommandLine(const char* firstArgument)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 namespace cli {
 
 // Whether a start with this first argument is for the command line: everything but one of
@@ -14,5 +16,11 @@ inline constexpr char kRecordsInDocumentsOption[] = "--records-in-documents";
 
 // Whether a start with this first argument asks for the records folder.
 bool asksForRecordsFolder(const char* firstArgument);
+
+// The window's arguments once Qt has taken its own options out of them: anything but the
+// desktop entry's option (first) is a usage error, told on standard error as the command
+// line tells one ("quorvalis: unknown option '--bogus'"); its exit code then, nothing when
+// the arguments are the window's.
+std::optional<int> rejectLeftOverArguments(int argc, const char* const* argv);
 
 } // namespace cli

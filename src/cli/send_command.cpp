@@ -14,6 +14,7 @@
 #include "portal/credentials.h"
 #include "portal/loaded_browser.h"
 #include "portal/portal_origins.h"
+#include "portal/webengine/webengine_environment.h"
 #include "records/history_file.h"
 #include "records/io_error.h"
 #include "records/record_file.h"
@@ -108,6 +109,12 @@ void sayWhenNothingIsRecorded(bool quiet)
 int sendToEach(const portal::Credentials& credentials, const SendRequest& request,
                const QString& domain, const portal::PortalContract& contract)
 {
+    // The browser would end at once, saying only that in its own words: the user is told
+    // what is wrong and how to mend it, before anything goes.
+    if (const QString refusal = portal::sandboxRefusal(); !refusal.isEmpty()) {
+        complain(refusal + QStringLiteral("; nothing was sent"));
+        return kExitUndecided;
+    }
     int exitCode = kExitFailed;
     portal::LoadedBrowser page;
     // The page reaches the portal's hosts, by the contract's scheme, and nothing else.

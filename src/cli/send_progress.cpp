@@ -126,7 +126,8 @@ void SendProgress::sendEnded(const portal::SendReport& report)
     using Kind = portal::SendReport::Kind;
     if (m_done || m_current >= m_numbers.size())
         return;
-    m_anyFailed = m_anyFailed || report.kind == Kind::Refused || report.kind == Kind::Failed;
+    m_anyFailed = m_anyFailed || report.kind == Kind::Refused || report.kind == Kind::Failed ||
+                  report.kind == Kind::NotSent;
     m_anyUnsure = m_anyUnsure || report.kind == Kind::Unsure;
     tell(portal::outcomeWord(report.kind), report.reason, report.time);
     ++m_current;

@@ -73,12 +73,10 @@ ContactSource readVCard(const QString& text)
         return {{}, QStringLiteral("not a vCard: ") + book.error};
     ContactSource source;
     for (const VCardContact& card : book.cards) {
-        // A card without a number still counts: it is reported rather than lost in silence.
-        const QString name = importedText(card.name);
-        if (card.numbers.isEmpty())
-            source.entries << ContactEntry{name, QString()};
-        for (const QString& number : card.numbers)
-            source.entries << ContactEntry{name, importedText(number)};
+        // One contact a card, with its mobile number where it has one: a name the book held
+        // twice, with two numbers, could not be sent to by name. A card without a number
+        // still counts: it is reported rather than lost in silence.
+        source.entries << ContactEntry{importedText(card.name), importedText(card.chosenNumber())};
     }
     return source;
 }

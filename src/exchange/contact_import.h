@@ -16,7 +16,8 @@ struct ContactSource {
     QString error;
 };
 
-// The entries of an address book: a vCard (its name and each TEL, one entry per number) when
+// The entries of an address book: a vCard (one entry a card: its name and its first mobile
+// TEL, else its first TEL) when
 // the text starts with BEGIN:VCARD or the file is named *.vcf / *.vcard, otherwise CSV
 // whose header names a name column and a number column. Names and numbers are trimmed, and
 // a "'" that a guarded CSV export put before a formula start is dropped (unguardedCell).

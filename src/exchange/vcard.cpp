@@ -139,6 +139,23 @@ QString telephoneNumber(const Property& property)
     return unescapeText(value).trimmed();
 }
 
+// Whether a TEL is typed a mobile's: TYPE=CELL (also within a list, TYPE="voice,cell",
+// and given more than once), or a bare CELL as vCard 2.1 writes it.
+bool isMobile(const Property& property)
+{
+    for (const QString& param : property.params) {
+        if (param == QLatin1String("CELL"))
+            return true;
+        if (!param.startsWith(QLatin1String("TYPE=")))
+            continue;
+        QString types = param.mid(5);
+        types.remove(QLatin1Char('"'));
+        if (types.split(QLatin1Char(',')).contains(QLatin1String("CELL")))
+            return true;
+    }
+    return false;
+}
+
 // A property inside a card: the name and numbers it gives go into card, the name that N
 // spells into spokenName. Why the text is not a card that is read, or empty.
 QString readCardProperty(const Property& property, VCardContact& card, QString& spokenName)
@@ -156,13 +173,23 @@ QString readCardProperty(const Property& property, VCardContact& card, QString& 
             spokenName = nameFromParts(property.value);
     } else if (property.name == QLatin1String("TEL")) {
         const QString number = telephoneNumber(property);
-        if (!number.isEmpty())
-            card.numbers << number;
+        if (number.isEmpty())
+            return QString();
+        if (card.mobile < 0 && isMobile(property))
+            card.mobile = card.numbers.size();
+        card.numbers << number;
     }
     return QString();
 }
 
 } // namespace
+
+QString VCardContact::chosenNumber() const
+{
+    if (numbers.isEmpty())
+        return QString();
+    return numbers.at(mobile >= 0 ? mobile : 0);
+}
 
 bool looksLikeVCard(const QString& text)
 {

@@ -8,10 +8,17 @@ namespace exchange {
 
 // One card of a vCard file: its formatted name (FN, or the name its N spells when it has
 // no FN) and each telephone number (TEL), in the order they appear.
+
 struct VCardContact {
     QString name;
     QStringList numbers;
+    // Which of the numbers is the first one typed a mobile (TYPE=CELL); -1 when none is.
+    qsizetype mobile = -1;
     int line = 0; // where the card begins, counted from 1
+
+    // The number the card is taken with: its first mobile number, else its first number;
+    // empty when it has none.
+    QString chosenNumber() const;
 };
 
 struct VCardBook {

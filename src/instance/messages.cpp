@@ -21,7 +21,8 @@ const QString kTime = QStringLiteral("time");
 
 constexpr portal::SendReport::Kind kSendKinds[] = {
     portal::SendReport::Kind::Sent, portal::SendReport::Kind::Refused,
-    portal::SendReport::Kind::Failed, portal::SendReport::Kind::Unsure};
+    portal::SendReport::Kind::Failed, portal::SendReport::Kind::Unsure,
+    portal::SendReport::Kind::NotSent};
 constexpr portal::LoginOutcome::Kind kLoginKinds[] = {
     portal::LoginOutcome::Kind::Accepted,     portal::LoginOutcome::Kind::Refused,
     portal::LoginOutcome::Kind::Unreachable,  portal::LoginOutcome::Kind::CertificateRefused,

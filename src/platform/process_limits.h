@@ -6,4 +6,8 @@ namespace platform {
 // run, and a core file would write it to disk. Called once at start.
 void disableCoreDumps();
 
+// Whether the process runs with the administrator's rights (root); never on Windows, where
+// nothing of this program depends on it.
+bool runningAsRoot();
+
 } // namespace platform

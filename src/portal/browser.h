@@ -27,6 +27,9 @@ struct PageLoad {
     // The browser's own name for what went wrong ("net::ERR_CONNECTION_REFUSED"); empty
     // when nothing did.
     QString errorText;
+    // The browser's own code for a network failure (Chromium's net::Error, -102 for a
+    // refused connection); 0 when it told none.
+    int netError = 0;
 
     bool failed() const { return error != Error::None; }
     bool operator==(const PageLoad&) const = default;

@@ -3,6 +3,7 @@
 #include "platform/charset.h"
 #include "platform/diagnostics.h"
 #include "portal/browser.h"
+#include "portal/net_errors.h"
 #include "portal/reply_reading.h"
 #include "portal/requests.h"
 #include "portal/send_outcome.h"
@@ -386,6 +387,10 @@ void Connection::readExpressPage(const request::ExpressPage& page)
 
 void Connection::readSendReply(const request::Send& send)
 {
+    // A post that never left this computer cannot be at the portal: it is not sent, and
+    // the outbox, which cannot hold it, is not asked.
+    if (m_load.failed() && requestReach(m_load) == RequestReach::NeverLeft)
+        return endSend(send, SendReport::Kind::NotSent, notSentReason(), false);
     // A reply that never came, or came broken, says nothing about the message: the outbox
     // is asked instead. A page the portal answered (a refusal, a 4xx) is judged as it reads.
     const bool noAnswer =
@@ -490,6 +495,18 @@ void Connection::becomeReady(Readiness why)
 {
     if (m_step == Step::Ready)
         emit ready(why);
+}
+
+// Why a post never left, for the user, with the browser's own name for it.
+QString Connection::notSentReason() const
+{
+    // What happened first: the strip's panel may cut the browser's name for it.
+    const QString why = m_load.error == PageLoad::Error::Certificate ? tr("Certificate refused")
+                                                                     : tr("Portal unreachable");
+    const QString detail = m_load.errorText.isEmpty()
+                               ? QString()
+                               : QStringLiteral(" (%1)").arg(oneLine(m_load.errorText));
+    return tr("%1; the message was not sent%2.").arg(why, detail);
 }
 
 QString Connection::refusalReasonOrDefault() const

@@ -142,6 +142,7 @@ private:
     void abandon(const Request& request);
     bool signedOut() const;
     QString refusalReasonOrDefault() const;
+    QString notSentReason() const;
 
     Browser& m_browser;
     records::HistorySink& m_history;

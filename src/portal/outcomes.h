@@ -46,6 +46,8 @@ struct SendReport {
         Refused, // the portal answered that it did not send it
         Failed,  // no reply, and the outbox does not hold the message
         Unsure,  // no reply, and the outbox could not be read
+        NotSent, // the post never left this computer (the portal or its proxy could not be
+                 // reached): the portal cannot have it, and its outbox is not asked
     };
     // What became of its record in the history, written before the outcome is told.
     enum class Record {
@@ -67,9 +69,9 @@ struct SendReport {
     QString recordError;
 };
 
-// The status a send's record carries: "ok", "failed" or "unsure".
+// The status a send's record carries: "ok", "failed" (refused, failed, not sent) or "unsure".
 QString recordStatus(SendReport::Kind kind);
-// The word a front end names an outcome by: "ok", "refused", "failed", "unsure".
+// The word a front end names an outcome by: "ok", "refused", "failed", "unsure", "not sent".
 QString outcomeWord(SendReport::Kind kind);
 QString outcomeWord(LoginOutcome::Kind kind);
 

@@ -25,6 +25,7 @@ QString recordStatus(SendReport::Kind kind)
         return QStringLiteral("ok");
     case SendReport::Kind::Refused:
     case SendReport::Kind::Failed:
+    case SendReport::Kind::NotSent:
         return QStringLiteral("failed");
     case SendReport::Kind::Unsure:
         return QStringLiteral("unsure");
@@ -43,6 +44,8 @@ QString outcomeWord(SendReport::Kind kind)
         return QStringLiteral("failed");
     case SendReport::Kind::Unsure:
         return QStringLiteral("unsure");
+    case SendReport::Kind::NotSent:
+        return QStringLiteral("not sent");
     }
     return QStringLiteral("failed");
 }

@@ -183,6 +183,10 @@ TEST_F(MainStripTest, TheStripHasItsControlsAndMenuAsDesigned)
     EXPECT_EQ(window->envelope()->toolTip(), QStringLiteral("Click to get message!"));
     EXPECT_TRUE(window->mailboxText()->isReadOnly());
     EXPECT_TRUE(window->closeMailboxButton()->isHidden());
+    // The mailbox's Close button is captioned in the dialog font, as Send (once in a tiny
+    // serif).
+    EXPECT_EQ(window->closeMailboxButton()->font(), window->sendButton()->font());
+    EXPECT_TRUE(window->mailboxText()->isHidden());
     EXPECT_TRUE(window->pageArea()->isHidden());
     EXPECT_EQ(window->blinkTimer()->interval(), 500);
     EXPECT_EQ(window->trayIcon()->toolTip(), QStringLiteral("Quorvalis!"));
@@ -340,8 +344,11 @@ TEST_F(MainStripTest, TheEnvelopeBlinksWhileTheTimerRuns)
     window->setEnvelopeShowsNext(false);
     window->startWorkingSign();
 
-    QTRY_VERIFY_WITH_TIMEOUT(window->envelope()->isHidden(), 800);
-    QTRY_VERIFY_WITH_TIMEOUT(!window->envelope()->isHidden(), 800);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->envelopeShown(), 800);
+    // The picture blinks; the envelope stays there and takes a click in either phase. (Once
+    // the label itself was hidden, and a click fell through every other half second.)
+    EXPECT_FALSE(window->envelope()->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(window->envelopeShown(), 800);
     EXPECT_TRUE(window->isVisible());
 }
 
@@ -361,11 +368,14 @@ TEST_F(MainStripTest, CompletedPagesAndCommandsReachTheConnection)
     window->inboxAction()->trigger();
     EXPECT_EQ(browser.requests.last().url, portalHost("3") + QStringLiteral("/sms/inbox.asp"));
     EXPECT_FALSE(window->closeMailboxButton()->isHidden());
-    const int decoration = window->frameGeometry().height() - window->height();
-    EXPECT_EQ(window->height() + (decoration > 0 ? decoration : 27), 198);
+    EXPECT_FALSE(window->mailboxText()->isHidden());
+    // The designed 198 and 71 pixels, less the designed title bar: the strip's own height
+    // comes back whatever frame a window manager draws.
+    EXPECT_EQ(window->height(), 198 - 27);
     QTest::mouseClick(window->closeMailboxButton(), Qt::LeftButton);
     EXPECT_TRUE(window->closeMailboxButton()->isHidden());
-    EXPECT_EQ(window->height() + (decoration > 0 ? decoration : 27), 71);
+    EXPECT_TRUE(window->mailboxText()->isHidden());
+    EXPECT_EQ(window->height(), 71 - 27);
 
     // The mailbox page, then the express page that the view switches back to.
     QStringList page;
@@ -424,6 +434,82 @@ TEST_F(MainStripTest, ASendThatDidNotGoOutFreesTheInputAndSaysWhy)
     browser.complete(QStringLiteral("message the world"), QString());
     EXPECT_TRUE(window->sendButton()->isEnabled());
     EXPECT_EQ(window->statusText(), QStringLiteral("Status: Send OK!"));
+}
+
+// Send and the mailbox items wait for a send form: while a log-in is under way and after
+// one that could not go on, pressing Send posts nothing and changes nothing; a Connect that
+// goes through brings every item back. (Once Send stayed pressable after an unreachable
+// portal, the strip then said "Sending" for good, and the mailbox items stayed greyed.)
+TEST_F(MainStripTest, SendAndTheMailboxItemsWaitForASendFormAndComeBackWithIt)
+{
+    auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
+    EXPECT_FALSE(window->sendButton()->isEnabled());
+    browser.complete(QStringLiteral("go ahead"), portalHost("3") + QStringLiteral("/sms/xsms.asp"));
+    ASSERT_TRUE(window->sendButton()->isEnabled());
+
+    const auto waits = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_FALSE(window->sendButton()->isEnabled());
+        EXPECT_FALSE(window->inboxAction()->isEnabled());
+        EXPECT_FALSE(window->outboxAction()->isEnabled());
+        EXPECT_TRUE(window->connectAction()->isEnabled());
+        EXPECT_TRUE(window->numberEdit()->isEnabled());
+        EXPECT_TRUE(window->messageField()->isEnabled());
+        const QString status = window->statusText();
+        const qsizetype requests = browser.requests.size();
+        window->sendButton()->click(); // even were it pressable
+        EXPECT_EQ(browser.requests.size(), requests);
+        EXPECT_EQ(window->statusText(), status);
+    };
+    window->connectAction()->trigger();
+    waits("a log-in under way");
+    browser.fail({portal::PageLoad::Error::Network, 0,
+                  QStringLiteral("net::ERR_PROXY_CONNECTION_FAILED"), -130});
+    EXPECT_EQ(window->statusText(), QStringLiteral("Status: Portal unreachable!"));
+    EXPECT_FALSE(window->blinkTimer()->isActive());
+    waits("the portal unreachable");
+
+    window->connectAction()->trigger();
+    browser.complete(QStringLiteral("go ahead"), portalHost("3") + QStringLiteral("/sms/xsms.asp"));
+    EXPECT_EQ(window->statusText(), QStringLiteral("Status: Connected!"));
+    for (QAction* item : window->popupMenu()->actions())
+        EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
+    EXPECT_TRUE(window->sendButton()->isEnabled());
+}
+
+// The Menu key and Shift+F10 open the drawn popup from the number box (never the box's own
+// edit menu); any key opens it from the strip itself; in the number box other keys type.
+TEST_F(MainStripTest, KeysOpenTheDrawnPopupButTypeInTheNumberBox)
+{
+    auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const struct {
+        QWidget* focus;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool opens;
+    } rows[] = {
+        {window->numberEdit(), Qt::Key_Menu, Qt::NoModifier, true},
+        {window->numberEdit(), Qt::Key_F10, Qt::ShiftModifier, true},
+        {window->messageField(), Qt::Key_Menu, Qt::NoModifier, true},
+        {window->numberEdit(), Qt::Key_F10, Qt::NoModifier, false},
+        {window->numberEdit(), Qt::Key_X, Qt::NoModifier, false},
+        {window.get(), Qt::Key_X, Qt::NoModifier, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.key);
+        window->popupMenu()->hide();
+        row.focus->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), row.key, row.modifiers);
+        EXPECT_EQ(window->popupMenu()->isVisible(), row.opens);
+        // Never a text box's own edit menu.
+        const QWidget* popup = QApplication::activePopupWidget();
+        EXPECT_TRUE(popup == nullptr || popup == window->popupMenu());
+    }
+    window->popupMenu()->hide();
+    EXPECT_TRUE(window->numberEdit()->text().contains(QLatin1Char('x')));
 }
 
 TEST_F(MainStripTest, ALogInThatIsNeverAnsweredEndsAtTheDeadlineWithConnectAtHand)

@@ -7,7 +7,9 @@
 
 #include <QCursor>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 
@@ -144,23 +146,48 @@ TEST_F(WindowCommandsTest, EnvelopePressOpensThePopupBelowAndRightOfThePress)
     EXPECT_EQ(popup->pos(), window.frameGeometry().topLeft() + QPoint(13, 29));
 }
 
-TEST_F(WindowCommandsTest, KeyOnTheWindowItselfOpensThePopupAtTheCursor)
+TEST_F(WindowCommandsTest, KeyThatReachesTheWindowOpensThePopupAtTheCursorButNotFromATypingBox)
 {
     auto* edit = new QLineEdit(&window);
+    auto* button = new QPushButton(QStringLiteral("Go"), &window);
     edit->show();
+    button->show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto typesKeys = [edit](const QWidget* focus) { return focus == edit; };
+    const QKeyEvent x(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    const QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
 
-    // A key that a control leaves alone travels on to the window; that is no key on the
-    // window itself.
-    edit->setFocus();
-    app::keyPressedOnWindow(window, *popup);
-    EXPECT_FALSE(popup->isVisible());
+    struct Row {
+        const char* what;
+        QWidget* focus;
+        const QKeyEvent* key;
+        bool opens;
+    };
+    const Row rows[] = {
+        // A key a typing box leaves alone (F10, Escape) travels on to the window: no menu.
+        {"a key from the typing box", edit, &x, false},
+        {"a key on the window itself", &window, &x, true},
+        {"a key a button left unhandled", button, &x, true},
+        // Shift is the first half of Shift+F10, never a key of its own.
+        {"Shift alone", &window, &shift, false},
+    };
+    for (const Row& row : rows) {
+        popup->hide();
+        row.focus->setFocus();
+        app::keyPressedOnWindow(window, *popup, *row.key, typesKeys);
+        EXPECT_EQ(popup->isVisible(), row.opens) << row.what;
+        if (row.opens) {
+            EXPECT_EQ(popup->pos(), QPoint(250, 200)) << row.what;
+        }
+    }
 
-    window.setFocus();
-    app::keyPressedOnWindow(window, *popup);
-    EXPECT_TRUE(popup->isVisible());
-    EXPECT_EQ(popup->pos(), QPoint(250, 200));
+    const QKeyEvent menuKey(QEvent::KeyPress, Qt::Key_Menu, Qt::NoModifier);
+    const QKeyEvent shiftF10(QEvent::KeyPress, Qt::Key_F10, Qt::ShiftModifier);
+    const QKeyEvent f10(QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier);
+    EXPECT_TRUE(app::isContextMenuKey(menuKey));
+    EXPECT_TRUE(app::isContextMenuKey(shiftF10));
+    EXPECT_FALSE(app::isContextMenuKey(f10));
 }
 
 TEST_F(WindowCommandsTest, ShowTheWindowShowsAndActivates)

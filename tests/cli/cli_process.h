@@ -18,7 +18,8 @@ struct ProgramRun {
 };
 
 // Runs the program in dir with the given standard input. The environment is this test's
-// (its own settings location), with the extra variables set.
+// (its own settings location), with the extra variables set (or, given a null value,
+// taken out).
 inline ProgramRun runProgram(const QString& dir, const QStringList& arguments,
                              const QByteArray& input = {},
                              const QList<QPair<QString, QString>>& extraEnvironment = {})
@@ -26,8 +27,13 @@ inline ProgramRun runProgram(const QString& dir, const QStringList& arguments,
     QProcess process;
     process.setWorkingDirectory(dir);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const auto& [name, value] : extraEnvironment)
-        environment.insert(name, value);
+    // A null value takes the variable out.
+    for (const auto& [name, value] : extraEnvironment) {
+        if (value.isNull())
+            environment.remove(name);
+        else
+            environment.insert(name, value);
+    }
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(QV_BINARY), arguments);
     ProgramRun run;

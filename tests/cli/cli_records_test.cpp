@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <sys/stat.h>
 
 using cli_test::ProgramRun;
@@ -316,8 +318,8 @@ const char kPhoneExport[] = "BEGIN:VCARD\r\n"
                             "BEGIN:VCARD\r\n"
                             "VERSION:4.0\r\n"
                             "FN:José Álvarez\r\n"
-                            "TEL;VALUE=uri;TYPE=\"voice,cell\":tel:+34-91-555-0199\r\n"
                             "TEL;VALUE=uri;TYPE=work:tel:+34-91-555-0100;ext=7\r\n"
+                            "TEL;VALUE=uri;TYPE=\"voice,cell\":tel:+34-91-555-0199\r\n"
                             "END:VCARD\r\n"
                             "BEGIN:VCARD\r\n"
                             "VERSION:3.0\r\n"
@@ -343,19 +345,20 @@ TEST_F(CliRecordsTest, VCardImportWritesAsTheEditorReportsWhatItCannotStoreAndSk
     EXPECT_TRUE(first.err.contains(QStringLiteral("\"Дмитрий Орлов\": holds characters")));
     EXPECT_TRUE(first.err.contains(QStringLiteral("\"王小明\"")));
     EXPECT_EQ(first.out,
-              QStringLiteral("5 added, 0 duplicates skipped, 2 skipped with problems\n"));
+              QStringLiteral("3 added, 0 duplicates skipped, 2 skipped with problems\n"));
+    // One contact a card, with its mobile number wherever it stands among the card's
+    // numbers: a name held twice with two numbers could not be sent to by name. (Once each
+    // number of a card made a contact of the same name.)
     const QByteArray expected =
         editorBytes(before, {{QStringLiteral("Ann Lee"), QStringLiteral("+15550102233")},
-                             {QStringLiteral("Ann Lee"), QStringLiteral("+15550104455")},
                              {QStringLiteral("José Álvarez"), QStringLiteral("+34915550199")},
-                             {QStringLiteral("José Álvarez"), QStringLiteral("+34915550100")},
                              {QStringLiteral("Bo Berg"), QStringLiteral("+46855501")}});
     EXPECT_EQ(readFile("ctinfo.dat"), expected);
 
     const ProgramRun again =
         run({QStringLiteral("contacts"), QStringLiteral("import"), QStringLiteral("phone.vcf")});
     EXPECT_EQ(again.out,
-              QStringLiteral("0 added, 5 duplicates skipped, 2 skipped with problems\n"));
+              QStringLiteral("0 added, 3 duplicates skipped, 2 skipped with problems\n"));
     EXPECT_EQ(readFile("ctinfo.dat"), expected);
 
     const ProgramRun listed = run({QStringLiteral("contacts"), QStringLiteral("list")});
@@ -363,9 +366,7 @@ TEST_F(CliRecordsTest, VCardImportWritesAsTheEditorReportsWhatItCannotStoreAndSk
     EXPECT_EQ(listed.out, QStringLiteral("Name                 Number\n"
                                          "Old Friend Longname  +4400000000000001\n"
                                          "Ann Lee              +15550102233\n"
-                                         "Ann Lee              +15550104455\n"
                                          "José Álvarez         +34915550199\n"
-                                         "José Álvarez         +34915550100\n"
                                          "Bo Berg              +46855501\n"));
     const ProgramRun csv =
         run({QStringLiteral("contacts"), QStringLiteral("list"), QStringLiteral("--csv")});
@@ -373,9 +374,7 @@ TEST_F(CliRecordsTest, VCardImportWritesAsTheEditorReportsWhatItCannotStoreAndSk
     EXPECT_EQ(csv.out, QStringLiteral("name,number\r\n"
                                       "Old Friend Longname,+4400000000000001\r\n"
                                       "Ann Lee,+15550102233\r\n"
-                                      "Ann Lee,+15550104455\r\n"
                                       "José Álvarez,+34915550199\r\n"
-                                      "José Álvarez,+34915550100\r\n"
                                       "Bo Berg,+46855501\r\n"));
 }
 
@@ -423,10 +422,13 @@ TEST_F(CliRecordsTest, CsvImportAddAndBadInputLeaveNoHalfWrittenRecord)
         {{QStringLiteral("import"), QStringLiteral("latin1.csv")}, 2, "latin1.csv: not UTF-8 text"},
         {{QStringLiteral("import"), QStringLiteral("missing.vcf")},
          2,
-         "missing.vcf: cannot be read"},
+         "missing.vcf: does not exist"},
+        {{QStringLiteral("import"), QStringLiteral(".")}, 2, ".: cannot be read (a folder)"},
+        // A contact given on the command line that cannot be stored is bad input, as a
+        // number that is none. (It once exited 1, as a skipped import does.)
         {{QStringLiteral("add"), QStringLiteral("A name far too long to keep"),
           QStringLiteral("1")},
-         1,
+         2,
          "\"A name far too long to keep\": name has 27 characters"},
         {{QStringLiteral("add"), QStringLiteral("Bo")}, 2, "give a NAME and a NUMBER"},
         {{QStringLiteral("add"), QStringLiteral("Carl"), QStringLiteral("not a number")},
@@ -445,13 +447,14 @@ TEST_F(CliRecordsTest, CsvImportAddAndBadInputLeaveNoHalfWrittenRecord)
     const ProgramRun added = run({QStringLiteral("contacts"), QStringLiteral("add"),
                                   QStringLiteral("Cy"), QStringLiteral("+44 (12)")});
     EXPECT_EQ(added.code, 0);
+    EXPECT_EQ(added.out, QStringLiteral("1 added\n"));
     EXPECT_EQ(readFile("ctinfo.dat"),
               editorBytes(book, {{QStringLiteral("Cy"), QStringLiteral("+4412")}}));
     // The same contact again is no failure: it is there, as asked.
     const ProgramRun twice = run({QStringLiteral("contacts"), QStringLiteral("add"),
                                   QStringLiteral("Cy"), QStringLiteral("+4412")});
     EXPECT_EQ(twice.code, 0);
-    EXPECT_EQ(twice.out, QStringLiteral("0 added, 1 duplicate skipped, 0 skipped with problems\n"));
+    EXPECT_EQ(twice.out, QStringLiteral("0 added, 1 duplicate skipped\n"));
 }
 
 TEST_F(CliRecordsTest, RemoveTakesOneContactByNameAndKeepsTheRestByteForByte)
@@ -579,6 +582,17 @@ TEST_F(CliRecordsTest, UsageMistakesExitWithTwoAndHelpAndVersionWithZero)
          0,
          "Usage: quorvalis contacts remove [options] NAME [NUMBER]",
          ""},
+        // After Qt's own options the same mistakes are the same usage errors, never a
+        // window started unseen.
+        {{QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--bogus")},
+         2,
+         "",
+         "quorvalis: unknown option '--bogus'\nTry 'quorvalis --help'.\n"},
+        {{QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("-reverse"),
+          QStringLiteral("send")},
+         2,
+         "",
+         "quorvalis: unexpected argument 'send'"},
     };
     for (const Case& c : cases) {
         const ProgramRun result = run(c.arguments);
@@ -729,6 +743,24 @@ TEST_F(CliRecordsTest, SendRefusesBadInputBeforeAnythingIsSent)
         SCOPED_TRACE(c.message);
         EXPECT_EQ(result.code, c.code);
         EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.message))) << result.err.toStdString();
+    }
+
+    // As root without the sandbox switch, Chromium would end at its first page, saying only
+    // that in its own words: one line says what is wrong and how to mend it, nothing is
+    // sent, and the exit status is that of a send that could not be decided.
+    if (::geteuid() == 0) {
+        const ProgramRun root = cli_test::runProgram(
+            dir(),
+            {QStringLiteral("send"), QStringLiteral("--user"), QStringLiteral("ann@mail.test"),
+             QStringLiteral("--password-stdin"), QStringLiteral("--to"), QStringLiteral("1"),
+             QStringLiteral("--message"), QStringLiteral("hi"), QStringLiteral("--quiet")},
+            "pw\n", {{QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QString()}});
+        EXPECT_EQ(root.code, 4);
+        EXPECT_EQ(root.err.count(u'\n'), 1) << root.err.toStdString();
+        EXPECT_TRUE(root.err.contains(QStringLiteral(
+            "quorvalis: running as root, the embedded browser cannot start its sandbox: run it "
+            "as an ordinary user, or set QTWEBENGINE_DISABLE_SANDBOX=1; nothing was sent")))
+            << root.err.toStdString();
     }
 
     ASSERT_TRUE(QDir(dir()).mkdir(QStringLiteral("rec.dat")));

@@ -250,24 +250,62 @@ TEST_F(FaultPortalTest, AReplyLostAfterThePortalTookTheMessageIsSettledOkByTheOu
     EXPECT_EQ(requestsTo(QStringLiteral("/sms/xsms.asp"), QStringLiteral("POST")).size(), 1);
 }
 
-TEST_F(FaultPortalTest, PortalGoneMidSendMakesAFailedRecordAndConnectRecoversWhenItIsBack)
+// Whether a send's post can have reached the portal decides what its lost reply means. One
+// that never left (the proxy, standing in for the portal, refuses the connection: the
+// portal is gone) is not sent: a "failed" record at once, the reason on the strip, the
+// outbox not asked, the input free. One whose connection ends after the post went is
+// settled against the outbox, which says whether the portal took it. (A message that never
+// left was once recorded "unsure" after a look at an outbox that could not hold it.)
+TEST_F(FaultPortalTest, APostThatNeverLeftIsNotSentAndOneCutAfterThePostIsSettledByTheOutbox)
 {
-    connectAs(kExpressEmail, kExpressPassword);
-    // The simulator stops listening and drops what is open, then comes back after 8 s: time
-    // enough for the send and the look at the outbox to meet it gone, also in a sanitizer
-    // build, where a send's own page takes a while to start.
-    ASSERT_TRUE(sim().setFault(QStringLiteral("gone=8000")));
-    QTest::qWait(200);
-    send(QStringLiteral("5551111"), QStringLiteral("nobody listens"));
-    ASSERT_TRUE(waitForLog(QStringLiteral("history 5551111|nobody listens|unsure")));
-    ASSERT_TRUE(waitForLog(QStringLiteral("unlock"), log.count(QStringLiteral("unlock")) + 1));
-    EXPECT_EQ(newStatuses(), QStringList{QStringLiteral("unsure")});
-
-    ASSERT_TRUE(QTest::qWaitFor([] { return sim().reset(); }, 20000));
-    connectAs(kExpressEmail, kExpressPassword);
-    send(QStringLiteral("5552222"), QStringLiteral("it is back"));
-    ASSERT_TRUE(waitForLog(kSendOk));
-    EXPECT_EQ(newStatuses(), (QStringList{QStringLiteral("unsure"), QStringLiteral("ok")}));
+    struct Row {
+        const char* what;
+        const char* fault;
+        const char* record;
+        qsizetype outboxReads;
+        QString status; // the beginning of the strip's texts after the outcome
+    };
+    const Row rows[] = {
+        {"refused before the post", "gone=8000", "failed", 0,
+         QStringLiteral("Status: Send failed! | Instruction: Portal unreachable; the message "
+                        "was not sent (net::ERR_PROXY_CONNECTION_FAILED).")},
+        {"reset after the post, the message taken", "dropAfterSend=5551111", "ok", 1, kSendOk},
+        {"closed after the post, the message not taken", "drop=1", "failed", 1,
+         QStringLiteral("Status: Send failed! | Instruction: No reply came, and the message is "
+                        "not in the outbox.")},
+    };
+    QStringList statuses;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        // The simulator answers again (after its time away) with no session: log in anew.
+        ASSERT_TRUE(QTest::qWaitFor([] { return sim().reset(); }, 20000));
+        connectAs(kExpressEmail, kExpressPassword);
+        ASSERT_TRUE(sim().setFault(QString::fromLatin1(row.fault)));
+        const int unlocks = log.count(QStringLiteral("unlock"));
+        send(QStringLiteral("5551111"), QStringLiteral("nobody listens"));
+        statuses << QString::fromLatin1(row.record);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return newStatuses() == statuses; }, 60000))
+            << newStatuses().join(u',').toStdString();
+        ASSERT_TRUE(waitForLog(QStringLiteral("unlock"), unlocks + 1));
+        EXPECT_TRUE(connection.readyForSend());
+        EXPECT_EQ(log.count(kCheckTheOutbox), 0);
+        EXPECT_TRUE(log.contains(row.status)) << log.join(u'\n').toStdString();
+        if (row.outboxReads == 0) {
+            ASSERT_FALSE(view.sends.isEmpty());
+            EXPECT_EQ(view.sends.last().kind, SendReport::Kind::NotSent);
+            EXPECT_FALSE(view.sends.last().settled);
+            EXPECT_EQ(log.indexOf(QStringLiteral("Status: Checking the outbox... | Instruction: "
+                                                 "No reply came; looking for the message in the "
+                                                 "outbox....")),
+                      -1);
+        } else {
+            // The simulator keeps its log: every look at the outbox is there.
+            EXPECT_EQ(requestsTo(QStringLiteral("/sms/outbox.asp")).size(), row.outboxReads);
+            EXPECT_EQ(requestsTo(QStringLiteral("/sms/xsms.asp"), QStringLiteral("POST")).size(),
+                      1);
+        }
+        log.clear();
+    }
 }
 
 TEST_F(FaultPortalTest, ServerErrorOnTheLogInEndsItAsUnreachableAtOnceAndConnectRecovers)

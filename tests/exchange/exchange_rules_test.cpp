@@ -333,6 +333,32 @@ TEST(VCardTest, ReadsARealLookingExportWithFoldingGroupsAndSeveralNumbers)
     EXPECT_TRUE(book.cards.at(4).name.isEmpty());
 }
 
+// A card is taken once, with its first mobile number wherever it stands, else its first.
+TEST(VCardTest, ACardIsTakenWithItsFirstMobileNumberElseItsFirst)
+{
+    const struct {
+        const char* tels;
+        const char* chosen;
+    } rows[] = {
+        {"TEL;TYPE=HOME:1\nTEL;TYPE=CELL:2\nTEL;TYPE=CELL:3\n", "2"},
+        {"TEL;type=work;type=cell:2\nTEL:1\n", "2"},
+        {"TEL;TYPE=\"voice,cell\":tel:+2\nTEL:1\n", "+2"},
+        {"TEL;TYPE=WORK,CELL:2\n", "2"},
+        {"TEL;HOME:1\nTEL;CELL:2\n", "2"}, // vCard 2.1's bare type
+        {"TEL;TYPE=HOME:1\nTEL;TYPE=WORK:2\n", "1"},
+        {"TEL;TYPE=CELLAR:1\nTEL;TYPE=X-CELL:2\n", "1"},
+        {"", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.tels);
+        const VCardBook book =
+            parseVCards(QStringLiteral("BEGIN:VCARD\nVERSION:3.0\nFN:Ann\n") +
+                        QString::fromLatin1(row.tels) + QStringLiteral("END:VCARD\n"));
+        ASSERT_EQ(book.cards.size(), 1) << book.error.toStdString();
+        EXPECT_EQ(book.cards[0].chosenNumber(), QString::fromLatin1(row.chosen));
+    }
+}
+
 // Times for scripts: ISO 8601 with the offset of that moment in the system's zone.
 TEST(HistoryExportTest, TimesAreIso8601WithTheOffsetOfTheirMomentAndJsonEscapes)
 {

@@ -253,6 +253,68 @@ def first_start_and_remembered(d):
     expect_equal(len([r for r in d.requests() if r.get("note") == "sent-then-hang"]), 1,
                  "the message went once")
 
+    # The portal goes away (the proxy stops listening). A message then never leaves the
+    # computer: "Send failed!" at once with the reason, a "failed" record, no look at the
+    # outbox, and the input free. (Once it was recorded "unsure" after a look at an outbox
+    # that could not hold it.)
+    outbox_reads = len([r for r in d.requests() if r.get("path") == "/sms/outbox.asp"])
+    d.sim_fault("gone=20000")
+    send(d, "5550011", "Anyone home?")
+    d.wait_status("Status: Send failed!", 30)
+    expect(d.status(1).startswith("Instruction: Portal unreachable"),
+           "the reason for a message that never left: " + redacted(d.status(1)))
+    wait_for("the failed record", lambda: len(history_records(rec)) == 4, 20)
+    expect_equal((history_records(rec)[3]["phone"], history_records(rec)[3]["status"]),
+                 ("5550011", "failed"), "the record of the message that never left")
+    expect("enabled" in d.states(d.button("Send !")), "the Send button is free again")
+    d.screenshot("not-sent")
+
+    # Connect while it is gone ends "Portal unreachable!": Send and the mailbox items wait,
+    # greyed, for a send form, and a press of Send changes nothing. (Once Send stayed
+    # pressable and hung the strip at "Sending" for good.)
+    d.tray_menu("Connect")
+    d.wait_status("Status: Portal unreachable!", 30)
+    send_button = d.button("Send !")
+    wait_for("Send to wait for a send form", lambda: "enabled" not in d.states(send_button), 10)
+    expect(not send_caption_is_navy(d), "the waiting Send button is drawn greyed")
+    d.click_node(send_button)
+    time.sleep(1.5)
+    expect_equal(d.status(), "Status: Portal unreachable!", "the status after Send pressed")
+    expect("enabled" in d.states(number_box(d)), "the number box stays open")
+    d.watch_menus()
+    d.click(*d.tray_icon(), button=3)
+    items = d.wait_menu()
+    expect_equal({c for c in ("Message received", "Track ur Messages")
+                  if "enabled" in d.states(items[c])}, set(),
+                 "mailbox items enabled without a session")
+    d.key("Escape")
+    wait_for("the popup to close", lambda: not d.popup_is_open(), 10)
+    d.screenshot("unreachable")
+
+    # Back: Connect brings the send form, Send and every mailbox item back.
+    def portal_back():
+        try:
+            d.sim_fault("clear=1")
+            return True
+        except OSError:
+            return False
+    wait_for("the portal back", portal_back, 40)
+    d.tray_menu("Connect")
+    d.wait_status("Status: Connected!", 60)
+    wait_for("Send free again", lambda: "enabled" in d.states(d.button("Send !")), 10)
+    d.watch_menus()
+    d.click(*d.tray_icon(), button=3)
+    items = d.wait_menu()
+    expect_equal({c for c in items if "enabled" not in d.states(items[c])}, set(),
+                 "menu items still greyed after the Connect")
+    d.key("Escape")
+    wait_for("the popup to close", lambda: not d.popup_is_open(), 10)
+    expect_equal(outbox_reads, len([r for r in d.requests() if r.get("path") == "/sms/outbox.asp"]),
+                 "outbox reads for the message that never left")
+    send(d, "5550012", "Back again")
+    d.wait_status("Status: Send OK!", 60)
+    expect_equal(history_records(rec)[-1]["status"], "ok", "the send after the portal came back")
+
     # Exit from the tray's menu ends the program and takes the icon along.
     d.tray_menu("Exit")
     expect_equal(d.wait_app_exit(), 0, "the exit status")
@@ -272,6 +334,7 @@ def first_start_and_remembered(d):
            "the protecting key is the user's alone")
 
     # Second start: the password box filled, the box ticked; Enter connects.
+    logins_before = len([r for r in d.requests() if r.get("path") == "/session.asp"])
     d.start_app()
     d.wait_window("Username and Password!", 120)
     node = d.window_node("Username and Password!")
@@ -286,9 +349,9 @@ def first_start_and_remembered(d):
     d.key("Return")
     d.wait_status("Status: Connected!", 120)
     logins = [r for r in d.requests() if r.get("path") == "/session.asp"]
-    expect_equal(len(logins), 2, "log-ins so far")
-    expect_equal((d.field(logins[1], "username"), d.field(logins[1], "password"),
-                  logins[1]["note"]), (email, password, "login-ok"),
+    expect_equal(len(logins), logins_before + 1, "log-ins so far")
+    expect_equal((d.field(logins[-1], "username"), d.field(logins[-1], "password"),
+                  logins[-1]["note"]), (email, password, "login-ok"),
                  "the second log-in used the remembered credentials")
     d.screenshot("reconnected")
 
@@ -353,8 +416,34 @@ def express_inbox_then_send(d):
     d.screenshot("outbox")
 
     d.click_node(d.button("&Close"))
+    # The strip's own height again (once it stayed 6 pixels taller, a white sliver of the
+    # text's scroll bar in it), and the text gone with its area.
     wait_for("the compact strip", lambda: d.geometry(d.main_window())[3] < 60, 20)
+    time.sleep(0.5)
+    expect_equal(d.geometry(d.main_window())[3], 44, "the strip's height after the view")
+    expect(not [n for n in d.nodes(d.window_node("Quorvalis!")) if d.role(n) == "text"
+                and d.extents(n)[3] > 30 and "showing" in d.states(n)],
+           "the mailbox text (and its scroll bar) gone with its area")
     d.screenshot("closed-memo")
+
+    # Keys open the popup menu: any key after a click on the status bar; the Menu key and
+    # Shift+F10 from the number box, where the other keys type (the text's own edit menu,
+    # a short one, stays on the right mouse button).
+    strip_window = d.main_window()
+    for where, keys in (("the status bar", ("x",)), ("the number box", ("Menu",)),
+                        ("the number box", ("shift+F10",))):
+        if where == "the status bar":
+            d.click_in(strip_window, 400, 35)
+        else:
+            d.click_node(number_box(d))
+        d.watch_menus()
+        d.key(*keys)
+        d.open_menu()
+        expect_equal(sorted(d.wait_menu()), sorted(d.POPUP_ITEMS),
+                     "the menu %s opens from %s" % (keys[0], where))
+        d.key("Escape")
+        wait_for("the popup to close", lambda: not d.popup_is_open(), 10)
+    expect("x" not in d.text(number_box(d)), "the key went to the menu, not the number box")
 
 
 def express_reply_navigates_by_itself(d):

@@ -2,6 +2,7 @@
 
 #include "portal/connection.h"
 #include "portal/credentials.h"
+#include "portal/net_errors.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -1082,6 +1083,72 @@ TEST_F(ConnectionTest, ALostReplyIsSettledAgainstTheOutboxBeforeAnythingIsRecord
         // The express page comes back and the next message may go, in the express family.
         rig.browser.complete(QStringLiteral("message the world"));
         EXPECT_EQ(rig.takeLog(), QStringList{"ready after-send"});
+        EXPECT_EQ(rig.state(), QStringLiteral("ready"));
+        rig.sendOne();
+        EXPECT_EQ(requestsIn(rig.takeLog()), QStringList{kExpressSend});
+    }
+}
+
+// A post that never left this computer cannot be at the portal: "not sent" at once, a
+// "failed" record, no look at the outbox (which cannot hold it) and the input free. Only a
+// failure that may have come after the post went is settled against the outbox. (Once every
+// failed load was settled: with the portal gone the outbox could not be read either, and a
+// message that never left was recorded "unsure".)
+TEST_F(ConnectionTest, APostThatNeverLeftIsNotSentAndOnlyOneThatMayHaveGoneIsSettled)
+{
+    const auto network = [](int code, const char* name) {
+        return PageLoad{PageLoad::Error::Network, 0, QString::fromLatin1(name), code};
+    };
+    struct Row {
+        PageLoad load;
+        bool neverLeft;
+    };
+    const Row rows[] = {
+        {network(-102, "net::ERR_CONNECTION_REFUSED"), true},
+        {network(-130, "net::ERR_PROXY_CONNECTION_FAILED"), true},
+        {network(-111, "net::ERR_TUNNEL_CONNECTION_FAILED"), true},
+        {network(-105, "net::ERR_NAME_NOT_RESOLVED"), true},
+        {network(-118, "net::ERR_CONNECTION_TIMED_OUT"), true},
+        {network(-113, "net::ERR_SSL_VERSION_OR_CIPHER_MISMATCH"), true},
+        {PageLoad{PageLoad::Error::Certificate, 0,
+                  QStringLiteral("net::ERR_CERT_AUTHORITY_INVALID"), -202},
+         true},
+        {PageLoad{PageLoad::Error::Blocked, 0, QStringLiteral("blocked")}, true},
+        {network(-101, "net::ERR_CONNECTION_RESET"), false},
+        {network(-100, "net::ERR_CONNECTION_CLOSED"), false},
+        {network(-324, "net::ERR_EMPTY_RESPONSE"), false},
+        {network(-7, "net::ERR_TIMED_OUT"), false},
+        {network(-107, "net::ERR_SSL_PROTOCOL_ERROR"), false},
+        {network(0, "no code told"), false},
+        {PageLoad{PageLoad::Error::Http, 502, QStringLiteral("HTTP 502")}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.load.errorText.toStdString());
+        EXPECT_EQ(requestReach(row.load) == RequestReach::NeverLeft, row.neverLeft);
+        Rig rig;
+        rig.readyIn(SendFamily::Express);
+        rig.sendOne();
+        rig.takeLog();
+        rig.browser.fail(row.load);
+        if (!row.neverLeft) {
+            EXPECT_EQ(rig.takeLog(), (QStringList{kOutbox3, "settling 1"}));
+            continue;
+        }
+        EXPECT_EQ(rig.takeLog(),
+                  (QStringList{kRecord + "failed", "sendEnded 1 not sent record written",
+                               "ready after-send"}));
+        ASSERT_EQ(rig.recorder.sends.size(), 1);
+        const SendReport& report = rig.recorder.sends[0];
+        EXPECT_EQ(report.kind, Sent::NotSent);
+        EXPECT_FALSE(report.settled);
+        EXPECT_TRUE(report.reason.contains(
+            QStringLiteral("; the message was not sent (%1).").arg(row.load.errorText)))
+            << report.reason.toStdString();
+        if (row.load.error == PageLoad::Error::Network) {
+            EXPECT_TRUE(report.reason.startsWith(QStringLiteral("Portal unreachable;")))
+                << report.reason.toStdString();
+        }
+        // The input is free: the next message goes at once.
         EXPECT_EQ(rig.state(), QStringLiteral("ready"));
         rig.sendOne();
         EXPECT_EQ(requestsIn(rig.takeLog()), QStringList{kExpressSend});

@@ -8,8 +8,24 @@
 // CONNECT when it has a certificate) or by Host.
 // Prints only "listening on <port>" (or a usage error); never a credential or a
 // message text.
+namespace {
+
+QtMessageHandler g_qtHandler = nullptr;
+
+// Qt's own warnings (a socket read after its peer went, say) would reach the terminal the
+// demo shares with the program: only with QV_VERBOSE set.
+void quietQt(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtFatalMsg)
+        g_qtHandler(type, context, text);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsEmpty("QV_VERBOSE"))
+        g_qtHandler = qInstallMessageHandler(quietQt);
     QCoreApplication app(argc, argv);
     sim::SimConfig config;
     QString error;

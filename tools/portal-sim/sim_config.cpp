@@ -48,6 +48,10 @@ bool parseArguments(QCommandLineParser& parser, const QStringList& arguments, QS
         QStringLiteral(
             "A stand-in SMS portal on loopback, reached as an HTTP proxy or by Host.\n"
             "\n"
+            "Numbers refused: a send to 0000 (without --refuse-number; with it, the\n"
+            "numbers it names instead) and a send with no number are refused, and so are\n"
+            "the numbers a refuseNumber fault names; every other number is taken.\n"
+            "\n"
             "Faults: counts are the next N requests they meet (-1: every one). A number\n"
             "fault takes the number as it is posted, or * for any; it may come again for\n"
             "other numbers. A send that is dropped, cut or hung is taken first: it is in\n"

@@ -2,6 +2,7 @@
 #include "platform/process_limits.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -9,6 +10,11 @@ void disableCoreDumps()
 {
     const rlimit none{0, 0};
     (void)::setrlimit(RLIMIT_CORE, &none);
+}
+
+bool runningAsRoot()
+{
+    return ::geteuid() == 0;
 }
 
 } // namespace platform

@@ -12,4 +12,9 @@ void disableCoreDumps()
     SetErrorMode(GetErrorMode() | SEM_NOGPFAULTERRORBOX);
 }
 
+bool runningAsRoot()
+{
+    return false;
+}
+
 } // namespace platform

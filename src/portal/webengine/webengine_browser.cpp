@@ -125,6 +125,10 @@ PageLoad loadOf(const QWebEngineLoadingInfo& info, bool certificateRefused, bool
         load.httpStatus = info.errorCode();
     if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
         return load;
+    // Every other domain's code is Chromium's own net::Error: it tells whether the request
+    // could have reached the portal at all (portal/net_errors.h).
+    if (info.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain)
+        load.netError = info.errorCode();
     if (blocked) {
         load.error = PageLoad::Error::Blocked;
         load.errorText = info.errorString();

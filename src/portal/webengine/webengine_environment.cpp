@@ -1,5 +1,7 @@
 #include "portal/webengine/webengine_environment.h"
 
+#include "platform/process_limits.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QNetworkProxyFactory>
@@ -39,6 +41,15 @@ void prepareWebEngineEnvironment()
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
+}
+
+QString sandboxRefusal()
+{
+    if (!platform::runningAsRoot() || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") ||
+        qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--no-sandbox"))
+        return QString();
+    return QStringLiteral("running as root, the embedded browser cannot start its sandbox: run "
+                          "it as an ordinary user, or set QTWEBENGINE_DISABLE_SANDBOX=1");
 }
 
 } // namespace portal

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // Needs no WebEngine library: the program calls it before the browser is loaded.
 namespace portal {
 
@@ -9,5 +11,11 @@ namespace portal {
 // every portal host; and no OpenGL integration, as the page is never drawn. Call it in main()
 // before the QApplication is created.
 void prepareWebEngineEnvironment();
+
+// Chromium refuses to start its sandbox for root: run as root without the switch that
+// turns the sandbox off, the browser would end at its first page. When that is so, one
+// line that says it and the fix (the caller prefixes the program's name where it wants);
+// empty otherwise.
+QString sandboxRefusal();
 
 } // namespace portal
