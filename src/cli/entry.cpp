@@ -47,9 +47,25 @@ bool asksForRecordsFolder(const char* firstArgument)
     return firstArgument && std::string_view(firstArgument) == kRecordsInDocumentsOption;
 }
 
+bool isSmsLinkArgument(const char* argument)
+{
+    // The scheme in any letter case: "sms:", "SMS:".
+    const std::string_view text(argument ? argument : "");
+    constexpr std::string_view kScheme = "sms:";
+    if (text.size() < kScheme.size())
+        return false;
+    for (std::size_t i = 0; i < kScheme.size(); ++i) {
+        const char c = text[i];
+        if ((c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != kScheme[i])
+            return false;
+    }
+    return true;
+}
+
 bool isCommandLine(const char* firstArgument)
 {
-    return !asksForRecordsFolder(firstArgument) && !isQtOption(firstArgument ? firstArgument : "");
+    return !asksForRecordsFolder(firstArgument) &&
+           !isQtOption(firstArgument ? firstArgument : "") && !isSmsLinkArgument(firstArgument);
 }
 
 } // namespace cli

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -283,7 +284,21 @@ TEST(RunningCopyMessages, RequestsAndAnswersTravelWhole)
         instance::readRequest(instance::sendRequest(numbers, message));
     EXPECT_EQ(request.kind, instance::Request::Kind::Send);
     EXPECT_EQ(request.numbers, numbers);
-    EXPECT_EQ(request.message, message);
+    EXPECT_EQ(request.messages, QStringList(2, message));
+    // A message of its own for each number (a name filled in), and an sms: link's filling.
+    const QStringList each{QStringLiteral("Hi Ann"), QStringLiteral("Hi Bob")};
+    const instance::Request named = instance::readRequest(instance::sendRequest(numbers, each));
+    EXPECT_EQ(named.kind, instance::Request::Kind::Send);
+    EXPECT_EQ(named.messages, each);
+    const instance::Request fill =
+        instance::readRequest(instance::fillRequest(numbers[0], message));
+    EXPECT_EQ(fill.kind, instance::Request::Kind::Fill);
+    EXPECT_EQ(fill.numbers, QStringList{numbers[0]});
+    EXPECT_EQ(fill.messages, QStringList{message});
+    // Messages that do not pair with the numbers are no request.
+    QJsonObject unpaired = instance::sendRequest(numbers, each);
+    unpaired.insert(QStringLiteral("messages"), QJsonArray{QStringLiteral("only one")});
+    EXPECT_EQ(instance::readRequest(unpaired).kind, instance::Request::Kind::Unknown);
     EXPECT_EQ(instance::readRequest(instance::showRequest()).kind, instance::Request::Kind::Show);
     EXPECT_EQ(instance::readRequest(QJsonObject{{QStringLiteral("request"), 3}}).kind,
               instance::Request::Kind::Unknown);

@@ -32,6 +32,11 @@ TEST(Entry, QtsOwnOptionsStartTheWindowEverythingElseIsTheCommandLine)
         // the desktop entry's start
         {"--records-in-documents", false},
         {"--records-in-documents=1", true},
+        // an sms: link, as a browser or xdg-open hands it over
+        {"sms:+4915123456789?body=Hi%20there", false},
+        {"SMS:5551234", false},
+        {"sms", true},
+        {"smsto:5551234", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(cli::isCommandLine(c.first), c.commandLine) << c.first;
