@@ -149,6 +149,30 @@ TEST_F(RunningCopyTest, AShowRequestShowsTheHiddenStrip)
     EXPECT_TRUE(QTest::qWaitFor([&] { return strip->isVisible(); }, 5000));
 }
 
+TEST_F(RunningCopyTest, ALinkOfALaterStartFillsTheRunningStripAndSendsNothing)
+{
+    app::RunningCopy running;
+    ASSERT_TRUE(running.claim());
+    // A link that comes while the first start is still at its log-in waits for the strip.
+    app::RunningCopy early;
+    EXPECT_FALSE(early.claim(app::RunningCopy::Filling{QStringLiteral("5550100"), QString()}));
+    auto strip = startStrip(true);
+    const qsizetype posted = browser.requests.size();
+    running.serve(*strip);
+    EXPECT_EQ(strip->numberEdit()->text(), QStringLiteral("5550100"));
+    strip->hide();
+
+    app::RunningCopy later;
+    EXPECT_FALSE(later.claim(
+        app::RunningCopy::Filling{QStringLiteral("+4915123456789"), QStringLiteral("Hi there")}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return strip->isVisible(); }, 5000));
+    EXPECT_EQ(strip->numberEdit()->text(), QStringLiteral("+4915123456789"));
+    EXPECT_EQ(strip->messageField()->currentText(), QStringLiteral("Hi there"));
+    QTest::qWait(100);
+    EXPECT_EQ(browser.requests.size(), posted);
+    EXPECT_EQ(records(), 0);
+}
+
 TEST_F(RunningCopyTest, ACommandLineSendGoesThroughTheStripsConnectionAndItsHistory)
 {
     app::RunningCopy running;
