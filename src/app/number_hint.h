@@ -3,6 +3,7 @@
 #include "portal/number_format.h"
 #include "portal/portal_contract.h"
 
+#include <QColor>
 #include <QObject>
 #include <QString>
 

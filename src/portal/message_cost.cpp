@@ -2,6 +2,8 @@
 
 #include "platform/charset.h"
 
+#include <QList>
+
 namespace portal {
 namespace {
 

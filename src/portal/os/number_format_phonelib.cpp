@@ -53,8 +53,10 @@ Problem problemOf(PhoneNumberUtil::ValidationResult result)
 {
     switch (result) {
     case PhoneNumberUtil::IS_POSSIBLE:
-    case PhoneNumberUtil::IS_POSSIBLE_LOCAL_ONLY:
         return Problem::None;
+    // Dialled within its area only: a message needs the area code too.
+    case PhoneNumberUtil::IS_POSSIBLE_LOCAL_ONLY:
+        return Problem::TooShort;
     case PhoneNumberUtil::INVALID_COUNTRY_CODE:
         return Problem::UnknownCountry;
     case PhoneNumberUtil::TOO_SHORT:
