@@ -745,6 +745,46 @@ def sms_link_desktop(d):
     return env
 
 
+class StartedBy:
+    """The program as a desktop's opener started it: found by its process (the accessibility
+    bus names it), waited for through the opener, which ends with it."""
+
+    def __init__(self, pid, opener):
+        self.pid = pid
+        self.opener = opener
+
+    def wait(self, timeout=None):
+        return self.opener.wait(timeout)
+
+    def poll(self):
+        return self.opener.poll()
+
+
+def started_by(d, opener):
+    def descendant():
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open("/proc/%s/cmdline" % entry, "rb") as f:
+                    argv = f.read().split(b"\0")
+            except OSError:
+                continue
+            if argv[0].decode(errors="replace") != d.binary:
+                continue
+            pid = int(entry)
+            while pid > 1:
+                if pid == opener.pid:
+                    return int(entry)
+                try:
+                    with open("/proc/%d/stat" % pid) as f:
+                        pid = int(f.read().rsplit(")", 1)[1].split()[1])
+                except OSError:
+                    break
+        return None
+    return StartedBy(wait_for("the program the opener started", descendant, 60), opener)
+
+
 def one_copy_and_the_command_line(d):
     """Started twice at the same moment: one copy, one login dialog. Hidden in the tray and
     started again: the running strip shows, and no second icon appears. The command line's
@@ -825,8 +865,8 @@ def one_copy_and_the_command_line(d):
     expect_equal(d.wait_app_exit(), 0, "the exit status")
 
     # No copy runs: the link starts the program, which fills the strip after the log-in.
-    d.app = d._spawn("xdg-open", ["xdg-open", "sms:5550100?body=Call%20me"], env=opener,
-                     cwd=d.work)
+    d.app = started_by(d, d._spawn("xdg-open", ["xdg-open", "sms:5550100?body=Call%20me"],
+                                   env=opener, cwd=d.work))
     d.wait_window("Username and Password!", 120)
     log_in_by_typing(d, email, password, remember=False)
     d.wait_status("Status: Connected!", 120)
