@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QJsonArray>
+#include <QRegularExpression>
 
 #include <optional>
 
@@ -16,6 +17,8 @@ const QString kNumbers = QStringLiteral("numbers");
 const QString kNumber = QStringLiteral("number");
 const QString kMessage = QStringLiteral("message");
 const QString kMessages = QStringLiteral("messages");
+// The longest message a link's filling carries (as long as a link may be).
+constexpr qsizetype kLongestFilling = 64 * 1024;
 const QString kOutcome = QStringLiteral("outcome");
 const QString kReason = QStringLiteral("reason");
 const QString kTime = QStringLiteral("time");
@@ -113,8 +116,16 @@ Request readRequest(const QJsonObject& line)
         request.kind = Request::Kind::Send;
     } else if (kind == QLatin1String("fill") && line.value(kNumber).isString() &&
                line.value(kMessage).isString()) {
-        request.numbers = {line.value(kNumber).toString()};
-        request.messages = {line.value(kMessage).toString()};
+        // What a link may put into the strip, as a start reads it from the link: a number of
+        // digits (with a leading "+"), and a message of one line.
+        static const QRegularExpression kLinkNumber(QStringLiteral("^\\+?[0-9]*$"));
+        const QString number = line.value(kNumber).toString();
+        const QString message = line.value(kMessage).toString();
+        if (!kLinkNumber.match(number).hasMatch() || message.size() > kLongestFilling ||
+            message.contains(QLatin1Char('\n')) || message.contains(QLatin1Char('\r')))
+            return {};
+        request.numbers = {number};
+        request.messages = {message};
         request.kind = Request::Kind::Fill;
     }
     return request;

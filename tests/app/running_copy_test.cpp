@@ -314,11 +314,19 @@ TEST(RunningCopyMessages, RequestsAndAnswersTravelWhole)
     const instance::Request named = instance::readRequest(instance::sendRequest(numbers, each));
     EXPECT_EQ(named.kind, instance::Request::Kind::Send);
     EXPECT_EQ(named.messages, each);
+    const QString linkMessage = QStringLiteral("Hi \"you\" \u00e9");
     const instance::Request fill =
-        instance::readRequest(instance::fillRequest(numbers[0], message));
+        instance::readRequest(instance::fillRequest(QStringLiteral("+4917055500"), linkMessage));
     EXPECT_EQ(fill.kind, instance::Request::Kind::Fill);
-    EXPECT_EQ(fill.numbers, QStringList{numbers[0]});
-    EXPECT_EQ(fill.messages, QStringList{message});
+    EXPECT_EQ(fill.numbers, QStringList{QStringLiteral("+4917055500")});
+    EXPECT_EQ(fill.messages, QStringList{linkMessage});
+    // A filling holds what a link gives: digits, and one line.
+    EXPECT_EQ(instance::readRequest(instance::fillRequest(QStringLiteral("555 01"), {})).kind,
+              instance::Request::Kind::Unknown);
+    EXPECT_EQ(instance::readRequest(
+                  instance::fillRequest(QStringLiteral("+555"), QStringLiteral("two\nlines")))
+                  .kind,
+              instance::Request::Kind::Unknown);
     // Messages that do not pair with the numbers are no request.
     QJsonObject unpaired = instance::sendRequest(numbers, each);
     unpaired.insert(QStringLiteral("messages"), QJsonArray{QStringLiteral("only one")});
