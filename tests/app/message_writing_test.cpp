@@ -182,8 +182,8 @@ TEST_F(MessageWritingTest, TemplatesAreTheUsersKeptInTheSettingsThroughTheFields
         EXPECT_EQ(field->currentText(), QStringLiteral("How are you doing?"));
         EXPECT_EQ(field->count(), 2);
         EXPECT_EQ(platform::storedTemplates(),
-                  QStringList({QStringLiteral("Are you at home?"),
-                               QStringLiteral("See you at {name}'s")}));
+                  QStringList(
+                      {QStringLiteral("Are you at home?"), QStringLiteral("See you at {name}'s")}));
     }
     // The next start shows the user's list.
     auto strip = startConnected();

@@ -767,20 +767,19 @@ TEST_F(CliRecordsTest, DryRunTellsWhatEachMessageCostsWithItsNameAndSendsNothing
     ini.close();
 
     // No log-in is remembered here: a send would end with 3, a dry run sends nothing.
-    const ProgramRun human = run({QStringLiteral("send"), QStringLiteral("--dry-run"),
-                                  QStringLiteral("--to"), QStringLiteral("0151 2345 6789"),
-                                  QStringLiteral("--to-contact"), QStringLiteral("Bo"),
-                                  QStringLiteral("--message"),
-                                  QStringLiteral("Hi {name}, 5 \u20AC")});
+    const ProgramRun human =
+        run({QStringLiteral("send"), QStringLiteral("--dry-run"), QStringLiteral("--to"),
+             QStringLiteral("0151 2345 6789"), QStringLiteral("--to-contact"), QStringLiteral("Bo"),
+             QStringLiteral("--message"), QStringLiteral("Hi {name}, 5 \u20AC")});
     EXPECT_EQ(human.code, 0) << human.err.toStdString();
     EXPECT_EQ(human.out, QStringLiteral("+4915123456789: 15 characters, gsm, 1 part: Hi Ann Lee, "
                                         "5 \u20AC\n+4915199998888: 10 characters, gsm, 1 part: "
                                         "Hi Bo, 5 \u20AC\ntotal: 2 parts\n"));
 
-    const ProgramRun json = run({QStringLiteral("send"), QStringLiteral("--dry-run"),
-                                 QStringLiteral("--json"), QStringLiteral("--to-contact"),
-                                 QStringLiteral("Ann Lee"), QStringLiteral("--message"),
-                                 QStringLiteral("\u00e2 bient\u00f4t {name}")});
+    const ProgramRun json =
+        run({QStringLiteral("send"), QStringLiteral("--dry-run"), QStringLiteral("--json"),
+             QStringLiteral("--to-contact"), QStringLiteral("Ann Lee"), QStringLiteral("--message"),
+             QStringLiteral("\u00e2 bient\u00f4t {name}")});
     EXPECT_EQ(json.code, 0) << json.err.toStdString();
     EXPECT_EQ(json.out,
               QStringLiteral("{\"characters\":17,\"encoding\":\"unicode\",\"message\":\"\u00e2 "
@@ -818,10 +817,10 @@ TEST_F(CliRecordsTest, TemplatesAreListedAddedAndRemovedInTheSettings)
     const auto list = [this] { return run({QStringLiteral("templates"), QStringLiteral("list")}); };
     EXPECT_EQ(list().out, QStringLiteral("How are you doing?\nAre you at home?\n"));
 
-    EXPECT_EQ(run({QStringLiteral("templates"), QStringLiteral("add"),
-                   QStringLiteral("Call me, {name}")})
-                  .code,
-              0);
+    EXPECT_EQ(
+        run({QStringLiteral("templates"), QStringLiteral("add"), QStringLiteral("Call me, {name}")})
+            .code,
+        0);
     const ProgramRun again = run(
         {QStringLiteral("templates"), QStringLiteral("add"), QStringLiteral("Call me, {name}")});
     EXPECT_EQ(again.code, 0);
