@@ -34,7 +34,9 @@ const QString kDescription = QStringLiteral(
     "changed), 5 an outcome unsure.\n\n"
     "Without a command, or with Qt's own options only (-style, -platform, -display, ...), "
     "the window starts; with --records-in-documents (the desktop menu's start) it works in "
-    "Quorvalis in the documents folder.");
+    "Quorvalis in the documents folder. An sms: link (sms:NUMBER?body=TEXT, as a browser "
+    "hands it over) puts its number and message into the running window's strip, or starts "
+    "the window with them; it never sends.");
 
 int dispatch(const QStringList& arguments)
 {
