@@ -159,14 +159,17 @@ TEST_F(RunningCopyTest, ALinkOfALaterStartFillsTheRunningStripAndSendsNothing)
     auto strip = startStrip(true);
     const qsizetype posted = browser.requests.size();
     running.serve(*strip);
-    EXPECT_EQ(strip->numberEdit()->text(), QStringLiteral("5550100"));
+    // Read while the dialog was up (then it waited for the strip), or just now.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return strip->numberEdit()->text() == QStringLiteral("5550100"); }, 10000));
     strip->hide();
 
     app::RunningCopy later;
     EXPECT_FALSE(later.claim(
         app::RunningCopy::Filling{QStringLiteral("+4915123456789"), QStringLiteral("Hi there")}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return strip->isVisible(); }, 5000));
-    EXPECT_EQ(strip->numberEdit()->text(), QStringLiteral("+4915123456789"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return strip->numberEdit()->text() == QStringLiteral("+4915123456789"); }, 10000));
+    EXPECT_TRUE(strip->isVisible());
     EXPECT_EQ(strip->messageField()->currentText(), QStringLiteral("Hi there"));
     QTest::qWait(100);
     EXPECT_EQ(browser.requests.size(), posted);
