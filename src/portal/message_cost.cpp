@@ -80,8 +80,10 @@ MessageCost messageCost(const QString& message, const PortalContract& contract)
     QList<int> unicodeSizes;
     for (const uint c : characters) {
         const int size = septets(c);
-        if (size == 0 && cost.unicodeCause.isEmpty())
-            cost.unicodeCause = QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+        if (size == 0 && cost.unicodeCause.isEmpty()) {
+            const char32_t character = c;
+            cost.unicodeCause = QString::fromUcs4(&character, 1);
+        }
         gsmSizes << size;
         unicodeSizes << (c > 0xFFFF ? 2 : 1);
     }
