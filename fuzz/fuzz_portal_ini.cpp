@@ -24,6 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
          {&c.loginAccepted, &c.sendFormReady, &c.expressReady, &c.sentPrefix})
         fuzz::check(!marker->isEmpty(), "no marker is empty");
     fuzz::check(c.headerLines >= 0 && c.footerLines >= 0, "line counts are not negative");
+    fuzz::check(c.messageLimit >= 1 && c.partLength >= 0, "the limit and a part's length hold");
+    fuzz::check(c.region.isEmpty() ||
+                    (c.region.size() == 2 && c.region.at(0).isUpper() && c.region.at(1).isUpper() &&
+                     c.region.at(0).unicode() < 0x80 && c.region.at(1).unicode() < 0x80),
+                "a region is two upper-case letters");
 
     const qsizetype lines = text.count('\n') + 1;
     for (const portal::ContractProblem& problem : reading.problems) {

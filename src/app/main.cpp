@@ -4,6 +4,7 @@
 #include "cli/cli.h"
 #include "cli/entry.h"
 #include "cli/exit_codes.h"
+#include "instance/sms_link.h"
 #include "platform/diagnostics.h"
 #include "platform/process_limits.h"
 #include "platform/records_folder.h"
@@ -50,6 +51,41 @@ void takeVerboseOption(int& argc, char** argv)
     }
 }
 
+// The sms: link a start was given (by a browser or xdg-open, after the desktop entry's
+// option or alone); empty when there is none.
+QString linkArgument(const QStringList& arguments)
+{
+    for (qsizetype i = 1; i < arguments.size() && i <= 2; ++i) {
+        if (cli::isSmsLinkArgument(arguments.at(i).toUtf8().constData()))
+            return arguments.at(i);
+        if (arguments.at(i) != QLatin1String(cli::kRecordsInDocumentsOption))
+            break;
+    }
+    return {};
+}
+
+// What the link puts into the strip; nothing, with *problem set, when it cannot be used.
+std::optional<app::RunningCopy::Filling> fillingOf(const QString& link, QString* problem)
+{
+    if (link.isEmpty())
+        return std::nullopt;
+    const instance::SmsLink read = instance::readSmsLink(link);
+    if (!read.problem.isEmpty()) {
+        *problem = QCoreApplication::translate("app::Main", "The link %1 cannot be used: %2.")
+                       .arg(link.left(80), read.problem);
+        return std::nullopt;
+    }
+    // The strip sends to the one number in its box.
+    if (read.numbers.size() > 1) {
+        *problem = QCoreApplication::translate(
+                       "app::Main", "The link names %1 numbers, and the strip sends to one number "
+                                    "at a time: \"quorvalis send --to\" sends to several.")
+                       .arg(read.numbers.size());
+        return std::nullopt;
+    }
+    return app::RunningCopy::Filling{read.numbers.value(0), read.body};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -67,10 +103,17 @@ int main(int argc, char** argv)
     if (const std::optional<int> code = cli::rejectLeftOverArguments(argc, argv))
         return *code;
     QApplication::setQuitOnLastWindowClosed(false);
-    // One copy per user and display: a later start shows the running copy's strip and ends.
+    QString linkProblem;
+    const std::optional<app::RunningCopy::Filling> filling =
+        fillingOf(linkArgument(QCoreApplication::arguments()), &linkProblem);
+    // One copy per user and display: a later start shows the running copy's strip (with a
+    // link's number and message in it) and ends.
     app::RunningCopy runningCopy;
-    if (!runningCopy.claim())
+    if (!runningCopy.claim(filling)) {
+        if (!linkProblem.isEmpty())
+            platform::showMessage(linkProblem);
         return 0;
+    }
     platform::installFontSubstitutes();
     app::installTranslations(app);
     // Chromium would end at its first page: said in the window and on the terminal, and the
@@ -114,5 +157,10 @@ int main(int argc, char** argv)
     QObject::connect(&strip, &app::MainStrip::closed, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     strip.show();
+    // A link fills the strip once the log-in has been asked for; it never sends by itself.
+    if (filling)
+        strip.fillFromLink(filling->number, filling->message);
+    else if (!linkProblem.isEmpty())
+        platform::showMessage(linkProblem);
     return QApplication::exec();
 }

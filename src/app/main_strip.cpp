@@ -7,10 +7,13 @@
 #include "app/dialogs/about_box.h"
 #include "app/dialogs/login_dialog.h"
 #include "app/help.h"
+#include "app/message_cost_label.h"
+#include "app/number_hint.h"
 #include "app/on_screen.h"
 #include "app/popup_menu.h"
 #include "app/strip_accessibility.h"
 #include "app/system_commands.h"
+#include "app/template_list.h"
 #include "app/tray_icon.h"
 #include "app/tray_presence.h"
 #include "app/window_commands.h"
@@ -23,10 +26,14 @@
 #include "portal/contract_file.h"
 #include "portal/credentials.h"
 #include "portal/mailbox_cleaning.h"
+#include "portal/message_cost.h"
+#include "portal/number_format.h"
 #include "portal/portal_origins.h"
 #include "records/dialogs/contact_editor.h"
 #include "records/dialogs/contact_picker.h"
 #include "records/dialogs/history_viewer.h"
+#include "records/io_error.h"
+#include "records/template_text.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -89,6 +96,31 @@ void paintCaption(QWidget* widget, const QColor& colour)
     look.setColor(QPalette::Active, QPalette::ButtonText, colour);
     look.setColor(QPalette::Inactive, QPalette::ButtonText, colour);
     widget->setPalette(look);
+}
+
+// The name of the contact whose number `number` is, as the contact book has it; nothing when
+// no contact has it. Numbers are matched in the portal's form where it has one, else by
+// their digits. Throws records::IoError when the book cannot be read.
+std::optional<QString> contactNameFor(const QString& number, const portal::PortalContract& contract)
+{
+    portal::PortalContract comparable = contract;
+    if (comparable.numberFormat != portal::NumberFormat::AsTyped)
+        comparable.numberFormat = portal::NumberFormat::E164;
+    const auto key = [&comparable](const QString& written) {
+        const portal::PortalNumber formed = portal::portalNumber(written, comparable);
+        return records::matchableNumber(formed.usable() ? formed.posted : written);
+    };
+    const QString wanted = key(number);
+    if (wanted.isEmpty())
+        return std::nullopt;
+    records::ContactBook book;
+    QStringList names;
+    book.loadPhones([&names](const QString& name) { names << name; });
+    for (int i = 0; i < names.size(); ++i) {
+        if (!names.at(i).isEmpty() && key(book.phone(i)) == wanted)
+            return names.at(i);
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -243,6 +275,7 @@ void MainStrip::createInputControls()
     m_numberEdit->setMouseTracking(true);
     m_numberEdit->installEventFilter(this);
     connect(m_numberEdit, &QLineEdit::textEdited, this, &MainStrip::readyThePage);
+    m_numberHint = new NumberHint(*m_numberEdit, m_connection.contract(), placeholderText());
 }
 
 void MainStrip::createMessageField()
@@ -254,6 +287,8 @@ void MainStrip::createMessageField()
     m_messageField->lineEdit()->setCursor(Qt::IBeamCursor);
     connect(m_messageField->lineEdit(), &QLineEdit::textEdited, this, &MainStrip::readyThePage);
     paint(m_messageField, QPalette::Base, kPaleGreen);
+    // The cost sits inside the field, so the row keeps its designed places.
+    m_messageCost = new MessageCostLabel(*m_messageField->lineEdit(), m_connection.contract());
 }
 
 void MainStrip::createStatusBar()
@@ -337,10 +372,8 @@ void MainStrip::startUp()
     connect(m_trayIcon, &TrayIcon::balloonClicked, this, &MainStrip::showWindow);
     m_trayIcon->show();
 
-    m_messageField->addItem(tr("How are you doing?"));
-    m_messageField->addItem(tr("Are you at home?"));
-    m_messageField->setCurrentIndex(-1);
-    m_messageField->setEditText(QString());
+    m_templateList =
+        new TemplateList(*m_messageField, {tr("How are you doing?"), tr("Are you at home?")});
 
     m_connection.start(credentials);
     if (!credentials.complete())
@@ -392,25 +425,59 @@ void MainStrip::readyThePage()
 
 void MainStrip::send()
 {
-    const QString number = m_numberEdit->text();
-    const QString message = m_messageField->currentText();
-    // Text the portal cannot carry would go out as '?' and be reported as sent: the user is
-    // told which characters, nothing is posted or recorded, and the input stays open.
-    const QString outside = platform::charactersOutsideAnsi(number + message);
-    if (!outside.isEmpty()) {
-        platform::showMessage(
-            tr("The number or the message holds characters that cannot be sent: %1")
-                .arg(platform::characterSample(outside)));
-        return;
-    }
     // Send is pressable only while a send form is up; should a press come at any other
     // moment (a log-in under way, the portal unreachable), nothing is posted and nothing
     // changes: a strip that waited for a send nobody made would wait for ever.
     if (!m_connection.readyForSend())
         return;
+    const auto checked = checkedSend(m_numberEdit->text(), m_messageField->currentText());
+    if (!checked)
+        return;
     closeInput();
-    if (!m_connection.send(number, message))
+    if (!m_connection.send(checked->first, checked->second))
         openInput();
+}
+
+std::optional<std::pair<QString, QString>> MainStrip::checkedSend(const QString& number,
+                                                                  const QString& typedMessage)
+{
+    const portal::PortalContract& contract = m_connection.contract();
+    // Text the portal cannot carry would go out as '?' and be reported as sent: the user is
+    // told which characters, nothing is posted or recorded, and the input stays open.
+    const QString outside = platform::charactersOutsideAnsi(number + typedMessage);
+    if (!outside.isEmpty()) {
+        platform::showMessage(
+            tr("The number or the message holds characters that cannot be sent: %1")
+                .arg(platform::characterSample(outside)));
+        return std::nullopt;
+    }
+    const portal::PortalNumber posted = portal::portalNumber(number, contract);
+    if (!posted.usable()) {
+        platform::showMessage(NumberHint::problemText(number, posted.problem));
+        return std::nullopt;
+    }
+    QString message = typedMessage;
+    if (records::asksForName(message)) {
+        std::optional<QString> name;
+        try {
+            name = contactNameFor(number, contract);
+        } catch (const records::IoError& error) {
+            platform::showErrorReport(error.text());
+            return std::nullopt;
+        }
+        if (!name) {
+            platform::showMessage(
+                tr("No contact has the number %1, so {name} cannot be filled in.").arg(number));
+            return std::nullopt;
+        }
+        message = records::withName(message, *name);
+    }
+    if (const QString refused = MessageCostLabel::refusal(portal::messageCost(message, contract));
+        !refused.isEmpty()) {
+        platform::showMessage(refused);
+        return std::nullopt;
+    }
+    return std::make_pair(posted.posted, message);
 }
 
 void MainStrip::closeMailboxArea()
@@ -741,6 +808,20 @@ void MainStrip::setStatus(const StatusTexts& texts)
 std::optional<portal::SendId> MainStrip::sendRelayed(const QString& number, const QString& message)
 {
     return m_connection.send(number, message);
+}
+
+void MainStrip::fillFromLink(const QString& number, const QString& message)
+{
+    // A link asks for the strip: a start-up hide still pending would take it away again.
+    if (m_startupHide == StartupHide::Pending) {
+        m_startupHide = StartupHide::Done;
+        m_blinkTimer->stop();
+        setEnvelopeShown(true);
+    }
+    m_numberEdit->setText(number);
+    m_messageField->setCurrentIndex(-1);
+    m_messageField->setEditText(message);
+    showTheWindow(*this);
 }
 
 void MainStrip::openMailboxArea()

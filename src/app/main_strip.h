@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QAction;
 class QComboBox;
@@ -32,7 +33,10 @@ namespace app {
 
 class DesktopNotices;
 class DrawnPopupMenu;
+class MessageCostLabel;
+class NumberHint;
 class SystemCommands;
+class TemplateList;
 class TrayIcon;
 class TrayPresence;
 
@@ -71,6 +75,9 @@ public:
     // window's connection as a typed one would be, and shown and recorded as any other; its
     // outcome comes with the id returned (nothing when no send form is up).
     std::optional<portal::SendId> sendRelayed(const QString& number, const QString& message);
+    // A number and a message from an sms: link: they go into the box and the field, and the
+    // strip shows. Nothing is sent until the user presses Send.
+    void fillFromLink(const QString& number, const QString& message);
 
     // The controls, for tests that work them as a person would.
     QWidget* pageArea() const { return m_pageArea; }
@@ -79,6 +86,8 @@ public:
     QLabel* envelope() const { return m_envelope; }
     QLineEdit* numberEdit() const { return m_numberEdit; }
     QComboBox* messageField() const { return m_messageField; }
+    MessageCostLabel* messageCost() const { return m_messageCost; }
+    TemplateList* templateList() const { return m_templateList; }
     QPushButton* closeMailboxButton() const { return m_closeMailboxButton; }
     QTimer* blinkTimer() const { return m_blinkTimer; }
     DrawnPopupMenu* popupMenu() const { return m_popupMenu; }
@@ -155,6 +164,10 @@ private:
     void openPopupFromEnvelope(const QPoint& pressInEnvelope);
     void readyThePage();
     void send();
+    // The number as the portal wants it and the message with the contact's name filled in;
+    // nothing, after the box that says why, when the portal cannot take them.
+    std::optional<std::pair<QString, QString>> checkedSend(const QString& number,
+                                                           const QString& message);
     void closeMailboxArea();
 
     // What the connection tells, shown.
@@ -197,6 +210,9 @@ private:
     QLabel* m_envelope = nullptr;
     QLineEdit* m_numberEdit = nullptr;
     QComboBox* m_messageField = nullptr;
+    MessageCostLabel* m_messageCost = nullptr;
+    TemplateList* m_templateList = nullptr;
+    NumberHint* m_numberHint = nullptr;
     QStatusBar* m_statusBar = nullptr;
     QLabel* m_statusText = nullptr;
     QLabel* m_instructionText = nullptr;

@@ -27,10 +27,11 @@ void RelayedSends::take(QPointer<instance::LineSocket> client, const instance::R
         return;
     // The command line checks the same before it asks; the window never shows a message box
     // for another program's text.
-    bool usable = !request.numbers.isEmpty() && !request.message.isEmpty() &&
-                  platform::charactersOutsideAnsi(request.message).isEmpty();
+    bool usable = !request.numbers.isEmpty() && request.messages.size() == request.numbers.size();
     for (const QString& number : request.numbers)
         usable = usable && !number.isEmpty() && platform::charactersOutsideAnsi(number).isEmpty();
+    for (const QString& message : request.messages)
+        usable = usable && !message.isEmpty() && platform::charactersOutsideAnsi(message).isEmpty();
     if (!usable) {
         client->write(
             instance::failedAnswer(QStringLiteral("the numbers or the message cannot be sent")));
@@ -44,7 +45,7 @@ void RelayedSends::take(QPointer<instance::LineSocket> client, const instance::R
         return;
     }
     client->write(instance::acceptedAnswer());
-    m_jobs.push_back({client, request.numbers, request.message});
+    m_jobs.push_back({client, request.numbers, request.messages});
     sendNext();
 }
 
@@ -61,7 +62,7 @@ void RelayedSends::sendNext()
             return;
         const QString number = job.numbers.at(job.next);
         job.client->write(instance::sendingAnswer(number));
-        m_awaiting = m_strip.sendRelayed(number, job.message);
+        m_awaiting = m_strip.sendRelayed(number, job.messages.at(job.next));
         if (!m_awaiting) {
             endJob(instance::failedAnswer(QStringLiteral("the window could not send it")));
             continue;

@@ -36,7 +36,7 @@ private:
     struct Job {
         QPointer<instance::LineSocket> client;
         QStringList numbers;
-        QString message;
+        QStringList messages; // one per number
         qsizetype next = 0;
     };
 

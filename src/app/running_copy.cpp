@@ -27,7 +27,7 @@ void raiseWindowInFront()
 
 RunningCopy::RunningCopy(QObject* parent) : QObject(parent) {}
 
-bool RunningCopy::claim()
+bool RunningCopy::claim(const std::optional<Filling>& filling)
 {
     switch (m_instance.claim()) {
     case instance::SingleInstance::Claim::First:
@@ -40,8 +40,12 @@ bool RunningCopy::claim()
     }
     // The copy that runs shows its strip; this start has nothing more to do, whatever it
     // answers (a copy too busy to answer at once still shows it when it can).
-    if (std::unique_ptr<instance::LineSocket> copy = m_instance.takeRunningCopy())
-        instance::SingleInstance::askToShow(*copy);
+    if (std::unique_ptr<instance::LineSocket> copy = m_instance.takeRunningCopy()) {
+        if (filling)
+            instance::SingleInstance::askToFill(*copy, filling->number, filling->message);
+        else
+            instance::SingleInstance::askToShow(*copy);
+    }
     return false;
 }
 
@@ -49,6 +53,9 @@ void RunningCopy::serve(MainStrip& strip)
 {
     m_relayed = new RelayedSends(strip, this);
     m_instance.setShowHandler([&strip] { showTheWindow(strip); });
+    m_instance.setFillHandler([&strip](const QString& number, const QString& message) {
+        strip.fillFromLink(number, message);
+    });
     m_instance.setSendHandler(
         [this](QPointer<instance::LineSocket> client, const instance::Request& request) {
             m_relayed->take(client, request);

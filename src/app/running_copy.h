@@ -3,6 +3,9 @@
 #include "instance/single_instance.h"
 
 #include <QObject>
+#include <QString>
+
+#include <optional>
 
 namespace app {
 
@@ -17,9 +20,16 @@ class RunningCopy : public QObject {
 public:
     explicit RunningCopy(QObject* parent = nullptr);
 
-    // Becomes the running copy, or finds the one that runs and asks it to show its window:
-    // false then, and this start ends. A copy that cannot claim a private place runs anyway.
-    bool claim();
+    // What an sms: link puts into the strip.
+    struct Filling {
+        QString number;
+        QString message;
+    };
+
+    // Becomes the running copy, or finds the one that runs and asks it to show its window
+    // (filled with `filling` where a link gave one): false then, and this start ends. A copy
+    // that cannot claim a private place runs anyway.
+    bool claim(const std::optional<Filling>& filling = std::nullopt);
     // The strip is made: later starts are served by it from now on.
     void serve(MainStrip& strip);
 

@@ -1,6 +1,7 @@
 #include "app/strip_accessibility.h"
 
 #include "app/main_strip.h"
+#include "app/message_cost_label.h"
 #include "app/popup_item_accessibility.h"
 #include "app/popup_menu.h"
 
@@ -37,6 +38,10 @@ void describeStripControls(MainStrip& strip)
          QT_TRANSLATE_NOOP("app::MainStrip", "The text to send; its list holds ready phrases.")},
         {strip.messageField()->lineEdit(), QT_TRANSLATE_NOOP("app::MainStrip", "Message"),
          QT_TRANSLATE_NOOP("app::MainStrip", "The text to send; its list holds ready phrases.")},
+        {strip.messageCost(), QT_TRANSLATE_NOOP("app::MainStrip", "Message cost"),
+         QT_TRANSLATE_NOOP("app::MainStrip",
+                           "Characters and SMS parts of the message; its tooltip says why it "
+                           "warns.")},
         {strip.sendButton(), nullptr,
          QT_TRANSLATE_NOOP("app::MainStrip",
                            "Sends the message to the number. Ready once the portal is "

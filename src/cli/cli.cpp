@@ -8,6 +8,7 @@
 #include "cli/exit_codes.h"
 #include "cli/history_command.h"
 #include "cli/send_command.h"
+#include "cli/templates_command.h"
 #include "portal/webengine/webengine_environment.h"
 
 #include <QCommandLineParser>
@@ -25,21 +26,24 @@ const QString kDescription = QStringLiteral(
     "Commands:\n"
     "  send                  send a message to one or more numbers\n"
     "  history               show or export the send history (rec.dat)\n"
-    "  contacts              list, add, import or remove contacts (ctinfo.dat)\n\n"
+    "  contacts              list, add, import or remove contacts (ctinfo.dat)\n"
+    "  templates             list, add or remove the message field's templates\n\n"
     "'COMMAND --help' tells more about each. Exit codes: 0 done, 1 something did not go "
     "through, 2 wrong usage or input, 3 the portal refused the log-in, 4 nothing could be "
     "decided (the portal unreachable, timed out, its certificate refused or its pages "
     "changed), 5 an outcome unsure.\n\n"
     "Without a command, or with Qt's own options only (-style, -platform, -display, ...), "
     "the window starts; with --records-in-documents (the desktop menu's start) it works in "
-    "Quorvalis in the documents folder.");
+    "Quorvalis in the documents folder. An sms: link (sms:NUMBER?body=TEXT, as a browser "
+    "hands it over) puts its number and message into the running window's strip, or starts "
+    "the window with them; it never sends.");
 
 int dispatch(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(kDescription);
     parser.addPositionalArgument(QStringLiteral("COMMAND"),
-                                 QStringLiteral("send, history or contacts."));
+                                 QStringLiteral("send, history, contacts or templates."));
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Shows the program's version."));
@@ -58,7 +62,8 @@ int dispatch(const QStringList& arguments)
 
     QStringList rest = parser.positionalArguments();
     if (rest.isEmpty())
-        return usageError(QString(), QStringLiteral("give a command: send, history or contacts"));
+        return usageError(QString(),
+                          QStringLiteral("give a command: send, history, contacts or templates"));
     const QString command = rest.takeFirst();
     rest.prepend(arguments.constFirst());
     if (command == QLatin1String("send"))
@@ -67,6 +72,8 @@ int dispatch(const QStringList& arguments)
         return runHistory(rest);
     if (command == QLatin1String("contacts"))
         return runContacts(rest);
+    if (command == QLatin1String("templates"))
+        return runTemplates(rest);
     return usageError(QString(), QStringLiteral("unknown command '%1'").arg(command));
 }
 

@@ -57,6 +57,9 @@ std::optional<int> rejectLeftOverArguments(int argc, const char* const* argv)
     for (int i = 1; i < argc; ++i) {
         if (i == 1 && asksForRecordsFolder(argv[i]))
             continue;
+        // A link given by a browser or xdg-open, alone or after the records option.
+        if (i <= 2 && isSmsLinkArgument(argv[i]))
+            continue;
         const std::string_view argument(argv[i]);
         const QString shown = printable(QString::fromLocal8Bit(argv[i]));
         return usageError(QString(), argument.starts_with('-')
@@ -66,9 +69,25 @@ std::optional<int> rejectLeftOverArguments(int argc, const char* const* argv)
     return std::nullopt;
 }
 
+bool isSmsLinkArgument(const char* argument)
+{
+    // The scheme in any letter case: "sms:", "SMS:".
+    const std::string_view text(argument ? argument : "");
+    constexpr std::string_view kScheme = "sms:";
+    if (text.size() < kScheme.size())
+        return false;
+    for (std::size_t i = 0; i < kScheme.size(); ++i) {
+        const char c = text[i];
+        if ((c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != kScheme[i])
+            return false;
+    }
+    return true;
+}
+
 bool isCommandLine(const char* firstArgument)
 {
-    return !asksForRecordsFolder(firstArgument) && !isQtOption(firstArgument ? firstArgument : "");
+    return !asksForRecordsFolder(firstArgument) &&
+           !isQtOption(firstArgument ? firstArgument : "") && !isSmsLinkArgument(firstArgument);
 }
 
 } // namespace cli

@@ -6,13 +6,17 @@ namespace cli {
 
 // Whether a start with this first argument is for the command line: everything but one of
 // Qt's own options (-style, -platform, -display, -reverse, -session ..., with one dash or
-// two), which start the window as in any Qt program, and the desktop entry's option below. The
+// two), which start the window as in any Qt program, an sms: link and the desktop entry's
+// option below. The
 // command line itself takes the commands, help and version, and calls anything else a usage error.
 bool isCommandLine(const char* firstArgument);
 
 // The window option of the desktop menu's entry: work in the records folder
 // (platform::desktopRecordsFolder) rather than where the menu happens to start programs.
 inline constexpr char kRecordsInDocumentsOption[] = "--records-in-documents";
+
+// Whether an argument is an sms: link, which starts the window (or fills the running one).
+bool isSmsLinkArgument(const char* argument);
 
 // Whether a start with this first argument asks for the records folder.
 bool asksForRecordsFolder(const char* firstArgument);

@@ -17,9 +17,9 @@ constexpr int kConnectWaitMs = 2000;
 } // namespace
 
 RemoteSend::RemoteSend(std::unique_ptr<instance::LineSocket> copy, QStringList numbers,
-                       QString message, SendProgress::Output output,
+                       QStringList messages, SendProgress::Output output,
                        std::chrono::milliseconds quiet, QObject* parent)
-    : QObject(parent), m_copy(std::move(copy)), m_numbers(numbers), m_message(std::move(message)),
+    : QObject(parent), m_copy(std::move(copy)), m_numbers(numbers), m_messages(std::move(messages)),
       m_progress(std::move(numbers), output)
 {
     m_silence.setSingleShot(true);
@@ -41,7 +41,7 @@ RemoteSend::~RemoteSend() = default;
 
 void RemoteSend::start()
 {
-    m_copy->write(instance::sendRequest(m_numbers, m_message));
+    m_copy->write(instance::sendRequest(m_numbers, m_messages));
     m_silence.start();
 }
 
@@ -89,14 +89,14 @@ void RemoteSend::onLine(const QJsonObject& line)
     }
 }
 
-std::optional<int> sendThroughRunningCopy(const QStringList& numbers, const QString& message,
+std::optional<int> sendThroughRunningCopy(const QStringList& numbers, const QStringList& messages,
                                           SendProgress::Output output,
                                           std::chrono::milliseconds quiet)
 {
     std::unique_ptr<instance::LineSocket> copy = instance::connectToRunningCopy(kConnectWaitMs);
     if (!copy)
         return std::nullopt;
-    RemoteSend send(std::move(copy), numbers, message, output, quiet);
+    RemoteSend send(std::move(copy), numbers, messages, output, quiet);
     std::optional<int> code;
     QEventLoop loop;
     QObject::connect(&send, &RemoteSend::finished, &loop, [&](int exitCode) {

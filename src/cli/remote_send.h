@@ -26,8 +26,9 @@ class RemoteSend : public QObject {
 public:
     // `quiet` bounds the silence of the window between two steps; each step of its own has
     // the window's RequestTimeout as its deadline.
-    RemoteSend(std::unique_ptr<instance::LineSocket> copy, QStringList numbers, QString message,
-               SendProgress::Output output, std::chrono::milliseconds quiet,
+    // `messages`: each number's, in the order of `numbers`.
+    RemoteSend(std::unique_ptr<instance::LineSocket> copy, QStringList numbers,
+               QStringList messages, SendProgress::Output output, std::chrono::milliseconds quiet,
                QObject* parent = nullptr);
     ~RemoteSend() override;
 
@@ -45,7 +46,7 @@ private:
 
     std::unique_ptr<instance::LineSocket> m_copy;
     QStringList m_numbers;
-    QString m_message;
+    QStringList m_messages;
     SendProgress m_progress;
     QTimer m_silence;
     // A number is on its way in the window.
@@ -54,7 +55,7 @@ private:
 
 // Sends through the running window when there is one that takes the numbers; the exit code
 // then. Nothing when no window runs or it declined: the caller logs in by itself.
-std::optional<int> sendThroughRunningCopy(const QStringList& numbers, const QString& message,
+std::optional<int> sendThroughRunningCopy(const QStringList& numbers, const QStringList& messages,
                                           SendProgress::Output output,
                                           std::chrono::milliseconds quiet);
 

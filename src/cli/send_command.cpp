@@ -13,6 +13,7 @@
 #include "portal/contract_file.h"
 #include "portal/credentials.h"
 #include "portal/loaded_browser.h"
+#include "portal/message_cost.h"
 #include "portal/portal_origins.h"
 #include "portal/webengine/webengine_environment.h"
 #include "records/history_file.h"
@@ -21,6 +22,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cstdio>
 #include <optional>
@@ -119,7 +122,7 @@ int sendToEach(const portal::Credentials& credentials, const SendRequest& reques
     portal::LoadedBrowser page;
     // The page reaches the portal's hosts, by the contract's scheme, and nothing else.
     page.setAllowedOrigins(portal::portalOrigins(domain, contract));
-    SendSession session(page, request.numbers, request.message, domain,
+    SendSession session(page, request.numbers, request.messages, domain,
                         {request.quiet ? nullptr : &err(), request.json ? &out() : nullptr});
     session.setRequestTimeout(request.timeout);
     QObject::connect(&session, &SendSession::finished, [&exitCode](int code) {
@@ -133,6 +136,48 @@ int sendToEach(const portal::Credentials& credentials, const SendRequest& reques
     return exitCode;
 }
 
+// --dry-run: each number with its message and what it costs, then the total of parts;
+// nothing is sent and no account is needed.
+int tellCosts(const SendRequest& request, const portal::PortalContract& contract)
+{
+    int total = 0;
+    for (qsizetype i = 0; i < request.numbers.size(); ++i) {
+        const QString& message = request.messages.at(i);
+        const portal::MessageCost cost = portal::messageCost(message, contract);
+        total += cost.parts;
+        const QString encoding = portal::encodingWord(cost.encoding);
+        if (request.json) {
+            QJsonObject line{{QStringLiteral("number"), request.numbers.at(i)},
+                             {QStringLiteral("message"), message},
+                             {QStringLiteral("characters"), cost.characters},
+                             {QStringLiteral("encoding"), encoding}};
+            if (cost.partsCounted)
+                line.insert(QStringLiteral("parts"), cost.parts);
+            out() << QJsonDocument(line).toJson(QJsonDocument::Compact) << '\n';
+        } else {
+            out() << printable(request.numbers.at(i)) << ": " << cost.characters << " characters, "
+                  << encoding;
+            if (cost.partsCounted)
+                out() << ", " << cost.parts << (cost.parts == 1 ? " part" : " parts");
+            out() << ": " << printable(message) << '\n';
+        }
+    }
+    const bool counted = contract.partLength > 0 || contract.counting == portal::PartCounting::Gsm;
+    if (request.json) {
+        if (counted)
+            out() << QJsonDocument(QJsonObject{{QStringLiteral("total_parts"), total}})
+                         .toJson(QJsonDocument::Compact)
+                  << '\n';
+    } else {
+        out() << (counted
+                      ? QStringLiteral("total: %1 %2").arg(total).arg(total == 1 ? "part" : "parts")
+                      : QStringLiteral("total: parts not counted (the portal counts "
+                                       "characters)"))
+              << '\n';
+    }
+    return kExitOk;
+}
+
 } // namespace
 
 int runSend(const QStringList& arguments)
@@ -142,10 +187,12 @@ int runSend(const QStringList& arguments)
     // be opened reads as nothing.
     QFile input;
     static_cast<void>(input.open(stdin, QIODevice::ReadOnly));
-    const auto parsed = parseSendRequest(arguments, contract.messageLimit, input);
+    const auto parsed = parseSendRequest(arguments, contract, input);
     if (const auto* end = std::get_if<CommandEnd>(&parsed))
         return endCommand(*end, kSendCommand);
     const SendRequest& request = std::get<SendRequest>(parsed);
+    if (request.dryRun)
+        return tellCosts(request, contract);
 
     // The window warns and goes on with the default domain; a script's password must not
     // go to a portal nobody named.
@@ -164,8 +211,8 @@ int runSend(const QStringList& arguments)
     if (!request.user) {
         const SendProgress::Output output{request.quiet ? nullptr : &err(),
                                           request.json ? &out() : nullptr};
-        if (const std::optional<int> code = sendThroughRunningCopy(request.numbers, request.message,
-                                                                   output, 4 * request.timeout))
+        if (const std::optional<int> code = sendThroughRunningCopy(
+                request.numbers, request.messages, output, 4 * request.timeout))
             return *code;
     }
 

@@ -27,6 +27,8 @@ public:
 
     // The number whose outcome comes next; empty once every number has one.
     QString current() const;
+    // Its place among the numbers, from 0.
+    qsizetype currentIndex() const { return m_current; }
     bool loggedIn() const { return m_loggedIn; }
     bool isDone() const { return m_done; }
     // Why the send ended before every number had its outcome; empty otherwise.

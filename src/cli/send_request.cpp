@@ -6,10 +6,14 @@
 #include "cli/record_file_check.h"
 #include "exchange/contact_list.h"
 #include "exchange/phone_number.h"
+#include "exchange/record_files.h"
 #include "exchange/single_byte_text.h"
 #include "platform/settings.h"
+#include "portal/message_cost.h"
+#include "portal/number_format.h"
 #include "records/contact_book.h"
 #include "records/io_error.h"
+#include "records/template_text.h"
 
 #include <QCommandLineParser>
 #include <QIODevice>
@@ -99,6 +103,29 @@ QString tooLong(int limit)
         .arg(limit);
 }
 
+// Why a number cannot be posted in the portal's form.
+QString numberProblemText(const QString& given, portal::PortalNumber::Problem problem)
+{
+    using Problem = portal::PortalNumber::Problem;
+    const QString head = QStringLiteral("'%1' cannot be a phone number: ").arg(given);
+    switch (problem) {
+    case Problem::None:
+        break;
+    case Problem::NotANumber:
+        return QStringLiteral("'%1' is not a phone number").arg(given);
+    case Problem::UnknownCountry:
+        return head + QStringLiteral("its country is not known (begin it with + and the "
+                                     "country code, or set Region in portal.ini)");
+    case Problem::TooShort:
+        return head + QStringLiteral("it is too short");
+    case Problem::TooLong:
+        return head + QStringLiteral("it is too long");
+    case Problem::WrongLength:
+        return head + QStringLiteral("no number of its country has that length");
+    }
+    return {};
+}
+
 struct SendOptions {
     QCommandLineOption to{QStringLiteral("to"),
                           QStringLiteral("A number to send to; give it once per number. Digits "
@@ -135,7 +162,20 @@ struct SendOptions {
     QCommandLineOption json{
         QStringLiteral("json"),
         QStringLiteral("Also write one JSON object a line per number on standard output: "
-                       "number, outcome, reason, time (ISO 8601).")};
+                       "number, outcome, reason, time (ISO 8601). With --dry-run: number, "
+                       "message, characters, encoding, parts, then the total of parts.")};
+    QCommandLineOption dryRun{
+        QStringLiteral("dry-run"),
+        QStringLiteral("Send nothing: tell, for each number, the message as it would go, its "
+                       "characters, its encoding (gsm or unicode) and its SMS parts, and the "
+                       "total of parts.")};
+};
+
+// A recipient as the options give it: the number to post and, for a contact, its name.
+struct Recipient {
+    QString number;
+    QString given; // as written, for messages
+    std::optional<QString> name;
 };
 
 // The help's text and the options, into the parser.
@@ -159,7 +199,8 @@ void describe(QCommandLineParser& parser, const SendOptions& options)
         "be decided (the portal unreachable, timed out, its certificate refused, or its pages "
         "changed), 5 at least one outcome unsure (look at the outbox before sending again)."));
     parser.addOptions({options.to, options.toContact, options.message, options.user,
-                       options.passwordStdin, options.quiet, options.timeout, options.json});
+                       options.passwordStdin, options.quiet, options.timeout, options.json,
+                       options.dryRun});
 }
 
 // Every contact of the book, in file order; the end when there is none to read.
@@ -182,8 +223,8 @@ std::variant<QList<exchange::ContactEntry>, CommandEnd> readContactBook()
 
 // The number of the contact named `name`, as the book holds it; the end when no contact or
 // several with different numbers have the name.
-std::variant<QString, CommandEnd> contactNumber(const QList<exchange::ContactEntry>& book,
-                                                const QString& name)
+std::variant<exchange::ContactEntry, CommandEnd>
+contactNamed(const QList<exchange::ContactEntry>& book, const QString& name)
 {
     const ContactMatch match = findContact(book, name);
     if (!match.ambiguity.isEmpty())
@@ -191,26 +232,34 @@ std::variant<QString, CommandEnd> contactNumber(const QList<exchange::ContactEnt
     if (match.places.isEmpty())
         return CommandEnd::usage(QStringLiteral("--to-contact: no contact named '%1' in %2")
                                      .arg(name, QLatin1String(records::kContactFileName)));
-    return book.at(match.places.constFirst()).number;
+    return book.at(match.places.constFirst());
 }
 
-// A number as given, checked and made plain into numbers; the end naming what is wrong in
-// it (and where it came from).
-std::optional<CommandEnd> addNumber(const QString& given, const QString& from, QStringList& numbers)
+// A number as given, checked, made plain and put in the portal's form, into recipients; the
+// end naming what is wrong in it (and where it came from).
+std::optional<CommandEnd> addRecipient(const QString& given, const QString& from,
+                                       std::optional<QString> name,
+                                       const portal::PortalContract& contract,
+                                       QList<Recipient>& recipients)
 {
     const exchange::PhoneNumber number =
         exchange::checkPhoneNumber(given.normalized(QString::NormalizationForm_C));
     if (!number.problem.isEmpty())
         return CommandEnd::usage(from + number.problem);
-    numbers << number.plain;
+    const portal::PortalNumber posted = portal::portalNumber(number.plain, contract);
+    if (!posted.usable())
+        return CommandEnd::usage(from + numberProblemText(given, posted.problem));
+    recipients << Recipient{posted.posted, given, std::move(name)};
     return std::nullopt;
 }
 
-// The --to numbers and the numbers of the --to-contact contacts, in that order, plain,
-// into numbers; the end when one is empty, is no phone number or names no one contact, or
+// The --to numbers and the numbers of the --to-contact contacts, in that order, into
+// recipients; the end when one is empty, is no phone number or names no one contact, or
 // none is given.
-std::optional<CommandEnd> readNumbers(const QCommandLineParser& parser, const SendOptions& options,
-                                      QStringList& numbers)
+std::optional<CommandEnd> readRecipients(const QCommandLineParser& parser,
+                                         const SendOptions& options,
+                                         const portal::PortalContract& contract,
+                                         QList<Recipient>& recipients)
 {
     for (const QString& given : parser.values(options.to)) {
         if (given.trimmed().isEmpty())
@@ -219,7 +268,8 @@ std::optional<CommandEnd> readNumbers(const QCommandLineParser& parser, const Se
         if (holdsControlCharacter(given))
             return CommandEnd::usage(
                 QStringLiteral("the number '%1' holds a control character").arg(given));
-        if (auto mistake = addNumber(given, QStringLiteral("--to: "), numbers))
+        if (auto mistake =
+                addRecipient(given, QStringLiteral("--to: "), std::nullopt, contract, recipients))
             return mistake;
     }
     const QStringList names = parser.values(options.toContact);
@@ -229,18 +279,84 @@ std::optional<CommandEnd> readNumbers(const QCommandLineParser& parser, const Se
             return *end;
         const auto& contacts = std::get<QList<exchange::ContactEntry>>(book);
         for (const QString& name : names) {
-            const auto number = contactNumber(contacts, name);
-            if (const auto* end = std::get_if<CommandEnd>(&number))
+            const auto contact = contactNamed(contacts, name);
+            if (const auto* end = std::get_if<CommandEnd>(&contact))
                 return *end;
-            if (auto mistake = addNumber(
-                    std::get<QString>(number),
-                    QStringLiteral("--to-contact: the number of '%1': ").arg(name), numbers))
+            const auto& entry = std::get<exchange::ContactEntry>(contact);
+            if (auto mistake = addRecipient(
+                    entry.number, QStringLiteral("--to-contact: the number of '%1': ").arg(name),
+                    entry.name, contract, recipients))
                 return mistake;
         }
     }
-    if (numbers.isEmpty())
+    if (recipients.isEmpty())
         return CommandEnd::usage(
             QStringLiteral("give at least one --to NUMBER or --to-contact NAME"));
+    return std::nullopt;
+}
+
+// The name of the contact that has `number`; nothing when none has it.
+std::optional<QString> nameOfNumber(const QList<exchange::ContactEntry>& book,
+                                    const QString& number, const portal::PortalContract& contract)
+{
+    for (const exchange::ContactEntry& contact : book) {
+        if (contact.name.isEmpty())
+            continue;
+        const exchange::PhoneNumber plain = exchange::checkPhoneNumber(contact.number);
+        if (!plain.problem.isEmpty())
+            continue;
+        const portal::PortalNumber posted = portal::portalNumber(plain.plain, contract);
+        if (posted.usable() && posted.posted == number)
+            return contact.name;
+    }
+    return std::nullopt;
+}
+
+// Each recipient's message, {name} filled with its contact's name, into the request; the
+// end when a number has no contact to name, or a filled message is one the portal cannot
+// take.
+std::optional<CommandEnd> fillMessages(QList<Recipient>& recipients,
+                                       const portal::PortalContract& contract, SendRequest& request)
+{
+    if (records::asksForName(request.message)) {
+        std::optional<QList<exchange::ContactEntry>> book;
+        for (Recipient& recipient : recipients) {
+            if (recipient.name)
+                continue;
+            if (!book) {
+                if (exchange::recordFileState(records::kContactFileName) ==
+                    exchange::RecordFileState::Missing) {
+                    book.emplace();
+                } else {
+                    auto read = readContactBook();
+                    if (const auto* end = std::get_if<CommandEnd>(&read))
+                        return *end;
+                    book = std::get<QList<exchange::ContactEntry>>(std::move(read));
+                }
+            }
+            recipient.name = nameOfNumber(*book, recipient.number, contract);
+            if (!recipient.name)
+                return CommandEnd::usage(
+                    QStringLiteral("the message holds {name}, but no contact "
+                                   "in %1 has the number %2")
+                        .arg(QLatin1String(records::kContactFileName), recipient.given));
+        }
+    }
+    for (const Recipient& recipient : recipients) {
+        const QString message =
+            records::withName(request.message, recipient.name.value_or(QString()));
+        const portal::MessageCost cost = portal::messageCost(message, contract);
+        const QString to = recipients.size() > 1 || recipient.name
+                               ? QStringLiteral(" (to %1)").arg(recipient.given)
+                               : QString();
+        if (!cost.outside.isEmpty())
+            return CommandEnd::usage(
+                outsideMessage(QStringLiteral("the message") + to, cost.outside));
+        if (cost.overLimit)
+            return CommandEnd::usage(tooLong(contract.messageLimit) + to);
+        request.numbers << recipient.number;
+        request.messages << message;
+    }
     return std::nullopt;
 }
 
@@ -312,6 +428,16 @@ std::optional<CommandEnd> readUser(const QCommandLineParser& parser, const SendO
 std::variant<SendRequest, CommandEnd> parseSendRequest(const QStringList& arguments,
                                                        int messageLimit, QIODevice& input)
 {
+    portal::PortalContract contract;
+    contract.messageLimit = messageLimit;
+    return parseSendRequest(arguments, contract, input);
+}
+
+std::variant<SendRequest, CommandEnd> parseSendRequest(const QStringList& arguments,
+                                                       const portal::PortalContract& contract,
+                                                       QIODevice& input)
+{
+    const int messageLimit = contract.messageLimit;
     QCommandLineParser parser;
     const SendOptions options;
     describe(parser, options);
@@ -324,13 +450,17 @@ std::variant<SendRequest, CommandEnd> parseSendRequest(const QStringList& argume
     SendRequest request;
     request.quiet = parser.isSet(options.quiet);
     request.json = parser.isSet(options.json);
-    if (auto end = readNumbers(parser, options, request.numbers))
+    request.dryRun = parser.isSet(options.dryRun);
+    QList<Recipient> recipients;
+    if (auto end = readRecipients(parser, options, contract, recipients))
         return *std::move(end);
     const auto timeout = readTimeout(parser, options);
     if (const auto* end = std::get_if<CommandEnd>(&timeout))
         return *end;
     request.timeout = std::get<std::chrono::seconds>(timeout);
     if (auto end = readMessage(parser, options, messageLimit, input, request))
+        return *std::move(end);
+    if (auto end = fillMessages(recipients, contract, request))
         return *std::move(end);
     if (auto end = readUser(parser, options, request))
         return *std::move(end);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/command_line.h"
+#include "portal/portal_contract.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,10 +18,16 @@ inline const QString kSendCommand = QStringLiteral("send");
 
 // What `quorvalis send` was asked to do, checked: nothing of it is left to refuse.
 struct SendRequest {
-    // Plain: the --to numbers first, then those of the --to-contact contacts.
+    // The --to numbers first, then those of the --to-contact contacts: plain, in the form
+    // the portal wants where portal.ini names one.
     QStringList numbers;
-    // Composed (NFC), within the portal's limit and its character set.
+    // Composed (NFC), as given; it may hold {name}.
     QString message;
+    // What goes to each number, in the order of numbers: the message with {name} filled
+    // with that contact's name; each within the portal's limit and its character set.
+    QStringList messages;
+    // --dry-run: what each message will cost is told and nothing is sent.
+    bool dryRun = false;
     // --user; nothing: the address the window remembers.
     std::optional<QString> user;
     // The first line of standard input (--password-stdin); nothing: the password the window
@@ -37,6 +44,10 @@ struct SendRequest {
 // message; never read past what a message of messageLimit characters needs) and to the
 // contact book; or how the command ends instead: its help, a usage mistake, a book that
 // cannot be read. Says nothing.
+std::variant<SendRequest, CommandEnd> parseSendRequest(const QStringList& arguments,
+                                                       const portal::PortalContract& contract,
+                                                       QIODevice& input);
+// The same with the built-in contract but for its MessageLimit.
 std::variant<SendRequest, CommandEnd> parseSendRequest(const QStringList& arguments,
                                                        int messageLimit, QIODevice& input);
 

@@ -8,9 +8,17 @@
 
 namespace cli {
 
-SendSession::SendSession(portal::Browser& browser, QStringList numbers, QString message,
+SendSession::SendSession(portal::Browser& browser, const QStringList& numbers,
+                         const QString& message, QString portalDomain, Output output,
+                         QObject* parent)
+    : SendSession(browser, numbers, QStringList(numbers.size(), message), std::move(portalDomain),
+                  output, parent)
+{
+}
+
+SendSession::SendSession(portal::Browser& browser, QStringList numbers, QStringList messages,
                          QString portalDomain, Output output, QObject* parent)
-    : QObject(parent), m_message(std::move(message)), m_progress(std::move(numbers), output),
+    : QObject(parent), m_messages(std::move(messages)), m_progress(std::move(numbers), output),
       m_connection(browser, m_history, std::move(portalDomain), portal::portalContract())
 {
     // Nobody to ask for credentials: the ones given are the only ones, and a refused log-in
@@ -47,7 +55,8 @@ void SendSession::sendNext()
     if (m_progress.isDone() || !m_progress.loggedIn() || m_awaiting ||
         m_progress.current().isEmpty())
         return;
-    m_awaiting = m_connection.send(m_progress.current(), m_message);
+    m_awaiting =
+        m_connection.send(m_progress.current(), m_messages.value(m_progress.currentIndex()));
     if (!m_awaiting)
         m_progress.failed(QStringLiteral("the message could not be posted"));
 }

@@ -15,7 +15,7 @@
 
 namespace cli {
 
-// One log-in and one message to several numbers, in turn, through the same connection as
+// One log-in and a message to each of several numbers, in turn, through the same connection as
 // the window and with the same history records. It is driven by the connection's outcomes
 // alone and tells each number's as SendProgress does. finished() gives the exit code once
 // every number has its outcome, or once nothing more can be sent (the numbers left are
@@ -25,7 +25,11 @@ class SendSession : public QObject {
 public:
     using Output = SendProgress::Output;
 
-    SendSession(portal::Browser& browser, QStringList numbers, QString message,
+    // `messages` holds each number's message, in the order of `numbers`.
+    SendSession(portal::Browser& browser, QStringList numbers, QStringList messages,
+                QString portalDomain, Output output, QObject* parent = nullptr);
+    // The same message to every number.
+    SendSession(portal::Browser& browser, const QStringList& numbers, const QString& message,
                 QString portalDomain, Output output, QObject* parent = nullptr);
 
     // How long each step may wait for the portal.
@@ -41,7 +45,7 @@ private:
     void sendNext();
     void onSendEnded(const portal::SendReport& report);
 
-    QString m_message;
+    QStringList m_messages;
     SendProgress m_progress;
     records::HistoryFile m_history;
     portal::Connection m_connection;

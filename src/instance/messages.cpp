@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QJsonArray>
+#include <QRegularExpression>
 
 #include <optional>
 
@@ -15,6 +16,9 @@ const QString kAnswer = QStringLiteral("answer");
 const QString kNumbers = QStringLiteral("numbers");
 const QString kNumber = QStringLiteral("number");
 const QString kMessage = QStringLiteral("message");
+const QString kMessages = QStringLiteral("messages");
+// The longest message a link's filling carries (as long as a link may be).
+constexpr qsizetype kLongestFilling = 64 * 1024;
 const QString kOutcome = QStringLiteral("outcome");
 const QString kReason = QStringLiteral("reason");
 const QString kTime = QStringLiteral("time");
@@ -59,21 +63,71 @@ QJsonObject sendRequest(const QStringList& numbers, const QString& message)
             {kMessage, message}};
 }
 
+QJsonObject sendRequest(const QStringList& numbers, const QStringList& messages)
+{
+    if (!messages.isEmpty() && messages.count(messages.constFirst()) == messages.size())
+        return sendRequest(numbers, messages.constFirst());
+    return {{kRequest, QStringLiteral("send")},
+            {kNumbers, QJsonArray::fromStringList(numbers)},
+            {kMessages, QJsonArray::fromStringList(messages)}};
+}
+
+QJsonObject fillRequest(const QString& number, const QString& message)
+{
+    return {{kRequest, QStringLiteral("fill")}, {kNumber, number}, {kMessage, message}};
+}
+
+namespace {
+
+// Every value of an array of texts; nothing when one is no text.
+std::optional<QStringList> texts(const QJsonValue& value)
+{
+    if (!value.isArray())
+        return std::nullopt;
+    QStringList read;
+    for (const QJsonValue& text : value.toArray()) {
+        if (!text.isString())
+            return std::nullopt;
+        read << text.toString();
+    }
+    return read;
+}
+
+} // namespace
+
 Request readRequest(const QJsonObject& line)
 {
     Request request;
     const QString kind = line.value(kRequest).toString();
     if (kind == QLatin1String("show")) {
         request.kind = Request::Kind::Show;
-    } else if (kind == QLatin1String("send") && line.value(kNumbers).isArray() &&
-               line.value(kMessage).isString()) {
-        for (const QJsonValue& number : line.value(kNumbers).toArray()) {
-            if (!number.isString())
-                return {};
-            request.numbers << number.toString();
-        }
-        request.message = line.value(kMessage).toString();
+    } else if (kind == QLatin1String("send")) {
+        const std::optional<QStringList> numbers = texts(line.value(kNumbers));
+        if (!numbers)
+            return {};
+        std::optional<QStringList> messages;
+        if (line.value(kMessage).isString())
+            messages = QStringList(numbers->size(), line.value(kMessage).toString());
+        else
+            messages = texts(line.value(kMessages));
+        if (!messages || messages->size() != numbers->size())
+            return {};
+        request.numbers = *numbers;
+        request.messages = *messages;
         request.kind = Request::Kind::Send;
+    } else if (kind == QLatin1String("fill") && line.value(kNumber).isString() &&
+               line.value(kMessage).isString()) {
+        // What a link may put into the strip, as a start reads it from the link: a number of
+        // digits (with a leading "+"), and a message of one line.
+        static const QRegularExpression kLinkNumber(QStringLiteral("^\\+?[0-9]*$"));
+        const QString number = line.value(kNumber).toString();
+        const QString message = line.value(kMessage).toString();
+        if (!kLinkNumber.match(number).hasMatch() || message.size() > kLongestFilling ||
+            message.contains(QLatin1Char('\n')) || message.contains(QLatin1Char('\r')))
+            return {};
+        request.numbers = {number};
+        request.messages = {message};
+        request.kind = Request::Kind::Fill;
     }
     return request;
 }

@@ -16,16 +16,21 @@ namespace instance {
 struct Request {
     enum class Kind {
         Show,    // show the window, as the tray's "Show the Window" does
-        Send,    // send the message to each number in turn, through the window's connection
+        Send,    // send each number its message in turn, through the window's connection
+        Fill,    // put the number and the message into the strip and show it (an sms: link)
         Unknown, // anything else: answered with Failed
     };
     Kind kind = Kind::Unknown;
     QStringList numbers;
-    QString message;
+    // Each number's message, in the order of numbers (for Fill: one).
+    QStringList messages;
 };
 
 QJsonObject showRequest();
+// One "message" for every number when they are all the same, else "messages", one each.
+QJsonObject sendRequest(const QStringList& numbers, const QStringList& messages);
 QJsonObject sendRequest(const QStringList& numbers, const QString& message);
+QJsonObject fillRequest(const QString& number, const QString& message);
 Request readRequest(const QJsonObject& line);
 
 // What the running copy answers.

@@ -69,6 +69,15 @@ void SingleInstance::setSendHandler(SendHandler send)
     m_send = std::move(send);
 }
 
+void SingleInstance::setFillHandler(FillHandler fill)
+{
+    m_fill = std::move(fill);
+    if (m_fill && m_pendingFill) {
+        const Request pending = *std::exchange(m_pendingFill, std::nullopt);
+        m_fill(pending.numbers.value(0), pending.messages.value(0));
+    }
+}
+
 void SingleInstance::takeConnection()
 {
     while (QLocalSocket* socket = m_server.nextPendingConnection()) {
@@ -107,11 +116,26 @@ void SingleInstance::answer(QPointer<LineSocket> client, const QJsonObject& line
         client->write(declinedAnswer(QStringLiteral("the window is starting")));
         client->close();
         return;
+    case Request::Kind::Fill:
+        if (m_fill)
+            m_fill(request.numbers.value(0), request.messages.value(0));
+        else
+            m_pendingFill = request;
+        client->write(shownAnswer());
+        client->close();
+        return;
     case Request::Kind::Unknown:
         break;
     }
     client->write(failedAnswer(QStringLiteral("not a request this program knows")));
     client->close();
+}
+
+bool SingleInstance::askToFill(LineSocket& copy, const QString& number, const QString& message)
+{
+    copy.write(fillRequest(number, message));
+    const std::optional<QJsonObject> line = copy.waitForLine(kAnswerWaitMs);
+    return line && readAnswer(*line).kind == Answer::Kind::Shown;
 }
 
 bool SingleInstance::askToShow(LineSocket& copy)

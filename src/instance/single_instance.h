@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace instance {
 
@@ -30,6 +31,8 @@ public:
     // A request of a send, with the connection to answer it on; the handler keeps it as
     // long as it answers (it goes when the other end closes).
     using SendHandler = std::function<void(QPointer<LineSocket> client, const Request& request)>;
+    // What an sms: link of a later start puts into the strip.
+    using FillHandler = std::function<void(const QString& number, const QString& message)>;
 
     explicit SingleInstance(QObject* parent = nullptr);
     ~SingleInstance() override;
@@ -43,9 +46,15 @@ public:
     // Who sends for a later start; until one is set, such a request is declined and the
     // start sends by itself.
     void setSendHandler(SendHandler send);
+    // Who fills the strip from a later start's link; until one is set the last such link
+    // waits, and goes to the handler when it comes.
+    void setFillHandler(FillHandler fill);
 
     // From a later start: asks the running copy to show its window; true once it said so.
     static bool askToShow(LineSocket& copy);
+    // From a later start with an sms: link: asks the running copy to fill its strip with the
+    // number and the message and show it; true once it said so.
+    static bool askToFill(LineSocket& copy, const QString& number, const QString& message);
 
 private:
     void takeConnection();
@@ -55,6 +64,8 @@ private:
     std::unique_ptr<LineSocket> m_runningCopy;
     std::function<void()> m_show;
     SendHandler m_send;
+    FillHandler m_fill;
+    std::optional<Request> m_pendingFill;
 };
 
 } // namespace instance

@@ -26,6 +26,9 @@ enum class Kind {
     Servers,   // "first-last" or "n", within 1-99
     Count,     // a whole number, 0 or more
     Limit,     // a whole number from 1 to kHighestLimit
+    Counting,  // gsm or characters
+    Format,    // as-typed, national, international or e164
+    Region,    // two ASCII letters
 };
 
 struct KeySpec {
@@ -42,6 +45,10 @@ const KeySpec kKeys[] = {
     {"Portal", "HostPrefix", Kind::Label, &PortalContract::hostPrefix},
     {"Portal", "Servers", Kind::Servers},
     {"Portal", "MessageLimit", Kind::Limit, nullptr, &PortalContract::messageLimit},
+    {"Portal", "Counting", Kind::Counting},
+    {"Portal", "PartLength", Kind::Limit, nullptr, &PortalContract::partLength},
+    {"Portal", "NumberFormat", Kind::Format},
+    {"Portal", "Region", Kind::Region, &PortalContract::region},
     {"Paths", "Login", Kind::Path, &PortalContract::loginPath},
     {"Paths", "StandardSend", Kind::Path, &PortalContract::standardSendPath},
     {"Paths", "ExpressSend", Kind::Path, &PortalContract::expressSendPath},
@@ -119,6 +126,20 @@ const KeySpec* findKey(const QString& section, const QString& key)
             return &spec;
     }
     return nullptr;
+}
+
+std::optional<NumberFormat> numberFormatNamed(const QString& value)
+{
+    const QString name = value.toLower();
+    if (name == QLatin1String("as-typed"))
+        return NumberFormat::AsTyped;
+    if (name == QLatin1String("national"))
+        return NumberFormat::National;
+    if (name == QLatin1String("international"))
+        return NumberFormat::International;
+    if (name == QLatin1String("e164"))
+        return NumberFormat::E164;
+    return std::nullopt;
 }
 
 struct ServerRange {
@@ -214,6 +235,31 @@ QString apply(const KeySpec& spec, const QString& value, PortalContract& contrac
         contract.*spec.number = limit;
         return {};
     }
+    case Kind::Counting: {
+        const QString counting = value.toLower();
+        if (counting == QLatin1String("gsm"))
+            contract.counting = PartCounting::Gsm;
+        else if (counting == QLatin1String("characters"))
+            contract.counting = PartCounting::Characters;
+        else
+            return QStringLiteral("the counting must be gsm or characters");
+        return {};
+    }
+    case Kind::Format: {
+        const std::optional<NumberFormat> format = numberFormatNamed(value);
+        if (!format)
+            return QStringLiteral("the number format must be as-typed, national, international "
+                                  "or e164");
+        contract.numberFormat = *format;
+        return {};
+    }
+    case Kind::Region:
+        if (value.size() != 2 || !std::all_of(value.begin(), value.end(), [](QChar c) {
+                return isAsciiLetterOrDigit(c) && !c.isDigit();
+            }))
+            return QStringLiteral("the region must be two letters, such as DE");
+        contract.*spec.text = value.toUpper();
+        return {};
     }
     return {};
 }

@@ -19,6 +19,14 @@ inline constexpr int kMailboxFooterLines = 7;
 // The longest message a send takes, in characters, unless portal.ini says otherwise.
 inline constexpr int kMessageLimit = 1600;
 
+// How the portal counts what a message costs: by the GSM rules (7-bit alphabet or Unicode,
+// 160/153 or 70/67 a part), or characters only.
+enum class PartCounting { Gsm, Characters };
+
+// The form in which the portal wants a number: as the user typed it, or parsed for a
+// region and written in the national form, the international dialling form or E.164.
+enum class NumberFormat { AsTyped, National, International, E164 };
+
 // Everything the program relies on from the portal: where its pages are, what its forms
 // are called, which texts say that a step worked and how its mailbox pages are framed.
 // The built-in values are the portal's as the program was made for it; portal.ini may
@@ -32,6 +40,12 @@ struct PortalContract {
     int lastServer = 8;
     // The longest message, in characters, the portal takes.
     int messageLimit = kMessageLimit;
+    PartCounting counting = PartCounting::Gsm;
+    // Characters a part holds, whatever they are; 0: the counting's own rule.
+    int partLength = 0;
+    NumberFormat numberFormat = NumberFormat::AsTyped;
+    // Two upper-case letters (ISO 3166); empty: the user's locale's.
+    QString region;
 
     // [Paths] (each begins with "/"; the express switch carries its query)
     QString loginPath = QLatin1String(kLoginPath);

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -146,6 +147,33 @@ TEST_F(RunningCopyTest, AShowRequestShowsTheHiddenStrip)
     app::RunningCopy later;
     EXPECT_FALSE(later.claim()); // it asked the running copy, and this start ends
     EXPECT_TRUE(QTest::qWaitFor([&] { return strip->isVisible(); }, 5000));
+}
+
+TEST_F(RunningCopyTest, ALinkOfALaterStartFillsTheRunningStripAndSendsNothing)
+{
+    app::RunningCopy running;
+    ASSERT_TRUE(running.claim());
+    // A link that comes while the first start is still at its log-in waits for the strip.
+    app::RunningCopy early;
+    EXPECT_FALSE(early.claim(app::RunningCopy::Filling{QStringLiteral("5550100"), QString()}));
+    auto strip = startStrip(true);
+    const qsizetype posted = browser.requests.size();
+    running.serve(*strip);
+    // Read while the dialog was up (then it waited for the strip), or just now.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return strip->numberEdit()->text() == QStringLiteral("5550100"); }, 10000));
+    strip->hide();
+
+    app::RunningCopy later;
+    EXPECT_FALSE(later.claim(
+        app::RunningCopy::Filling{QStringLiteral("+4915123456789"), QStringLiteral("Hi there")}));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return strip->numberEdit()->text() == QStringLiteral("+4915123456789"); }, 10000));
+    EXPECT_TRUE(strip->isVisible());
+    EXPECT_EQ(strip->messageField()->currentText(), QStringLiteral("Hi there"));
+    QTest::qWait(100);
+    EXPECT_EQ(browser.requests.size(), posted);
+    EXPECT_EQ(records(), 0);
 }
 
 TEST_F(RunningCopyTest, ACommandLineSendGoesThroughTheStripsConnectionAndItsHistory)
@@ -283,7 +311,29 @@ TEST(RunningCopyMessages, RequestsAndAnswersTravelWhole)
         instance::readRequest(instance::sendRequest(numbers, message));
     EXPECT_EQ(request.kind, instance::Request::Kind::Send);
     EXPECT_EQ(request.numbers, numbers);
-    EXPECT_EQ(request.message, message);
+    EXPECT_EQ(request.messages, QStringList(2, message));
+    // A message of its own for each number (a name filled in), and an sms: link's filling.
+    const QStringList each{QStringLiteral("Hi Ann"), QStringLiteral("Hi Bob")};
+    const instance::Request named = instance::readRequest(instance::sendRequest(numbers, each));
+    EXPECT_EQ(named.kind, instance::Request::Kind::Send);
+    EXPECT_EQ(named.messages, each);
+    const QString linkMessage = QStringLiteral("Hi \"you\" \u00e9");
+    const instance::Request fill =
+        instance::readRequest(instance::fillRequest(QStringLiteral("+4917055500"), linkMessage));
+    EXPECT_EQ(fill.kind, instance::Request::Kind::Fill);
+    EXPECT_EQ(fill.numbers, QStringList{QStringLiteral("+4917055500")});
+    EXPECT_EQ(fill.messages, QStringList{linkMessage});
+    // A filling holds what a link gives: digits, and one line.
+    EXPECT_EQ(instance::readRequest(instance::fillRequest(QStringLiteral("555 01"), {})).kind,
+              instance::Request::Kind::Unknown);
+    EXPECT_EQ(instance::readRequest(
+                  instance::fillRequest(QStringLiteral("+555"), QStringLiteral("two\nlines")))
+                  .kind,
+              instance::Request::Kind::Unknown);
+    // Messages that do not pair with the numbers are no request.
+    QJsonObject unpaired = instance::sendRequest(numbers, each);
+    unpaired.insert(QStringLiteral("messages"), QJsonArray{QStringLiteral("only one")});
+    EXPECT_EQ(instance::readRequest(unpaired).kind, instance::Request::Kind::Unknown);
     EXPECT_EQ(instance::readRequest(instance::showRequest()).kind, instance::Request::Kind::Show);
     EXPECT_EQ(instance::readRequest(QJsonObject{{QStringLiteral("request"), 3}}).kind,
               instance::Request::Kind::Unknown);

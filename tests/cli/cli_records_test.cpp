@@ -1,6 +1,8 @@
 #include "cli_process.h"
 
 #include "platform/locale_time.h"
+#include "platform/message_templates.h"
+#include "platform/settings.h"
 #include "records/contact_book.h"
 
 #include <QDir>
@@ -784,3 +786,107 @@ TEST_F(CliRecordsTest, SendRefusesBadInputBeforeAnythingIsSent)
 }
 
 } // namespace
+
+TEST_F(CliRecordsTest, DryRunTellsWhatEachMessageCostsWithItsNameAndSendsNothing)
+{
+    writeFile("ctinfo.dat", field("Ann Lee", 20) + field("+49 151 2345 6789", 20) +
+                                field("Bo", 20) + field("0151 9999 8888", 20));
+    const QString contract = platform::portalContractFilePath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(contract).absolutePath()));
+    QFile ini(contract);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write("[Portal]\nNumberFormat = e164\nRegion = DE\nMessageLimit = 20\n");
+    ini.close();
+
+    // No log-in is remembered here: a send would end with 3, a dry run sends nothing.
+    const ProgramRun human =
+        run({QStringLiteral("send"), QStringLiteral("--dry-run"), QStringLiteral("--to"),
+             QStringLiteral("0151 2345 6789"), QStringLiteral("--to-contact"), QStringLiteral("Bo"),
+             QStringLiteral("--message"), QStringLiteral("Hi {name}, 5 \u20AC")});
+    EXPECT_EQ(human.code, 0) << human.err.toStdString();
+    EXPECT_EQ(human.out, QStringLiteral("+4915123456789: 15 characters, gsm, 1 part: Hi Ann Lee, "
+                                        "5 \u20AC\n+4915199998888: 10 characters, gsm, 1 part: "
+                                        "Hi Bo, 5 \u20AC\ntotal: 2 parts\n"));
+
+    const ProgramRun json =
+        run({QStringLiteral("send"), QStringLiteral("--dry-run"), QStringLiteral("--json"),
+             QStringLiteral("--to-contact"), QStringLiteral("Ann Lee"), QStringLiteral("--message"),
+             QStringLiteral("\u00e2 bient\u00f4t {name}")});
+    EXPECT_EQ(json.code, 0) << json.err.toStdString();
+    EXPECT_EQ(json.out,
+              QStringLiteral("{\"characters\":17,\"encoding\":\"unicode\",\"message\":\"\u00e2 "
+                             "bient\u00f4t Ann Lee\",\"number\":\"+4915123456789\",\"parts\":1}\n"
+                             "{\"total_parts\":1}\n"));
+
+    struct Refused {
+        QStringList arguments;
+        const char* message;
+    };
+    const Refused refused[] = {
+        {{QStringLiteral("--to"), QStringLiteral("12")},
+         "--to: '12' cannot be a phone number: it is too short"},
+        {{QStringLiteral("--to"), QStringLiteral("030 5550000")},
+         "the message holds {name}, but no contact in ctinfo.dat has the number 030 5550000"},
+        {{QStringLiteral("--to-contact"), QStringLiteral("Ann Lee"), QStringLiteral("--message"),
+          QStringLiteral("Dear {name}, call me")},
+         "the message is longer than the 20 characters the portal takes (to +49 151 2345 6789)"},
+    };
+    for (const Refused& c : refused) {
+        SCOPED_TRACE(c.message);
+        QStringList arguments{QStringLiteral("send"), QStringLiteral("--dry-run")};
+        arguments << c.arguments;
+        if (!c.arguments.contains(QStringLiteral("--message")))
+            arguments << QStringLiteral("--message") << QStringLiteral("Hi {name}");
+        const ProgramRun result = run(arguments);
+        EXPECT_EQ(result.code, 2);
+        EXPECT_TRUE(result.out.isEmpty());
+        EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.message))) << result.err.toStdString();
+    }
+}
+
+TEST_F(CliRecordsTest, TemplatesAreListedAddedAndRemovedInTheSettings)
+{
+    const auto list = [this] { return run({QStringLiteral("templates"), QStringLiteral("list")}); };
+    EXPECT_EQ(list().out, QStringLiteral("How are you doing?\nAre you at home?\n"));
+
+    EXPECT_EQ(
+        run({QStringLiteral("templates"), QStringLiteral("add"), QStringLiteral("Call me, {name}")})
+            .code,
+        0);
+    const ProgramRun again = run(
+        {QStringLiteral("templates"), QStringLiteral("add"), QStringLiteral("Call me, {name}")});
+    EXPECT_EQ(again.code, 0);
+    EXPECT_TRUE(again.err.contains(QStringLiteral("is a template already")));
+    EXPECT_EQ(run({QStringLiteral("templates"), QStringLiteral("remove"),
+                   QStringLiteral("How are you doing?")})
+                  .code,
+              0);
+    EXPECT_EQ(list().out, QStringLiteral("Are you at home?\nCall me, {name}\n"));
+    // The window reads the same list.
+    EXPECT_EQ(platform::storedTemplates(),
+              QStringList({QStringLiteral("Are you at home?"), QStringLiteral("Call me, {name}")}));
+
+    struct Mistake {
+        QStringList arguments;
+        int code;
+        const char* message;
+    };
+    const Mistake mistakes[] = {
+        {{QStringLiteral("remove"), QStringLiteral("How are you doing?")},
+         1,
+         "no template is 'How are you doing?'"},
+        {{QStringLiteral("add"), QStringLiteral(" ")}, 2, "the template is empty"},
+        {{QStringLiteral("add"), QStringLiteral("two\nlines")},
+         2,
+         "the template holds a control character"},
+        {{QStringLiteral("add")}, 2, "give the template as one TEXT"},
+        {{QStringLiteral("rename")}, 2, "unknown action 'rename'"},
+    };
+    for (const Mistake& c : mistakes) {
+        SCOPED_TRACE(c.message);
+        const ProgramRun result = run(QStringList{QStringLiteral("templates")} << c.arguments);
+        EXPECT_EQ(result.code, c.code);
+        EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.message))) << result.err.toStdString();
+    }
+    EXPECT_EQ(list().out, QStringLiteral("Are you at home?\nCall me, {name}\n"));
+}

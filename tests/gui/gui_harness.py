@@ -31,7 +31,7 @@ DEFAULT_TIMEOUT = 60.0
 POLL = 0.2
 
 REQUIRED_TOOLS = ("Xvfb", "openbox", "xdotool", "trayer", "import", "convert", "xwininfo",
-                  "xprop", "dbus-daemon")
+                  "xprop", "dbus-daemon", "xdg-open")
 WAYLAND_TOOLS = ("weston", "dbus-daemon", "convert")
 QT_WAYLAND_PLUGIN = "/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so"
 

@@ -11,6 +11,7 @@ import argparse
 import os
 import re
 import signal
+import subprocess
 import sys
 import time
 import traceback
@@ -801,11 +802,85 @@ def no_tray_then_tray_comes_and_goes(d):
     expect_equal(d.wait_app_exit(), 0, "the exit status")
 
 
+def sms_link_desktop(d):
+    """The environment of a desktop of this session's own (its own XDG folders and home)
+    where the program's desktop entry, as packaged but for the built program's path, is the
+    default for sms: links; what xdg-open there runs."""
+    home = os.path.join(d.root, "home")
+    applications = os.path.join(d.data, "applications")
+    os.makedirs(home, exist_ok=True)
+    os.makedirs(applications, exist_ok=True)
+    entry = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging",
+                         "quorvalis.desktop")
+    with open(entry) as f:
+        text = f.read()
+    expect("MimeType=x-scheme-handler/sms;" in text, "the desktop entry declares sms: links")
+    with open(os.path.join(applications, "quorvalis.desktop"), "w") as f:
+        f.write(text.replace("Exec=quorvalis ", "Exec=%s " % d.binary))
+    with open(os.path.join(d.config, "mimeapps.list"), "w") as f:
+        f.write("[Default Applications]\nx-scheme-handler/sms=quorvalis.desktop\n")
+    env = dict(d.env)
+    for var in ("XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "GNOME_DESKTOP_SESSION_ID",
+                "KDE_FULL_SESSION", "LANGUAGE", "LC_ALL", "LC_MESSAGES"):
+        env.pop(var, None)
+    empty = os.path.join(d.root, "no-system-data")
+    os.makedirs(empty, exist_ok=True)
+    env.update({"HOME": home, "XDG_CONFIG_HOME": d.config, "XDG_DATA_HOME": d.data,
+                "XDG_CONFIG_DIRS": empty, "XDG_DATA_DIRS": empty, "LANG": "C.UTF-8",
+                "XDG_RUNTIME_DIR": d.runtime_dir(), "http_proxy": d.proxy,
+                "HTTP_PROXY": d.proxy, "no_proxy": "localhost,127.0.0.1",
+                "NO_PROXY": "localhost,127.0.0.1", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+                "QT_ACCESSIBILITY": "1", "QTWEBENGINE_DISABLE_SANDBOX": "1"})
+    return env
+
+
+class StartedBy:
+    """The program as a desktop's opener started it: found by its process (the accessibility
+    bus names it), waited for through the opener, which ends with it."""
+
+    def __init__(self, pid, opener):
+        self.pid = pid
+        self.opener = opener
+
+    def wait(self, timeout=None):
+        return self.opener.wait(timeout)
+
+    def poll(self):
+        return self.opener.poll()
+
+
+def started_by(d, opener):
+    def descendant():
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open("/proc/%s/cmdline" % entry, "rb") as f:
+                    argv = f.read().split(b"\0")
+            except OSError:
+                continue
+            if argv[0].decode(errors="replace") != d.binary:
+                continue
+            pid = int(entry)
+            while pid > 1:
+                if pid == opener.pid:
+                    return int(entry)
+                try:
+                    with open("/proc/%d/stat" % pid) as f:
+                        pid = int(f.read().rsplit(")", 1)[1].split()[1])
+                except OSError:
+                    break
+        return None
+    return StartedBy(wait_for("the program the opener started", descendant, 60), opener)
+
+
 def one_copy_and_the_command_line(d):
     """Started twice at the same moment: one copy, one login dialog. Hidden in the tray and
     started again: the running strip shows, and no second icon appears. The command line's
     send goes through the running window: no second log-in at the portal, the records in
-    the window's history, its status showing the outcome."""
+    the window's history, its status showing the outcome. An sms: link opened with
+    xdg-open on a desktop of its own fills the running strip, and starts the program when
+    none runs; neither sends anything."""
     email, password = STANDARD[0], STANDARD[1]
     hide(email, password)
     d.sim_args += account_arg(STANDARD)
@@ -857,8 +932,39 @@ def one_copy_and_the_command_line(d):
     d.wait_status("Status: Send failed!", 30)
     d.screenshot("sent-from-the-command-line")
 
+    # An sms: link opened on this desktop: the desktop entry takes it, and the running strip
+    # shows with the link's number and message in it. Nothing is sent.
+    link = "sms:+4915123456789?body=Hi%20there"
+    opener = sms_link_desktop(d)
+    d.click(*d.tray_icon(), repeat=2)
+    wait_for("the strip to hide", lambda: d.main_window() is None, 20)
+    sends_before = sends(d)
+    opened = subprocess.run(["xdg-open", link], env=opener, timeout=60,
+                            stdin=subprocess.DEVNULL, capture_output=True, text=True)
+    expect_equal(opened.returncode, 0, "xdg-open's exit status (%s)" % opened.stderr.strip())
+    wait_for("the running strip to show", lambda: d.main_window() == strip, 20)
+    wait_for("the link's number in the box",
+             lambda: d.text(number_box(d)) == "+4915123456789", 20)
+    expect_equal(d.text(message_box(d)), "Hi there", "the link's message in the field")
+    time.sleep(1)
+    expect_equal(sends(d), sends_before, "sends at the portal after the link")
+    d.screenshot("filled-by-an-sms-link")
+
     d.tray_menu("Exit")
     expect_equal(d.wait_app_exit(), 0, "the exit status")
+
+    # No copy runs: the link starts the program, which fills the strip after the log-in.
+    d.app = started_by(d, d._spawn("xdg-open", ["xdg-open", "sms:5550100?body=Call%20me"],
+                                   env=opener, cwd=d.work))
+    d.wait_window("Username and Password!", 120)
+    log_in_by_typing(d, email, password, remember=False)
+    d.wait_status("Status: Connected!", 120)
+    wait_for("the link's number in the started strip",
+             lambda: d.text(number_box(d)) == "5550100", 30)
+    expect_equal(d.text(message_box(d)), "Call me", "the link's message in the started strip")
+    expect_equal(sends(d), sends_before, "sends at the portal after the starting link")
+    d.tray_menu("Exit")
+    expect_equal(d.wait_app_exit(60), 0, "the exit status of the start by the link")
 
 
 # The roles of what a person works: each needs a name and a description for assistive

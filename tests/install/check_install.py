@@ -86,8 +86,10 @@ def check_prefix(prefix, version):
               f"the desktop entry is valid: {result.stdout}{result.stderr}")
     with open(desktop, encoding="utf-8") as f:
         entry = f.read().splitlines()
-    check("Exec=quorvalis --records-in-documents" in entry and "Icon=quorvalis" in entry,
-          "the desktop entry starts the program in the records folder and names its icon")
+    check("Exec=quorvalis --records-in-documents %u" in entry and "Icon=quorvalis" in entry,
+          "the desktop entry starts the program in the records folder (with the link it is "
+          "given) and names its icon")
+    check("MimeType=x-scheme-handler/sms;" in entry, "the desktop entry takes sms: links")
 
     for size in ICON_SIZES:
         icon = os.path.join(prefix, f"share/icons/hicolor/{size}x{size}/apps/quorvalis.png")

@@ -31,6 +31,18 @@ const KeyCase kEveryKey[] = {
      }},
     {"Portal", "MessageLimit", "160",
      [](const PortalContract& c) { return QString::number(c.messageLimit); }},
+    {"Portal", "Counting", "characters",
+     [](const PortalContract& c) {
+         return c.counting == PartCounting::Characters ? QStringLiteral("characters")
+                                                       : QStringLiteral("gsm");
+     }},
+    {"Portal", "PartLength", "134",
+     [](const PortalContract& c) { return QString::number(c.partLength); }},
+    {"Portal", "NumberFormat", "e164",
+     [](const PortalContract& c) {
+         return c.numberFormat == NumberFormat::E164 ? QStringLiteral("e164") : QString();
+     }},
+    {"Portal", "Region", "DE", [](const PortalContract& c) { return c.region; }},
     {"Paths", "Login", "/auth/in", [](const PortalContract& c) { return c.loginPath; }},
     {"Paths", "StandardSend", "/s/std", [](const PortalContract& c) { return c.standardSendPath; }},
     {"Paths", "ExpressSend", "/s/exp", [](const PortalContract& c) { return c.expressSendPath; }},
@@ -197,6 +209,18 @@ TEST(ContractFile, WhatIsWrongIsReportedWithItsLineAndKeepsTheBuiltInValue)
          QStringLiteral("[Portal] MessageLimit"),
          QStringLiteral("the value must be a whole number from 1 to 1000000"),
          [&](const PortalContract& c) { return c.messageLimit == d.messageLimit; }},
+        {"unknown counting", "[Portal]\nHostPrefix=sms\nCounting=bytes\n", 3,
+         QStringLiteral("[Portal] Counting"),
+         QStringLiteral("the counting must be gsm or characters"),
+         [&](const PortalContract& c) { return c.counting == d.counting; }},
+        {"unknown number format", "[Portal]\nHostPrefix=sms\nNumberFormat=e.164\n", 3,
+         QStringLiteral("[Portal] NumberFormat"),
+         QStringLiteral("the number format must be as-typed, national, international or e164"),
+         [&](const PortalContract& c) { return c.numberFormat == d.numberFormat; }},
+        {"region of three letters", "[Portal]\nHostPrefix=sms\nRegion=DEU\n", 3,
+         QStringLiteral("[Portal] Region"),
+         QStringLiteral("the region must be two letters, such as DE"),
+         [&](const PortalContract& c) { return c.region == d.region; }},
         {"not a key line", "[Portal]\nHostPrefix=sms\nScheme https\n", 3,
          QStringLiteral("Scheme https"), QStringLiteral("not a \"Key = Value\" line"),
          [&](const PortalContract& c) { return c.scheme == d.scheme; }},

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace instance {
+
+// An sms: link (RFC 5724), as a browser or xdg-open hands it to the program:
+// "sms:+4915123456789?body=Hi%20there". Its recipients are telephone numbers whose visual
+// separators ("-", ".", "(", ")") go, with their parameters (";phone-context=...")
+// dropped; its body is percent-encoded UTF-8. Other fields are left alone.
+struct SmsLink {
+    QStringList numbers;
+    QString body;
+    // Why the link cannot be used; empty when it can.
+    QString problem;
+};
+
+// Whether a start's argument is such a link (any letter case of the scheme).
+bool isSmsLink(const QString& argument);
+
+SmsLink readSmsLink(const QString& link);
+
+} // namespace instance

@@ -1,0 +1,273 @@
+#include "shell_support.h"
+#include "strip_home_test.h"
+
+#include "app/dialogs/login_dialog.h"
+#include "app/main_strip.h"
+#include "app/message_cost_label.h"
+#include "app/template_list.h"
+#include "platform/message_templates.h"
+#include "platform/settings.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using app::MainStrip;
+using app::MessageCostLabel;
+
+namespace {
+
+const QColor kPaleGreen(208, 255, 208);
+
+// Short-string bytes of a contact record: length, text, zeros to the capacity.
+QByteArray field(const QByteArray& text, int capacity)
+{
+    return QByteArray(1, static_cast<char>(text.size())) + text +
+           QByteArray(capacity - text.size(), '\0');
+}
+
+} // namespace
+
+// What the strip does for writing a message: its cost, the user's templates, numbers in the
+// portal's form and a link's filling.
+class MessageWritingTest : public StripHomeTest {
+protected:
+    void writeContract(const QByteArray& text)
+    {
+        const QString path = platform::portalContractFilePath();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+
+    // A strip logged in on the express family, its send form up.
+    std::unique_ptr<MainStrip> startConnected()
+    {
+        whenModalOpens<app::LoginDialog>([](app::LoginDialog& login) {
+            login.emailEdit()->setText(QStringLiteral("ann@example.net"));
+            login.passwordEdit()->setText(QStringLiteral("pw"));
+            QTest::mouseClick(login.okButton(), Qt::LeftButton);
+        });
+        auto strip = std::make_unique<MainStrip>(browser);
+        browser.complete(QStringLiteral("go ahead and message the world"),
+                         QStringLiteral("http://www2.") + platform::portalDomain() +
+                             QStringLiteral("/sms/xsms.asp"));
+        return strip;
+    }
+
+    // Sends what the strip holds; the body posted, or nothing when nothing was.
+    std::optional<QByteArray> send(MainStrip& strip)
+    {
+        const qsizetype before = browser.requests.size();
+        QTest::mouseClick(strip.sendButton(), Qt::LeftButton);
+        if (browser.requests.size() == before)
+            return std::nullopt;
+        return browser.requests.last().body;
+    }
+
+    Recorder recorder;
+    RecordingBrowser browser;
+};
+
+TEST_F(MessageWritingTest, TheCostShowsInTheFieldAndSendRefusesWhatThePortalCannotTake)
+{
+    writeContract("[Portal]\nMessageLimit = 20\n");
+    auto strip = startConnected();
+    strip->show();
+    const QRect fieldPlace = strip->messageField()->geometry();
+    MessageCostLabel* cost = strip->messageCost();
+    ASSERT_NE(cost, nullptr);
+    EXPECT_TRUE(cost->text().isEmpty()); // nothing typed, nothing to count
+
+    QTest::keyClicks(strip->messageField()->lineEdit(), QStringLiteral("How are you?"));
+    EXPECT_EQ(cost->text(), QStringLiteral("12/1"));
+    EXPECT_EQ(cost->warning(), MessageCostLabel::Warning::None);
+    EXPECT_TRUE(cost->isVisible());
+    // Inside the field: the row and the strip keep their places and sizes.
+    EXPECT_EQ(cost->parentWidget(), strip->messageField()->lineEdit());
+    EXPECT_EQ(strip->messageField()->geometry(), fieldPlace);
+    EXPECT_EQ(strip->size(), QSize(546, 44));
+
+    struct Case {
+        const char* message;
+        MessageCostLabel::Warning warning;
+        const char* text;
+        const char* why; // in the tooltip, and in the box a refused Send shows
+    };
+    const Case cases[] = {
+        {"Sehr gut, \xC3\xA2 demain", MessageCostLabel::Warning::Unicode, "18/1",
+         "\xC3\xA2 makes this a Unicode message: 70 characters a part"},
+        {"aaaaaaaaaaaaaaaaaaaaa", MessageCostLabel::Warning::Refused, "21/1",
+         "The message has 21 characters; the portal takes at most 20."},
+        {"Hi \xD0\x9E\xD0\xBB\xD0\xB5\xD0\xB3", MessageCostLabel::Warning::Refused, "7/1",
+         "The portal cannot carry "},
+    };
+    strip->numberEdit()->setText(QStringLiteral("5551234"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        strip->messageField()->setEditText(QString::fromUtf8(c.message));
+        EXPECT_EQ(cost->warning(), c.warning);
+        EXPECT_EQ(cost->text(), QString::fromUtf8(c.text));
+        EXPECT_TRUE(cost->toolTip().contains(QString::fromUtf8(c.why)))
+            << cost->toolTip().toStdString();
+    }
+
+    // Over the limit: the box says why, nothing is posted, the input stays open.
+    strip->messageField()->setEditText(QStringLiteral("aaaaaaaaaaaaaaaaaaaaa"));
+    EXPECT_EQ(send(*strip), std::nullopt);
+    ASSERT_FALSE(recorder.messages.isEmpty());
+    EXPECT_EQ(recorder.messages.last(),
+              QStringLiteral("The message has 21 characters; the portal takes at most 20."));
+    EXPECT_TRUE(strip->sendButton()->isEnabled());
+    EXPECT_TRUE(strip->messageField()->isEnabled());
+
+    // A Unicode message costs more but goes.
+    strip->messageField()->setEditText(QString::fromUtf8("\xC3\xA2 demain"));
+    EXPECT_EQ(send(*strip), QByteArray("smsSig=0&smsToNumbers=5551234&smsMessage=%E2%20demain"));
+}
+
+TEST_F(MessageWritingTest, TemplatesAreTheUsersKeptInTheSettingsThroughTheFieldsMenu)
+{
+    {
+        auto strip = startConnected();
+        QComboBox* field = strip->messageField();
+        ASSERT_EQ(field->count(), 2);
+        EXPECT_EQ(field->itemText(0), QStringLiteral("How are you doing?"));
+        EXPECT_EQ(field->itemText(1), QStringLiteral("Are you at home?"));
+        EXPECT_EQ(platform::storedTemplates(), std::nullopt); // the built-in ones stand
+
+        // The field's context menu, as a right click opens it: keep the text typed.
+        const auto useMenu = [&](const char* actionName, bool expectEnabled) {
+            bool found = false;
+            auto* poll = new QTimer(strip.get());
+            poll->setInterval(10);
+            QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!menu)
+                    return;
+                poll->stop();
+                auto* action = menu->findChild<QAction*>(QLatin1String(actionName));
+                found = action != nullptr;
+                menu->close();
+                if (!action)
+                    return;
+                EXPECT_EQ(action->isEnabled(), expectEnabled) << actionName;
+                if (action->isEnabled())
+                    action->trigger();
+            });
+            poll->start();
+            emit field->lineEdit()->customContextMenuRequested(QPoint(5, 5));
+            EXPECT_TRUE(found) << actionName;
+        };
+        field->setEditText(QStringLiteral("See you at {name}'s"));
+        useMenu("removeTemplateAction", false); // not a template
+        useMenu("keepTemplateAction", true);
+        ASSERT_EQ(field->count(), 3);
+        EXPECT_EQ(field->itemText(2), QStringLiteral("See you at {name}'s"));
+        useMenu("keepTemplateAction", false); // kept already
+
+        // The one the field holds goes; its text stays for this message.
+        field->setCurrentIndex(0);
+        useMenu("removeTemplateAction", true);
+        EXPECT_EQ(field->currentText(), QStringLiteral("How are you doing?"));
+        EXPECT_EQ(field->count(), 2);
+        EXPECT_EQ(platform::storedTemplates(),
+                  QStringList(
+                      {QStringLiteral("Are you at home?"), QStringLiteral("See you at {name}'s")}));
+    }
+    // The next start shows the user's list.
+    auto strip = startConnected();
+    ASSERT_EQ(strip->messageField()->count(), 2);
+    EXPECT_EQ(strip->messageField()->itemText(1), QStringLiteral("See you at {name}'s"));
+    EXPECT_TRUE(strip->messageField()->currentText().isEmpty());
+
+    // Emptied by the user, it stays empty: the built-in ones do not come back.
+    strip->messageField()->setCurrentIndex(0);
+    strip->templateList()->removeCurrentTemplate();
+    strip->messageField()->setCurrentIndex(0);
+    strip->templateList()->removeCurrentTemplate();
+    EXPECT_EQ(strip->messageField()->count(), 0);
+    EXPECT_EQ(platform::storedTemplates(), QStringList());
+}
+
+TEST_F(MessageWritingTest, ANameIsFilledFromTheContactWhoseNumberItIs)
+{
+    QFile book(QStringLiteral("ctinfo.dat"));
+    ASSERT_TRUE(book.open(QIODevice::WriteOnly));
+    book.write(field("Ann Lee", 20) + field("+49 151 2345 6789", 20) + field("Bo", 20) +
+               field("5550100", 20));
+    book.close();
+    auto strip = startConnected();
+
+    strip->messageField()->setEditText(QStringLiteral("Hi {name}!"));
+    strip->numberEdit()->setText(QStringLiteral("5550000"));
+    EXPECT_EQ(send(*strip), std::nullopt);
+    EXPECT_EQ(recorder.messages.value(0),
+              QStringLiteral("No contact has the number 5550000, so {name} cannot be filled in."));
+
+    // Matched by the digits, however the number was grouped.
+    strip->numberEdit()->setText(QStringLiteral("+4915123456789"));
+    EXPECT_EQ(send(*strip),
+              QByteArray("smsSig=0&smsToNumbers=%2B4915123456789&smsMessage=Hi%20Ann%20Lee%21"));
+}
+
+TEST_F(MessageWritingTest, NumbersGoInThePortalsFormAndImpossibleOnesAreRefusedBeforePosting)
+{
+    writeContract("[Portal]\nNumberFormat = national\nRegion = DE\n");
+    auto strip = startConnected();
+    QLineEdit* box = strip->numberEdit();
+    EXPECT_TRUE(box->toolTip().isEmpty()); // the placeholder is not judged
+
+    box->clear();
+    QTest::keyClicks(box, QStringLiteral("+49 151 2345 6789"));
+    EXPECT_EQ(box->toolTip(), QStringLiteral("Sent as 015123456789"));
+    EXPECT_EQ(box->palette().color(QPalette::Base), kPaleGreen);
+
+    box->setText(QStringLiteral("12"));
+    EXPECT_EQ(box->toolTip(), QStringLiteral("12 cannot be a phone number: it is too short."));
+    EXPECT_NE(box->palette().color(QPalette::Base), kPaleGreen);
+    strip->messageField()->setEditText(QStringLiteral("hi"));
+    EXPECT_EQ(send(*strip), std::nullopt);
+    EXPECT_EQ(recorder.messages.value(0),
+              QStringLiteral("12 cannot be a phone number: it is too short."));
+
+    box->setText(QStringLiteral("+49 151 2345 6789"));
+    EXPECT_EQ(send(*strip), QByteArray("smsSig=0&smsToNumbers=015123456789&smsMessage=hi"));
+}
+
+TEST_F(MessageWritingTest, WithNoFormatSetTheNumberBoxSaysNothing)
+{
+    auto strip = startConnected();
+    strip->numberEdit()->setText(QStringLiteral("12"));
+    EXPECT_TRUE(strip->numberEdit()->toolTip().isEmpty());
+    EXPECT_EQ(strip->numberEdit()->palette().color(QPalette::Base), kPaleGreen);
+    strip->messageField()->setEditText(QStringLiteral("hi"));
+    EXPECT_EQ(send(*strip), QByteArray("smsSig=0&smsToNumbers=12&smsMessage=hi"));
+}
+
+TEST_F(MessageWritingTest, ALinkFillsTheStripAndShowsItEvenAfterAStartWithoutCredentials)
+{
+    whenModalOpens<app::LoginDialog>(
+        [](app::LoginDialog& login) { QTest::mouseClick(login.cancelButton(), Qt::LeftButton); });
+    MainStrip strip(browser);
+    strip.show();
+    ASSERT_EQ(strip.startupHide(), MainStrip::StartupHide::Pending);
+    const qsizetype posted = browser.requests.size();
+
+    strip.fillFromLink(QStringLiteral("+4915123456789"), QStringLiteral("Hi there"));
+    EXPECT_EQ(strip.numberEdit()->text(), QStringLiteral("+4915123456789"));
+    EXPECT_EQ(strip.messageField()->currentText(), QStringLiteral("Hi there"));
+    QTest::qWait(700); // past the tick that would have hidden it
+    EXPECT_TRUE(strip.isVisible());
+    EXPECT_EQ(browser.requests.size(), posted);
+}
