@@ -66,6 +66,10 @@ std::optional<StatusTexts> ConnectionTexts::loginEnded(const portal::LoginOutcom
         return StatusTexts{tr("Status: Log-in sent elsewhere!"),
                            tr("Instruction: The portal sent the log-in to another address. "
                               "Nothing went there.")};
+    case Kind::NoHttps:
+        return StatusTexts{tr("Status: No https!"),
+                           tr("Instruction: The portal did not answer https. Only Scheme = http "
+                              "in portal.ini sends the password unencrypted.")};
     }
     return std::nullopt;
 }

@@ -150,6 +150,9 @@ int runSend(const QStringList& arguments)
                      .arg(platform::settingsFilePath()));
         return kExitUsage;
     }
+    if (!request.quiet && portal::passwordTravelsInClear(domain, contract))
+        complain(QStringLiteral("warning: the password travels unencrypted: portal.ini says "
+                                "Scheme = http for a portal on another machine"));
 
     // A window that runs sends for the command line, in its own session at the portal and
     // into its own history; each of its steps may take several of its deadlines. An account

@@ -43,6 +43,11 @@ QString loginFailureText(const portal::LoginOutcome& outcome)
     case Kind::SentElsewhere:
         what = QStringLiteral("the portal sent the log-in elsewhere");
         break;
+    case Kind::NoHttps:
+        what = QStringLiteral("the portal did not answer https; if it has none, write "
+                              "\"Scheme = http\" in portal.ini (the password then travels "
+                              "unencrypted)");
+        break;
     }
     return outcome.reason.isEmpty() || outcome.reason == what
                ? what

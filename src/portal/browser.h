@@ -20,6 +20,8 @@ struct PageLoad {
         Stopped,        // the browser gave the load up on its own
         BrowserMissing, // there is no browser to load anything with
         Blocked,        // it was to go somewhere other than the portal, and never went
+        NoTls,          // an https address whose host would not speak TLS: refused the
+                        // connection, had no tunnel to it, or answered in plain text
     };
     Error error = Error::None;
     // The HTTP status where the browser told it, else 0.

@@ -25,7 +25,9 @@ inline constexpr int kMessageLimit = 1600;
 // change any of them, so a portal that moves a page needs no new program.
 struct PortalContract {
     // [Portal]
-    QString scheme = QStringLiteral("http");    // "http" or "https"
+    // "https" unless portal.ini says "http": the log-in carries the password, and nothing
+    // but a written choice sends it in clear.
+    QString scheme = QStringLiteral("https");
     QString hostPrefix = QStringLiteral("www"); // one host-name label
     // Servers tried at landing besides the base host: hostPrefix + n, n in this range.
     int firstServer = 1;

@@ -220,7 +220,7 @@ TEST_F(LoginDialogTest, EnterInEitherBoxIsOkAndEscDoesNothing)
 
 TEST_F(LoginDialogTest, TheLinkOpensTheSignUpPageOnAnyButtonAndTheDialogStays)
 {
-    const QString home = QStringLiteral("http://www.") + platform::portalDomain();
+    const QString home = QStringLiteral("https://www.") + platform::portalDomain();
     LoginDialog dialog;
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
@@ -259,7 +259,7 @@ TEST_F(LoginDialogTest, TheLinkKeepsItsWholeAddressInViewWhateverTheDomain)
             QSettings store(platform::settingsFilePath(), QSettings::IniFormat);
             store.setValue(QStringLiteral("PortalDomain"), QString::fromLatin1(c.domain));
         }
-        const QString home = QStringLiteral("http://www.") + QString::fromLatin1(c.domain);
+        const QString home = QStringLiteral("https://www.") + QString::fromLatin1(c.domain);
         LoginDialog dialog;
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));

@@ -97,7 +97,7 @@ protected:
         auto strip = std::make_unique<app::MainStrip>(browser);
         if (connected) {
             browser.complete(QStringLiteral("go ahead and message the world"),
-                             QStringLiteral("http://www2.") + platform::portalDomain() +
+                             QStringLiteral("https://www2.") + platform::portalDomain() +
                                  QStringLiteral("/sms/xsms.asp"));
         }
         return strip;

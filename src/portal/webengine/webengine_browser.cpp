@@ -116,6 +116,22 @@ QString blockedText(const QUrl& url)
     return QStringLiteral("blocked: %1 is not the portal's").arg(url.toString());
 }
 
+// Chromium's codes for an https host that would not set up TLS: the connection refused
+// (nothing listens for https), the proxy's tunnel to it refused, an answer that is no TLS
+// (a plain-http server) or no version or cipher in common.
+bool isNoTls(const QWebEngineLoadingInfo& info)
+{
+    constexpr int kRefused = -102;
+    constexpr int kSslProtocol = -107;
+    constexpr int kTunnelFailed = -111;
+    constexpr int kVersionOrCipher = -113;
+    const int code = info.errorCode();
+    return info.url().scheme() == QLatin1String("https") &&
+           info.errorDomain() == QWebEngineLoadingInfo::ConnectionErrorDomain &&
+           (code == kRefused || code == kSslProtocol || code == kTunnelFailed ||
+            code == kVersionOrCipher);
+}
+
 PageLoad loadOf(const QWebEngineLoadingInfo& info, bool certificateRefused, bool blocked)
 {
     PageLoad load;
@@ -146,7 +162,9 @@ PageLoad loadOf(const QWebEngineLoadingInfo& info, bool certificateRefused, bool
         load.errorText = info.errorString();
         break;
     default:
-        load.error = certificateRefused ? PageLoad::Error::Certificate : PageLoad::Error::Network;
+        load.error = certificateRefused ? PageLoad::Error::Certificate
+                     : isNoTls(info)    ? PageLoad::Error::NoTls
+                                        : PageLoad::Error::Network;
         load.errorText = info.errorString();
         break;
     }
