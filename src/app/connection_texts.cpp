@@ -32,6 +32,12 @@ StatusTexts ConnectionTexts::sending()
     return {tr("Status: Sending......."), tr("Instruction: Have a rest until it is ok.......")};
 }
 
+StatusTexts ConnectionTexts::relayedSending(const QString& number)
+{
+    return {tr("Status: Sending to %1.......").arg(number),
+            tr("Instruction: Asked by another program of yours (quorvalis send).")};
+}
+
 StatusTexts ConnectionTexts::settling()
 {
     return {tr("Status: Checking the outbox..."),

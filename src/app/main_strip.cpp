@@ -656,7 +656,12 @@ void MainStrip::setStatus(const StatusTexts& texts)
 
 std::optional<portal::SendId> MainStrip::sendRelayed(const QString& number, const QString& message)
 {
-    return m_connection.send(number, message);
+    std::optional<portal::SendId> id = m_connection.send(number, message);
+    // Nobody pressed Send: the strip names the number and says who asked, so a send the
+    // user did not make is never only a "Send OK!".
+    if (id)
+        setStatus(ConnectionTexts::relayedSending(number));
+    return id;
 }
 
 void MainStrip::openMailboxArea()

@@ -2,7 +2,7 @@
 
 #include "app/main_strip.h"
 #include "instance/line_socket.h"
-#include "platform/charset.h"
+#include "exchange/send_check.h"
 #include "portal/connection.h"
 #include "portal/outcomes.h"
 #include "records/history_file.h"
@@ -25,15 +25,12 @@ void RelayedSends::take(QPointer<instance::LineSocket> client, const instance::R
 {
     if (!client)
         return;
-    // The command line checks the same before it asks; the window never shows a message box
-    // for another program's text.
-    bool usable = !request.numbers.isEmpty() && !request.message.isEmpty() &&
-                  platform::charactersOutsideAnsi(request.message).isEmpty();
-    for (const QString& number : request.numbers)
-        usable = usable && !number.isEmpty() && platform::charactersOutsideAnsi(number).isEmpty();
-    if (!usable) {
-        client->write(
-            instance::failedAnswer(QStringLiteral("the numbers or the message cannot be sent")));
+    // Any program of the user's may ask: it meets the very checks the command line makes
+    // (the same function), and the window never shows a message box for its text.
+    const exchange::CheckedSend checked = exchange::checkSend(
+        request.numbers, request.message, m_strip.connection().contract().messageLimit);
+    if (!checked.problem.isEmpty()) {
+        client->write(instance::failedAnswer(checked.problem));
         client->close();
         return;
     }
@@ -44,7 +41,7 @@ void RelayedSends::take(QPointer<instance::LineSocket> client, const instance::R
         return;
     }
     client->write(instance::acceptedAnswer());
-    m_jobs.push_back({client, request.numbers, request.message});
+    m_jobs.push_back({client, checked.numbers, checked.message});
     sendNext();
 }
 
