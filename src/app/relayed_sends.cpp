@@ -1,8 +1,8 @@
 #include "app/relayed_sends.h"
 
 #include "app/main_strip.h"
-#include "instance/line_socket.h"
 #include "exchange/send_check.h"
+#include "instance/line_socket.h"
 #include "portal/connection.h"
 #include "portal/outcomes.h"
 #include "records/history_file.h"

@@ -275,21 +275,32 @@ TEST_F(RunningCopyTest, ARelayedRequestMeetsTheCommandLinesChecks)
         QString message;
         QString reason;
     } cases[] = {
-        {"an escape in a number", {QStringLiteral("555\x1b]52;c;aGk=\x07")}, QStringLiteral("hi"),
+        {"an escape in a number",
+         {QStringLiteral("555\x1b]52;c;aGk=\x07")},
+         QStringLiteral("hi"),
          QStringLiteral("holds a control character")},
-        {"a line break in a number", {QStringLiteral("5551234"), QStringLiteral("555\n1/1 ok")},
-         QStringLiteral("hi"), QStringLiteral("holds a control character")},
-        {"no phone number", {QStringLiteral("call me")}, QStringLiteral("hi"),
+        {"a line break in a number",
+         {QStringLiteral("5551234"), QStringLiteral("555\n1/1 ok")},
+         QStringLiteral("hi"),
+         QStringLiteral("holds a control character")},
+        {"no phone number",
+         {QStringLiteral("call me")},
+         QStringLiteral("hi"),
          QStringLiteral("is not a phone number")},
         {"no number at all", {}, QStringLiteral("hi"), QStringLiteral("no number")},
-        {"more than a hundred numbers", many, QStringLiteral("hi"),
-         QStringLiteral("at most 100")},
-        {"a message beyond the limit", {QStringLiteral("5551234")}, QString(1601, u'x'),
+        {"more than a hundred numbers", many, QStringLiteral("hi"), QStringLiteral("at most 100")},
+        {"a message beyond the limit",
+         {QStringLiteral("5551234")},
+         QString(1601, u'x'),
          QStringLiteral("longer than the 1600 characters")},
-        {"an empty message", {QStringLiteral("5551234")}, QString(),
+        {"an empty message",
+         {QStringLiteral("5551234")},
+         QString(),
          QStringLiteral("the message is empty")},
-        {"a character the portal cannot carry", {QStringLiteral("5551234")},
-         QStringLiteral("\u4e2d"), QStringLiteral("cannot carry")},
+        {"a character the portal cannot carry",
+         {QStringLiteral("5551234")},
+         QStringLiteral("\u4e2d"),
+         QStringLiteral("cannot carry")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -301,7 +312,8 @@ TEST_F(RunningCopyTest, ARelayedRequestMeetsTheCommandLinesChecks)
         copy->write(instance::sendRequest(c.numbers, c.message));
         ASSERT_TRUE(QTest::qWaitFor([&] { return answers.closed; }, 5000));
         ASSERT_EQ(answers.kinds(), QList<Answer::Kind>{Answer::Kind::Failed});
-        EXPECT_TRUE(answers.all[0].reason.contains(c.reason)) << answers.all[0].reason.toStdString();
+        EXPECT_TRUE(answers.all[0].reason.contains(c.reason))
+            << answers.all[0].reason.toStdString();
         EXPECT_TRUE(browser.requests.isEmpty());
         EXPECT_EQ(records(), 0);
     }
@@ -368,9 +380,9 @@ TEST(RunningCopyMessages, RequestsAndAnswersTravelWhole)
         EXPECT_EQ(sent.report.time, time);
     }
     using Login = portal::LoginOutcome::Kind;
-    for (const auto kind : {Login::Refused, Login::Unreachable, Login::CertificateRefused,
-                            Login::TimedOut, Login::PortalChanged, Login::SentElsewhere,
-                            Login::NoHttps}) {
+    for (const auto kind :
+         {Login::Refused, Login::Unreachable, Login::CertificateRefused, Login::TimedOut,
+          Login::PortalChanged, Login::SentElsewhere, Login::NoHttps}) {
         const Answer login =
             instance::readAnswer(instance::loginAnswer({kind, QStringLiteral("r")}));
         EXPECT_EQ(login.kind, Answer::Kind::LoginEnded);

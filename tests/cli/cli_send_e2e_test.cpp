@@ -122,8 +122,9 @@ TEST_F(CliSendTest, SeveralNumbersInOneLogInRecordEachOutcomeInOrder)
               QStringLiteral("0000"), QStringLiteral("--to"), QStringLiteral("+15559876"),
               QStringLiteral("--message"), message});
     EXPECT_EQ(run.code, 1) << run.err.toStdString();
-    EXPECT_EQ(run.err, kClearTextWarning + QStringLiteral("1/3 5551234 ok\n2/3 0000 refused: The message could not "
-                                      "be delivered to that number.\n3/3 +15559876 ok\n"));
+    EXPECT_EQ(run.err, kClearTextWarning +
+                           QStringLiteral("1/3 5551234 ok\n2/3 0000 refused: The message could not "
+                                          "be delivered to that number.\n3/3 +15559876 ok\n"));
     EXPECT_TRUE(run.out.isEmpty());
     EXPECT_EQ(records(),
               (QStringList{QStringLiteral("5551234|") + message + QStringLiteral("|ok"),

@@ -473,9 +473,10 @@ TEST(ConnectionLanding, EighteenLandingAddressesSetServerAndFamily)
             rig.browser.complete(QStringLiteral("go ahead"), location);
             EXPECT_EQ(rig.connection.serverSuffix(), suffix);
             if (standard) {
-                EXPECT_EQ(rig.takeLog(), QStringList{QStringLiteral("post https://www%1.portal.test/"
-                                                                    "sms/ssms.asp smsToNumbers=123")
-                                                         .arg(suffix)});
+                EXPECT_EQ(rig.takeLog(),
+                          QStringList{QStringLiteral("post https://www%1.portal.test/"
+                                                     "sms/ssms.asp smsToNumbers=123")
+                                          .arg(suffix)});
                 EXPECT_EQ(rig.state(), QStringLiteral("send-form after log-in"));
                 rig.browser.complete(QStringLiteral("type your message."));
             }
