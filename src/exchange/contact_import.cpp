@@ -8,6 +8,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace exchange {
 namespace {
 
@@ -58,7 +60,8 @@ ContactSource readCsv(const QString& text)
         const auto cell = [&row](qsizetype column) {
             return column < row.size() ? importedText(row.at(column)) : QString();
         };
-        const ContactEntry entry{cell(nameColumn), cell(numberColumn)};
+        const ContactEntry entry{cell(nameColumn), cell(numberColumn),
+                                 QStringLiteral("line %1").arg(table.lines.value(r))};
         if (entry.name.isEmpty() && entry.number.isEmpty())
             continue; // a row with other columns only
         source.entries << entry;
@@ -72,15 +75,34 @@ ContactSource readVCard(const QString& text)
     if (!book.error.isEmpty())
         return {{}, QStringLiteral("not a vCard: ") + book.error};
     ContactSource source;
+    int cardNumber = 0;
     for (const VCardContact& card : book.cards) {
+        const QString origin = QStringLiteral("card %1 (line %2)").arg(++cardNumber).arg(card.line);
         // A card without a number still counts: it is reported rather than lost in silence.
         const QString name = importedText(card.name);
         if (card.numbers.isEmpty())
-            source.entries << ContactEntry{name, QString()};
+            source.entries << ContactEntry{name, QString(), origin};
         for (const QString& number : card.numbers)
-            source.entries << ContactEntry{name, importedText(number)};
+            source.entries << ContactEntry{name, importedText(number), origin};
     }
     return source;
+}
+
+bool holdsControlCharacter(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+// The origins (lines, cards) of which an entry holds a control character.
+QSet<QString> originsWithControlCharacters(const QList<ContactEntry>& entries)
+{
+    QSet<QString> found;
+    for (const ContactEntry& entry : entries) {
+        if (holdsControlCharacter(entry.name) || holdsControlCharacter(entry.number))
+            found.insert(entry.origin);
+    }
+    return found;
 }
 
 QString describe(const ContactEntry& entry)
@@ -163,9 +185,23 @@ ContactPlan planContacts(const QList<ContactEntry>& existing, const QList<Contac
     for (const ContactEntry& entry : existing)
         known.insert({entry.name, keptNumber(entry.number)});
 
+    // Nothing of such a line or card is taken, and it is named by where it stands: its text
+    // is what must not be shown.
+    const QSet<QString> refused = originsWithControlCharacters(entries);
+    QSet<QString> reported;
     for (const ContactEntry& given : entries) {
+        if (refused.contains(given.origin)) {
+            const QString where =
+                given.origin.isEmpty() ? QStringLiteral("an entry") : given.origin;
+            if (!reported.contains(where)) {
+                reported.insert(where);
+                plan.reports << ContactReport{where, QStringLiteral("holds a control character")};
+                ++plan.skipped;
+            }
+            continue;
+        }
         ContactEntry entry{given.name.normalized(QString::NormalizationForm_C),
-                           given.number.normalized(QString::NormalizationForm_C)};
+                           given.number.normalized(QString::NormalizationForm_C), given.origin};
         if (const QString problem = storageProblem(entry); !problem.isEmpty()) {
             skip(plan, entry, problem);
             continue;
