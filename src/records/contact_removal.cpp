@@ -31,8 +31,13 @@ void replaceBook(const RecordFile& book, const std::vector<ContactRecord>& all,
     std::string kept;
     kept.reserve(all.size() * kContactRecordSize);
     for (std::size_t i = 0; i < all.size(); ++i) {
-        if (!picked.count(static_cast<int>(i)))
-            kept.append(reinterpret_cast<const char*>(&all[i]), kContactRecordSize);
+        if (picked.count(static_cast<int>(i)))
+            continue;
+        // Written again, whole: what an older, longer text left after the text goes.
+        ContactRecord record = all[i];
+        record.Name.clearTail();
+        record.Phone.clearTail();
+        kept.append(reinterpret_cast<const char*>(&record), kContactRecordSize);
     }
     book.replaceWith(kept.data(), static_cast<std::int64_t>(kept.size()));
 }
