@@ -112,6 +112,7 @@ int sendToEach(const portal::Credentials& credentials, const SendRequest& reques
     portal::LoadedBrowser page;
     // The page reaches the portal's hosts, by the contract's scheme, and nothing else.
     page.setAllowedOrigins(portal::portalOrigins(domain, contract));
+    page.setPageScripts(contract.pageScripts);
     SendSession session(page, request.numbers, request.message, domain,
                         {request.quiet ? nullptr : &err(), request.json ? &out() : nullptr});
     session.setRequestTimeout(request.timeout);

@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 namespace instance {
@@ -49,8 +50,8 @@ SingleInstance::Claim SingleInstance::claim(int waitMs)
         if (lock->tryLock(0))
             break;
         // Someone holds it: a running copy, or a start about to become one.
-        m_runningCopy =
-            connectToRunningCopy(int(qBound<qint64>(1, deadline.remainingTime(), kConnectWaitMs)));
+        m_runningCopy = connectToRunningCopy(
+            int(std::clamp<qint64>(deadline.remainingTime(), 1, kConnectWaitMs)));
         if (m_runningCopy) {
             qCDebug(lcInstance) << "another copy runs at" << place;
             return Claim::AnotherRuns;

@@ -65,6 +65,10 @@ public:
     // Until this is called nothing is restricted.
     virtual void setAllowedOrigins(const PortalOrigins&) {}
 
+    // Whether the pages' own scripts run (off until this says on). What the program itself
+    // reads from a page works either way. Applies to the pages made and to be made.
+    virtual void setPageScripts(bool) {}
+
     // Gives up the load under way: no completion is reported for it. The next request
     // goes out as usual.
     virtual void stop() {}

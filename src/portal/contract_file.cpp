@@ -26,6 +26,7 @@ enum class Kind {
     Servers,   // "first-last" or "n", within 1-99
     Count,     // a whole number, 0 or more
     Limit,     // a whole number from 1 to kHighestLimit
+    Switch,    // on or off
 };
 
 struct KeySpec {
@@ -34,6 +35,7 @@ struct KeySpec {
     Kind kind;
     QString PortalContract::*text = nullptr;
     int PortalContract::*number = nullptr;
+    bool PortalContract::*flag = nullptr;
 };
 
 // Every key a user may write, with where its value goes. Anything else is reported.
@@ -42,6 +44,7 @@ const KeySpec kKeys[] = {
     {"Portal", "HostPrefix", Kind::Label, &PortalContract::hostPrefix},
     {"Portal", "Servers", Kind::Servers},
     {"Portal", "MessageLimit", Kind::Limit, nullptr, &PortalContract::messageLimit},
+    {"Portal", "Scripts", Kind::Switch, nullptr, nullptr, &PortalContract::pageScripts},
     {"Paths", "Login", Kind::Path, &PortalContract::loginPath},
     {"Paths", "StandardSend", Kind::Path, &PortalContract::standardSendPath},
     {"Paths", "ExpressSend", Kind::Path, &PortalContract::expressSendPath},
@@ -203,6 +206,13 @@ QString apply(const KeySpec& spec, const QString& value, PortalContract& contrac
         if (!ok || count < 0)
             return QStringLiteral("the value must be a whole number, 0 or more");
         contract.*spec.number = count;
+        return {};
+    }
+    case Kind::Switch: {
+        const QString word = value.toLower();
+        if (word != QLatin1String("on") && word != QLatin1String("off"))
+            return QStringLiteral("the value must be on or off");
+        contract.*spec.flag = word == QLatin1String("on");
         return {};
     }
     case Kind::Limit: {

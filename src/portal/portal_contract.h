@@ -34,6 +34,10 @@ struct PortalContract {
     int lastServer = 8;
     // The longest message, in characters, the portal takes.
     int messageLimit = kMessageLimit;
+    // The portal's own scripts run on its pages only when portal.ini says "Scripts = on": a
+    // page (or an SMS it shows unescaped) could otherwise carry out what it reads. The
+    // program's own reading of a page works either way.
+    bool pageScripts = false;
 
     // [Paths] (each begins with "/"; the express switch carries its query)
     QString loginPath = QLatin1String(kLoginPath);

@@ -227,8 +227,16 @@ QWebEnginePage* WebEngineBrowser::makePage(QWebEngineProfile* profile, QObject* 
 {
     auto* page = new QWebEnginePage(profile, parent);
     // The page is never seen: only its text and address are read. Whatever only draws
-    // costs memory and time for nothing. Scripts stay on, as the portal's pages may need them.
+    // costs memory and time for nothing. The page's own scripts run only where portal.ini
+    // asks for them; the program reads the page in a world of its own either way.
     QWebEngineSettings* settings = page->settings();
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, m_pageScripts);
+    // Nothing a script may do opens a window, reaches the clipboard, pings or prefetches.
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    settings->setAttribute(QWebEngineSettings::HyperlinkAuditingEnabled, false);
+    settings->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
+    settings->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
     settings->setAttribute(QWebEngineSettings::AutoLoadImages, false);
     settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
@@ -297,6 +305,16 @@ void WebEngineBrowser::setAllowedOrigins(const PortalOrigins& origins)
     } else if (m_profile) {
         m_guard = new OriginGuard(origins, this);
         m_profile->setUrlRequestInterceptor(m_guard);
+    }
+}
+
+void WebEngineBrowser::setPageScripts(bool on)
+{
+    m_pageScripts = on;
+    for (QWebEnginePage* page : {m_page, m_send ? m_send->page : nullptr,
+                                 m_nextSend ? m_nextSend->page : nullptr}) {
+        if (page)
+            page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, on);
     }
 }
 
