@@ -42,6 +42,10 @@ public:
     bool isVisible() const { return m_visible; }
     QString toolTip() const;
 
+    // A balloon from Qt's own icon, where the tray shows them; false where it cannot (a
+    // StatusNotifierItem host, or no tray).
+    bool showBalloon(const QString& title, const QString& body);
+
     // The envelope's blink phase: shown or not.
     void setBlinkShown(bool shown);
 
@@ -51,6 +55,8 @@ public:
 signals:
     // A click on Qt's own icon, as Qt reports it.
     void activated(QSystemTrayIcon::ActivationReason reason);
+    // The user clicked a balloon.
+    void balloonClicked();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

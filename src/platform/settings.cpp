@@ -97,4 +97,11 @@ int idleReleaseSeconds(bool* invalid)
     return bad ? QString::fromLatin1(kIdleRelease.defaultValue).toInt() : seconds;
 }
 
+bool notifyEnabled()
+{
+    const QString value = readSetting(kNotify).trimmed().toLower();
+    return value != QLatin1String("false") && value != QLatin1String("0") &&
+           value != QLatin1String("no") && value != QLatin1String("off");
+}
+
 } // namespace platform

@@ -24,6 +24,10 @@ inline constexpr SettingsKey kIdleRelease{"IdleRelease", "60"};
 // The longest quiet period before the page is released, in seconds (a day).
 inline constexpr int kMaxIdleRelease = 86400;
 
+// Whether the program tells the desktop what became of a send while nobody looks at the
+// strip ("true" or "false").
+inline constexpr SettingsKey kNotify{"Notify", "true"};
+
 // Full path of the settings file (honours XDG_CONFIG_HOME, so tests can move it).
 QString settingsFilePath();
 
@@ -56,6 +60,10 @@ std::optional<int> parseRequestTimeout(const QString& text);
 // seconds: a whole number from 0 (never released) to kMaxIdleRelease. Any other value
 // gives the default instead, with *invalid set.
 int idleReleaseSeconds(bool* invalid = nullptr);
+
+// The Notify setting: false only for "false", "0", "no" or "off" (any case); anything else
+// keeps the default, on.
+bool notifyEnabled();
 
 // True for a plain host name as above ("sms.example.net", "localhost").
 bool isPlainHostName(const QString& name);
