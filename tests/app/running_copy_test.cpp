@@ -4,6 +4,7 @@
 #include "shell_support.h"
 #include "strip_home_test.h"
 
+#include "app/desktop_notices.h"
 #include "app/dialogs/login_dialog.h"
 #include "app/main_strip.h"
 #include "app/running_copy.h"
@@ -318,7 +319,14 @@ TEST_F(RunningCopyTest, ARelayedRequestMeetsTheCommandLinesChecks)
         EXPECT_EQ(records(), 0);
     }
 
-    // A number written as a person writes it goes plain, as from the command line.
+    // A number written as a person writes it goes plain, as from the command line; the
+    // strip is hidden, so the desktop tells of it too.
+    QStringList notices;
+    strip->desktopNotices().setBalloon([&](const QString& title, const QString& body) {
+        notices << title + QLatin1Char('|') + body;
+        return true;
+    });
+    strip->hide();
     browser.requests.clear();
     std::unique_ptr<instance::LineSocket> copy = instance::connectToRunningCopy(2000);
     ASSERT_TRUE(copy);
@@ -329,6 +337,9 @@ TEST_F(RunningCopyTest, ARelayedRequestMeetsTheCommandLinesChecks)
     EXPECT_TRUE(browser.requests[0].body.contains("smsToNumbers=%2B4917055512"))
         << browser.requests[0].body.toStdString();
     EXPECT_EQ(strip->statusText(), QStringLiteral("Status: Sending to +4917055512......."));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notices.isEmpty(); }, 5000));
+    EXPECT_TRUE(notices.first().startsWith(QStringLiteral("Status: Sending to +4917055512")))
+        << notices.first().toStdString();
 }
 
 TEST_F(RunningCopyTest, AStripThatIsNotConnectedDeclinesAndTheCommandLineSendsItself)
