@@ -37,9 +37,9 @@ QString shownOnTerminal(const QString& text, bool terminal)
         const QChar c = text.at(i);
         // Line ends and tabs lay the text out; any other control character (an escape, a
         // C1 control) would be run by the terminal: it is shown as its code instead.
-        const bool layout = c == QLatin1Char('\n') || c == QLatin1Char('\t') ||
-                            (c == QLatin1Char('\r') && i + 1 < text.size() &&
-                             text.at(i + 1) == QLatin1Char('\n'));
+        const bool layout =
+            c == QLatin1Char('\n') || c == QLatin1Char('\t') ||
+            (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'));
         if (c.category() == QChar::Other_Control && !layout)
             shown += QStringLiteral("\\x") +
                      QString::number(c.unicode(), 16).rightJustified(2, u'0').toUpper();

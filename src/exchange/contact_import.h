@@ -41,10 +41,11 @@ struct ContactPlan {
 // Which entries to add to a contact book that already holds existing. A control character
 // in a name or number (an escape that would reach a terminal, a line break that would
 // forge a report's line) skips every entry of its line or card, reported by its origin and
-// not by its text. An entry with an empty name or number, with characters the book's single-byte set cannot hold, or with a
-// number that is no phone number (checkPhoneNumber) is skipped; one longer than its field
-// (20) is skipped unless cut is true, when it is cut. Texts are composed (NFC) before they
-// are judged, numbers stored plain; numbers are compared plain when looking for duplicates.
+// not by its text. An entry with an empty name or number, with characters the book's single-byte
+// set cannot hold, or with a number that is no phone number (checkPhoneNumber) is skipped; one
+// longer than its field (20) is skipped unless cut is true, when it is cut. Texts are composed
+// (NFC) before they are judged, numbers stored plain; numbers are compared plain when looking for
+// duplicates.
 ContactPlan planContacts(const QList<ContactEntry>& existing, const QList<ContactEntry>& entries,
                          bool cut);
 

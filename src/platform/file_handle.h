@@ -56,11 +56,11 @@ public:
     // opened: a device, FIFO, socket or folder is refused as AccessDenied and nothing is
     // left open. On POSIX systems a file with more than one link is refused as Linked, and
     // any file in a folder other users may write to (and that is not sticky) as
-    // SharedFolder, before anything is opened or made there. On POSIX systems so is a file that is not the user's own (owned by the
-    // user, no group or other write permission; a link followed only when the link is the
-    // user's too, see platform::ownershipOf). With CreatePrivate a missing file is made
-    // empty, readable and writable by its owner only; an existing one is never truncated.
-    // An open handle is released first.
+    // SharedFolder, before anything is opened or made there. On POSIX systems so is a file that is
+    // not the user's own (owned by the user, no group or other write permission; a link followed
+    // only when the link is the user's too, see platform::ownershipOf). With CreatePrivate a
+    // missing file is made empty, readable and writable by its owner only; an existing one is never
+    // truncated. An open handle is released first.
     FileResult open(const char* name, Missing missing);
     bool isOpen() const { return m_handle != kClosed; }
 

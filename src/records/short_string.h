@@ -35,7 +35,10 @@ template <int Capacity> struct ShortString {
     }
 
     // Zeroes the bytes after the text (a record read from an older file, written again).
-    void clearTail() { std::memset(chars + size(), 0, static_cast<std::size_t>(Capacity - size())); }
+    void clearTail()
+    {
+        std::memset(chars + size(), 0, static_cast<std::size_t>(Capacity - size()));
+    }
 };
 
 } // namespace records

@@ -11,7 +11,8 @@ TEST(Console, ControlCharactersReachATerminalOnlyAsTheirCodes)
         QString text;
         QString shown;
     } cases[] = {
-        {QStringLiteral("name,number\r\nAnn,+4411\r\n"), QStringLiteral("name,number\r\nAnn,+4411\r\n")},
+        {QStringLiteral("name,number\r\nAnn,+4411\r\n"),
+         QStringLiteral("name,number\r\nAnn,+4411\r\n")},
         {QStringLiteral("\x1b]52;c;aGk=\x07,+44\n"), QStringLiteral("\\x1B]52;c;aGk=\\x07,+44\n")},
         {QStringLiteral("a\tb\rc\u009b2J\x7f"), QStringLiteral("a\tb\\x0Dc\\x9B2J\\x7F")},
     };

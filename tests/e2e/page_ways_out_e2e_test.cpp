@@ -65,9 +65,8 @@ private:
         } else if (url.path().startsWith(QLatin1String("/way/"))) {
             body = page(url.path().mid(5).toLatin1());
         }
-        socket->write("HTTP/1.1 " + status + "\r\n" + headers +
-                      "Content-Length: " + QByteArray::number(body.size()) +
-                      "\r\nConnection: close\r\n\r\n" + body);
+        socket->write("HTTP/1.1 " + status + "\r\n" + headers + "Content-Length: " +
+                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
         socket->disconnectFromHost();
     }
 
@@ -99,13 +98,13 @@ private:
         if (way == "event-source")
             return "new EventSource('" + out + "/events');";
         if (way == "script-form")
-            return "var f = document.createElement('form'); f.method = 'post'; f.action = '" +
-                   out + "/form'; document.body.appendChild(f); f.submit();";
+            return "var f = document.createElement('form'); f.method = 'post'; f.action = '" + out +
+                   "/form'; document.body.appendChild(f); f.submit();";
         if (way == "window-open")
             return "window.open('" + out + "/open');";
         if (way == "script-prefetch")
-            return "var l = document.createElement('link'); l.rel = 'prefetch'; l.href = '" +
-                   out + "/prefetch2'; document.head.appendChild(l);";
+            return "var l = document.createElement('link'); l.rel = 'prefetch'; l.href = '" + out +
+                   "/prefetch2'; document.head.appendChild(l);";
         if (way == "service-worker")
             return "if (navigator.serviceWorker) navigator.serviceWorker.register('/sw.js');";
         if (way == "webrtc")
@@ -213,9 +212,9 @@ protected:
 // The ways a page can start, each a row: with scripts off none runs; with them on each runs
 // and none gets out.
 const char* const kWays[] = {
-    "fetch",        "xhr",         "websocket",      "beacon",          "event-source",
-    "script-form",  "window-open", "prefetch",       "script-prefetch", "service-worker",
-    "webrtc",       "preconnect",  "fetch-redirect", "xhr-redirect",
+    "fetch",       "xhr",         "websocket",      "beacon",          "event-source",
+    "script-form", "window-open", "prefetch",       "script-prefetch", "service-worker",
+    "webrtc",      "preconnect",  "fetch-redirect", "xhr-redirect",
 };
 
 TEST_F(PageWaysOutTest, WithScriptsOffNothingRunsAndTheProgramStillReadsThePage)

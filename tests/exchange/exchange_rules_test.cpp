@@ -581,4 +581,3 @@ TEST(ContactImportTest, ControlCharactersKeepTheirLineOrCardOutAndTheRestGoesIn)
 }
 
 } // namespace
-

@@ -32,7 +32,9 @@ const KeyCase kEveryKey[] = {
     {"Portal", "MessageLimit", "160",
      [](const PortalContract& c) { return QString::number(c.messageLimit); }},
     {"Portal", "Scripts", "on",
-     [](const PortalContract& c) { return c.pageScripts ? QStringLiteral("on") : QStringLiteral("off"); }},
+     [](const PortalContract& c) {
+         return c.pageScripts ? QStringLiteral("on") : QStringLiteral("off");
+     }},
     {"Paths", "Login", "/auth/in", [](const PortalContract& c) { return c.loginPath; }},
     {"Paths", "StandardSend", "/s/std", [](const PortalContract& c) { return c.standardSendPath; }},
     {"Paths", "ExpressSend", "/s/exp", [](const PortalContract& c) { return c.expressSendPath; }},

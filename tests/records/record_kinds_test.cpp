@@ -268,11 +268,8 @@ TEST_F(RecordKindsTest, AFolderOthersMayWriteIsRefusedUnlessSticky)
         mode_t mode;
         std::optional<int> code;
     } cases[] = {
-        {0777, kIoErrorSharedFolder},
-        {0757, kIoErrorSharedFolder},
-        {01777, std::nullopt},
-        {0755, std::nullopt},
-        {0700, std::nullopt},
+        {0777, kIoErrorSharedFolder}, {0757, kIoErrorSharedFolder}, {01777, std::nullopt},
+        {0755, std::nullopt},         {0700, std::nullopt},
     };
     const QByteArray history = historyBytes("t", "1", "c", "ok");
     for (const auto& c : cases) {

@@ -263,15 +263,15 @@ FileResult FileHandle::replaceWith(const char* name, const char* bytes, std::int
         char suffix[32];
         std::snprintf(suffix, sizeof suffix, ".%d-%d.new", static_cast<int>(::getpid()), attempt);
         temporary = "." + leaf + suffix;
-        fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                      0600);
+        fd = ::openat(folder, temporary.c_str(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0 && errno != EEXIST)
             return fail(lastError());
     }
     if (fd < 0)
         return fail(FileError{FileFault::AccessDenied, EEXIST});
-    bool ok = ::fchmod(fd, opened.st_mode & 07777) == 0 && writeAll(fd, bytes, size) &&
-              ::fsync(fd) == 0;
+    bool ok =
+        ::fchmod(fd, opened.st_mode & 07777) == 0 && writeAll(fd, bytes, size) && ::fsync(fd) == 0;
     const int writeError = errno;
     if (::close(fd) != 0)
         ok = false;

@@ -212,8 +212,8 @@ FileResult FileHandle::replaceWith(const char* name, const char* bytes, std::int
     ok = ok && FlushFileBuffers(fresh);
     const FileResult writeError = ok ? FileResult{} : FileResult{lastError()};
     CloseHandle(fresh);
-    if (ok && MoveFileExA(temporary.c_str(), name,
-                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (ok &&
+        MoveFileExA(temporary.c_str(), name, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return std::nullopt;
     const FileResult error = ok ? FileResult{lastError()} : writeError;
     DeleteFileA(temporary.c_str());

@@ -311,8 +311,8 @@ void WebEngineBrowser::setAllowedOrigins(const PortalOrigins& origins)
 void WebEngineBrowser::setPageScripts(bool on)
 {
     m_pageScripts = on;
-    for (QWebEnginePage* page : {m_page, m_send ? m_send->page : nullptr,
-                                 m_nextSend ? m_nextSend->page : nullptr}) {
+    for (QWebEnginePage* page :
+         {m_page, m_send ? m_send->page : nullptr, m_nextSend ? m_nextSend->page : nullptr}) {
         if (page)
             page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, on);
     }
