@@ -504,7 +504,7 @@ TEST(ConnectionLanding, NearMissesOfALandingAddressAreNotRecognised)
         "https://www9.portal.test/sms/xsms.asp",
         "https://www0.portal.test/sms/xsms.asp",
         "https://www10.portal.test/sms/xsms.asp",
-        "https://www3.portal.test/sms/xsms.asp",
+        "http://www3.portal.test/sms/xsms.asp", // in clear, where the contract says https
         "https://www3.other.test/sms/xsms.asp",
         "https://www3.portal.test:80/sms/xsms.asp",
         "https://www3.portal.test/members/contacts/",

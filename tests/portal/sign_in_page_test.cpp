@@ -27,7 +27,7 @@ TEST(SignInPage, AnAddressOnThePortalThatIsNoAccountPage)
         {"https://www03.portal.test/login.asp", false},
         {"https://www.other.test/login.asp", false},
         {"https://www.portal.test.other/login.asp", false},
-        {"https://www.portal.test/login.asp", false},
+        {"http://www.portal.test/login.asp", false}, // in clear: not the contract's scheme
         {"", false},
     };
     for (const Case& c : cases) {
