@@ -235,9 +235,10 @@ FileResult FileHandle::replaceWith(const char* name, const char* bytes, std::int
         target.resize(static_cast<std::size_t>(length));
         auto [targetFolder, targetLeaf] = splitName(target);
         const int linked = openFolder(target.front() == '/' ? AT_FDCWD : folder, targetFolder);
+        const FileError openError = lastError();
         ::close(folder);
         if (linked < 0)
-            return lastError();
+            return openError;
         folder = linked;
         leaf = targetLeaf;
     }
