@@ -9,7 +9,7 @@ struct ContactEntry {
     QString name;
     QString number;
     // Where an imported entry was read ("line 4", "card 2 (line 9)"); empty otherwise.
-    QString origin;
+    QString origin{};
 };
 
 struct ContactSource {
