@@ -7,6 +7,7 @@
 #include "portal/portal_origins.h"
 #include "portal/webengine/webengine_browser.h"
 
+#include <QNetworkDatagram>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
