@@ -71,9 +71,10 @@ protected:
     ProgramRun send(const QStringList& arguments, const QByteArray& input = {},
                     const QString& proxy = {})
     {
+        const QString through = proxy.isEmpty() ? s_sim->proxyUrl() : proxy;
         return cli_test::runProgram(
             m_dir.path(), QStringList{QStringLiteral("send")} << arguments, input,
-            {{QStringLiteral("http_proxy"), proxy.isEmpty() ? s_sim->proxyUrl() : proxy}});
+            {{QStringLiteral("http_proxy"), through}, {QStringLiteral("https_proxy"), through}});
     }
 
     void createHistory() const
@@ -218,7 +219,8 @@ TEST_F(CliSendTest, UserAndPasswordGivenContactsByNameAndNumbersAsWritten)
     EXPECT_EQ(run.code, 0) << run.err.toStdString();
     EXPECT_EQ(run.err.count(QStringLiteral("nothing will be recorded")), 1)
         << run.err.toStdString();
-    EXPECT_TRUE(run.err.startsWith(QStringLiteral("quorvalis: no rec.dat in ")));
+    EXPECT_TRUE(run.err.startsWith(kClearTextWarning + QStringLiteral("quorvalis: no rec.dat in ")))
+        << run.err.toStdString();
     EXPECT_TRUE(run.err.endsWith(QStringLiteral("1/2 +155501022 ok\n2/2 +15557770 ok\n")))
         << run.err.toStdString();
     const QList<SimRequest> sends = requestsNoted(QStringLiteral("sent"));
@@ -321,7 +323,8 @@ TEST_F(CliSendTest, EveryFaultEndsWithinItsDeadlineWithTheRightOutcomeAndRecord)
                                      QStringLiteral("--timeout"), QStringLiteral("4")},
                                     {}, row.proxy);
         EXPECT_EQ(run.code, row.code) << run.err.toStdString();
-        EXPECT_TRUE(run.err.startsWith(row.said)) << run.err.toStdString();
+        // The portal.test of the simulator is reached by http, which is said first.
+        EXPECT_TRUE(run.err.startsWith(kClearTextWarning + row.said)) << run.err.toStdString();
         EXPECT_EQ(records(), row.record.isEmpty()
                                  ? QStringList{}
                                  : QStringList{QString::fromLatin1(row.number) +
