@@ -184,7 +184,9 @@ protected:
         const int heardBefore = s_outside->heard;
         browser.load(QStringLiteral("http://www.portal.test/way/") + way);
         Tried tried;
-        tried.loaded = completed.wait(30000) && browser.pageText().contains(way);
+        // A form the page posts at once may stop its own load (told as blocked): the load
+        // ended either way.
+        tried.loaded = completed.wait(30000);
         // Long enough for a timer, a redirect, a worker's install or an ICE gathering.
         QTest::qWait(2500);
         for (const QString& request : s_portal->requests.mid(before)) {
