@@ -610,8 +610,10 @@ TEST_F(CliRecordsTest, TextFromFilesAndArgumentsReachesTheTerminalWithControlsMa
         const char* shown;
     };
     const Case cases[] = {
+        // The card is refused for its control characters and named by where it stands: its
+        // text is not echoed at all (it once was, made visible).
         {{QStringLiteral("contacts"), QStringLiteral("import"), QStringLiteral("evil.vcf")},
-         "\"\xc2\xb7[2J\xc2\xb7[31mRed\xc2\xb7[0m \xe7\x8e\x8b\": holds characters"},
+         "\"card 1 (line 1)\": holds a control character"},
         {{QStringLiteral("contacts"), QStringLiteral("remove\x1b]0;owned\x07\n1/1 0000 ok")},
          "unknown action 'remove\xc2\xb7]0;owned\xc2\xb7\xe2\x86\xb5"
          "1/1 0000 ok'"},
