@@ -72,6 +72,11 @@ def main():
     with open(conf, "w") as f:
         f.write(f"[General]\nPortalDomain=portal.test\nIdleRelease={args.idle}\n")
     os.chmod(conf, 0o600)
+    # The simulator speaks plain http, which only portal.ini can choose.
+    contract = os.path.join(os.path.dirname(conf), "portal.ini")
+    with open(contract, "w") as f:
+        f.write("[Portal]\nScheme = http\n")
+    os.chmod(contract, 0o600)
     rec = os.path.join(scratch, "work", "rec.dat")
     open(rec, "wb").close()
     env = dict(xenv, http_proxy=f"http://127.0.0.1:{port}",

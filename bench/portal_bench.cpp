@@ -75,8 +75,16 @@ struct ProgramSide {
     CallLog log;
     portal::WebEngineBrowser browser;
     FileHistory history{log};
-    portal::Connection connection{browser, history, kDomain};
+    portal::Connection connection{browser, history, kDomain, plainHttp()};
     ConnectionWatch view{connection, log};
+
+    // The simulator speaks plain http, which the contract must say.
+    static portal::PortalContract plainHttp()
+    {
+        portal::PortalContract contract;
+        contract.scheme = QStringLiteral("http");
+        return contract;
+    }
 
     void connectAndWait()
     {

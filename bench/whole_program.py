@@ -273,6 +273,11 @@ def main():
         with open(conf, "w") as f:
             f.write(f"[General]\nPortalDomain=portal.test\nIdleRelease={IDLE}\n")
         os.chmod(conf, 0o600)
+        # The simulator speaks plain http, which only portal.ini can choose.
+        contract = os.path.join(os.path.dirname(conf), "portal.ini")
+        with open(contract, "w") as f:
+            f.write("[Portal]\nScheme = http\n")
+        os.chmod(contract, 0o600)
         open(os.path.join(home, "work", "rec.dat"), "wb").close()
         # Each run is the one running copy of a runtime folder of its own.
         os.makedirs(os.path.join(home, "runtime"), mode=0o700)

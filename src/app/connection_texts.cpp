@@ -32,6 +32,12 @@ StatusTexts ConnectionTexts::sending()
     return {tr("Status: Sending......."), tr("Instruction: Have a rest until it is ok.......")};
 }
 
+StatusTexts ConnectionTexts::relayedSending(const QString& number)
+{
+    return {tr("Status: Sending to %1.......").arg(number),
+            tr("Instruction: Asked by another program of yours (quorvalis send).")};
+}
+
 StatusTexts ConnectionTexts::settling()
 {
     return {tr("Status: Checking the outbox..."),
@@ -66,6 +72,10 @@ std::optional<StatusTexts> ConnectionTexts::loginEnded(const portal::LoginOutcom
         return StatusTexts{tr("Status: Log-in sent elsewhere!"),
                            tr("Instruction: The portal sent the log-in to another address. "
                               "Nothing went there.")};
+    case Kind::NoHttps:
+        return StatusTexts{tr("Status: No https!"),
+                           tr("Instruction: The portal did not answer https. Only Scheme = http "
+                              "in portal.ini sends the password unencrypted.")};
     }
     return std::nullopt;
 }

@@ -29,6 +29,8 @@ public:
     static StatusTexts loginRetried();
     static StatusTexts connected();
     static StatusTexts sending();
+    // A send another program asked the running window for, naming its number.
+    static StatusTexts relayedSending(const QString& number);
     static StatusTexts settling();
     // A log-in that cannot go on; nothing for one that was accepted, or that ended where a
     // message box says it instead (no credentials, the send form missing).

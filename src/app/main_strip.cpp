@@ -807,7 +807,17 @@ void MainStrip::setStatus(const StatusTexts& texts)
 
 std::optional<portal::SendId> MainStrip::sendRelayed(const QString& number, const QString& message)
 {
-    return m_connection.send(number, message);
+    std::optional<portal::SendId> id = m_connection.send(number, message);
+    // Nobody pressed Send: the strip names the number and says who asked, so a send the
+    // user did not make is never only a "Send OK!".
+    if (id) {
+        const StatusTexts texts = ConnectionTexts::relayedSending(number);
+        setStatus(texts);
+        // Nobody looks at a hidden strip: the desktop says it instead.
+        if (!isVisible())
+            m_desktopNotices->notify(texts.status, texts.instruction);
+    }
+    return id;
 }
 
 void MainStrip::fillFromLink(const QString& number, const QString& message)

@@ -1,8 +1,8 @@
 #include "app/relayed_sends.h"
 
 #include "app/main_strip.h"
+#include "exchange/send_check.h"
 #include "instance/line_socket.h"
-#include "platform/charset.h"
 #include "portal/connection.h"
 #include "portal/outcomes.h"
 #include "records/history_file.h"
@@ -25,16 +25,12 @@ void RelayedSends::take(QPointer<instance::LineSocket> client, const instance::R
 {
     if (!client)
         return;
-    // The command line checks the same before it asks; the window never shows a message box
-    // for another program's text.
-    bool usable = !request.numbers.isEmpty() && request.messages.size() == request.numbers.size();
-    for (const QString& number : request.numbers)
-        usable = usable && !number.isEmpty() && platform::charactersOutsideAnsi(number).isEmpty();
-    for (const QString& message : request.messages)
-        usable = usable && !message.isEmpty() && platform::charactersOutsideAnsi(message).isEmpty();
-    if (!usable) {
-        client->write(
-            instance::failedAnswer(QStringLiteral("the numbers or the message cannot be sent")));
+    // Any program of the user's may ask: it meets the very checks the command line makes
+    // (the same function), and the window never shows a message box for its text.
+    const exchange::CheckedSend checked = exchange::checkSend(
+        request.numbers, request.messages, m_strip.connection().contract().messageLimit);
+    if (!checked.problem.isEmpty()) {
+        client->write(instance::failedAnswer(checked.problem));
         client->close();
         return;
     }
@@ -45,7 +41,7 @@ void RelayedSends::take(QPointer<instance::LineSocket> client, const instance::R
         return;
     }
     client->write(instance::acceptedAnswer());
-    m_jobs.push_back({client, request.numbers, request.messages});
+    m_jobs.push_back({client, checked.numbers, checked.messages});
     sendNext();
 }
 

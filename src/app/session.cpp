@@ -15,8 +15,9 @@ Session::Session(portal::Browser& browser, QObject* parent)
 {
     m_connection.setRequestTimeout(std::chrono::seconds(platform::requestTimeoutSeconds()));
     // The page reaches the portal's hosts, by the contract's scheme, and nothing else.
-    m_browser.setAllowedOrigins(
-        portal::portalOrigins(platform::portalDomain(), portal::portalContract()));
+    const portal::PortalContract contract = portal::portalContract();
+    m_browser.setAllowedOrigins(portal::portalOrigins(platform::portalDomain(), contract));
+    m_browser.setPageScripts(contract.pageScripts);
 }
 
 } // namespace app

@@ -3,6 +3,8 @@
 #include "cli/command_line.h"
 #include "cli/text_table.h"
 
+#include "platform/terminal.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -23,6 +25,35 @@ QTextStream& err()
 QString printable(const QString& text)
 {
     return oneLineCell(text);
+}
+
+QString shownOnTerminal(const QString& text, bool terminal)
+{
+    if (!terminal)
+        return text;
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        // Line ends and tabs lay the text out; any other control character (an escape, a
+        // C1 control) would be run by the terminal: it is shown as its code instead.
+        const bool layout =
+            c == QLatin1Char('\n') || c == QLatin1Char('\t') ||
+            (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'));
+        if (c.category() == QChar::Other_Control && !layout)
+            shown += QStringLiteral("\\x") +
+                     QString::number(c.unicode(), 16).rightJustified(2, u'0').toUpper();
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+void writeOut(const QString& text)
+{
+    static const bool terminal = platform::standardOutputIsTerminal();
+    out() << shownOnTerminal(text, terminal);
+    out().flush();
 }
 
 bool holdsControlCharacter(const QString& text)

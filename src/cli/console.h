@@ -15,6 +15,14 @@ QTextStream& err();
 // reason can move the cursor, change the terminal or pass for a line of its own.
 QString printable(const QString& text);
 
+// Text whose lines are meant as they are (CSV, JSON) as it goes to standard output: on a
+// terminal every control character but line ends and tabs is shown as its code ("\x1B"),
+// so a name holding an escape sequence cannot write the clipboard or retitle the window;
+// to a file or a pipe it goes unchanged.
+QString shownOnTerminal(const QString& text, bool terminal);
+// Writes such text to standard output, shown as above, and flushes it.
+void writeOut(const QString& text);
+
 // True when the text holds a control character (a line break, an escape, ...).
 bool holdsControlCharacter(const QString& text);
 

@@ -70,8 +70,7 @@ exchange::StreamEnd writeContactsCsv(exchange::CsvCells cells)
     // The lines of a block go out together: one write and one conversion per block.
     QString text = QStringLiteral("name,number\r\n");
     const auto writeText = [&text] {
-        out() << text;
-        out().flush();
+        writeOut(text);
         text.resize(0);
     };
     const exchange::StreamEnd end = exchange::streamContacts(

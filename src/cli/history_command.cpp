@@ -123,8 +123,7 @@ exchange::StreamEnd writeIsoEntries(
     const std::function<void(QString& text, const exchange::HistoryEntry& entry)>& addEntry)
 {
     const auto writeText = [&text] {
-        out() << text;
-        out().flush();
+        writeOut(text);
         text.resize(0);
     };
     exchange::IsoTimeWriter isoTimes;

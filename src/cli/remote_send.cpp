@@ -50,7 +50,7 @@ void RemoteSend::lose(const QString& why)
     // Once every number has its outcome the window closes the connection: nothing is lost.
     if (m_progress.current().isEmpty())
         return;
-    m_progress.lost(why, m_inFlight);
+    m_progress.lost(why, m_accepted);
 }
 
 void RemoteSend::onLine(const QJsonObject& line)
@@ -65,6 +65,10 @@ void RemoteSend::onLine(const QJsonObject& line)
         emit declined();
         return;
     case Kind::Accepted:
+        // From here on the window may send any of the numbers, whether this start hears of
+        // it or not.
+        m_accepted = true;
+        return;
     case Kind::Shown:
     case Kind::Unknown:
         return;
@@ -72,18 +76,16 @@ void RemoteSend::onLine(const QJsonObject& line)
         // The window's session is up: from now on every number gets a line.
         if (!m_progress.loggedIn())
             m_progress.loginEnded({portal::LoginOutcome::Kind::Accepted, {}});
-        m_inFlight = true;
         return;
     case Kind::Sent:
-        m_inFlight = false;
         m_progress.sendEnded(answer.report);
         return;
     case Kind::LoginEnded:
-        m_inFlight = false;
+        m_accepted = false; // the window's connection cannot go on: nothing more goes
         m_progress.loginEnded(answer.login);
         return;
     case Kind::Failed:
-        m_inFlight = false;
+        m_accepted = false; // the window says nothing more goes for this request
         m_progress.failed(answer.reason);
         return;
     }

@@ -49,8 +49,8 @@ private:
     QStringList m_messages;
     SendProgress m_progress;
     QTimer m_silence;
-    // A number is on its way in the window.
-    bool m_inFlight = false;
+    // The window took the numbers: any not yet told may still go.
+    bool m_accepted = false;
 };
 
 // Sends through the running window when there is one that takes the numbers; the exit code

@@ -122,6 +122,7 @@ int sendToEach(const portal::Credentials& credentials, const SendRequest& reques
     portal::LoadedBrowser page;
     // The page reaches the portal's hosts, by the contract's scheme, and nothing else.
     page.setAllowedOrigins(portal::portalOrigins(domain, contract));
+    page.setPageScripts(contract.pageScripts);
     SendSession session(page, request.numbers, request.messages, domain,
                         {request.quiet ? nullptr : &err(), request.json ? &out() : nullptr});
     session.setRequestTimeout(request.timeout);
@@ -204,6 +205,9 @@ int runSend(const QStringList& arguments)
                      .arg(platform::settingsFilePath()));
         return kExitUsage;
     }
+    if (!request.quiet && portal::passwordTravelsInClear(domain, contract))
+        complain(QStringLiteral("warning: the password travels unencrypted: portal.ini says "
+                                "Scheme = http for a portal on another machine"));
 
     // A window that runs sends for the command line, in its own session at the portal and
     // into its own history; each of its steps may take several of its deadlines. An account

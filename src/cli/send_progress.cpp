@@ -43,6 +43,11 @@ QString loginFailureText(const portal::LoginOutcome& outcome)
     case Kind::SentElsewhere:
         what = QStringLiteral("the portal sent the log-in elsewhere");
         break;
+    case Kind::NoHttps:
+        what = QStringLiteral("the portal did not answer https; if it has none, write "
+                              "\"Scheme = http\" in portal.ini (the password then travels "
+                              "unencrypted)");
+        break;
     }
     return outcome.reason.isEmpty() || outcome.reason == what
                ? what
@@ -147,10 +152,13 @@ void SendProgress::lost(const QString& why, bool mayHaveGone)
     if (m_done)
         return;
     if (mayHaveGone && m_current < m_numbers.size()) {
+        // A script that retries on "not sent" would send these twice.
         m_anyUnsure = true;
-        tell(portal::outcomeWord(portal::SendReport::Kind::Unsure), why,
-             QDateTime::currentDateTime());
-        ++m_current;
+        m_loggedIn = true;
+        const QDateTime now = QDateTime::currentDateTime();
+        for (; m_current < m_numbers.size(); ++m_current)
+            tell(portal::outcomeWord(portal::SendReport::Kind::Unsure), why, now);
+        return finish(exitCode(), why);
     }
     m_anyFailed = true;
     finish(m_loggedIn ? exitCode() : kExitUndecided, why);

@@ -41,8 +41,9 @@ public:
     void sendEnded(const portal::SendReport& report);
     // Nothing more can be sent (`why`): a record could not be written, say.
     void failed(const QString& why);
-    // Whoever sent them is gone before telling every outcome. `mayHaveGone`: the current
-    // number was on its way, so its outcome is unsure.
+    // Whoever sent them is gone before telling every outcome. `mayHaveGone`: the numbers
+    // not yet told were taken to be sent (a running copy accepted them), so any of them may
+    // still go: each is unsure, never "not sent", and the exit says unsure.
     void lost(const QString& why, bool mayHaveGone);
 
 signals:

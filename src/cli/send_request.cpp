@@ -7,6 +7,7 @@
 #include "exchange/contact_list.h"
 #include "exchange/phone_number.h"
 #include "exchange/record_files.h"
+#include "exchange/send_check.h"
 #include "exchange/single_byte_text.h"
 #include "platform/settings.h"
 #include "portal/message_cost.h"
@@ -242,8 +243,7 @@ std::optional<CommandEnd> addRecipient(const QString& given, const QString& from
                                        const portal::PortalContract& contract,
                                        QList<Recipient>& recipients)
 {
-    const exchange::PhoneNumber number =
-        exchange::checkPhoneNumber(given.normalized(QString::NormalizationForm_C));
+    const exchange::PhoneNumber number = exchange::checkSendNumber(given);
     if (!number.problem.isEmpty())
         return CommandEnd::usage(from + number.problem);
     const portal::PortalNumber posted = portal::portalNumber(number.plain, contract);
@@ -264,10 +264,6 @@ std::optional<CommandEnd> readRecipients(const QCommandLineParser& parser,
     for (const QString& given : parser.values(options.to)) {
         if (given.trimmed().isEmpty())
             return CommandEnd::usage(QStringLiteral("a --to NUMBER is empty"));
-        // A line break or an escape in a number could forge a line of the progress report.
-        if (holdsControlCharacter(given))
-            return CommandEnd::usage(
-                QStringLiteral("the number '%1' holds a control character").arg(given));
         if (auto mistake =
                 addRecipient(given, QStringLiteral("--to: "), std::nullopt, contract, recipients))
             return mistake;
@@ -398,12 +394,8 @@ std::optional<CommandEnd> readMessage(const QCommandLineParser& parser, const Se
     text =
         parser.isSet(options.message) ? parser.value(options.message) : withoutFinalLineBreak(text);
     text = text.normalized(QString::NormalizationForm_C);
-    if (text.isEmpty())
-        return CommandEnd::usage(QStringLiteral("the message is empty"));
-    if (text.size() > limit)
-        return CommandEnd::usage(tooLong(limit));
-    if (const QString outside = exchange::charactersOutsideSingleByteSet(text); !outside.isEmpty())
-        return CommandEnd::usage(outsideMessage(QStringLiteral("the message"), outside));
+    if (const QString problem = exchange::sendMessageProblem(text, limit); !problem.isEmpty())
+        return CommandEnd::usage(problem);
     request.message = text;
     return std::nullopt;
 }
@@ -464,6 +456,11 @@ std::variant<SendRequest, CommandEnd> parseSendRequest(const QStringList& argume
         return *std::move(end);
     if (auto end = readUser(parser, options, request))
         return *std::move(end);
+    // The same check a request relayed to the running copy meets, the count included.
+    const exchange::CheckedSend checked =
+        exchange::checkSend(request.numbers, request.messages, messageLimit);
+    if (!checked.problem.isEmpty())
+        return CommandEnd::usage(checked.problem);
     return request;
 }
 

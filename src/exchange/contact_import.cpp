@@ -8,6 +8,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace exchange {
 namespace {
 
@@ -26,6 +28,12 @@ const QStringList kNumberHeaders = {QStringLiteral("number"),       QStringLiter
 QString importedText(const QString& text)
 {
     return unguardedCell(text.trimmed()).trimmed();
+}
+
+bool holdsControlCharacter(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
 qsizetype columnOf(const QStringList& header, const QStringList& names)
@@ -58,7 +66,8 @@ ContactSource readCsv(const QString& text)
         const auto cell = [&row](qsizetype column) {
             return column < row.size() ? importedText(row.at(column)) : QString();
         };
-        const ContactEntry entry{cell(nameColumn), cell(numberColumn)};
+        const ContactEntry entry{cell(nameColumn), cell(numberColumn),
+                                 QStringLiteral("line %1").arg(table.lines.value(r))};
         if (entry.name.isEmpty() && entry.number.isEmpty())
             continue; // a row with other columns only
         source.entries << entry;
@@ -72,13 +81,33 @@ ContactSource readVCard(const QString& text)
     if (!book.error.isEmpty())
         return {{}, QStringLiteral("not a vCard: ") + book.error};
     ContactSource source;
+    int cardNumber = 0;
     for (const VCardContact& card : book.cards) {
+        const QString origin = QStringLiteral("card %1 (line %2)").arg(++cardNumber).arg(card.line);
         // One contact a card, with its mobile number where it has one: a name the book held
         // twice, with two numbers, could not be sent to by name. A card without a number
         // still counts: it is reported rather than lost in silence.
-        source.entries << ContactEntry{importedText(card.name), importedText(card.chosenNumber())};
+        // A control character in any of its numbers, the ones not taken included, keeps
+        // the whole card out: nothing of a card made so is trusted.
+        QString number = card.chosenNumber();
+        for (const QString& other : card.numbers) {
+            if (holdsControlCharacter(other))
+                number = other;
+        }
+        source.entries << ContactEntry{importedText(card.name), importedText(number), origin};
     }
     return source;
+}
+
+// The origins (lines, cards) of which an entry holds a control character.
+QSet<QString> originsWithControlCharacters(const QList<ContactEntry>& entries)
+{
+    QSet<QString> found;
+    for (const ContactEntry& entry : entries) {
+        if (holdsControlCharacter(entry.name) || holdsControlCharacter(entry.number))
+            found.insert(entry.origin);
+    }
+    return found;
 }
 
 QString describe(const ContactEntry& entry)
@@ -161,9 +190,23 @@ ContactPlan planContacts(const QList<ContactEntry>& existing, const QList<Contac
     for (const ContactEntry& entry : existing)
         known.insert({entry.name, keptNumber(entry.number)});
 
+    // Nothing of such a line or card is taken, and it is named by where it stands: its text
+    // is what must not be shown.
+    const QSet<QString> refused = originsWithControlCharacters(entries);
+    QSet<QString> reported;
     for (const ContactEntry& given : entries) {
+        if (refused.contains(given.origin)) {
+            const QString where =
+                given.origin.isEmpty() ? QStringLiteral("an entry") : given.origin;
+            if (!reported.contains(where)) {
+                reported.insert(where);
+                plan.reports << ContactReport{where, QStringLiteral("holds a control character")};
+                ++plan.skipped;
+            }
+            continue;
+        }
         ContactEntry entry{given.name.normalized(QString::NormalizationForm_C),
-                           given.number.normalized(QString::NormalizationForm_C)};
+                           given.number.normalized(QString::NormalizationForm_C), given.origin};
         if (const QString problem = storageProblem(entry); !problem.isEmpty()) {
             skip(plan, entry, problem);
             continue;

@@ -8,6 +8,8 @@ namespace exchange {
 struct ContactEntry {
     QString name;
     QString number;
+    // Where an imported entry was read ("line 4", "card 2 (line 9)"); empty otherwise.
+    QString origin{};
 };
 
 struct ContactSource {
@@ -37,11 +39,14 @@ struct ContactPlan {
     int cut = 0;        // added with a name or number cut to its field (each one reported)
 };
 
-// Which entries to add to a contact book that already holds existing. An entry with an
-// empty name or number, with characters the book's single-byte set cannot hold, or with a
-// number that is no phone number (checkPhoneNumber) is skipped; one longer than its field
-// (20) is skipped unless cut is true, when it is cut. Texts are composed (NFC) before they
-// are judged, numbers stored plain; numbers are compared plain when looking for duplicates.
+// Which entries to add to a contact book that already holds existing. A control character
+// in a name or number (an escape that would reach a terminal, a line break that would
+// forge a report's line) skips every entry of its line or card, reported by its origin and
+// not by its text. An entry with an empty name or number, with characters the book's single-byte
+// set cannot hold, or with a number that is no phone number (checkPhoneNumber) is skipped; one
+// longer than its field (20) is skipped unless cut is true, when it is cut. Texts are composed
+// (NFC) before they are judged, numbers stored plain; numbers are compared plain when looking for
+// duplicates.
 ContactPlan planContacts(const QList<ContactEntry>& existing, const QList<ContactEntry>& entries,
                          bool cut);
 

@@ -68,6 +68,7 @@ private:
     bool m_fieldStarted = false;
     int m_line = 1;
     int m_quoteLine = 0;
+    int m_rowLine = 1; // where the row being read began
 };
 
 CsvTable CsvReader::read()
@@ -127,6 +128,7 @@ void CsvReader::readUnquoted(qsizetype& at)
             ++at;
         endRow();
         ++m_line;
+        m_rowLine = m_line;
     } else {
         // Text after a closing quote is kept as it stands, as spreadsheets do.
         m_field += c;
@@ -145,8 +147,10 @@ void CsvReader::endRow()
 {
     endField();
     const bool blank = m_row.size() == 1 && m_row.constFirst().isEmpty();
-    if (!blank)
+    if (!blank) {
         m_table.rows << m_row;
+        m_table.lines << m_rowLine;
+    }
     m_row.clear();
 }
 

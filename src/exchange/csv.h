@@ -37,6 +37,8 @@ QString csvLine(const QStringList& fields, CsvCells cells = CsvCells::Guarded);
 
 struct CsvTable {
     QList<QStringList> rows;
+    // The line each row begins on, counted from 1.
+    QList<int> lines;
     // Empty when the text was read whole; otherwise what is wrong and on which line.
     QString error;
 };

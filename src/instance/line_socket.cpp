@@ -39,6 +39,11 @@ void LineSocket::close()
     m_socket->disconnectFromServer();
 }
 
+void LineSocket::abort()
+{
+    m_socket->abort();
+}
+
 void LineSocket::readLines()
 {
     m_buffer += m_socket->readAll();

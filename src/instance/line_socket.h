@@ -26,6 +26,8 @@ public:
     std::optional<QJsonObject> waitForLine(int timeoutMs);
     // Ends the connection once what was written has gone.
     void close();
+    // Ends the connection at once, whatever was still to go.
+    void abort();
     // The socket's native descriptor, for a look at who is at the other end.
     qintptr descriptor() const;
 

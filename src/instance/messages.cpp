@@ -28,10 +28,10 @@ constexpr portal::SendReport::Kind kSendKinds[] = {
     portal::SendReport::Kind::Failed, portal::SendReport::Kind::Unsure,
     portal::SendReport::Kind::NotSent};
 constexpr portal::LoginOutcome::Kind kLoginKinds[] = {
-    portal::LoginOutcome::Kind::Accepted,     portal::LoginOutcome::Kind::Refused,
-    portal::LoginOutcome::Kind::Unreachable,  portal::LoginOutcome::Kind::CertificateRefused,
-    portal::LoginOutcome::Kind::TimedOut,     portal::LoginOutcome::Kind::PortalChanged,
-    portal::LoginOutcome::Kind::SentElsewhere};
+    portal::LoginOutcome::Kind::Accepted,      portal::LoginOutcome::Kind::Refused,
+    portal::LoginOutcome::Kind::Unreachable,   portal::LoginOutcome::Kind::CertificateRefused,
+    portal::LoginOutcome::Kind::TimedOut,      portal::LoginOutcome::Kind::PortalChanged,
+    portal::LoginOutcome::Kind::SentElsewhere, portal::LoginOutcome::Kind::NoHttps};
 
 template <class Kind, std::size_t N>
 std::optional<Kind> kindNamed(const QString& word, const Kind (&kinds)[N])

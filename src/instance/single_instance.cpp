@@ -7,20 +7,24 @@
 
 #include "platform/running_copy_place.h"
 
+#include <QDeadlineTimer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QThread>
+#include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 namespace instance {
 namespace {
 
-// A start waits this long for another that is looking for a running copy at the same moment.
-constexpr int kLockWaitMs = 10000;
 // A running copy answers at once from its event loop; a socket left by one that ended
 // refuses at once.
 constexpr int kConnectWaitMs = 2000;
 constexpr int kAnswerWaitMs = 5000;
+// Between two looks while another start holds the lock.
+constexpr int kRetryMs = 100;
 
 } // namespace
 
@@ -31,27 +35,43 @@ SingleInstance::SingleInstance(QObject* parent) : QObject(parent)
 
 SingleInstance::~SingleInstance() = default;
 
-SingleInstance::Claim SingleInstance::claim()
+SingleInstance::Claim SingleInstance::claim(int waitMs)
 {
     const QString place = platform::runningCopySocket();
     const QString lockPath = platform::runningCopyLockFile();
     if (place.isEmpty() || lockPath.isEmpty())
         return Claim::Alone;
-    QLockFile lock(lockPath);
-    // A lock left by a start that crashed is taken over (its process is gone).
-    if (!lock.tryLock(kLockWaitMs))
-        return Claim::Alone;
-    m_runningCopy = connectToRunningCopy(kConnectWaitMs);
-    if (m_runningCopy) {
-        qCDebug(lcInstance) << "another copy runs at" << place;
-        return Claim::AnotherRuns;
+    auto lock = std::make_unique<QLockFile>(lockPath);
+    // Only a lock whose process is gone is stale: the running copy holds it for hours.
+    lock->setStaleLockTime(0);
+    const QDeadlineTimer deadline(waitMs);
+    for (;;) {
+        // A lock left by a copy that crashed is taken over (its process is gone).
+        if (lock->tryLock(0))
+            break;
+        // Someone holds it: a running copy, or a start about to become one.
+        m_runningCopy = connectToRunningCopy(
+            int(std::clamp<qint64>(deadline.remainingTime(), 1, kConnectWaitMs)));
+        if (m_runningCopy) {
+            qCDebug(lcInstance) << "another copy runs at" << place;
+            return Claim::AnotherRuns;
+        }
+        if (deadline.hasExpired()) {
+            // Busy, or still starting: its socket stays, and this start runs on its own.
+            qCDebug(lcInstance) << "the copy holding the lock does not answer";
+            return Claim::Alone;
+        }
+        QThread::msleep(kRetryMs);
     }
-    // Nobody answers: whatever socket is there was left by a copy that ended.
+    // No copy runs: whatever socket is there was left by one that ended.
     QLocalServer::removeServer(place);
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     const bool listening = m_server.listen(place);
     qCDebug(lcInstance) << (listening ? "listening at" : "cannot listen at") << place;
-    return listening ? Claim::First : Claim::Alone;
+    if (!listening)
+        return Claim::Alone;
+    m_lock = std::move(lock);
+    return Claim::First;
 }
 
 std::unique_ptr<LineSocket> SingleInstance::takeRunningCopy()
@@ -81,7 +101,17 @@ void SingleInstance::setFillHandler(FillHandler fill)
 void SingleInstance::takeConnection()
 {
     while (QLocalSocket* socket = m_server.nextPendingConnection()) {
+        // Each connection holds a descriptor: past the limit one is closed at once, so no
+        // program can take the window's descriptors by connecting again and again.
+        if (m_clients >= kMostClients) {
+            qCDebug(lcInstance) << "too many connections: one refused";
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         auto* client = new LineSocket(socket, this);
+        ++m_clients;
+        connect(client, &QObject::destroyed, this, [this] { --m_clients; });
         connect(client, &LineSocket::closed, client, &QObject::deleteLater);
         // The socket's folder is the user's own; the peer is checked all the same.
         if (!platform::peerIsThisUser(client->descriptor())) {
@@ -92,6 +122,14 @@ void SingleInstance::takeConnection()
         QPointer<LineSocket> guarded(client);
         connect(client, &LineSocket::lineArrived, this,
                 [this, guarded](const QJsonObject& line) { answer(guarded, line); });
+        // A connection that says nothing is closed; one that asked keeps its connection
+        // while its request is answered.
+        QTimer::singleShot(kFirstLineMs, client, [this, guarded] {
+            if (guarded && !m_answered.contains(guarded.data())) {
+                qCDebug(lcInstance) << "no request within the time: connection closed";
+                guarded->abort();
+            }
+        });
     }
 }
 
@@ -101,6 +139,9 @@ void SingleInstance::answer(QPointer<LineSocket> client, const QJsonObject& line
         return;
     // One request a connection: whatever else comes is not read.
     disconnect(client, &LineSocket::lineArrived, this, nullptr);
+    m_answered.insert(client.data());
+    connect(client, &QObject::destroyed, this,
+            [this, gone = client.data()] { m_answered.remove(gone); });
     const Request request = readRequest(line);
     qCDebug(lcInstance) << "request" << static_cast<int>(request.kind) << "from a later start";
     switch (request.kind) {

@@ -3,8 +3,10 @@
 #include "instance/messages.h"
 
 #include <QLocalServer>
+#include <QLockFile>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -16,10 +18,12 @@ class LineSocket;
 
 // One running copy of the program per user and display. The first start listens on a
 // local socket of the user's own (platform::runningCopySocket; refused to other users);
-// a later start finds it and hands its request over instead of running a second copy. A
-// lock file is held while a start looks for a running copy and begins listening, so two
-// starts at the same moment end as one, and a socket left by a copy that ended is removed
-// then, never blocking a start.
+// a later start finds it and hands its request over instead of running a second copy. The
+// running copy holds a lock file for its whole life: a later start that can take the lock
+// knows no copy runs, and only then removes a socket left by one that ended; one that
+// cannot take it never removes the socket (a copy too busy to answer is never taken over).
+// Any program of the user's can connect: a connection that says no whole line within
+// kFirstLineMs is closed, and at most kMostClients are served at once.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -37,7 +41,12 @@ public:
     explicit SingleInstance(QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    Claim claim();
+    static constexpr int kFirstLineMs = 5000;
+    static constexpr int kMostClients = 16;
+    // How long a start looks for a copy that holds the lock before it runs alone.
+    static constexpr int kClaimWaitMs = 10000;
+
+    Claim claim(int waitMs = kClaimWaitMs);
     // After Claim::AnotherRuns: the connection to the copy that runs.
     std::unique_ptr<LineSocket> takeRunningCopy();
 
@@ -61,6 +70,11 @@ private:
     void answer(QPointer<LineSocket> client, const QJsonObject& line);
 
     QLocalServer m_server;
+    int m_clients = 0;
+    // The connections that have asked their one request.
+    QSet<const LineSocket*> m_answered;
+    // Held from Claim::First to the end.
+    std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<LineSocket> m_runningCopy;
     std::function<void()> m_show;
     SendHandler m_send;

@@ -6,7 +6,20 @@
 namespace platform {
 
 // Why a file operation failed, in the terms the record files report it.
-enum class FileFault { NotFound, BadName, TooManyOpen, AccessDenied, NoSpace, NotOpen, Other };
+enum class FileFault {
+    NotFound,
+    BadName,
+    TooManyOpen,
+    AccessDenied,
+    NoSpace,
+    NotOpen,
+    // The file has other names (hard links): whoever made one reads or grows it through them.
+    Linked,
+    // Its folder lets other users put files there or take them away (writable by them and
+    // not sticky): a file there may be swapped or linked under the program at any time.
+    SharedFolder,
+    Other
+};
 
 struct FileError {
     FileFault fault;
@@ -41,11 +54,13 @@ public:
 
     // Opens the file the name leads to without waiting on it, then looks at what was
     // opened: a device, FIFO, socket or folder is refused as AccessDenied and nothing is
-    // left open. On POSIX systems so is a file that is not the user's own (owned by the
-    // user, no group or other write permission; a link followed only when the link is the
-    // user's too, see platform::ownershipOf). With CreatePrivate a missing file is made
-    // empty, readable and writable by its owner only; an existing one is never truncated.
-    // An open handle is released first.
+    // left open. On POSIX systems a file with more than one link is refused as Linked, and
+    // any file in a folder other users may write to (and that is not sticky) as
+    // SharedFolder, before anything is opened or made there. On POSIX systems so is a file that is
+    // not the user's own (owned by the user, no group or other write permission; a link followed
+    // only when the link is the user's too, see platform::ownershipOf). With CreatePrivate a
+    // missing file is made empty, readable and writable by its owner only; an existing one is never
+    // truncated. An open handle is released first.
     FileResult open(const char* name, Missing missing);
     bool isOpen() const { return m_handle != kClosed; }
 
@@ -64,6 +79,15 @@ public:
     // True when the name still leads to this open file: it was neither deleted nor
     // replaced since it was opened.
     bool isNamedBy(const char* name) const;
+
+    // Puts a new file holding `bytes`, with this file's permissions, in the place of this
+    // open file, in one step: written beside it, on the disk, then renamed over it. On
+    // POSIX systems everything goes through the descriptor of the folder the file stands
+    // in (through the user's own link, the folder of the file it leads to), and only when
+    // that folder still names this very file: no path is resolved again after the file
+    // was checked, so a link swapped in meanwhile is replaced, never followed. The handle
+    // keeps reading the old file.
+    FileResult replaceWith(const char* name, const char* bytes, std::int64_t size) const;
 
     // Releases the handle and reports what the system says about the data written through
     // it (a delayed write error shows here). Nothing when not open.

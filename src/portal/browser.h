@@ -20,6 +20,8 @@ struct PageLoad {
         Stopped,        // the browser gave the load up on its own
         BrowserMissing, // there is no browser to load anything with
         Blocked,        // it was to go somewhere other than the portal, and never went
+        NoTls,          // an https address whose host would not speak TLS: refused the
+                        // connection, had no tunnel to it, or answered in plain text
     };
     Error error = Error::None;
     // The HTTP status where the browser told it, else 0.
@@ -65,6 +67,10 @@ public:
     // program. A blocked top-level load completes as failed with PageLoad::Error::Blocked.
     // Until this is called nothing is restricted.
     virtual void setAllowedOrigins(const PortalOrigins&) {}
+
+    // Whether the pages' own scripts run (off until this says on). What the program itself
+    // reads from a page works either way. Applies to the pages made and to be made.
+    virtual void setPageScripts(bool) {}
 
     // Gives up the load under way: no completion is reported for it. The next request
     // goes out as usual.

@@ -29,6 +29,7 @@ enum class Kind {
     Counting,  // gsm or characters
     Format,    // as-typed, national, international or e164
     Region,    // two ASCII letters
+    Switch,    // on or off
 };
 
 struct KeySpec {
@@ -37,6 +38,7 @@ struct KeySpec {
     Kind kind;
     QString PortalContract::*text = nullptr;
     int PortalContract::*number = nullptr;
+    bool PortalContract::*flag = nullptr;
 };
 
 // Every key a user may write, with where its value goes. Anything else is reported.
@@ -49,6 +51,7 @@ const KeySpec kKeys[] = {
     {"Portal", "PartLength", Kind::Limit, nullptr, &PortalContract::partLength},
     {"Portal", "NumberFormat", Kind::Format},
     {"Portal", "Region", Kind::Region, &PortalContract::region},
+    {"Portal", "Scripts", Kind::Switch, nullptr, nullptr, &PortalContract::pageScripts},
     {"Paths", "Login", Kind::Path, &PortalContract::loginPath},
     {"Paths", "StandardSend", Kind::Path, &PortalContract::standardSendPath},
     {"Paths", "ExpressSend", Kind::Path, &PortalContract::expressSendPath},
@@ -224,6 +227,13 @@ QString apply(const KeySpec& spec, const QString& value, PortalContract& contrac
         if (!ok || count < 0)
             return QStringLiteral("the value must be a whole number, 0 or more");
         contract.*spec.number = count;
+        return {};
+    }
+    case Kind::Switch: {
+        const QString word = value.toLower();
+        if (word != QLatin1String("on") && word != QLatin1String("off"))
+            return QStringLiteral("the value must be on or off");
+        contract.*spec.flag = word == QLatin1String("on");
         return {};
     }
     case Kind::Limit: {

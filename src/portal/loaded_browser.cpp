@@ -99,6 +99,7 @@ Browser* LoadedBrowser::browser()
     m_browser = make(this);
     if (m_origins)
         m_browser->setAllowedOrigins(*m_origins);
+    m_browser->setPageScripts(m_pageScripts);
     connect(m_browser, &Browser::documentComplete, this, [this] {
         m_loading = false;
         startQuietPeriod();
@@ -157,6 +158,13 @@ void LoadedBrowser::setAllowedOrigins(const PortalOrigins& origins)
     m_origins = origins;
     if (m_browser)
         m_browser->setAllowedOrigins(origins);
+}
+
+void LoadedBrowser::setPageScripts(bool on)
+{
+    m_pageScripts = on;
+    if (m_browser)
+        m_browser->setPageScripts(on);
 }
 
 void LoadedBrowser::stop()

@@ -31,6 +31,7 @@ public:
     void load(const QString& url) override;
     void prepare() override;
     void setAllowedOrigins(const PortalOrigins& origins) override;
+    void setPageScripts(bool on) override;
     void stop() override;
     // The page goes now, and Chromium's code that ran it leaves the memory soon after.
     void release() override;
@@ -57,6 +58,7 @@ private:
     bool m_failed = false;
     // Kept for the page made later: the first request must already be held to them.
     std::optional<PortalOrigins> m_origins;
+    bool m_pageScripts = false;
     QString m_location;
     // A request went out and has neither completed nor been stopped.
     bool m_loading = false;

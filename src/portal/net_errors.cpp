@@ -51,6 +51,7 @@ RequestReach requestReach(const PageLoad& load)
     case PageLoad::Error::Certificate: // refused in the handshake, before the request
     case PageLoad::Error::Blocked:     // never issued
     case PageLoad::Error::BrowserMissing:
+    case PageLoad::Error::NoTls: // no TLS set up: nothing of the request was written
         return RequestReach::NeverLeft;
     case PageLoad::Error::Network:
         return neverLeftTheMachine(load.netError) ? RequestReach::NeverLeft

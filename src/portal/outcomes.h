@@ -25,6 +25,8 @@ struct LoginOutcome {
         PortalChanged,      // pages came, but not the ones the contract describes
         SentElsewhere,      // the portal sent the log-in to another scheme or host: never
                             // followed, and never tried again
+        NoHttps,            // the scheme is https and the portal did not answer it; nothing
+                            // is tried over http instead (only portal.ini can say http)
     };
     // Where it ended: the log-in itself; a log-in refused because nothing was given to log
     // in with; or the send form asked for after the log-in or after a send, which did not

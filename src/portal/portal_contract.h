@@ -33,7 +33,9 @@ enum class NumberFormat { AsTyped, National, International, E164 };
 // change any of them, so a portal that moves a page needs no new program.
 struct PortalContract {
     // [Portal]
-    QString scheme = QStringLiteral("http");    // "http" or "https"
+    // "https" unless portal.ini says "http": the log-in carries the password, and nothing
+    // but a written choice sends it in clear.
+    QString scheme = QStringLiteral("https");
     QString hostPrefix = QStringLiteral("www"); // one host-name label
     // Servers tried at landing besides the base host: hostPrefix + n, n in this range.
     int firstServer = 1;
@@ -46,6 +48,10 @@ struct PortalContract {
     NumberFormat numberFormat = NumberFormat::AsTyped;
     // Two upper-case letters (ISO 3166); empty: the user's locale's.
     QString region;
+    // The portal's own scripts run on its pages only when portal.ini says "Scripts = on": a
+    // page (or an SMS it shows unescaped) could otherwise carry out what it reads. The
+    // program's own reading of a page works either way.
+    bool pageScripts = false;
 
     // [Paths] (each begins with "/"; the express switch carries its query)
     QString loginPath = QLatin1String(kLoginPath);

@@ -22,4 +22,15 @@ PortalOrigins portalOrigins(const QString& domain, const PortalContract& contrac
     return origins;
 }
 
+bool passwordTravelsInClear(const QString& domain, const PortalContract& contract)
+{
+    if (contract.scheme.toLower() != QLatin1String("http"))
+        return false;
+    // Every portal host is a name under the domain: under "localhost" they all stay here.
+    const QString name = domain.toLower();
+    const bool onThisMachine =
+        name == QLatin1String("localhost") || name.endsWith(QLatin1String(".localhost"));
+    return !onThisMachine;
+}
+
 } // namespace portal

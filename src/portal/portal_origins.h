@@ -26,4 +26,8 @@ struct PortalOrigins {
 // host) or each server number, then "." and the domain.
 PortalOrigins portalOrigins(const QString& domain, const PortalContract& contract);
 
+// True when the log-in would cross a network in clear: the contract says http and the
+// portal's hosts are not this machine's own ("localhost" and names under it).
+bool passwordTravelsInClear(const QString& domain, const PortalContract& contract);
+
 } // namespace portal

@@ -67,6 +67,8 @@ QString outcomeWord(LoginOutcome::Kind kind)
         return QStringLiteral("portal changed");
     case LoginOutcome::Kind::SentElsewhere:
         return QStringLiteral("sent elsewhere");
+    case LoginOutcome::Kind::NoHttps:
+        return QStringLiteral("no https");
     }
     return QString();
 }
@@ -141,6 +143,8 @@ std::optional<LoginOutcome> loginFailure(const PageLoad& load)
     case PageLoad::Error::Stopped:
     case PageLoad::Error::BrowserMissing:
         return LoginOutcome{LoginOutcome::Kind::Unreachable, load.errorText};
+    case PageLoad::Error::NoTls:
+        return LoginOutcome{LoginOutcome::Kind::NoHttps, load.errorText};
     case PageLoad::Error::Blocked:
         // A redirect to http or to another host: the credentials would go there.
         return LoginOutcome{LoginOutcome::Kind::SentElsewhere,

@@ -7,7 +7,7 @@
 
 namespace portal {
 
-// scheme + "://" + host prefix + suffix + "." + domain + path ("http://www3.example/..."
+// scheme + "://" + host prefix + suffix + "." + domain + path ("https://www3.example/..."
 // with the built-in contract). The base host takes the empty suffix. Empty when the result
 // would not address exactly that host (a prefix or domain that is not plain labels).
 QString portalUrl(const QString& domain, const QString& serverSuffix, const QString& path,

@@ -4,16 +4,10 @@
 #include "records/io_error.h"
 #include "records/record_file.h"
 
-#include <QFileInfo>
-#include <QSaveFile>
+#include <string>
 
 namespace records {
 namespace {
-
-int replacementErrorCode(const QSaveFile& file)
-{
-    return file.error() == QFileDevice::ResourceError ? kIoErrorDiskFull : kIoErrorAccessDenied;
-}
 
 std::vector<ContactRecord> readAll(const RecordFile& book)
 {
@@ -28,22 +22,24 @@ std::vector<ContactRecord> readAll(const RecordFile& book)
     return all;
 }
 
-// The book without the records picked, written beside it and put in its place.
-void replaceBook(const std::vector<ContactRecord>& all, const std::set<int>& picked)
+// The book without the records picked, written beside it and put in its place through the
+// folder that holds it: the book checked and read is the one replaced, never a file a name
+// leads to later. Through a link, the file the link leads to is replaced and the link stays.
+void replaceBook(const RecordFile& book, const std::vector<ContactRecord>& all,
+                 const std::set<int>& picked)
 {
-    // Through a link, the file the link leads to is replaced and the link stays.
-    QSaveFile kept(QFileInfo(QLatin1String(kContactFileName)).canonicalFilePath());
-    if (!kept.open(QIODevice::WriteOnly))
-        throw IoError(replacementErrorCode(kept));
+    std::string kept;
+    kept.reserve(all.size() * kContactRecordSize);
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (picked.count(static_cast<int>(i)))
             continue;
-        if (kept.write(reinterpret_cast<const char*>(&all[i]), kContactRecordSize) !=
-            kContactRecordSize)
-            throw IoError(replacementErrorCode(kept));
+        // Written again, whole: what an older, longer text left after the text goes.
+        ContactRecord record = all[i];
+        record.Name.clearTail();
+        record.Phone.clearTail();
+        kept.append(reinterpret_cast<const char*>(&record), kContactRecordSize);
     }
-    if (!kept.commit())
-        throw IoError(replacementErrorCode(kept));
+    book.replaceWith(kept.data(), static_cast<std::int64_t>(kept.size()));
 }
 
 } // namespace
@@ -66,7 +62,7 @@ int removeContactRecords(const ContactRemovalChoice& choose)
             return index < 0 || static_cast<std::size_t>(index) >= all.size();
         });
         if (!picked.empty())
-            replaceBook(all, picked);
+            replaceBook(book, all, picked);
         book.close();
         return static_cast<int>(picked.size());
     }

@@ -21,6 +21,13 @@ QString ioErrorText(int code)
         return QCoreApplication::translate("records::IoError", "Disk full");
     case 106:
         return QCoreApplication::translate("records::IoError", "Invalid numeric input");
+    case kIoErrorLinkedFile:
+        return QCoreApplication::translate(
+            "records::IoError", "The file has other names (hard links), so it is not used");
+    case kIoErrorSharedFolder:
+        return QCoreApplication::translate("records::IoError",
+                                           "Other users may write to this folder, so no records "
+                                           "are kept in it");
     default:
         return QCoreApplication::translate("records::IoError", "I/O error %1").arg(code);
     }
@@ -51,6 +58,10 @@ int ioErrorCode(const platform::FileError& error)
         return kIoErrorDiskFull;
     case platform::FileFault::NotOpen:
         return kIoErrorFileNotOpen;
+    case platform::FileFault::Linked:
+        return kIoErrorLinkedFile;
+    case platform::FileFault::SharedFolder:
+        return kIoErrorSharedFolder;
     case platform::FileFault::Other:
         break;
     }

@@ -73,6 +73,11 @@ void RecordFile::writeAt(std::int64_t pos, const void* data, int count) const
     }
 }
 
+void RecordFile::replaceWith(const char* bytes, std::int64_t size) const
+{
+    raiseOn(m_file.replaceWith(m_name, bytes, size));
+}
+
 RecordFile::Lock::Lock(const RecordFile& file) : m_file(file)
 {
     raiseOn(file.m_file.lock());

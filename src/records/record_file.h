@@ -46,6 +46,11 @@ public:
     // still ends where this write left it: a record another writer added stays.
     void writeAt(std::int64_t pos, const void* data, int count) const;
 
+    // Puts a file holding these bytes, with the open file's permissions, in its place in
+    // one step, through the folder that holds it and only while that folder still names
+    // the open file (FileHandle::replaceWith). Raises IoError.
+    void replaceWith(const char* bytes, std::int64_t size) const;
+
     // Holds the file's advisory lock while it lives, so that two copies of the program
     // finding the end and appending at once both keep their records.
     class Lock {

@@ -220,7 +220,7 @@ TEST_F(LoginDialogTest, EnterInEitherBoxIsOkAndEscDoesNothing)
 
 TEST_F(LoginDialogTest, TheLinkOpensTheSignUpPageOnAnyButtonAndTheDialogStays)
 {
-    const QString home = QStringLiteral("http://www.") + platform::portalDomain();
+    const QString home = QStringLiteral("https://www.") + platform::portalDomain();
     LoginDialog dialog;
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
@@ -259,7 +259,7 @@ TEST_F(LoginDialogTest, TheLinkKeepsItsWholeAddressInViewWhateverTheDomain)
             QSettings store(platform::settingsFilePath(), QSettings::IniFormat);
             store.setValue(QStringLiteral("PortalDomain"), QString::fromLatin1(c.domain));
         }
-        const QString home = QStringLiteral("http://www.") + QString::fromLatin1(c.domain);
+        const QString home = QStringLiteral("https://www.") + QString::fromLatin1(c.domain);
         LoginDialog dialog;
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
@@ -275,6 +275,54 @@ TEST_F(LoginDialogTest, TheLinkKeepsItsWholeAddressInViewWhateverTheDomain)
         QTest::mousePress(link, Qt::LeftButton, {}, QPoint(5, 5));
         EXPECT_EQ(recorder.urls, QStringList{home + QStringLiteral("/registration/")});
     }
+}
+
+// A password that would cross a network in clear is said so in the dialog itself: only a
+// written Scheme = http does it, and a portal on this machine keeps it here.
+TEST_F(LoginDialogTest, AVisibleLineWarnsWhenThePasswordWouldTravelUnencrypted)
+{
+    struct Case {
+        const char* domain;
+        const char* contract; // nullptr: no portal.ini
+        bool warned;
+    };
+    const Case cases[] = {
+        {"sms.example.net", nullptr, false},
+        {"sms.example.net", "[Portal]\nScheme = https\n", false},
+        {"sms.example.net", "[Portal]\nScheme = http\n", true},
+        {"sms.example.net", "[Portal]\nScheme = HTTP\n", true},
+        {"localhost", "[Portal]\nScheme = http\n", false},
+        {"portal.localhost", "[Portal]\nScheme = http\n", false},
+        {"localhost.example.net", "[Portal]\nScheme = http\n", true},
+    };
+    const QString contractPath = platform::portalContractFilePath();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.domain) + " " + (c.contract ? c.contract : "-"));
+        {
+            QDir().mkpath(QFileInfo(platform::settingsFilePath()).path());
+            QSettings store(platform::settingsFilePath(), QSettings::IniFormat);
+            store.setValue(QStringLiteral("PortalDomain"), QString::fromLatin1(c.domain));
+        }
+        QFile::remove(contractPath);
+        if (c.contract) {
+            QFile file(contractPath);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.contract);
+        }
+        LoginDialog dialog;
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QLabel* warning = dialog.clearTextWarning();
+        EXPECT_EQ(warning->isVisible(), c.warned);
+        if (c.warned) {
+            EXPECT_TRUE(warning->text().contains(QStringLiteral("unencrypted")));
+            // Whole inside the dialog, below the buttons.
+            EXPECT_TRUE(dialog.rect().contains(warning->geometry()));
+            EXPECT_GT(warning->y(), dialog.okButton()->geometry().bottom());
+            EXPECT_LE(warning->heightForWidth(warning->width()), warning->height());
+        }
+    }
+    QFile::remove(contractPath);
 }
 
 TEST_F(LoginDialogTest, AKeyThatCannotBeUsedIsReportedAtOpeningAndAtOk)

@@ -37,7 +37,7 @@ const QString kPlaceholder = QStringLiteral("Enter number here");
 
 QString portalHost(const char* suffix)
 {
-    return QStringLiteral("http://www") + QLatin1String(suffix) + QLatin1Char('.') +
+    return QStringLiteral("https://www") + QLatin1String(suffix) + QLatin1Char('.') +
            platform::portalDomain();
 }
 

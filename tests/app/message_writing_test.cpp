@@ -60,7 +60,7 @@ protected:
         });
         auto strip = std::make_unique<MainStrip>(browser);
         browser.complete(QStringLiteral("go ahead and message the world"),
-                         QStringLiteral("http://www2.") + platform::portalDomain() +
+                         QStringLiteral("https://www2.") + platform::portalDomain() +
                              QStringLiteral("/sms/xsms.asp"));
         return strip;
     }

@@ -4,6 +4,7 @@
 #include "shell_support.h"
 #include "strip_home_test.h"
 
+#include "app/desktop_notices.h"
 #include "app/dialogs/login_dialog.h"
 #include "app/main_strip.h"
 #include "app/running_copy.h"
@@ -98,7 +99,7 @@ protected:
         auto strip = std::make_unique<app::MainStrip>(browser);
         if (connected) {
             browser.complete(QStringLiteral("go ahead and message the world"),
-                             QStringLiteral("http://www2.") + platform::portalDomain() +
+                             QStringLiteral("https://www2.") + platform::portalDomain() +
                                  QStringLiteral("/sms/xsms.asp"));
         }
         return strip;
@@ -194,7 +195,8 @@ TEST_F(RunningCopyTest, ACommandLineSendGoesThroughTheStripsConnectionAndItsHist
                                       QStringLiteral("from the command line")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return browser.requests.size() == 1; }, 5000));
     EXPECT_TRUE(browser.requests[0].body.contains("smsToNumbers=5551234"));
-    EXPECT_EQ(strip->statusText(), QStringLiteral("Status: Sending......."));
+    // Nobody pressed Send: the strip names the number another program asked for.
+    EXPECT_EQ(strip->statusText(), QStringLiteral("Status: Sending to 5551234......."));
     browser.complete(QStringLiteral("Sent to +5551234"), browser.requests[0].url);
     ASSERT_TRUE(QTest::qWaitFor([&] { return browser.requests.size() == 2; }, 5000));
     EXPECT_TRUE(browser.requests[1].body.contains("smsToNumbers=0000"));
@@ -284,6 +286,90 @@ TEST_F(RunningCopyTest, AUsersOwnSendIsNoRelayedOutcomeAndAnUnwritableRecordEnds
     }
 }
 
+// Any program of the user's can write to the socket: what it asks meets the command line's
+// own checks, and nothing of a refused request goes out or is recorded.
+TEST_F(RunningCopyTest, ARelayedRequestMeetsTheCommandLinesChecks)
+{
+    app::RunningCopy running;
+    ASSERT_TRUE(running.claim());
+    auto strip = startStrip(true);
+    running.serve(*strip);
+
+    QStringList many;
+    for (int i = 0; i < 101; ++i)
+        many << QStringLiteral("555%1").arg(i, 4, 10, QLatin1Char('0'));
+    const struct {
+        const char* what;
+        QStringList numbers;
+        QString message;
+        QString reason;
+    } cases[] = {
+        {"an escape in a number",
+         {QStringLiteral("555\x1b]52;c;aGk=\x07")},
+         QStringLiteral("hi"),
+         QStringLiteral("holds a control character")},
+        {"a line break in a number",
+         {QStringLiteral("5551234"), QStringLiteral("555\n1/1 ok")},
+         QStringLiteral("hi"),
+         QStringLiteral("holds a control character")},
+        {"no phone number",
+         {QStringLiteral("call me")},
+         QStringLiteral("hi"),
+         QStringLiteral("is not a phone number")},
+        {"no number at all", {}, QStringLiteral("hi"), QStringLiteral("no number")},
+        {"more than a hundred numbers", many, QStringLiteral("hi"), QStringLiteral("at most 100")},
+        {"a message beyond the limit",
+         {QStringLiteral("5551234")},
+         QString(1601, u'x'),
+         QStringLiteral("longer than the 1600 characters")},
+        {"an empty message",
+         {QStringLiteral("5551234")},
+         QString(),
+         QStringLiteral("the message is empty")},
+        {"a character the portal cannot carry",
+         {QStringLiteral("5551234")},
+         QStringLiteral("\u4e2d"),
+         QStringLiteral("cannot carry")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        browser.requests.clear();
+        std::unique_ptr<instance::LineSocket> copy = instance::connectToRunningCopy(2000);
+        ASSERT_TRUE(copy);
+        Answers answers;
+        collect(*copy, answers);
+        copy->write(instance::sendRequest(c.numbers, c.message));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answers.closed; }, 5000));
+        ASSERT_EQ(answers.kinds(), QList<Answer::Kind>{Answer::Kind::Failed});
+        EXPECT_TRUE(answers.all[0].reason.contains(c.reason))
+            << answers.all[0].reason.toStdString();
+        EXPECT_TRUE(browser.requests.isEmpty());
+        EXPECT_EQ(records(), 0);
+    }
+
+    // A number written as a person writes it goes plain, as from the command line; the
+    // strip is hidden, so the desktop tells of it too.
+    QStringList notices;
+    strip->desktopNotices().setBalloon([&](const QString& title, const QString& body) {
+        notices << title + QLatin1Char('|') + body;
+        return true;
+    });
+    strip->hide();
+    browser.requests.clear();
+    std::unique_ptr<instance::LineSocket> copy = instance::connectToRunningCopy(2000);
+    ASSERT_TRUE(copy);
+    Answers answers;
+    collect(*copy, answers);
+    copy->write(instance::sendRequest({QStringLiteral("+49 (170) 555-12")}, QStringLiteral("hi")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser.requests.size() == 1; }, 5000));
+    EXPECT_TRUE(browser.requests[0].body.contains("smsToNumbers=%2B4917055512"))
+        << browser.requests[0].body.toStdString();
+    EXPECT_EQ(strip->statusText(), QStringLiteral("Status: Sending to +4917055512......."));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notices.isEmpty(); }, 5000));
+    EXPECT_TRUE(notices.first().startsWith(QStringLiteral("Status: Sending to +4917055512")))
+        << notices.first().toStdString();
+}
+
 TEST_F(RunningCopyTest, AStripThatIsNotConnectedDeclinesAndTheCommandLineSendsItself)
 {
     app::RunningCopy running;
@@ -355,8 +441,9 @@ TEST(RunningCopyMessages, RequestsAndAnswersTravelWhole)
         EXPECT_EQ(sent.report.time, time);
     }
     using Login = portal::LoginOutcome::Kind;
-    for (const auto kind : {Login::Refused, Login::Unreachable, Login::CertificateRefused,
-                            Login::TimedOut, Login::PortalChanged, Login::SentElsewhere}) {
+    for (const auto kind :
+         {Login::Refused, Login::Unreachable, Login::CertificateRefused, Login::TimedOut,
+          Login::PortalChanged, Login::SentElsewhere, Login::NoHttps}) {
         const Answer login =
             instance::readAnswer(instance::loginAnswer({kind, QStringLiteral("r")}));
         EXPECT_EQ(login.kind, Answer::Kind::LoginEnded);

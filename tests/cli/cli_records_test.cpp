@@ -336,7 +336,8 @@ const char kPhoneExport[] = "BEGIN:VCARD\r\n"
 
 TEST_F(CliRecordsTest, VCardImportWritesAsTheEditorReportsWhatItCannotStoreAndSkipsDuplicates)
 {
-    // The last record has the longest texts: its tails stay in the buffer, as in the editor.
+    // The last record has the longest texts; the records added after it are written whole,
+    // as the editor writes them (their unused bytes zero, none of its tails in them).
     const QByteArray before = field("Old Friend Longname", 20) + field("+4400000000000001", 20);
     writeFile("ctinfo.dat", before);
     writeFile("phone.vcf", kPhoneExport);
@@ -461,8 +462,9 @@ TEST_F(CliRecordsTest, CsvImportAddAndBadInputLeaveNoHalfWrittenRecord)
 
 TEST_F(CliRecordsTest, RemoveTakesOneContactByNameAndKeepsTheRestByteForByte)
 {
-    QByteArray bo = field("Bo", 20) + field("+4411", 20);
-    bo[5] = 'x'; // a tail left by a longer name: kept as it is
+    const QByteArray boWhole = field("Bo", 20) + field("+4411", 20);
+    QByteArray bo = boWhole;
+    bo[5] = 'x'; // a tail left by a longer name: a removal writes the record again, whole
     const QByteArray annMobile = field("Ann Lee", 20) + field("+1 (555) 010-2233", 20);
     const QByteArray annHome = field("Ann Lee", 20) + field("+15550104455", 20);
     const QByteArray cy = field("Cy", 20) + field("+4412", 20);
@@ -492,9 +494,9 @@ TEST_F(CliRecordsTest, RemoveTakesOneContactByNameAndKeepsTheRestByteForByte)
         {{QStringLiteral("Ann Lee"), QStringLiteral("+1 555 010 2233")},
          0,
          "1 removed",
-         bo + annHome + cy},
-        {{QStringLiteral("cy")}, 0, "1 removed", bo + annHome}, // any letter case
-        {{QStringLiteral("Ann Lee")}, 0, "1 removed", bo},
+         boWhole + annHome + cy},
+        {{QStringLiteral("cy")}, 0, "1 removed", boWhole + annHome}, // any letter case
+        {{QStringLiteral("Ann Lee")}, 0, "1 removed", boWhole},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -624,8 +626,10 @@ TEST_F(CliRecordsTest, TextFromFilesAndArgumentsReachesTheTerminalWithControlsMa
         const char* shown;
     };
     const Case cases[] = {
+        // The card is refused for its control characters and named by where it stands: its
+        // text is not echoed at all (it once was, made visible).
         {{QStringLiteral("contacts"), QStringLiteral("import"), QStringLiteral("evil.vcf")},
-         "\"\xc2\xb7[2J\xc2\xb7[31mRed\xc2\xb7[0m \xe7\x8e\x8b\": holds characters"},
+         "\"card 1 (line 1)\": holds a control character"},
         {{QStringLiteral("contacts"), QStringLiteral("remove\x1b]0;owned\x07\n1/1 0000 ok")},
          "unknown action 'remove\xc2\xb7]0;owned\xc2\xb7\xe2\x86\xb5"
          "1/1 0000 ok'"},

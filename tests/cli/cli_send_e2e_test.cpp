@@ -25,6 +25,9 @@ const QString kEmail = QStringLiteral("cron@mail.test");
 const QString kPassword = QStringLiteral("p&ss word+%");
 const QString kExpressEmail = QStringLiteral("alert@mail.test");
 const QString kExpressPassword = QStringLiteral("xp");
+const QString kClearTextWarning =
+    QStringLiteral("quorvalis: warning: the password travels unencrypted: portal.ini says "
+                   "Scheme = http for a portal on another machine\n");
 
 // The program as a script runs it: its own process, the remembered log-in in the settings
 // (the password protected, as the window stores it), the simulator as every portal host.
@@ -54,14 +57,24 @@ protected:
                           QStringLiteral("portal.test"));
         settings.sync();
         ASSERT_EQ(settings.status(), QSettings::NoError);
+        // The simulator speaks plain http, which only portal.ini can choose.
+        writePortalIni("[Portal]\nScheme = http\n");
+    }
+
+    static void writePortalIni(const QByteArray& text)
+    {
+        QFile file(platform::portalContractFilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
     }
 
     ProgramRun send(const QStringList& arguments, const QByteArray& input = {},
                     const QString& proxy = {})
     {
+        const QString through = proxy.isEmpty() ? s_sim->proxyUrl() : proxy;
         return cli_test::runProgram(
             m_dir.path(), QStringList{QStringLiteral("send")} << arguments, input,
-            {{QStringLiteral("http_proxy"), proxy.isEmpty() ? s_sim->proxyUrl() : proxy}});
+            {{QStringLiteral("http_proxy"), through}, {QStringLiteral("https_proxy"), through}});
     }
 
     void createHistory() const
@@ -110,8 +123,9 @@ TEST_F(CliSendTest, SeveralNumbersInOneLogInRecordEachOutcomeInOrder)
               QStringLiteral("0000"), QStringLiteral("--to"), QStringLiteral("+15559876"),
               QStringLiteral("--message"), message});
     EXPECT_EQ(run.code, 1) << run.err.toStdString();
-    EXPECT_EQ(run.err, QStringLiteral("1/3 5551234 ok\n2/3 0000 refused: The message could not "
-                                      "be delivered to that number.\n3/3 +15559876 ok\n"));
+    EXPECT_EQ(run.err, kClearTextWarning +
+                           QStringLiteral("1/3 5551234 ok\n2/3 0000 refused: The message could not "
+                                          "be delivered to that number.\n3/3 +15559876 ok\n"));
     EXPECT_TRUE(run.out.isEmpty());
     EXPECT_EQ(records(),
               (QStringList{QStringLiteral("5551234|") + message + QStringLiteral("|ok"),
@@ -205,7 +219,8 @@ TEST_F(CliSendTest, UserAndPasswordGivenContactsByNameAndNumbersAsWritten)
     EXPECT_EQ(run.code, 0) << run.err.toStdString();
     EXPECT_EQ(run.err.count(QStringLiteral("nothing will be recorded")), 1)
         << run.err.toStdString();
-    EXPECT_TRUE(run.err.startsWith(QStringLiteral("quorvalis: no rec.dat in ")));
+    EXPECT_TRUE(run.err.startsWith(kClearTextWarning + QStringLiteral("quorvalis: no rec.dat in ")))
+        << run.err.toStdString();
     EXPECT_TRUE(run.err.endsWith(QStringLiteral("1/2 +155501022 ok\n2/2 +15557770 ok\n")))
         << run.err.toStdString();
     const QList<SimRequest> sends = requestsNoted(QStringLiteral("sent"));
@@ -308,7 +323,8 @@ TEST_F(CliSendTest, EveryFaultEndsWithinItsDeadlineWithTheRightOutcomeAndRecord)
                                      QStringLiteral("--timeout"), QStringLiteral("4")},
                                     {}, row.proxy);
         EXPECT_EQ(run.code, row.code) << run.err.toStdString();
-        EXPECT_TRUE(run.err.startsWith(row.said)) << run.err.toStdString();
+        // The portal.test of the simulator is reached by http, which is said first.
+        EXPECT_TRUE(run.err.startsWith(kClearTextWarning + row.said)) << run.err.toStdString();
         EXPECT_EQ(records(), row.record.isEmpty()
                                  ? QStringList{}
                                  : QStringList{QString::fromLatin1(row.number) +
@@ -338,11 +354,7 @@ TEST_F(CliSendTest, UnsafeSettingsAndInputStopBeforeAnythingIsSent)
         settings.setValue(QLatin1String(platform::kPortalDomain.name), domain);
         settings.sync();
     };
-    const auto writeContract = [&](const QByteArray& text) {
-        QFile file(contractPath);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text);
-    };
+    const auto writeContract = [&](const QByteArray& text) { writePortalIni(text); };
     struct Case {
         const char* name;
         std::function<void()> prepare;
@@ -382,7 +394,7 @@ TEST_F(CliSendTest, UnsafeSettingsAndInputStopBeforeAnythingIsSent)
          2,
          QStringLiteral("the number '555\u00B7[2K' holds a control character")},
         {"a message beyond portal.ini's limit",
-         [&] { writeContract("[Portal]\nMessageLimit = 10\n"); },
+         [&] { writeContract("[Portal]\nScheme = http\nMessageLimit = 10\n"); },
          toOne + QStringList{QStringLiteral("--message"), QStringLiteral("eleven char")},
          {},
          2,
@@ -396,7 +408,7 @@ TEST_F(CliSendTest, UnsafeSettingsAndInputStopBeforeAnythingIsSent)
         ASSERT_TRUE(s_sim->reset());
         setDomain(QStringLiteral("portal.test"));
         ::chmod(QFile::encodeName(settingsPath).constData(), 0600);
-        QFile::remove(contractPath);
+        writeContract("[Portal]\nScheme = http\n");
         c.prepare();
         const ProgramRun run = send(c.arguments, c.input);
         EXPECT_EQ(run.code, c.code);
@@ -409,13 +421,37 @@ TEST_F(CliSendTest, UnsafeSettingsAndInputStopBeforeAnythingIsSent)
     setDomain(QStringLiteral("portal.test"));
 
     // A message of exactly the limit goes.
-    writeContract("[Portal]\nMessageLimit = 10\n");
+    writeContract("[Portal]\nScheme = http\nMessageLimit = 10\n");
     const ProgramRun exact =
         send(toOne + QStringList{QStringLiteral("--message"), QStringLiteral("ten chars!")});
-    QFile::remove(contractPath);
     EXPECT_EQ(exact.code, 0) << exact.err.toStdString();
     ASSERT_EQ(requestsNoted(QStringLiteral("sent")).size(), 1);
     EXPECT_EQ(requestsNoted(QStringLiteral("sent")).first().field("smsMessage"), "ten chars!");
+}
+
+// With no scheme written the log-in goes by https only: a portal that has none is an outcome
+// naming the setting, and nothing goes by http instead. Written http is warned of.
+TEST_F(CliSendTest, HttpsUnlessPortalIniSaysHttpAndThenAWarning)
+{
+    createHistory();
+    const QStringList toOne{QStringLiteral("--to"), QStringLiteral("5551234"),
+                            QStringLiteral("--message"), QStringLiteral("hi")};
+    QFile::remove(platform::portalContractFilePath());
+    const ProgramRun https = send(toOne);
+    EXPECT_EQ(https.code, 4) << https.err.toStdString();
+    EXPECT_TRUE(https.err.contains(QStringLiteral("did not answer https")) &&
+                https.err.contains(QStringLiteral("Scheme = http")))
+        << https.err.toStdString();
+    EXPECT_FALSE(https.err.contains(QStringLiteral("unencrypted:")));
+    for (const SimRequest& request : s_sim->requests())
+        EXPECT_EQ(request.method, QStringLiteral("CONNECT")) << request.url.toStdString();
+    EXPECT_TRUE(records().isEmpty());
+
+    ASSERT_TRUE(s_sim->reset());
+    writePortalIni("[Portal]\nScheme = http\n");
+    const ProgramRun http = send(toOne);
+    EXPECT_EQ(http.code, 0) << http.err.toStdString();
+    EXPECT_TRUE(http.err.startsWith(kClearTextWarning)) << http.err.toStdString();
 }
 
 } // namespace

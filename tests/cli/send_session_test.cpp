@@ -35,8 +35,8 @@ struct Page {
 };
 
 const QString kStandardLanding =
-    QStringLiteral("http://www3.portal.test/members/contacts/contacts.asp");
-const QString kExpressLanding = QStringLiteral("http://www3.portal.test/sms/xsms.asp");
+    QStringLiteral("https://www3.portal.test/members/contacts/contacts.asp");
+const QString kExpressLanding = QStringLiteral("https://www3.portal.test/sms/xsms.asp");
 const QString kForm = QStringLiteral("type your message.");
 
 // The session's own rules against a scripted portal: which page ends it, with which exit
@@ -174,7 +174,7 @@ TEST_F(SendSessionTest, EachWayTheSessionEndsGivesItsCodeAndNamesEveryNumber)
          QList<Page>(portal::Connection::kMaxLoginRetries + 1, refused), kExitLoginRefused, "",
          "the portal refused the log-in"},
         {"a landing address that is no send page",
-         {{QStringLiteral("go ahead"), QStringLiteral("http://www3.portal.test/welcome.asp")}},
+         {{QStringLiteral("go ahead"), QStringLiteral("https://www3.portal.test/welcome.asp")}},
          kExitUndecided,
          "",
          "the portal's pages are not as portal.ini describes them (the log-in landed on a page "
@@ -201,7 +201,7 @@ TEST_F(SendSessionTest, EachWayTheSessionEndsGivesItsCodeAndNamesEveryNumber)
     // The refused log-in was asked again only as often as the window does.
     log.clear();
     play(QList<Page>(portal::Connection::kMaxLoginRetries + 3, refused));
-    EXPECT_EQ(logged(QStringLiteral("post http://www.portal.test/session.asp")),
+    EXPECT_EQ(logged(QStringLiteral("post https://www.portal.test/session.asp")),
               portal::Connection::kMaxLoginRetries + 1);
 }
 
@@ -245,7 +245,7 @@ TEST_F(SendSessionTest, ARecordThatCannotBeWrittenEndsTheSessionAfterThatNumbers
     EXPECT_TRUE(outcome.failure.startsWith(QStringLiteral("rec.dat: ")))
         << outcome.failure.toStdString();
     // Nothing more went to the portal after the first send.
-    EXPECT_EQ(logged(QStringLiteral("post-once http://www3.portal.test/sms/xsms.asp")), 1);
+    EXPECT_EQ(logged(QStringLiteral("post-once https://www3.portal.test/sms/xsms.asp")), 1);
 }
 
 } // namespace

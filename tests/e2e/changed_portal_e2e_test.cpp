@@ -72,6 +72,7 @@ protected:
     {
         return "; the operator moved the portal\n"
                "[Portal]\n"
+               "Scheme = http\n"
                "HostPrefix = sms\n"
                "Servers = 1-12\n"
                "[Paths]\n"
@@ -101,6 +102,8 @@ protected:
 
 TEST_F(ChangedPortalTest, BuiltInContractCannotLogInToEitherFamily)
 {
+    // The built-in contract but for its scheme: the simulator speaks plain http.
+    writeContract("[Portal]\nScheme = http\n");
     makeConnection();
     for (const QString& email : {kStandardEmail, kExpressEmail}) {
         SCOPED_TRACE(email.toStdString());

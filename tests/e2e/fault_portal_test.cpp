@@ -150,6 +150,9 @@ protected:
 // the refreshed page was judged as a refusal: "ok" and "failed" for a message sent once.)
 TEST_F(FaultPortalTest, AReplyPageThatNavigatesByItselfIsJudgedOnce)
 {
+    // The portal's own scripts run here, as with Scripts = on in portal.ini: otherwise the
+    // reply page's script would never navigate at all.
+    browser.setPageScripts(true);
     struct Row {
         const char* fault;
         bool express;

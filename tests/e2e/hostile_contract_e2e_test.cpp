@@ -45,7 +45,8 @@ TEST_F(HostileContractTest, NothingGoesElsewhereAndNoFieldIsAdded)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.contract);
         ASSERT_TRUE(sim().reset());
-        writeContract(c.contract);
+        // The simulator speaks plain http: said first, so each case's own lines follow it.
+        writeContract(QByteArray("[Portal]\nScheme = http\n") + c.contract);
         const QString problems = portalContractProblems();
         EXPECT_TRUE(problems.contains(QString::fromUtf8(c.key))) << problems.toStdString();
 

@@ -360,6 +360,7 @@ TEST_F(WebEngineBrowserTest, OutsideTheOriginsNothingIsRequestedAndALoadThereCom
     // The portal's hosts as a contract with servers 1-2 names them: the account's server 3
     // is outside, like any other host.
     portal::PortalContract contract;
+    contract.scheme = QStringLiteral("http");
     contract.lastServer = 2;
     browser->setAllowedOrigins(portal::portalOrigins(QStringLiteral("portal.test"), contract));
     browser->prepare(); // the warm-up's empty page is no place anyone could be sent
@@ -370,7 +371,7 @@ TEST_F(WebEngineBrowserTest, OutsideTheOriginsNothingIsRequestedAndALoadThereCom
     };
     const Case cases[] = {
         {"http://evil.example/session.asp", true},
-        {"https://www.portal.test/session.asp", true}, // the contract's scheme is http
+        {"https://www.portal.test/session.asp", true}, // the contract says http
         {"http://www.portal.test.evil.example/sms/inbox.asp", false},
         {"http://www3.portal.test/sms/inbox.asp", false},
         {"file:///etc/passwd", false},

@@ -555,4 +555,55 @@ TEST(ContactImportTest, PlanSkipsWhatCannotBeStoredAndCountsDuplicates)
     EXPECT_EQ(cutPlan.skipped, 0);
 }
 
+// A control character in an imported name or number (an OSC 52 sequence that would write
+// the clipboard once listed on a terminal, a line break that would forge a report's line)
+// keeps its whole line or card out, named by where it stands; the rest is imported.
+TEST(ContactImportTest, ControlCharactersKeepTheirLineOrCardOutAndTheRestGoesIn)
+{
+    const struct {
+        const char* what;
+        QString text;
+        QString fileName;
+        QStringList added; // names
+        QStringList refused;
+    } cases[] = {
+        {"CSV: an escape in a name, a bell in a number",
+         QStringLiteral("name,number\nAnn,+4411\n\"Bo\x1b]52;c;aGk=\x07\",+4412\n\nCy,+44\x07"
+                        "13\nDi,+4414\n"),
+         QStringLiteral("book.csv"),
+         {QStringLiteral("Ann"), QStringLiteral("Di")},
+         {QStringLiteral("line 3"), QStringLiteral("line 5")}},
+        {"CSV: a line break inside a quoted name",
+         QStringLiteral("name,number\n\"Ed\nFake: 1/1 ok\",+4415\nFay,+4416\n"),
+         QStringLiteral("book.csv"),
+         {QStringLiteral("Fay")},
+         {QStringLiteral("line 2")}},
+        {"vCard: one bad number keeps the whole card out",
+         QStringLiteral("BEGIN:VCARD\nVERSION:3.0\nFN:Gil\nTEL:+4417\nEND:VCARD\n"
+                        "BEGIN:VCARD\nVERSION:3.0\nFN:Hal\nTEL:+4418\nTEL:+44\u009b19\n"
+                        "END:VCARD\n"
+                        "BEGIN:VCARD\nVERSION:3.0\nFN:Ida\x1b[2J\nTEL:+4420\nEND:VCARD\n"),
+         QStringLiteral("book.vcf"),
+         {QStringLiteral("Gil")},
+         {QStringLiteral("card 2 (line 6)"), QStringLiteral("card 3 (line 12)")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ContactSource source = readContactSource(c.text, c.fileName);
+        ASSERT_TRUE(source.error.isEmpty()) << source.error.toStdString();
+        const ContactPlan plan = planContacts({}, source.entries, false);
+        QStringList added;
+        for (const ContactEntry& entry : plan.toAdd)
+            added << entry.name;
+        QStringList refused;
+        for (const ContactReport& report : plan.reports) {
+            if (report.problem == QStringLiteral("holds a control character"))
+                refused << report.who;
+        }
+        EXPECT_EQ(added, c.added);
+        EXPECT_EQ(refused, c.refused);
+        EXPECT_EQ(plan.skipped, c.refused.size());
+    }
+}
+
 } // namespace

@@ -404,6 +404,11 @@ class Desktop:
             f.write("[General]\nPortalDomain=%s\nHomePageURL=http://www.%s/\n%s"
                     % (self.domain, self.domain, extra))
         os.chmod(path, 0o600)
+        # The simulator speaks plain http, which only portal.ini can choose.
+        contract = os.path.join(folder, "portal.ini")
+        with open(contract, "w") as f:
+            f.write("[Portal]\nScheme = http\n")
+        os.chmod(contract, 0o600)
         return path
 
     def _fake_browser(self):

@@ -146,6 +146,11 @@ TEST_F(DataProtection, AKeyIsTrustedOnlyWhenPrivateToTheUserAndIsNeverReplaced)
         cases.push_back({"owned by someone else",
                          [&] { ASSERT_EQ(::chown(nativeKey, 65534, 65534), 0); },
                          [&] { ASSERT_EQ(::chown(nativeKey, 0, 0), 0); }});
+    // The key's folder must be the user's own: its owner could open it to writing at will.
+    if (::geteuid() == 0)
+        cases.push_back({"folder owned by someone else",
+                         [&] { ASSERT_EQ(::chown(nativeFolder, 65534, 65534), 0); },
+                         [&] { ASSERT_EQ(::chown(nativeFolder, 0, 0), 0); }});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.spoil();

@@ -42,34 +42,34 @@ const QString kPassword = QStringLiteral("secret");
 const QString kNumber = QStringLiteral("5551234");
 const QString kMessage = QStringLiteral("See you at 8");
 const QString kLoginPost =
-    QStringLiteral("post http://www.portal.test/session.asp username=me%40x.test&password=secret");
+    QStringLiteral("post https://www.portal.test/session.asp username=me%40x.test&password=secret");
 const QString kPriming3 =
-    QStringLiteral("post http://www3.portal.test/sms/ssms.asp smsToNumbers=123");
+    QStringLiteral("post https://www3.portal.test/sms/ssms.asp smsToNumbers=123");
 const QString kSwitch3 =
-    QStringLiteral("load http://www3.portal.test/members/smsmode.asp?mode=xpress");
-const QString kOutbox3 = QStringLiteral("load http://www3.portal.test/sms/outbox.asp");
-const QString kInbox3 = QStringLiteral("load http://www3.portal.test/sms/inbox.asp");
+    QStringLiteral("load https://www3.portal.test/members/smsmode.asp?mode=xpress");
+const QString kOutbox3 = QStringLiteral("load https://www3.portal.test/sms/outbox.asp");
+const QString kInbox3 = QStringLiteral("load https://www3.portal.test/sms/inbox.asp");
 const QString kSendBody =
     QStringLiteral("smsSig=0&smsToNumbers=5551234&smsMessage=See%20you%20at%208");
-const QString kExpressSend = "post-once http://www3.portal.test/sms/xsms.asp " + kSendBody;
-const QString kStandardSend = "post-once http://www3.portal.test/sms/ssms.asp " + kSendBody;
+const QString kExpressSend = "post-once https://www3.portal.test/sms/xsms.asp " + kSendBody;
+const QString kStandardSend = "post-once https://www3.portal.test/sms/ssms.asp " + kSendBody;
 const QString kRecord = QStringLiteral("history 5551234|See you at 8|");
-const QString kSignInAddress = QStringLiteral("http://www.portal.test/login.asp?expired=1");
+const QString kSignInAddress = QStringLiteral("https://www.portal.test/login.asp?expired=1");
 const QString kSignInText = QStringLiteral("Your session has ended. Please sign in again.");
 
 QString contactsAt(const QString& suffix)
 {
-    return QStringLiteral("http://www%1.portal.test/members/contacts/contacts.asp").arg(suffix);
+    return QStringLiteral("https://www%1.portal.test/members/contacts/contacts.asp").arg(suffix);
 }
 
 QString xsmsAt(const QString& suffix)
 {
-    return QStringLiteral("http://www%1.portal.test/sms/xsms.asp").arg(suffix);
+    return QStringLiteral("https://www%1.portal.test/sms/xsms.asp").arg(suffix);
 }
 
 QString ssmsAt(const QString& suffix)
 {
-    return QStringLiteral("http://www%1.portal.test/sms/ssms.asp").arg(suffix);
+    return QStringLiteral("https://www%1.portal.test/sms/ssms.asp").arg(suffix);
 }
 
 // A mailbox page: six header lines, the messages, seven footer lines.
@@ -214,7 +214,7 @@ const QList<Page>& everyKindOfPage()
         {"sign-in page", kSignInText, kSignInAddress, {}},
         {"outbox holding the send",
          mailboxPage({"To +5551234", "See you at 8"}),
-         "http://www3.portal.test/sms/outbox.asp",
+         "https://www3.portal.test/sms/outbox.asp",
          {}},
         {"network error", "error page", "", failedLoad(PageLoad::Error::Network)},
         {"not found", "Not Found", "", failedLoad(PageLoad::Error::Http, 404)},
@@ -474,9 +474,10 @@ TEST(ConnectionLanding, EighteenLandingAddressesSetServerAndFamily)
             rig.browser.complete(QStringLiteral("go ahead"), location);
             EXPECT_EQ(rig.connection.serverSuffix(), suffix);
             if (standard) {
-                EXPECT_EQ(rig.takeLog(), QStringList{QStringLiteral("post http://www%1.portal.test/"
-                                                                    "sms/ssms.asp smsToNumbers=123")
-                                                         .arg(suffix)});
+                EXPECT_EQ(rig.takeLog(),
+                          QStringList{QStringLiteral("post https://www%1.portal.test/"
+                                                     "sms/ssms.asp smsToNumbers=123")
+                                          .arg(suffix)});
                 EXPECT_EQ(rig.state(), QStringLiteral("send-form after log-in"));
                 rig.browser.complete(QStringLiteral("type your message."));
             }
@@ -485,7 +486,7 @@ TEST(ConnectionLanding, EighteenLandingAddressesSetServerAndFamily)
             // The family decides where the message goes.
             rig.sendOne();
             EXPECT_EQ(requestsIn(rig.takeLog()),
-                      QStringList{QStringLiteral("post-once http://www%1.portal.test/sms/%2 ")
+                      QStringList{QStringLiteral("post-once https://www%1.portal.test/sms/%2 ")
                                       .arg(suffix, standard ? "ssms.asp" : "xsms.asp") +
                                   kSendBody});
         }
@@ -495,20 +496,20 @@ TEST(ConnectionLanding, EighteenLandingAddressesSetServerAndFamily)
 TEST(ConnectionLanding, NearMissesOfALandingAddressAreNotRecognised)
 {
     const QString misses[] = {
-        "http://WWW3.portal.test/members/contacts/contacts.asp",
-        "http://www3.portal.test/members/Contacts/contacts.asp",
-        "http://www3.portal.test/members/contacts/contacts.asp?x=1",
-        "http://www3.portal.test/members/contacts/contacts.asp/",
-        "http://www3.portal.test/sms/xsms.asp#top",
-        "http://www3.portal.test/sms/xsms.aspx",
-        "http://www9.portal.test/sms/xsms.asp",
-        "http://www0.portal.test/sms/xsms.asp",
-        "http://www10.portal.test/sms/xsms.asp",
-        "https://www3.portal.test/sms/xsms.asp",
-        "http://www3.other.test/sms/xsms.asp",
-        "http://www3.portal.test:80/sms/xsms.asp",
-        "http://www3.portal.test/members/contacts/",
-        " http://www3.portal.test/sms/xsms.asp",
+        "https://WWW3.portal.test/members/contacts/contacts.asp",
+        "https://www3.portal.test/members/Contacts/contacts.asp",
+        "https://www3.portal.test/members/contacts/contacts.asp?x=1",
+        "https://www3.portal.test/members/contacts/contacts.asp/",
+        "https://www3.portal.test/sms/xsms.asp#top",
+        "https://www3.portal.test/sms/xsms.aspx",
+        "https://www9.portal.test/sms/xsms.asp",
+        "https://www0.portal.test/sms/xsms.asp",
+        "https://www10.portal.test/sms/xsms.asp",
+        "http://www3.portal.test/sms/xsms.asp", // in clear, where the contract says https
+        "https://www3.other.test/sms/xsms.asp",
+        "https://www3.portal.test:80/sms/xsms.asp",
+        "https://www3.portal.test/members/contacts/",
+        " https://www3.portal.test/sms/xsms.asp",
         "",
     };
     for (const QString& location : misses) {
@@ -562,7 +563,7 @@ TEST_F(ConnectionTest, LogInWithAMissingCredentialAsksFirstAndPostsWhateverIsThe
     EXPECT_EQ(takeLog(), QStringList{"credentialsWanted me@x.test:"});
     EXPECT_EQ(state(), QStringLiteral("asking-for-credentials"));
     connection.provideCredentials(Credentials{kEmail, QStringLiteral("p w&")});
-    EXPECT_EQ(takeLog(), (QStringList{"post http://www.portal.test/session.asp "
+    EXPECT_EQ(takeLog(), (QStringList{"post https://www.portal.test/session.asp "
                                       "username=me%40x.test&password=p%20w%26",
                                       "loginStarted connect"}));
 
@@ -574,7 +575,7 @@ TEST_F(ConnectionTest, LogInWithAMissingCredentialAsksFirstAndPostsWhateverIsThe
     rig.connection.provideCredentials(std::nullopt);
     EXPECT_EQ(rig.takeLog(),
               (QStringList{"credentialsWanted :",
-                           "post http://www.portal.test/session.asp username=&password=",
+                           "post https://www.portal.test/session.asp username=&password=",
                            "loginStarted connect"}));
     rig.browser.complete(QStringLiteral("who are you?"));
     EXPECT_EQ(rig.takeLog(),
@@ -621,7 +622,7 @@ TEST_F(ConnectionTest, RefusedLogInsAreRepostedOnlyUpToTheBound)
     // So does a log-in that ended otherwise: the refusals before it no longer count.
     browser.complete(QStringLiteral("refused"));
     browser.complete(QStringLiteral("refused"));
-    browser.complete(QStringLiteral("go ahead"), QStringLiteral("http://www.portal.test/odd"));
+    browser.complete(QStringLiteral("go ahead"), QStringLiteral("https://www.portal.test/odd"));
     EXPECT_EQ(state(), QStringLiteral("signed-out"));
     connection.logIn();
     takeLog();
@@ -693,8 +694,8 @@ TEST_F(ConnectionTest, StandardFamilyFromLogInToSecondSend)
     browser.complete(QStringLiteral("ok +5551234"));
     EXPECT_EQ(state(), QStringLiteral("send-form after send"));
     browser.complete(QStringLiteral("type your message."));
-    const QString send2 = "post-once http://www2.portal.test/sms/ssms.asp " + kSendBody;
-    const QString priming2 = QStringLiteral("post http://www2.portal.test/sms/ssms.asp "
+    const QString send2 = "post-once https://www2.portal.test/sms/ssms.asp " + kSendBody;
+    const QString priming2 = QStringLiteral("post https://www2.portal.test/sms/ssms.asp "
                                             "smsToNumbers=123");
     EXPECT_EQ(takeLog(), (QStringList{send2, "sendStarted 1", kRecord + "ok", priming2,
                                       "sendEnded 1 ok record written", "ready after-send"}));
@@ -1249,7 +1250,7 @@ TEST_F(ConnectionTest, AnEndedSessionIsLoggedIntoAgainAndTheRequestMadeAgainOnce
     };
     const Shown signIn{kSignInText, kSignInAddress};
     const Shown expressLanding{"go ahead", xsmsAt("3")};
-    const Shown refusedLogIn{"wrong password", "http://www.portal.test/session.asp"};
+    const Shown refusedLogIn{"wrong password", "https://www.portal.test/session.asp"};
     struct Row {
         const char* name;
         SendFamily family;
@@ -1331,7 +1332,7 @@ TEST_F(ConnectionTest, AnEndedSessionIsLoggedIntoAgainAndTheRequestMadeAgainOnce
         {"a sign-in page on another host is judged as it reads",
          SendFamily::Express,
          false,
-         {{kSignInText, "http://www.elsewhere.test/login.asp"}},
+         {{kSignInText, "https://www.elsewhere.test/login.asp"}},
          {kExpressSend},
          {kRecord + "failed"},
          {Sent::Refused},
@@ -1392,7 +1393,7 @@ TEST_F(ConnectionTest, MailboxRequestsAndWhenTheyMayBeMade)
 {
     readyIn(SendFamily::Standard, QStringLiteral("7"));
     EXPECT_TRUE(connection.openMailbox(MailboxKind::Inbox));
-    EXPECT_EQ(takeLog(), QStringList{"load http://www7.portal.test/sms/inbox.asp"});
+    EXPECT_EQ(takeLog(), QStringList{"load https://www7.portal.test/sms/inbox.asp"});
     EXPECT_EQ(state(), QStringLiteral("mailbox inbox"));
     // One at a time.
     EXPECT_FALSE(connection.openMailbox(MailboxKind::Outbox));
@@ -1402,7 +1403,7 @@ TEST_F(ConnectionTest, MailboxRequestsAndWhenTheyMayBeMade)
     browser.complete(mailboxPage({}));
     takeLog();
     EXPECT_TRUE(connection.openMailbox(MailboxKind::Outbox));
-    EXPECT_EQ(takeLog(), (QStringList{"stop", "load http://www7.portal.test/sms/outbox.asp"}));
+    EXPECT_EQ(takeLog(), (QStringList{"stop", "load https://www7.portal.test/sms/outbox.asp"}));
     EXPECT_EQ(state(), QStringLiteral("mailbox outbox"));
 
     // Not while logging in or sending, nor without a session.

@@ -23,7 +23,7 @@ struct KeyCase {
 };
 
 const KeyCase kEveryKey[] = {
-    {"Portal", "Scheme", "https", [](const PortalContract& c) { return c.scheme; }},
+    {"Portal", "Scheme", "http", [](const PortalContract& c) { return c.scheme; }},
     {"Portal", "HostPrefix", "sms", [](const PortalContract& c) { return c.hostPrefix; }},
     {"Portal", "Servers", "10-12",
      [](const PortalContract& c) {
@@ -43,6 +43,10 @@ const KeyCase kEveryKey[] = {
          return c.numberFormat == NumberFormat::E164 ? QStringLiteral("e164") : QString();
      }},
     {"Portal", "Region", "DE", [](const PortalContract& c) { return c.region; }},
+    {"Portal", "Scripts", "on",
+     [](const PortalContract& c) {
+         return c.pageScripts ? QStringLiteral("on") : QStringLiteral("off");
+     }},
     {"Paths", "Login", "/auth/in", [](const PortalContract& c) { return c.loginPath; }},
     {"Paths", "StandardSend", "/s/std", [](const PortalContract& c) { return c.standardSendPath; }},
     {"Paths", "ExpressSend", "/s/exp", [](const PortalContract& c) { return c.expressSendPath; }},
@@ -87,7 +91,9 @@ TEST(ContractFile, BuiltInValuesAreThePortalsOwn)
     const ContractReading reading = parseContract(QByteArray());
     EXPECT_TRUE(reading.problems.isEmpty());
     const PortalContract& c = reading.contract;
-    EXPECT_EQ(c.scheme, QStringLiteral("http"));
+    // Encrypted unless portal.ini says otherwise, and the portal's own scripts off.
+    EXPECT_EQ(c.scheme, QStringLiteral("https"));
+    EXPECT_FALSE(c.pageScripts);
     EXPECT_EQ(c.hostPrefix, QStringLiteral("www"));
     EXPECT_EQ(c.firstServer, 1);
     EXPECT_EQ(c.lastServer, 8);
@@ -201,6 +207,9 @@ TEST(ContractFile, WhatIsWrongIsReportedWithItsLineAndKeepsTheBuiltInValue)
         {"scheme with colon", "[Portal]\nHostPrefix=sms\nScheme=https://\n", 3,
          QStringLiteral("[Portal] Scheme"), QStringLiteral("the scheme must be http or https"),
          [&](const PortalContract& c) { return c.scheme == d.scheme; }},
+        {"scripts neither on nor off", "[Portal]\nHostPrefix=sms\nScripts=yes\n", 3,
+         QStringLiteral("[Portal] Scripts"), QStringLiteral("the value must be on or off"),
+         [&](const PortalContract& c) { return !c.pageScripts; }},
         {"line count not a number", "[Portal]\nHostPrefix=sms\n[Mailbox]\nFooterLines=-1\n", 4,
          QStringLiteral("[Mailbox] FooterLines"),
          QStringLiteral("the value must be a whole number, 0 or more"),

@@ -77,6 +77,8 @@ TEST(LoginFailure, EachKindOfFailedLoad)
     const Case cases[] = {
         {{E::None, 200, {}}, std::nullopt},
         {{E::Network, 0, QStringLiteral("net::ERR_CONNECTION_REFUSED")}, K::Unreachable},
+        // An https portal that would not speak TLS: never tried again over http.
+        {{E::NoTls, 0, QStringLiteral("net::ERR_TUNNEL_CONNECTION_FAILED")}, K::NoHttps},
         {{E::Stopped, 0, {}}, K::Unreachable},
         {{E::BrowserMissing, 0, {}}, K::Unreachable},
         {{E::Certificate, 0, QStringLiteral("net::ERR_CERT_AUTHORITY_INVALID")},

@@ -43,11 +43,11 @@ TEST(PortalUrl, SuffixNamesTheServer)
 {
     const QString d = QStringLiteral("portal.test");
     EXPECT_EQ(portalUrl(d, QString(), kLoginPath),
-              QStringLiteral("http://www.portal.test/session.asp"));
+              QStringLiteral("https://www.portal.test/session.asp"));
     EXPECT_EQ(portalUrl(d, QStringLiteral("8"), kStandardSendPath),
-              QStringLiteral("http://www8.portal.test/sms/ssms.asp"));
+              QStringLiteral("https://www8.portal.test/sms/ssms.asp"));
     EXPECT_EQ(portalUrl(d, QStringLiteral("3"), kExpressSwitchPath),
-              QStringLiteral("http://www3.portal.test/members/smsmode.asp?mode=xpress"));
+              QStringLiteral("https://www3.portal.test/members/smsmode.asp?mode=xpress"));
 }
 
 TEST(PortalUrl, NoAddressWhenThePiecesWouldLeadToAnotherHost)

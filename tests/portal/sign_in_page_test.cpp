@@ -12,22 +12,22 @@ TEST(SignInPage, AnAddressOnThePortalThatIsNoAccountPage)
         bool signIn;
     };
     const Case cases[] = {
-        {"http://www.portal.test/login.asp?expired=1", true},
-        {"http://www3.portal.test/login.asp", true},
-        {"http://WWW3.Portal.Test/login.asp", true},
-        {"http://www.portal.test/session.asp", true},
-        {"http://www.portal.test/", true},
-        {"http://www3.portal.test/sms/ssms.asp", false},
-        {"http://www3.portal.test/sms/xsms.asp", false},
-        {"http://www3.portal.test/sms/inbox.asp", false},
-        {"http://www3.portal.test/sms/outbox.asp", false},
-        {"http://www3.portal.test/members/smsmode.asp?mode=xpress", false},
-        {"http://www3.portal.test/members/contacts/contacts.asp", false},
-        {"http://www9.portal.test/login.asp", false},
-        {"http://www03.portal.test/login.asp", false},
-        {"http://www.other.test/login.asp", false},
-        {"http://www.portal.test.other/login.asp", false},
-        {"https://www.portal.test/login.asp", false},
+        {"https://www.portal.test/login.asp?expired=1", true},
+        {"https://www3.portal.test/login.asp", true},
+        {"https://WWW3.Portal.Test/login.asp", true},
+        {"https://www.portal.test/session.asp", true},
+        {"https://www.portal.test/", true},
+        {"https://www3.portal.test/sms/ssms.asp", false},
+        {"https://www3.portal.test/sms/xsms.asp", false},
+        {"https://www3.portal.test/sms/inbox.asp", false},
+        {"https://www3.portal.test/sms/outbox.asp", false},
+        {"https://www3.portal.test/members/smsmode.asp?mode=xpress", false},
+        {"https://www3.portal.test/members/contacts/contacts.asp", false},
+        {"https://www9.portal.test/login.asp", false},
+        {"https://www03.portal.test/login.asp", false},
+        {"https://www.other.test/login.asp", false},
+        {"https://www.portal.test.other/login.asp", false},
+        {"http://www.portal.test/login.asp", false}, // in clear: not the contract's scheme
         {"", false},
     };
     for (const Case& c : cases) {
@@ -50,8 +50,8 @@ TEST(SignInPage, TheContractsMarkerAloneWhereItNamesOne)
 {
     PortalContract contract;
     contract.signedOut = QStringLiteral("Your session has ended");
-    const QString sendPage = QStringLiteral("http://www3.portal.test/sms/xsms.asp");
-    const QString away = QStringLiteral("http://www.portal.test/login.asp");
+    const QString sendPage = QStringLiteral("https://www3.portal.test/sms/xsms.asp");
+    const QString away = QStringLiteral("https://www.portal.test/login.asp");
     EXPECT_TRUE(isSignInPage(sendPage, QStringLiteral("Your session has ended."),
                              QStringLiteral("portal.test"), contract));
     EXPECT_FALSE(

@@ -60,11 +60,12 @@ TEST_F(ContactBookTest, OverwriteKeepsSizeAndTheOtherRecords)
     ASSERT_EQ(bytes.size(), threeContacts.size());
     EXPECT_EQ(bytes.left(42), threeContacts.left(42));
     EXPECT_EQ(bytes.mid(84), threeContacts.mid(84));
-    // Only length bytes and characters are written: the Name tail keeps "Longname"'s rest
-    // from the last record loading read into the buffer.
-    EXPECT_EQ(bytes.mid(42, 15), QByteArray("\x05"
-                                            "Bobby Longname"));
-    EXPECT_EQ(bytes.mid(63, 6), QByteArray("\x05+4499"));
+    // The record is written whole: the Name tail no longer keeps "Longname"'s rest from the
+    // last record loading read into the buffer (it once did); every unused byte is zero.
+    EXPECT_EQ(bytes.mid(42, 21), QByteArray("\x05"
+                                            "Bobby" +
+                                            QByteArray(15, '\0')));
+    EXPECT_EQ(bytes.mid(63, 21), QByteArray("\x05+4499") + QByteArray(15, '\0'));
 }
 
 TEST_F(ContactBookTest, AppendGrowsByOneRecord)
@@ -196,11 +197,13 @@ TEST_F(ContactBookTest, CharactersAreStoredAsSingleBytes)
     EXPECT_EQ(readFile("ctinfo.dat").mid(21, 3).toHex(' '), QByteArray("02 3f 31"));
 }
 
-// A removal keeps the other records byte for byte (tails too), puts the new book in place
-// in one step with the old one's permissions, and changes nothing when nothing is picked.
+// A removal keeps the other records' texts, writes each whole (an older text's tail, once
+// kept byte for byte, is zeroed), puts the new book in place in one step with the old one's
+// permissions, and changes nothing when nothing is picked.
 TEST_F(ContactBookTest, RemovalKeepsTheOtherRecordsAsTheyWereAndTheirPermissions)
 {
-    QByteArray bob = contactBytes("Bob", "+4422");
+    const QByteArray bobWhole = contactBytes("Bob", "+4422");
+    QByteArray bob = bobWhole;
     bob[10] = 'x'; // a tail byte left by an older, longer text
     const QByteArray before = contactBytes("Alice", "+4411") + bob +
                               contactBytes("Carol Longname", "+4433") + contactBytes("Dan", "1");
@@ -215,7 +218,7 @@ TEST_F(ContactBookTest, RemovalKeepsTheOtherRecordsAsTheyWereAndTheirPermissions
     EXPECT_EQ(removed, 2);
     ASSERT_EQ(seen.size(), 4u);
     EXPECT_EQ(seen[2].Name.text(), QStringLiteral("Carol Longname"));
-    EXPECT_EQ(readFile("ctinfo.dat"), bob + contactBytes("Dan", "1"));
+    EXPECT_EQ(readFile("ctinfo.dat"), bobWhole + contactBytes("Dan", "1"));
     struct stat after {};
     ASSERT_EQ(::stat("ctinfo.dat", &after), 0);
     EXPECT_EQ(after.st_mode & 0777, 0640u);

@@ -105,7 +105,7 @@ TEST_F(HistoryFileTest, TextsAreCutToTheirFields)
     }
 }
 
-TEST_F(HistoryFileTest, OkAfterFailedKeepsTheLeftoverTailAndReadsAsOk)
+TEST_F(HistoryFileTest, OkAfterFailedIsWrittenWholeAndReadsAsOk)
 {
     writeFile("rec.dat", {});
     history.append(QStringLiteral("555"), QStringLiteral("a longer message"),
@@ -114,9 +114,10 @@ TEST_F(HistoryFileTest, OkAfterFailedKeepsTheLeftoverTailAndReadsAsOk)
                    kAfternoon);
 
     const QByteArray second = readFile("rec.dat").mid(150);
-    EXPECT_EQ(second.mid(143).toHex(' '), QByteArray("02 6f 6b 69 6c 65 64"));
-    // The content tail keeps the earlier message's bytes after "short".
-    EXPECT_EQ(second.mid(42, 18), QByteArray("\x05shortger message\0", 18));
+    // Every byte after a text is zero: the status and the content no longer keep the earlier
+    // record's "iled" and "ger message" (they once did).
+    EXPECT_EQ(second.mid(143).toHex(' '), QByteArray("02 6f 6b 00 00 00 00"));
+    EXPECT_EQ(second.mid(42, 101), QByteArray("\x05short") + QByteArray(95, '\0'));
 
     const auto seen = readAll();
     ASSERT_EQ(seen.size(), 2u);

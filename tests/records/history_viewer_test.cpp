@@ -160,8 +160,8 @@ TEST_F(HistoryViewerTest, ManyRecordsOpenAtTheTopAndScrollToTheNewestExactly)
 
 TEST_F(HistoryViewerTest, ViewingLeavesTheSharedBufferAsReadingEveryRecordDoes)
 {
-    // The next "ok" append carries the buffer's tails, so the viewer must leave the same bytes
-    // there as the read-all: the last whole record, under a partial one's bytes if any.
+    // The viewer must leave the same bytes in the shared buffer as the read-all: the last
+    // whole record, under a partial one's bytes if any.
     const QByteArray whole = historyBytes("t1", "111", QByteArray(90, 'x'), "failed") +
                              historyBytes("t2", "222", "short", "ok");
     for (const QByteArray& bytes : {whole, whole + QByteArray(7, '\x05')}) {

@@ -7,16 +7,20 @@
 
 #include "records/contact_book.h"
 #include "records/history_file.h"
+#include "records/io_error.h"
+#include "records/record_file.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <cstdio>
+#include <functional>
 
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <unistd.h>
 
 using namespace records;
 using records_test::contactBytes;
@@ -224,3 +228,115 @@ TEST_F(RecordKindsTest, AnotherUsersFilesAndLinksAreRefusedAndReceiveNothing)
 }
 
 } // namespace
+
+// A second name for a record file, planted where the program works, would have it read out
+// or grow a file the user never meant to: a file with other links is refused, with its own
+// reason, and neither name receives anything.
+TEST_F(RecordKindsTest, AFileWithOtherLinksIsRefusedAndReceivesNothing)
+{
+    const QByteArray contact = contactBytes("Alice", "+4411");
+    const QByteArray history = historyBytes("t", "1", "c", "ok");
+    writeFile("ctinfo.dat", contact);
+    writeFile("rec.dat", history);
+    ASSERT_TRUE(QDir().mkdir(QStringLiteral("kept")));
+    ASSERT_EQ(::link("ctinfo.dat", "kept/book"), 0);
+    ASSERT_EQ(::link("rec.dat", "kept/history"), 0);
+
+    const Outcome out = runAll();
+    EXPECT_EQ(out.append, kIoErrorLinkedFile);
+    EXPECT_EQ(out.read, kIoErrorLinkedFile);
+    EXPECT_EQ(out.load, kIoErrorLinkedFile);
+    EXPECT_EQ(out.save, kIoErrorLinkedFile);
+    EXPECT_TRUE(out.names.isEmpty());
+    EXPECT_EQ(readFile("kept/history"), history);
+    EXPECT_EQ(readFile("kept/book"), contact);
+    EXPECT_TRUE(ioErrorText(kIoErrorLinkedFile).contains(QStringLiteral("hard links")));
+
+    // With one name again, the files are used.
+    ASSERT_EQ(::unlink("kept/book"), 0);
+    ASSERT_EQ(::unlink("kept/history"), 0);
+    const Outcome alone = runAll();
+    EXPECT_EQ(alone.append, std::nullopt);
+    EXPECT_EQ(alone.save, std::nullopt);
+}
+
+// A working folder other users may write to lets them swap or link the record files at any
+// time: records are refused there, with the reason, unless the folder is sticky.
+TEST_F(RecordKindsTest, AFolderOthersMayWriteIsRefusedUnlessSticky)
+{
+    const struct {
+        mode_t mode;
+        std::optional<int> code;
+    } cases[] = {
+        {0777, kIoErrorSharedFolder}, {0757, kIoErrorSharedFolder}, {01777, std::nullopt},
+        {0755, std::nullopt},         {0700, std::nullopt},
+    };
+    const QByteArray history = historyBytes("t", "1", "c", "ok");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        writeFile("rec.dat", history);
+        QFile::remove(QStringLiteral("ctinfo.dat"));
+        writeFile("ctinfo.dat", QByteArray());
+        ASSERT_EQ(::chmod(".", c.mode), 0);
+        const Outcome out = runAll();
+        ASSERT_EQ(::chmod(".", 0700), 0);
+        EXPECT_EQ(out.append, c.code);
+        EXPECT_EQ(out.load, c.code);
+        EXPECT_EQ(out.save, c.code);
+        if (c.code)
+            EXPECT_EQ(readFile("rec.dat"), history);
+        else
+            EXPECT_EQ(readFile("rec.dat").size(), 300);
+    }
+    EXPECT_TRUE(ioErrorText(kIoErrorSharedFolder).contains(QStringLiteral("Other users")));
+}
+
+// The book is replaced through the folder that holds it, and only while that folder still
+// names the book that was checked and read: a link or another file swapped in meanwhile is
+// never written through.
+TEST_F(RecordKindsTest, AReplacementGoesOnlyWhereTheCheckedBookStands)
+{
+    const QByteArray victim = contactBytes("Mine", "+4499");
+    writeFile("victim.dat", victim);
+    const QByteArray kept = contactBytes("Kept", "+4400");
+    const struct {
+        const char* what;
+        std::function<void()> swap; // between the check and the replacement
+        std::optional<int> code;
+    } cases[] = {
+        {"nothing swapped", [] {}, std::nullopt},
+        {"a link to another file swapped in",
+         [] {
+             ASSERT_EQ(::unlink("ctinfo.dat"), 0);
+             ASSERT_EQ(::symlink("victim.dat", "ctinfo.dat"), 0);
+         },
+         kIoErrorAccessDenied},
+        {"another file swapped in",
+         [] {
+             ASSERT_EQ(::rename("victim.dat", "spare.dat"), 0);
+             QFile copy(QStringLiteral("spare.dat"));
+             ASSERT_TRUE(copy.copy(QStringLiteral("victim.dat")));
+             ASSERT_EQ(::rename("victim.dat", "ctinfo.dat"), 0);
+             ASSERT_EQ(::rename("spare.dat", "victim.dat"), 0);
+         },
+         kIoErrorAccessDenied},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(QStringLiteral("ctinfo.dat"));
+        writeFile("ctinfo.dat", contactBytes("Gone", "+4411") + kept);
+        RecordFile book(kContactFileName);
+        book.openExisting();
+        c.swap();
+        const std::optional<int> code =
+            ioErrorOf([&] { book.replaceWith(kept.constData(), kept.size()); });
+        book.close();
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(readFile("victim.dat"), victim);
+        if (!c.code) {
+            EXPECT_EQ(readFile("ctinfo.dat"), kept);
+        }
+        EXPECT_EQ(QDir().entryList({QStringLiteral(".ctinfo.dat*")}, QDir::Hidden | QDir::Files),
+                  QStringList());
+    }
+}

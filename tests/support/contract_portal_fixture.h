@@ -97,6 +97,7 @@ protected:
         log.clear();
         const PortalContract contract = portalContract();
         browser.setAllowedOrigins(portalOrigins(QStringLiteral("portal.test"), contract));
+        browser.setPageScripts(contract.pageScripts);
         // A test may make several connections in turn: each page goes to the newest only.
         view.reset();
         connection.reset();

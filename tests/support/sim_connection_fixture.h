@@ -89,10 +89,18 @@ protected:
         return found;
     }
 
+    // The simulator speaks plain http here, which the contract must say.
+    static PortalContract plainHttp()
+    {
+        PortalContract contract;
+        contract.scheme = QStringLiteral("http");
+        return contract;
+    }
+
     CallLog log;
     WebEngineBrowser browser;
     FileHistory history{log};
-    Connection connection{browser, history, QStringLiteral("portal.test")};
+    Connection connection{browser, history, QStringLiteral("portal.test"), plainHttp()};
     ConnectionWatch view{connection, log};
 
 private:

@@ -8,6 +8,7 @@
 #include "platform/ui/url_opener.h"
 #include "portal/contract_file.h"
 #include "portal/credentials.h"
+#include "portal/portal_origins.h"
 #include "portal/requests.h"
 
 #include <QCheckBox>
@@ -61,6 +62,7 @@ LoginDialog::LoginDialog(QWidget* owner, portal::Credentials inUse)
     createSignUpLink();
     createLogInFields();
     createButtons();
+    createClearTextWarning();
     setFocusOrder();
     describeControls();
 
@@ -165,6 +167,21 @@ void LoginDialog::createButtons()
 
     connect(m_cancelButton, &QPushButton::clicked, this, &LoginDialog::reject);
     connect(m_okButton, &QPushButton::clicked, this, &LoginDialog::confirm);
+}
+
+void LoginDialog::createClearTextWarning()
+{
+    m_clearTextWarning = placed(new QLabel(tr("Your password travels unencrypted: portal.ini "
+                                              "says Scheme = http."),
+                                           this),
+                                "clearTextWarning", 4, 164, 256, 30);
+    m_clearTextWarning->setFont(sansSerifFont(11));
+    m_clearTextWarning->setWordWrap(true);
+    QPalette look = m_clearTextWarning->palette();
+    look.setColor(QPalette::WindowText, Qt::darkRed);
+    m_clearTextWarning->setPalette(look);
+    m_clearTextWarning->setVisible(
+        portal::passwordTravelsInClear(platform::portalDomain(), portal::portalContract()));
 }
 
 void LoginDialog::describeControls()

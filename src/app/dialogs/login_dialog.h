@@ -28,6 +28,8 @@ public:
     QCheckBox* rememberBox() const { return m_rememberBox; }
     QPushButton* cancelButton() const { return m_cancelButton; }
     QPushButton* okButton() const { return m_okButton; }
+    // Shown only when the password would cross a network in clear.
+    QLabel* clearTextWarning() const { return m_clearTextWarning; }
 
     portal::Credentials credentials() const { return m_credentials; }
 
@@ -44,6 +46,7 @@ private:
     void placeSignUpLink();
     void createLogInFields();
     void createButtons();
+    void createClearTextWarning();
     void setFocusOrder();
     void describeControls();
     void offerRememberedLogIn();
@@ -62,6 +65,7 @@ private:
     QCheckBox* m_rememberBox = nullptr;
     QPushButton* m_cancelButton = nullptr;
     QPushButton* m_okButton = nullptr;
+    QLabel* m_clearTextWarning = nullptr;
     portal::Credentials m_credentials;
 };
 

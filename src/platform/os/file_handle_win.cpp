@@ -3,6 +3,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <string>
+
 namespace platform {
 namespace {
 
@@ -186,6 +189,35 @@ bool FileHandle::isNamedBy(const char* name) const
                       opened.nFileIndexLow == byName.nFileIndexLow;
     CloseHandle(named);
     return same;
+}
+
+FileResult FileHandle::replaceWith(const char* name, const char* bytes, std::int64_t size) const
+{
+    if (!isOpen())
+        return kNotOpen;
+    // Beside the file, then moved over it in one step; the old file's handle shares delete.
+    std::string temporary = std::string(name) + ".new";
+    HANDLE fresh = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (fresh == INVALID_HANDLE_VALUE)
+        return lastError();
+    bool ok = true;
+    std::int64_t put = 0;
+    while (ok && put < size) {
+        DWORD done = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<std::int64_t>(size - put, 1 << 20));
+        ok = WriteFile(fresh, bytes + put, chunk, &done, nullptr) && done > 0;
+        put += done;
+    }
+    ok = ok && FlushFileBuffers(fresh);
+    const FileResult writeError = ok ? FileResult{} : FileResult{lastError()};
+    CloseHandle(fresh);
+    if (ok &&
+        MoveFileExA(temporary.c_str(), name, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return std::nullopt;
+    const FileResult error = ok ? FileResult{lastError()} : writeError;
+    DeleteFileA(temporary.c_str());
+    return error;
 }
 
 FileResult FileHandle::close()

@@ -16,13 +16,14 @@
 namespace platform {
 namespace {
 
-// A folder that someone else may write to lets that someone swap the key.
+// A folder that someone else may write to, or owns (and so may open to writing at any
+// time), lets that someone swap the key.
 bool folderIsSafe(const QString& path)
 {
     struct stat folder {};
     const QByteArray native = QFile::encodeName(QFileInfo(path).absolutePath());
     return ::stat(native.constData(), &folder) == 0 && S_ISDIR(folder.st_mode) &&
-           (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+           folder.st_uid == ::geteuid() && (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 bool writeAll(int fd, const unsigned char* bytes, std::size_t size)
@@ -89,7 +90,7 @@ KeyFileRead readKeyFile(const QString& path, unsigned char* out, std::size_t siz
 bool installKeyFile(const QString& path, const unsigned char* bytes, std::size_t size, bool replace)
 {
     const QString folder = QFileInfo(path).absolutePath();
-    if (!makePrivateFolders(folder))
+    if (!makePrivateFolders(folder) || !folderIsSafe(path))
         return false;
     const QByteArray target = QFile::encodeName(path);
     QByteArray temporary = QFile::encodeName(folder + QStringLiteral("/.user.key-XXXXXX"));

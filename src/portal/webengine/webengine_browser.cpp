@@ -116,6 +116,22 @@ QString blockedText(const QUrl& url)
     return QStringLiteral("blocked: %1 is not the portal's").arg(url.toString());
 }
 
+// Chromium's codes for an https host that would not set up TLS: the connection refused
+// (nothing listens for https), the proxy's tunnel to it refused, an answer that is no TLS
+// (a plain-http server) or no version or cipher in common.
+bool isNoTls(const QWebEngineLoadingInfo& info)
+{
+    constexpr int kRefused = -102;
+    constexpr int kSslProtocol = -107;
+    constexpr int kTunnelFailed = -111;
+    constexpr int kVersionOrCipher = -113;
+    const int code = info.errorCode();
+    return info.url().scheme() == QLatin1String("https") &&
+           info.errorDomain() == QWebEngineLoadingInfo::ConnectionErrorDomain &&
+           (code == kRefused || code == kSslProtocol || code == kTunnelFailed ||
+            code == kVersionOrCipher);
+}
+
 PageLoad loadOf(const QWebEngineLoadingInfo& info, bool certificateRefused, bool blocked)
 {
     PageLoad load;
@@ -150,7 +166,9 @@ PageLoad loadOf(const QWebEngineLoadingInfo& info, bool certificateRefused, bool
         load.errorText = info.errorString();
         break;
     default:
-        load.error = certificateRefused ? PageLoad::Error::Certificate : PageLoad::Error::Network;
+        load.error = certificateRefused ? PageLoad::Error::Certificate
+                     : isNoTls(info)    ? PageLoad::Error::NoTls
+                                        : PageLoad::Error::Network;
         load.errorText = info.errorString();
         break;
     }
@@ -213,8 +231,16 @@ QWebEnginePage* WebEngineBrowser::makePage(QWebEngineProfile* profile, QObject* 
 {
     auto* page = new QWebEnginePage(profile, parent);
     // The page is never seen: only its text and address are read. Whatever only draws
-    // costs memory and time for nothing. Scripts stay on, as the portal's pages may need them.
+    // costs memory and time for nothing. The page's own scripts run only where portal.ini
+    // asks for them; the program reads the page in a world of its own either way.
     QWebEngineSettings* settings = page->settings();
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, m_pageScripts);
+    // Nothing a script may do opens a window, reaches the clipboard, pings or prefetches.
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    settings->setAttribute(QWebEngineSettings::HyperlinkAuditingEnabled, false);
+    settings->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
+    settings->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
     settings->setAttribute(QWebEngineSettings::AutoLoadImages, false);
     settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
@@ -283,6 +309,16 @@ void WebEngineBrowser::setAllowedOrigins(const PortalOrigins& origins)
     } else if (m_profile) {
         m_guard = new OriginGuard(origins, this);
         m_profile->setUrlRequestInterceptor(m_guard);
+    }
+}
+
+void WebEngineBrowser::setPageScripts(bool on)
+{
+    m_pageScripts = on;
+    for (QWebEnginePage* page :
+         {m_page, m_send ? m_send->page : nullptr, m_nextSend ? m_nextSend->page : nullptr}) {
+        if (page)
+            page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, on);
     }
 }
 

@@ -76,6 +76,7 @@ public:
     void load(const QString& url) override;
     void prepare() override;
     void setAllowedOrigins(const PortalOrigins& origins) override;
+    void setPageScripts(bool on) override;
     void stop() override;
     // The page goes; the profile, and with it the portal's cookies, stays.
     void release() override;
@@ -118,6 +119,8 @@ private:
     QWebEngineProfile* m_profile = nullptr;
     OriginGuard* m_guard = nullptr;
     std::optional<PortalOrigins> m_origins;
+    // The portal's own scripts run (portal.ini's Scripts = on).
+    bool m_pageScripts = false;
     QWebEnginePage* m_page = nullptr;
     // The page the newest request went to: the session's, or the send page.
     QWebEnginePage* m_current = nullptr;

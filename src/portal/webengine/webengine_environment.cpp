@@ -20,6 +20,10 @@ void prepareWebEngineEnvironment()
         "--no-first-run",
         "--no-pings",
         "--disable-breakpad",
+        // A page's WebRTC sends no UDP but through a proxy (and there is none): no STUN or
+        // TURN traffic can pass the guard, which sees only requests.
+        "--force-webrtc-ip-handling-policy=disable_non_proxied_udp",
+        "--webrtc-ip-handling-policy=disable_non_proxied_udp",
         // One hidden page that is never drawn: no GPU work, and never a second renderer.
         "--disable-gpu",
         "--renderer-process-limit=1",

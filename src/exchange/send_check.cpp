@@ -1,0 +1,89 @@
+#include "exchange/send_check.h"
+
+#include "exchange/single_byte_text.h"
+
+#include <algorithm>
+
+namespace exchange {
+namespace {
+
+bool holdsControlCharacter(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+    });
+}
+
+QString outsideMessage(const QString& characters)
+{
+    QStringList each;
+    for (qsizetype i = 0; i < characters.size(); ++i) {
+        const qsizetype length = characters.at(i).isHighSurrogate() ? 2 : 1;
+        each << characters.mid(i, length);
+        i += length - 1;
+    }
+    return QStringLiteral("the message holds characters the portal cannot carry: %1")
+        .arg(each.join(QLatin1Char(' ')));
+}
+
+} // namespace
+
+PhoneNumber checkSendNumber(const QString& given)
+{
+    if (given.trimmed().isEmpty())
+        return {QString(), QStringLiteral("a number is empty")};
+    if (holdsControlCharacter(given))
+        return {QString(), QStringLiteral("the number '%1' holds a control character").arg(given)};
+    return checkPhoneNumber(given.normalized(QString::NormalizationForm_C));
+}
+
+QString sendMessageProblem(const QString& message, int limit)
+{
+    if (message.isEmpty())
+        return QStringLiteral("the message is empty");
+    if (message.size() > limit)
+        return QStringLiteral("the message is longer than the %1 characters the portal takes")
+            .arg(limit);
+    if (const QString outside = charactersOutsideSingleByteSet(message); !outside.isEmpty())
+        return outsideMessage(outside);
+    return {};
+}
+
+CheckedSend checkSend(const QStringList& numbers, const QStringList& messages, int messageLimit)
+{
+    CheckedSend checked;
+    if (numbers.isEmpty()) {
+        checked.problem = QStringLiteral("no number to send to");
+        return checked;
+    }
+    if (numbers.size() > kMostNumbersPerSend) {
+        checked.problem = QStringLiteral("%1 numbers in one request; at most %2 are taken")
+                              .arg(numbers.size())
+                              .arg(kMostNumbersPerSend);
+        return checked;
+    }
+    if (messages.size() != numbers.size()) {
+        checked.problem = QStringLiteral("not one message for each number");
+        return checked;
+    }
+    for (qsizetype i = 0; i < numbers.size(); ++i) {
+        const PhoneNumber number = checkSendNumber(numbers.at(i));
+        if (!number.problem.isEmpty()) {
+            checked.problem = number.problem;
+            break;
+        }
+        const QString composed = messages.at(i).normalized(QString::NormalizationForm_C);
+        checked.problem = sendMessageProblem(composed, messageLimit);
+        if (!checked.problem.isEmpty())
+            break;
+        checked.numbers << number.plain;
+        checked.messages << composed;
+    }
+    if (!checked.problem.isEmpty()) {
+        checked.numbers.clear();
+        checked.messages.clear();
+    }
+    return checked;
+}
+
+} // namespace exchange

@@ -1,0 +1,13 @@
+// The terminal test on POSIX systems.
+#include "platform/terminal.h"
+
+#include <unistd.h>
+
+namespace platform {
+
+bool standardOutputIsTerminal()
+{
+    return ::isatty(STDOUT_FILENO) == 1;
+}
+
+} // namespace platform

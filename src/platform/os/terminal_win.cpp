@@ -1,0 +1,14 @@
+// The terminal test on Windows: a console, not a file or a pipe.
+#include "platform/terminal.h"
+
+#include <windows.h>
+
+namespace platform {
+
+bool standardOutputIsTerminal()
+{
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
+} // namespace platform
