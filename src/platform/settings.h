@@ -23,6 +23,12 @@ inline constexpr int kMaxRequestTimeout = 3600;
 inline constexpr SettingsKey kIdleRelease{"IdleRelease", "60"};
 // The longest quiet period before the page is released, in seconds (a day).
 inline constexpr int kMaxIdleRelease = 86400;
+// Minutes a waiting message may be past its time at the program's start and still go.
+inline constexpr SettingsKey kLateLimit{"LateLimit", "60"};
+// Hours a message that could not reach the portal is tried again before it is held.
+inline constexpr SettingsKey kRetryFor{"RetryFor", "24"};
+// Whether outcomes nobody saw are told by desktop notifications.
+inline constexpr SettingsKey kNotify{"Notify", "true"};
 
 // Full path of the settings file (honours XDG_CONFIG_HOME, so tests can move it).
 QString settingsFilePath();
@@ -56,6 +62,13 @@ std::optional<int> parseRequestTimeout(const QString& text);
 // seconds: a whole number from 0 (never released) to kMaxIdleRelease. Any other value
 // gives the default instead, with *invalid set.
 int idleReleaseSeconds(bool* invalid = nullptr);
+
+// LateLimit in minutes (0 to 525600) and RetryFor in hours (0 to 8760); any other value
+// gives the default, with *invalid set.
+int lateLimitMinutes(bool* invalid = nullptr);
+int retryForHours(bool* invalid = nullptr);
+// Notify: false only for "false", "0", "no" or "off" in any letter case.
+bool notifyEnabled();
 
 // True for a plain host name as above ("sms.example.net", "localhost").
 bool isPlainHostName(const QString& name);
