@@ -30,6 +30,7 @@ class Browser;
 namespace app {
 
 class DrawnPopupMenu;
+class WaitingList;
 class SystemCommands;
 class TrayIcon;
 class TrayPresence;
@@ -84,6 +85,10 @@ public:
     QAction* inboxAction() const { return m_inboxAction; }
     QAction* historyAction() const { return m_historyAction; }
     QAction* outboxAction() const { return m_outboxAction; }
+    QAction* sendLaterAction() const { return m_sendLaterAction; }
+    QAction* waitingListAction() const { return m_waitingListAction; }
+    // The waiting list, once opened.
+    WaitingList* waitingList() const { return m_waitingList; }
     QAction* helpAction() const { return m_helpAction; }
     QAction* aboutAction() const { return m_aboutAction; }
     QAction* exitAction() const { return m_exitAction; }
@@ -137,6 +142,9 @@ private:
     void openInbox();
     void openHistory();
     void openOutbox();
+    void sendLater();
+    void openWaitingList();
+    void followOutbox();
     void showHelp();
     void showAbout();
     void exitProgram();
@@ -201,6 +209,8 @@ private:
     QAction* m_inboxAction = nullptr;
     QAction* m_historyAction = nullptr;
     QAction* m_outboxAction = nullptr;
+    QAction* m_sendLaterAction = nullptr;
+    QAction* m_waitingListAction = nullptr;
     QAction* m_helpAction = nullptr;
     QAction* m_aboutAction = nullptr;
     QAction* m_exitAction = nullptr;
@@ -208,6 +218,7 @@ private:
     TrayIcon* m_trayIcon = nullptr;
     SystemCommands* m_systemCommands = nullptr;
     TrayPresence* m_trayPresence = nullptr;
+    WaitingList* m_waitingList = nullptr;
 
     bool m_envelopeShowsNext = false;
     StartupHide m_startupHide = StartupHide::None;
