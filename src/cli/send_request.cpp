@@ -10,6 +10,7 @@
 #include "platform/settings.h"
 #include "records/contact_book.h"
 #include "records/io_error.h"
+#include "records/outbox_rules.h"
 
 #include <QCommandLineParser>
 #include <QIODevice>
@@ -136,6 +137,14 @@ struct SendOptions {
         QStringLiteral("json"),
         QStringLiteral("Also write one JSON object a line per number on standard output: "
                        "number, outcome, reason, time (ISO 8601).")};
+    QCommandLineOption at{
+        QStringLiteral("at"),
+        QStringLiteral("Send at TIME instead of now: the messages wait in the outbox, one "
+                       "id a line on standard output, and the running window sends them (one "
+                       "due while no window runs goes at its next start). TIME is ISO 8601 "
+                       "(2026-12-24T18:00, local time unless an offset is given) or HH:MM, "
+                       "the next such time."),
+        QStringLiteral("TIME")};
 };
 
 // The help's text and the options, into the parser.
@@ -159,7 +168,8 @@ void describe(QCommandLineParser& parser, const SendOptions& options)
         "be decided (the portal unreachable, timed out, its certificate refused, or its pages "
         "changed), 5 at least one outcome unsure (look at the outbox before sending again)."));
     parser.addOptions({options.to, options.toContact, options.message, options.user,
-                       options.passwordStdin, options.quiet, options.timeout, options.json});
+                       options.passwordStdin, options.quiet, options.timeout, options.json,
+                       options.at});
 }
 
 // Every contact of the book, in file order; the end when there is none to read.
@@ -334,6 +344,19 @@ std::variant<SendRequest, CommandEnd> parseSendRequest(const QStringList& argume
         return *std::move(end);
     if (auto end = readUser(parser, options, request))
         return *std::move(end);
+    if (parser.isSet(options.at)) {
+        const QString given = parser.value(options.at);
+        request.at = records::parseSendTime(given, QDateTime::currentDateTime());
+        if (!request.at)
+            return CommandEnd::usage(
+                QStringLiteral("--at takes an ISO 8601 date and time or HH:MM, not '%1'")
+                    .arg(given));
+        // The window's session sends a waiting message: it logs in with its own account.
+        if (request.user || request.password)
+            return CommandEnd::usage(
+                QStringLiteral("--at goes with the window's account: no --user or "
+                               "--password-stdin"));
+    }
     return request;
 }
 
