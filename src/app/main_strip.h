@@ -29,6 +29,7 @@ class Browser;
 
 namespace app {
 
+class DesktopNotices;
 class DrawnPopupMenu;
 class WaitingList;
 class SystemCommands;
@@ -58,6 +59,9 @@ public:
     TrayIcon* trayIcon() const { return m_trayIcon; }
     SystemCommands* systemCommands() const { return m_systemCommands; }
     TrayPresence* trayPresence() const { return m_trayPresence; }
+    // Word to the desktop for what happens while nobody looks at the strip; its "Show"
+    // shows the strip.
+    DesktopNotices& desktopNotices() const { return *m_desktopNotices; }
     StartupHide startupHide() const { return m_startupHide; }
     QString statusText() const;
     QString instructionText() const;
@@ -218,7 +222,11 @@ private:
     TrayIcon* m_trayIcon = nullptr;
     SystemCommands* m_systemCommands = nullptr;
     TrayPresence* m_trayPresence = nullptr;
+<<<<<<< HEAD
     WaitingList* m_waitingList = nullptr;
+=======
+    DesktopNotices* m_desktopNotices = nullptr;
+>>>>>>> main
 
     bool m_envelopeShowsNext = false;
     StartupHide m_startupHide = StartupHide::None;

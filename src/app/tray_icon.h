@@ -44,6 +44,10 @@ public:
     // Messages in the waiting outbox: the tip adds their count ("Quorvalis! — 2 waiting").
     void setWaitingCount(int count);
 
+    // A balloon from Qt's own icon, where the tray shows them; false where it cannot (a
+    // StatusNotifierItem host, or no tray).
+    bool showBalloon(const QString& title, const QString& body);
+
     // The envelope's blink phase: shown or not.
     void setBlinkShown(bool shown);
 
@@ -53,6 +57,8 @@ public:
 signals:
     // A click on Qt's own icon, as Qt reports it.
     void activated(QSystemTrayIcon::ActivationReason reason);
+    // The user clicked a balloon.
+    void balloonClicked();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -97,6 +97,7 @@ int idleReleaseSeconds(bool* invalid)
     return bad ? QString::fromLatin1(kIdleRelease.defaultValue).toInt() : seconds;
 }
 
+<<<<<<< HEAD
 namespace {
 
 int wholeSetting(const SettingsKey& key, int highest, bool* invalid)
@@ -121,6 +122,8 @@ int retryForHours(bool* invalid)
     return wholeSetting(kRetryFor, 8760, invalid);
 }
 
+=======
+>>>>>>> main
 bool notifyEnabled()
 {
     const QString value = readSetting(kNotify).trimmed().toLower();
