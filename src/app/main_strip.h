@@ -222,11 +222,8 @@ private:
     TrayIcon* m_trayIcon = nullptr;
     SystemCommands* m_systemCommands = nullptr;
     TrayPresence* m_trayPresence = nullptr;
-<<<<<<< HEAD
     WaitingList* m_waitingList = nullptr;
-=======
     DesktopNotices* m_desktopNotices = nullptr;
->>>>>>> main
 
     bool m_envelopeShowsNext = false;
     StartupHide m_startupHide = StartupHide::None;

@@ -97,7 +97,6 @@ int idleReleaseSeconds(bool* invalid)
     return bad ? QString::fromLatin1(kIdleRelease.defaultValue).toInt() : seconds;
 }
 
-<<<<<<< HEAD
 namespace {
 
 int wholeSetting(const SettingsKey& key, int highest, bool* invalid)
@@ -122,8 +121,6 @@ int retryForHours(bool* invalid)
     return wholeSetting(kRetryFor, 8760, invalid);
 }
 
-=======
->>>>>>> main
 bool notifyEnabled()
 {
     const QString value = readSetting(kNotify).trimmed().toLower();

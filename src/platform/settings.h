@@ -27,9 +27,6 @@ inline constexpr int kMaxIdleRelease = 86400;
 inline constexpr SettingsKey kLateLimit{"LateLimit", "60"};
 // Hours a message that could not reach the portal is tried again before it is held.
 inline constexpr SettingsKey kRetryFor{"RetryFor", "24"};
-// Whether outcomes nobody saw are told by desktop notifications.
-inline constexpr SettingsKey kNotify{"Notify", "true"};
-
 // Whether the program tells the desktop what became of a send while nobody looks at the
 // strip ("true" or "false").
 inline constexpr SettingsKey kNotify{"Notify", "true"};
@@ -67,16 +64,12 @@ std::optional<int> parseRequestTimeout(const QString& text);
 // gives the default instead, with *invalid set.
 int idleReleaseSeconds(bool* invalid = nullptr);
 
-<<<<<<< HEAD
 // LateLimit in minutes (0 to 525600) and RetryFor in hours (0 to 8760); any other value
 // gives the default, with *invalid set.
 int lateLimitMinutes(bool* invalid = nullptr);
 int retryForHours(bool* invalid = nullptr);
-// Notify: false only for "false", "0", "no" or "off" in any letter case.
-=======
 // The Notify setting: false only for "false", "0", "no" or "off" (any case); anything else
 // keeps the default, on.
->>>>>>> main
 bool notifyEnabled();
 
 // True for a plain host name as above ("sms.example.net", "localhost").
