@@ -10,6 +10,7 @@
 #include "app/dialogs/waiting_list.h"
 #include "app/help.h"
 #include "app/on_screen.h"
+#include "app/outcome_notices.h"
 #include "app/popup_menu.h"
 #include "app/strip_accessibility.h"
 #include "app/system_commands.h"
@@ -350,6 +351,13 @@ void MainStrip::followOutbox()
     connect(&outbox, &OutboxSender::writeFailed, this, [this](const QString& text) {
         QTimer::singleShot(0, this, [text] { platform::showErrorReport(text); });
     });
+    connect(&outbox, &OutboxSender::noticed, this, [this](const OutboxNotice& notice) {
+        // Outcomes of sends are told as sends end; a held message has no send.
+        if (notice.kind == OutboxNotice::Kind::Held && !isVisible()) {
+            const NoticeText text = heldNotice(notice.number);
+            m_desktopNotices->notify(text.title, text.body);
+        }
+    });
     outbox.start();
     if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
         connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, &outbox,
@@ -663,6 +671,12 @@ void MainStrip::onSendEnded(const portal::SendReport& report)
         QTimer::singleShot(0, this,
                            [text = report.recordError] { platform::showErrorReport(text); });
         return;
+    }
+    // Hidden, the strip took no Send of the user's: this was a waiting message or one the
+    // command line handed over, and nobody saw its outcome.
+    if (!isVisible()) {
+        const NoticeText notice = sendNotice(report);
+        m_desktopNotices->notify(notice.title, notice.body);
     }
 }
 
