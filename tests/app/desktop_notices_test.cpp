@@ -2,9 +2,15 @@
 // takes the notice and its "Show"; without a service the balloon stands in; Notify=false
 // shows nothing.
 
+#include "shell_support.h"
+
 #include "app/desktop_notices.h"
+#include "app/dialogs/login_dialog.h"
+#include "app/main_strip.h"
 #include "support/notification_standin.h"
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -70,6 +76,38 @@ TEST_F(DesktopNoticesTest, WithoutAServiceTheBalloonStandsInAndOffMeansNothing)
     QTest::qWait(300);
     EXPECT_TRUE(service.notices().empty());
     EXPECT_EQ(balloons.size(), 1);
+}
+
+// The strip hidden in the tray: the outcome of a send it did not take from the user (a
+// waiting message's, or one a script handed over) comes as a notice; shown, none.
+TEST_F(DesktopNoticesTest, AHiddenStripTellsASendsOutcomeAShownOneDoesNot)
+{
+    test::NotificationStandIn service(s_bus->address());
+    ASSERT_TRUE(service.registered());
+    RecordingBrowser browser;
+    whenModalOpens<app::LoginDialog>([](app::LoginDialog& login) {
+        login.emailEdit()->setText(QStringLiteral("a@b.test"));
+        login.passwordEdit()->setText(QStringLiteral("pw"));
+        QTest::mouseClick(login.okButton(), Qt::LeftButton);
+    });
+    app::MainStrip strip(browser);
+    const QString xsms = QStringLiteral("http://www3.sms.example.net/sms/xsms.asp");
+    browser.complete(QStringLiteral("go ahead"), xsms);
+    ASSERT_TRUE(strip.connection().readyForSend());
+    ASSERT_FALSE(strip.isVisible());
+
+    ASSERT_TRUE(strip.sendRelayed(QStringLiteral("5551234"), QStringLiteral("from a script")));
+    browser.complete(QStringLiteral("Message sent to +5551234"), xsms);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.notices().size() == 1; }, 5000));
+    EXPECT_EQ(service.notices().front().summary, QStringLiteral("Send OK!"));
+    EXPECT_TRUE(service.notices().front().body.contains(QStringLiteral("5551234")));
+    EXPECT_FALSE(service.notices().front().body.contains(QStringLiteral("from a script")));
+
+    strip.show();
+    ASSERT_TRUE(strip.sendRelayed(QStringLiteral("5551234"), QStringLiteral("seen")));
+    browser.complete(QStringLiteral("Message sent to +5551234"), xsms);
+    QTest::qWait(300);
+    EXPECT_EQ(service.notices().size(), 1u);
 }
 
 } // namespace

@@ -18,7 +18,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateTimeEdit>
-#include <QTreeWidget>
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QLabel>
@@ -32,6 +31,7 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <memory>
 
@@ -578,9 +578,8 @@ TEST_F(MainStripTest, SendLaterOnAFullDiskKeepsTheMessage)
     auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
     window->numberEdit()->setText(QStringLiteral("5551234"));
     window->messageField()->setEditText(QStringLiteral("Kept"));
-    whenModalOpens<app::SendLaterDialog>([](app::SendLaterDialog& dialog) {
-        QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
-    });
+    whenModalOpens<app::SendLaterDialog>(
+        [](app::SendLaterDialog& dialog) { QTest::mouseClick(dialog.okButton(), Qt::LeftButton); });
     window->sendLaterAction()->trigger();
     EXPECT_EQ(recorder.messages, QStringList{QStringLiteral("Disk full.")});
     EXPECT_EQ(window->messageField()->currentText(), QStringLiteral("Kept"));
