@@ -8,6 +8,7 @@ Exit status: 0 passed, 1 failed, 77 skipped (a tool of the desktop is missing).
 """
 
 import argparse
+import json
 import os
 import re
 import signal
@@ -767,6 +768,26 @@ def one_copy_and_the_command_line(d):
            "no history where the command line ran")
     d.wait_status("Status: Send failed!", 30)
     d.screenshot("sent-from-the-command-line")
+
+    # For later, from the terminal: into the waiting outbox, and the window sends it at its
+    # time, once, into its own history.
+    later = hide("Sent at its time")
+    at = time.strftime("%Y-%m-%dT%H:%M:%S", time.localtime(time.time() + 8))
+    sent_before = len([r for r in d.requests() if r.get("note") == "sent"])
+    queued = d.run_command(["send", "--at", at, "--to", "5557777", "--message", later], elsewhere)
+    expect_equal(queued.returncode, 0, "the exit status of send --at")
+    listed = json.loads(d.run_command(["queue", "--json"], elsewhere).stdout)
+    expect_equal([(i["id"], i["number"], i["state"]) for i in listed],
+                 [(queued.stdout.strip(), "5557777", "due")], "the waiting outbox")
+    wait_for("the waiting message to go at its time",
+             lambda: len(history_records(rec)) == 3, 60)
+    expect_equal([(r["phone"], r["content"], r["status"]) for r in history_records(rec)][-1],
+                 ("5557777", later, "ok"), "the record of the waiting message")
+    expect_equal(json.loads(d.run_command(["queue", "--json"], elsewhere).stdout), [],
+                 "the waiting outbox after its time")
+    time.sleep(2)
+    expect_equal(len([r for r in d.requests() if r.get("note") == "sent"]), sent_before + 1,
+                 "posts of the waiting message")
 
     d.tray_menu("Exit")
     expect_equal(d.wait_app_exit(), 0, "the exit status")
