@@ -789,6 +789,36 @@ def one_copy_and_the_command_line(d):
     expect_equal(len([r for r in d.requests() if r.get("note") == "sent"]), sent_before + 1,
                  "posts of the waiting message")
 
+    # Hidden in the tray, the outcome of a waiting message comes as a desktop notice (a
+    # stand-in notification service on the session's bus), whose "Show" shows the strip.
+    notices = os.path.join(d.root, "notices.jsonl")
+    invoke = os.path.join(d.root, "notices-invoke")
+    d._spawn("notification-standin",
+             ["/usr/bin/python3", os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                               "notification_standin.py"), notices, invoke],
+             env=d.env)
+    time.sleep(2)  # its name taken on the bus
+    d.click(*d.tray_icon(), repeat=2)
+    wait_for("the strip to hide", lambda: d.main_window() is None, 20)
+    at = time.strftime("%Y-%m-%dT%H:%M:%S", time.localtime(time.time() + 3))
+    queued = d.run_command(["send", "--at", at, "--to", "5558888", "--message", later], elsewhere)
+    expect_equal(queued.returncode, 0, "the exit status of the second send --at")
+
+    def told():
+        if not os.path.exists(notices):
+            return []
+        with open(notices, encoding="utf-8") as lines:
+            return [json.loads(line) for line in lines if line.strip()]
+    wait_for("a notice of the waiting message's outcome", lambda: told(), 60)
+    notice = told()[0]
+    expect_equal(notice["summary"], "Send OK!", "the notice's title")
+    expect("5558888" in notice["body"] and later not in notice["body"],
+           "the notice names the number, not the message")
+    expect("show" in notice["actions"], "the notice's Show action")
+    with open(invoke, "w", encoding="utf-8") as out:
+        out.write("%d show\n" % notice["id"])
+    wait_for("the strip to show from the notice", lambda: d.main_window() == strip, 20)
+
     d.tray_menu("Exit")
     expect_equal(d.wait_app_exit(), 0, "the exit status")
 
