@@ -6,10 +6,13 @@
 #include "app/desktop_notices.h"
 #include "app/dialogs/about_box.h"
 #include "app/dialogs/login_dialog.h"
+#include "app/dialogs/send_later_dialog.h"
+#include "app/dialogs/waiting_list.h"
 #include "app/help.h"
 #include "app/message_cost_label.h"
 #include "app/number_hint.h"
 #include "app/on_screen.h"
+#include "app/outcome_notices.h"
 #include "app/popup_menu.h"
 #include "app/strip_accessibility.h"
 #include "app/system_commands.h"
@@ -43,7 +46,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMouseEvent>
+#include <QNetworkInformation>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -257,6 +262,8 @@ void MainStrip::createInputControls()
     paintCaption(m_sendButton, kNavy);
     m_sendButton->setEnabled(false);
     connect(m_sendButton, &QToolButton::clicked, this, &MainStrip::send);
+    // "Send later…" from the button's context menu (made with the popup menu).
+    m_sendButton->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_sendButton->installEventFilter(this);
 
     m_envelope = named(new QLabel(m_inputPanel), "envelope");
@@ -338,10 +345,15 @@ void MainStrip::createPopupMenu()
     m_inboxAction = item("inboxAction", tr("Message received"), false, &MainStrip::openInbox);
     m_historyAction = item("historyAction", tr("Message have sent"), true, &MainStrip::openHistory);
     m_outboxAction = item("outboxAction", tr("Track ur Messages"), false, &MainStrip::openOutbox);
+    m_sendLaterAction =
+        item("sendLaterAction", tr("Send later\u2026"), true, &MainStrip::sendLater);
+    m_waitingListAction =
+        item("waitingListAction", tr("Waiting messages"), true, &MainStrip::openWaitingList);
     m_helpAction = item("helpAction", tr("Help"), true, &MainStrip::showHelp);
     m_aboutAction = item("aboutAction", tr("About Quorvalis!"), true, &MainStrip::showAbout);
     m_exitAction = item("exitAction", tr("Exit"), true, &MainStrip::exitProgram);
     attachItemBitmaps(*m_popupMenu);
+    m_sendButton->addAction(m_sendLaterAction);
 }
 
 void MainStrip::startUp()
@@ -379,6 +391,34 @@ void MainStrip::startUp()
     if (!credentials.complete())
         setStatus(ConnectionTexts::disconnected());
     m_numberEdit->setText(placeholderText());
+    followOutbox();
+}
+
+// The waiting outbox goes on from the start: its count in the tray's tip, its failed writes
+// in an error box, and the portal back when the network is.
+void MainStrip::followOutbox()
+{
+    OutboxSender& outbox = m_session.outbox();
+    connect(&outbox, &OutboxSender::changed, this,
+            [this] { m_trayIcon->setWaitingCount(m_session.outbox().count()); });
+    connect(&outbox, &OutboxSender::writeFailed, this, [this](const QString& text) {
+        QTimer::singleShot(0, this, [text] { platform::showErrorReport(text); });
+    });
+    connect(&outbox, &OutboxSender::noticed, this, [this](const OutboxNotice& notice) {
+        // Outcomes of sends are told as sends end; a held message has no send.
+        if (notice.kind == OutboxNotice::Kind::Held && !isVisible()) {
+            const NoticeText text = heldNotice(notice.number);
+            m_desktopNotices->notify(text.title, text.body);
+        }
+    });
+    outbox.start();
+    if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
+        connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, &outbox,
+                [&outbox](QNetworkInformation::Reachability reachability) {
+                    if (reachability == QNetworkInformation::Reachability::Online)
+                        outbox.portalMayBeBack();
+                });
+    }
 }
 
 void MainStrip::fillInPickedNumber()
@@ -538,6 +578,42 @@ void MainStrip::openMailbox(portal::MailboxKind kind)
     setStatus(ConnectionTexts::mailboxAsked(kind));
     showMailboxText(ConnectionTexts::mailboxWaitText());
     openMailboxArea();
+}
+
+void MainStrip::sendLater()
+{
+    const QString number =
+        m_numberEdit->text() == placeholderText() ? QString() : m_numberEdit->text();
+    const QDateTime now = m_session.clock().now();
+    SendLaterDialog dialog(number, m_messageField->currentText(), now.addSecs(3600), now, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString outside = platform::charactersOutsideAnsi(dialog.number() + dialog.message());
+    if (!outside.isEmpty()) {
+        platform::showMessage(
+            tr("The number or the message holds characters that cannot be sent: %1")
+                .arg(platform::characterSample(outside)));
+        return;
+    }
+    // The message leaves the strip only once the outbox holds it on disk.
+    if (const platform::FileResult failed =
+            m_session.outbox().queue(dialog.number(), dialog.message(), dialog.when())) {
+        platform::showErrorReport(records::ioErrorText(records::ioErrorCode(*failed)));
+        return;
+    }
+    m_messageField->setEditText(QString());
+    m_instructionText->setText(
+        tr("Will go at %1")
+            .arg(QLocale().toString(dialog.when().toLocalTime(), QLocale::ShortFormat)));
+}
+
+void MainStrip::openWaitingList()
+{
+    if (m_waitingList == nullptr)
+        m_waitingList = new WaitingList(m_session.outbox(), m_session.clock(), this);
+    m_waitingList->show();
+    m_waitingList->raise();
+    m_waitingList->activateWindow();
 }
 
 void MainStrip::showHelp()
@@ -734,6 +810,12 @@ void MainStrip::onSendEnded(const portal::SendReport& report)
                            [text = report.recordError] { platform::showErrorReport(text); });
     }
     followStep();
+    // Hidden, the strip took no Send of the user's: this was a waiting message or one the
+    // command line handed over, and nobody saw its outcome.
+    if (!isVisible()) {
+        const NoticeText notice = sendNotice(report);
+        m_desktopNotices->notify(notice.title, notice.body);
+    }
 }
 
 void MainStrip::onReady(portal::Readiness why)

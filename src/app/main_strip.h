@@ -35,6 +35,7 @@ class DesktopNotices;
 class DrawnPopupMenu;
 class MessageCostLabel;
 class NumberHint;
+class WaitingList;
 class SystemCommands;
 class TemplateList;
 class TrayIcon;
@@ -98,6 +99,10 @@ public:
     QAction* inboxAction() const { return m_inboxAction; }
     QAction* historyAction() const { return m_historyAction; }
     QAction* outboxAction() const { return m_outboxAction; }
+    QAction* sendLaterAction() const { return m_sendLaterAction; }
+    QAction* waitingListAction() const { return m_waitingListAction; }
+    // The waiting list, once opened.
+    WaitingList* waitingList() const { return m_waitingList; }
     QAction* helpAction() const { return m_helpAction; }
     QAction* aboutAction() const { return m_aboutAction; }
     QAction* exitAction() const { return m_exitAction; }
@@ -154,6 +159,9 @@ private:
     void openInbox();
     void openHistory();
     void openOutbox();
+    void sendLater();
+    void openWaitingList();
+    void followOutbox();
     void showHelp();
     void showAbout();
     void exitProgram();
@@ -227,6 +235,8 @@ private:
     QAction* m_inboxAction = nullptr;
     QAction* m_historyAction = nullptr;
     QAction* m_outboxAction = nullptr;
+    QAction* m_sendLaterAction = nullptr;
+    QAction* m_waitingListAction = nullptr;
     QAction* m_helpAction = nullptr;
     QAction* m_aboutAction = nullptr;
     QAction* m_exitAction = nullptr;
@@ -234,6 +244,7 @@ private:
     TrayIcon* m_trayIcon = nullptr;
     SystemCommands* m_systemCommands = nullptr;
     TrayPresence* m_trayPresence = nullptr;
+    WaitingList* m_waitingList = nullptr;
     DesktopNotices* m_desktopNotices = nullptr;
 
     bool m_envelopeShowsNext = false;

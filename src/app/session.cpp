@@ -9,9 +9,22 @@
 
 namespace app {
 
-Session::Session(portal::Browser& browser, QObject* parent)
+namespace {
+
+OutboxSender::Limits outboxLimits()
+{
+    return {std::chrono::minutes(platform::lateLimitMinutes()),
+            std::chrono::hours(platform::retryForHours())};
+}
+
+} // namespace
+
+Session::Session(portal::Browser& browser, QObject* parent, platform::Clock* clock)
     : QObject(parent), m_browser(browser),
-      m_connection(browser, m_history, platform::portalDomain(), portal::portalContract())
+      m_connection(browser, m_history, platform::portalDomain(), portal::portalContract()),
+      m_systemClock(clock ? nullptr : std::make_unique<platform::SystemClock>()),
+      m_clock(clock ? clock : m_systemClock.get()),
+      m_outbox(m_outboxFile, *m_clock, m_connection, outboxLimits())
 {
     m_connection.setRequestTimeout(std::chrono::seconds(platform::requestTimeoutSeconds()));
     // The page reaches the portal's hosts, by the contract's scheme, and nothing else.

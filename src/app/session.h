@@ -1,10 +1,15 @@
 #pragma once
 
+#include "app/outbox_sender.h"
+#include "platform/clock.h"
 #include "portal/connection.h"
 #include "records/contact_book.h"
 #include "records/history_file.h"
+#include "records/outbox_file.h"
 
 #include <QObject>
+
+#include <memory>
 
 namespace portal {
 class Browser;
@@ -15,23 +20,33 @@ namespace app {
 // What the window shows and works on, without a widget of its own: the connection to the
 // portal (set up from the settings and portal.ini, its browser held to the portal's
 // origins), the send history and the contact book. The strip is one face on it; the
-// relayed sends of later starts go through the same connection and history.
+// relayed sends of later starts go through the same connection and history, and so do the
+// messages of the waiting outbox.
 class Session : public QObject {
     Q_OBJECT
 public:
-    // `browser` must outlive the session; every portal request goes through it.
-    explicit Session(portal::Browser& browser, QObject* parent = nullptr);
+    // `browser` must outlive the session; every portal request goes through it. The waiting
+    // outbox reads the time from `clock` (the system's when none is given; a test's must
+    // outlive the session).
+    explicit Session(portal::Browser& browser, QObject* parent = nullptr,
+                     platform::Clock* clock = nullptr);
 
     portal::Browser& browser() { return m_browser; }
     portal::Connection& connection() { return m_connection; }
     records::HistoryFile& history() { return m_history; }
     records::ContactBook& contacts() { return m_contacts; }
+    platform::Clock& clock() { return *m_clock; }
+    OutboxSender& outbox() { return m_outbox; }
 
 private:
     portal::Browser& m_browser;
     records::HistoryFile m_history;
     records::ContactBook m_contacts;
     portal::Connection m_connection;
+    std::unique_ptr<platform::SystemClock> m_systemClock;
+    platform::Clock* m_clock;
+    records::OutboxFile m_outboxFile;
+    OutboxSender m_outbox;
 };
 
 } // namespace app

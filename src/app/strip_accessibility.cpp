@@ -87,6 +87,13 @@ void describeStripControls(MainStrip& strip)
         {strip.outboxAction(),
          QT_TRANSLATE_NOOP("app::MainStrip",
                            "Shows the portal's outbox: what became of each message.")},
+        {strip.sendLaterAction(),
+         QT_TRANSLATE_NOOP("app::MainStrip",
+                           "Puts the number and the message in the outbox, to go at a time "
+                           "you choose.")},
+        {strip.waitingListAction(),
+         QT_TRANSLATE_NOOP("app::MainStrip",
+                           "Lists the messages waiting to go, to send now, change or remove.")},
         {strip.helpAction(), QT_TRANSLATE_NOOP("app::MainStrip", "Opens the program's home page.")},
         {strip.aboutAction(), QT_TRANSLATE_NOOP("app::MainStrip", "Shows the program's version.")},
         {strip.exitAction(), QT_TRANSLATE_NOOP("app::MainStrip", "Ends the program.")},

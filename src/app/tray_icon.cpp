@@ -56,7 +56,7 @@ void TrayIcon::useQtIcon()
     // Made only while no StatusNotifierItem host is on the bus: Qt decides at its first
     // icon whether its icons speak that protocol, and it must decide no (see TrayPresence).
     m_qtIcon = new QSystemTrayIcon(m_icon, this);
-    m_qtIcon->setToolTip(tr("Quorvalis!"));
+    m_qtIcon->setToolTip(tipText());
     // No setContextMenu: the platform would open it on other clicks as well.
     connect(m_qtIcon, &QSystemTrayIcon::activated, this, &TrayIcon::activated);
     connect(m_qtIcon, &QSystemTrayIcon::messageClicked, this, &TrayIcon::balloonClicked);
@@ -71,7 +71,7 @@ void TrayIcon::useStatusNotifierItem()
     m_qtIcon = nullptr;
     m_item = new StatusNotifierItem(this);
     m_item->setTitle(tr("Quorvalis!"));
-    m_item->setToolTip(tr("Quorvalis!"));
+    m_item->setToolTip(tipText());
     m_item->setIcon(m_blinkShown ? m_icon : blankLike(m_icon));
     // A click where a double click is the platform's way elsewhere: no host sends one.
     connect(m_item, &StatusNotifierItem::activateRequested, this,
@@ -99,6 +99,22 @@ void TrayIcon::hide()
         m_qtIcon->hide();
     if (m_item != nullptr)
         m_item->hide();
+}
+
+QString TrayIcon::tipText() const
+{
+    return m_waiting > 0 ? tr("Quorvalis! \u2014 %1 waiting").arg(m_waiting) : tr("Quorvalis!");
+}
+
+void TrayIcon::setWaitingCount(int count)
+{
+    if (count == m_waiting)
+        return;
+    m_waiting = count;
+    if (m_qtIcon != nullptr)
+        m_qtIcon->setToolTip(tipText());
+    if (m_item != nullptr)
+        m_item->setToolTip(tipText());
 }
 
 QString TrayIcon::toolTip() const

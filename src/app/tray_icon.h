@@ -41,6 +41,8 @@ public:
     void hide();
     bool isVisible() const { return m_visible; }
     QString toolTip() const;
+    // Messages in the waiting outbox: the tip adds their count ("Quorvalis! — 2 waiting").
+    void setWaitingCount(int count);
 
     // A balloon from Qt's own icon, where the tray shows them; false where it cannot (a
     // StatusNotifierItem host, or no tray).
@@ -65,12 +67,14 @@ private:
     void onActivated(QSystemTrayIcon::ActivationReason reason);
     void useQtIcon();
     void useStatusNotifierItem();
+    QString tipText() const;
 
     QIcon m_icon;
     QWidget& m_window;
     QMenu& m_popup;
     bool m_visible = false;
     bool m_blinkShown = true;
+    int m_waiting = 0;
     // Exactly one of the two exists.
     QSystemTrayIcon* m_qtIcon = nullptr;
     StatusNotifierItem* m_item = nullptr;

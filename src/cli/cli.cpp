@@ -7,6 +7,7 @@
 #include "cli/contacts_command.h"
 #include "cli/exit_codes.h"
 #include "cli/history_command.h"
+#include "cli/queue_command.h"
 #include "cli/send_command.h"
 #include "cli/templates_command.h"
 #include "portal/webengine/webengine_environment.h"
@@ -27,7 +28,8 @@ const QString kDescription = QStringLiteral(
     "  send                  send a message to one or more numbers\n"
     "  history               show or export the send history (rec.dat)\n"
     "  contacts              list, add, import or remove contacts (ctinfo.dat)\n"
-    "  templates             list, add or remove the message field's templates\n\n"
+    "  templates             list, add or remove the message field's templates\n"
+    "  queue                 list, remove or send now the messages waiting to go\n\n"
     "'COMMAND --help' tells more about each. Exit codes: 0 done, 1 something did not go "
     "through, 2 wrong usage or input, 3 the portal refused the log-in, 4 nothing could be "
     "decided (the portal unreachable, timed out, its certificate refused or its pages "
@@ -43,7 +45,7 @@ int dispatch(const QStringList& arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(kDescription);
     parser.addPositionalArgument(QStringLiteral("COMMAND"),
-                                 QStringLiteral("send, history, contacts or templates."));
+                                 QStringLiteral("send, history, contacts, templates or queue."));
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Shows the program's version."));
@@ -62,8 +64,9 @@ int dispatch(const QStringList& arguments)
 
     QStringList rest = parser.positionalArguments();
     if (rest.isEmpty())
-        return usageError(QString(),
-                          QStringLiteral("give a command: send, history, contacts or templates"));
+        return usageError(
+            QString(),
+            QStringLiteral("give a command: send, history, contacts, templates or queue"));
     const QString command = rest.takeFirst();
     rest.prepend(arguments.constFirst());
     if (command == QLatin1String("send"))
@@ -74,6 +77,8 @@ int dispatch(const QStringList& arguments)
         return runContacts(rest);
     if (command == QLatin1String("templates"))
         return runTemplates(rest);
+    if (command == QLatin1String("queue"))
+        return runQueue(rest);
     return usageError(QString(), QStringLiteral("unknown command '%1'").arg(command));
 }
 

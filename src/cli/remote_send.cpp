@@ -1,6 +1,7 @@
 #include "cli/remote_send.h"
 
 #include "cli/console.h"
+#include "cli/exit_codes.h"
 #include "instance/line_socket.h"
 #include "instance/messages.h"
 
@@ -95,7 +96,16 @@ std::optional<int> sendThroughRunningCopy(const QStringList& numbers, const QStr
                                           SendProgress::Output output,
                                           std::chrono::milliseconds quiet)
 {
-    std::unique_ptr<instance::LineSocket> copy = instance::connectToRunningCopy(kConnectWaitMs);
+    // Started without a display (cron, ssh, a timer), the user's one window is as good.
+    QStringList several;
+    std::unique_ptr<instance::LineSocket> copy =
+        instance::findRunningCopy(kConnectWaitMs, &several);
+    if (!several.isEmpty()) {
+        complain(QStringLiteral("Quorvalis runs on several displays (%1): set DISPLAY to the one "
+                                "that should send; nothing was sent")
+                     .arg(several.join(QStringLiteral(", "))));
+        return kExitUsage;
+    }
     if (!copy)
         return std::nullopt;
     RemoteSend send(std::move(copy), numbers, messages, output, quiet);

@@ -3,6 +3,7 @@
 #include "cli/command_line.h"
 #include "cli/console.h"
 #include "cli/exit_codes.h"
+#include "cli/queue_command.h"
 #include "cli/record_file_check.h"
 #include "cli/remote_send.h"
 #include "cli/send_request.h"
@@ -208,6 +209,10 @@ int runSend(const QStringList& arguments)
     if (!request.quiet && portal::passwordTravelsInClear(domain, contract))
         complain(QStringLiteral("warning: the password travels unencrypted: portal.ini says "
                                 "Scheme = http for a portal on another machine"));
+
+    // For later: into the outbox, which the running window (or the next one) sends from.
+    if (request.at)
+        return queueMessages(request);
 
     // A window that runs sends for the command line, in its own session at the portal and
     // into its own history; each of its steps may take several of its deadlines. An account

@@ -14,6 +14,7 @@
 #include "portal/number_format.h"
 #include "records/contact_book.h"
 #include "records/io_error.h"
+#include "records/outbox_rules.h"
 #include "records/template_text.h"
 
 #include <QCommandLineParser>
@@ -170,6 +171,14 @@ struct SendOptions {
         QStringLiteral("Send nothing: tell, for each number, the message as it would go, its "
                        "characters, its encoding (gsm or unicode) and its SMS parts, and the "
                        "total of parts.")};
+    QCommandLineOption at{
+        QStringLiteral("at"),
+        QStringLiteral("Send at TIME instead of now: the messages wait in the outbox, one "
+                       "id a line on standard output, and the running window sends them (one "
+                       "due while no window runs goes at its next start). TIME is ISO 8601 "
+                       "(2026-12-24T18:00, local time unless an offset is given) or HH:MM, "
+                       "the next such time."),
+        QStringLiteral("TIME")};
 };
 
 // A recipient as the options give it: the number to post and, for a contact, its name.
@@ -201,7 +210,7 @@ void describe(QCommandLineParser& parser, const SendOptions& options)
         "changed), 5 at least one outcome unsure (look at the outbox before sending again)."));
     parser.addOptions({options.to, options.toContact, options.message, options.user,
                        options.passwordStdin, options.quiet, options.timeout, options.json,
-                       options.dryRun});
+                       options.dryRun, options.at});
 }
 
 // Every contact of the book, in file order; the end when there is none to read.
@@ -456,6 +465,19 @@ std::variant<SendRequest, CommandEnd> parseSendRequest(const QStringList& argume
         return *std::move(end);
     if (auto end = readUser(parser, options, request))
         return *std::move(end);
+    if (parser.isSet(options.at)) {
+        const QString given = parser.value(options.at);
+        request.at = records::parseSendTime(given, QDateTime::currentDateTime());
+        if (!request.at)
+            return CommandEnd::usage(
+                QStringLiteral("--at takes an ISO 8601 date and time or HH:MM, not '%1'")
+                    .arg(given));
+        // The window's session sends a waiting message: it logs in with its own account.
+        if (request.user || request.password)
+            return CommandEnd::usage(
+                QStringLiteral("--at goes with the window's account: no --user or "
+                               "--password-stdin"));
+    }
     // The same check a request relayed to the running copy meets, the count included.
     const exchange::CheckedSend checked =
         exchange::checkSend(request.numbers, request.messages, messageLimit);

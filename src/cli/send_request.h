@@ -3,6 +3,7 @@
 #include "cli/command_line.h"
 #include "portal/portal_contract.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +38,9 @@ struct SendRequest {
     std::chrono::seconds timeout{};
     bool quiet = false;
     bool json = false;
+    // --at: the time the messages go at, through the running window; they wait in the
+    // outbox until then.
+    std::optional<QDateTime> at;
 };
 
 // The send command's arguments (the program's name first, then what follows "send") made

@@ -102,4 +102,33 @@ std::unique_ptr<LineSocket> connectToRunningCopy(int timeoutMs)
     return std::make_unique<LineSocket>(socket);
 }
 
+std::unique_ptr<LineSocket> findRunningCopy(int timeoutMs, QStringList* several)
+{
+    if (platform::displayIsSet())
+        return connectToRunningCopy(timeoutMs);
+    std::unique_ptr<LineSocket> found;
+    QStringList displays;
+    for (const platform::RunningCopyPlace& place : platform::runningCopyPlaces()) {
+        auto* socket = new QLocalSocket;
+        socket->connectToServer(place.socket);
+        // A socket left by a copy that ended answers nobody.
+        if (!socket->waitForConnected(timeoutMs)) {
+            delete socket;
+            continue;
+        }
+        displays << place.display;
+        if (found) {
+            delete socket;
+            continue;
+        }
+        found = std::make_unique<LineSocket>(socket);
+    }
+    if (displays.size() > 1) {
+        if (several)
+            *several = displays;
+        return nullptr;
+    }
+    return found;
+}
+
 } // namespace instance

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QObject>
+#include <QStringList>
 
 #include <deque>
 #include <memory>
@@ -50,5 +51,11 @@ private:
 // The running copy for this user and this display, connected; nothing when none answers
 // within `timeoutMs` (a socket left by a copy that ended answers nothing).
 std::unique_ptr<LineSocket> connectToRunningCopy(int timeoutMs);
+
+// The running copy for a start that may have no display. With a display set, that
+// display's copy, as connectToRunningCopy. Without one, the one copy of the user's that
+// answers, whatever its display; when several answer, none is chosen and `several` names
+// their displays.
+std::unique_ptr<LineSocket> findRunningCopy(int timeoutMs, QStringList* several);
 
 } // namespace instance

@@ -70,6 +70,8 @@ public:
     FileResult read(std::int64_t pos, void* data, int count, int& done) const;
     FileResult write(std::int64_t pos, const void* data, int count, int& done) const;
     FileResult truncate(std::int64_t bytes) const;
+    // Waits until what was written has reached the disk.
+    FileResult sync() const;
 
     // An exclusive advisory lock on the whole file, waiting while another holder has it.
     // Other copies of this program take it too; it ends with unlock() or the handle.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace platform {
@@ -11,6 +12,18 @@ namespace platform {
 // the one the environment names (WAYLAND_DISPLAY, else DISPLAY). Empty when there is no such
 // private place: every start then runs a copy of its own.
 QString runningCopySocket();
+
+// Every place where a running copy of this user may be reached, whatever its display (for
+// a start that has no display: cron, ssh, a systemd timer), each with the display it names.
+// POSIX: the sockets in the private folder; Windows: the one of the log-in session.
+struct RunningCopyPlace {
+    QString socket;
+    QString display;
+};
+QList<RunningCopyPlace> runningCopyPlaces();
+
+// Whether the environment names a display (WAYLAND_DISPLAY or DISPLAY).
+bool displayIsSet();
 
 // The lock file taken while a copy checks for another and starts listening, beside the
 // socket; empty as above.

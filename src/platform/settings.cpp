@@ -97,6 +97,30 @@ int idleReleaseSeconds(bool* invalid)
     return bad ? QString::fromLatin1(kIdleRelease.defaultValue).toInt() : seconds;
 }
 
+namespace {
+
+int wholeSetting(const SettingsKey& key, int highest, bool* invalid)
+{
+    bool number = false;
+    const int value = readSetting(key).trimmed().toInt(&number);
+    const bool bad = !number || value < 0 || value > highest;
+    if (invalid)
+        *invalid = bad;
+    return bad ? QString::fromLatin1(key.defaultValue).toInt() : value;
+}
+
+} // namespace
+
+int lateLimitMinutes(bool* invalid)
+{
+    return wholeSetting(kLateLimit, 525600, invalid);
+}
+
+int retryForHours(bool* invalid)
+{
+    return wholeSetting(kRetryFor, 8760, invalid);
+}
+
 bool notifyEnabled()
 {
     const QString value = readSetting(kNotify).trimmed().toLower();

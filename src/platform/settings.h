@@ -23,7 +23,10 @@ inline constexpr int kMaxRequestTimeout = 3600;
 inline constexpr SettingsKey kIdleRelease{"IdleRelease", "60"};
 // The longest quiet period before the page is released, in seconds (a day).
 inline constexpr int kMaxIdleRelease = 86400;
-
+// Minutes a waiting message may be past its time at the program's start and still go.
+inline constexpr SettingsKey kLateLimit{"LateLimit", "60"};
+// Hours a message that could not reach the portal is tried again before it is held.
+inline constexpr SettingsKey kRetryFor{"RetryFor", "24"};
 // Whether the program tells the desktop what became of a send while nobody looks at the
 // strip ("true" or "false").
 inline constexpr SettingsKey kNotify{"Notify", "true"};
@@ -61,6 +64,10 @@ std::optional<int> parseRequestTimeout(const QString& text);
 // gives the default instead, with *invalid set.
 int idleReleaseSeconds(bool* invalid = nullptr);
 
+// LateLimit in minutes (0 to 525600) and RetryFor in hours (0 to 8760); any other value
+// gives the default, with *invalid set.
+int lateLimitMinutes(bool* invalid = nullptr);
+int retryForHours(bool* invalid = nullptr);
 // The Notify setting: false only for "false", "0", "no" or "off" (any case); anything else
 // keeps the default, on.
 bool notifyEnabled();

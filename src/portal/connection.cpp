@@ -225,6 +225,16 @@ std::optional<SendId> Connection::send(const QString& number, const QString& mes
     return id;
 }
 
+std::optional<SendId> Connection::settlePosted(const QString& number, const QString& message)
+{
+    if (m_step != Step::Ready)
+        return std::nullopt;
+    const auto id = static_cast<SendId>(++m_lastSendId);
+    emit sendStarted(id);
+    settle(request::Send{id, number, message, false});
+    return id;
+}
+
 bool Connection::openMailbox(MailboxKind kind)
 {
     // A mailbox may be asked for while ready, and again while the page after a view comes.

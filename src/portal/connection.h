@@ -85,6 +85,11 @@ public:
     // form is up or the text holds characters the portal cannot carry (nothing is posted
     // then, and no outcome follows).
     std::optional<SendId> send(const QString& number, const QString& message);
+    // Looks in the portal's outbox for a message posted earlier whose outcome was never read
+    // (the program ended while it was on its way), instead of posting it again. Told as a
+    // send whose reply was lost: sendStarted, settling, then sendEnded (Sent, Failed or
+    // Unsure, settled) with its record. Nothing when no send form is up.
+    std::optional<SendId> settlePosted(const QString& number, const QString& message);
     // Asks for the inbox or outbox page; false when that cannot be done now (no session, or
     // a log-in or a send is under way).
     bool openMailbox(MailboxKind kind);

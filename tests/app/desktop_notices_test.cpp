@@ -2,9 +2,15 @@
 // takes the notice and its "Show"; without a service the balloon stands in; Notify=false
 // shows nothing.
 
+#include "shell_support.h"
+
 #include "app/desktop_notices.h"
+#include "app/dialogs/login_dialog.h"
+#include "app/main_strip.h"
 #include "support/notification_standin.h"
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -70,6 +76,47 @@ TEST_F(DesktopNoticesTest, WithoutAServiceTheBalloonStandsInAndOffMeansNothing)
     QTest::qWait(300);
     EXPECT_TRUE(service.notices().empty());
     EXPECT_EQ(balloons.size(), 1);
+}
+
+// The strip hidden in the tray: the outcome of a send it did not take from the user (a
+// waiting message's, or one a script handed over) comes as a notice; shown, none.
+TEST_F(DesktopNoticesTest, AHiddenStripTellsASendsOutcomeAShownOneDoesNot)
+{
+    test::NotificationStandIn service(s_bus->address());
+    ASSERT_TRUE(service.registered());
+    RecordingBrowser browser;
+    whenModalOpens<app::LoginDialog>([](app::LoginDialog& login) {
+        login.emailEdit()->setText(QStringLiteral("a@b.test"));
+        login.passwordEdit()->setText(QStringLiteral("pw"));
+        QTest::mouseClick(login.okButton(), Qt::LeftButton);
+    });
+    app::MainStrip strip(browser);
+    const QString xsms = QStringLiteral("https://www3.sms.example.net/sms/xsms.asp");
+    browser.complete(QStringLiteral("go ahead"), xsms);
+    ASSERT_TRUE(strip.connection().readyForSend());
+    ASSERT_FALSE(strip.isVisible());
+
+    ASSERT_TRUE(strip.sendRelayed(QStringLiteral("5551234"), QStringLiteral("from a script")));
+    browser.complete(QStringLiteral("Message sent to +5551234"), xsms);
+    // A send another program asked for is told as it starts (who asked) and as it ends.
+    const auto outcome = [&]() -> const test::NotificationStandIn::Notice* {
+        for (const auto& notice : service.notices()) {
+            if (notice.summary == QStringLiteral("Send OK!"))
+                return &notice;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome() != nullptr; }, 5000));
+    EXPECT_TRUE(outcome()->body.contains(QStringLiteral("5551234")));
+    for (const auto& notice : service.notices())
+        EXPECT_FALSE(notice.body.contains(QStringLiteral("from a script")));
+    const std::size_t told = service.notices().size();
+
+    strip.show();
+    ASSERT_TRUE(strip.sendRelayed(QStringLiteral("5551234"), QStringLiteral("seen")));
+    browser.complete(QStringLiteral("Message sent to +5551234"), xsms);
+    QTest::qWait(300);
+    EXPECT_EQ(service.notices().size(), told);
 }
 
 } // namespace

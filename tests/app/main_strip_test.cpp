@@ -1,6 +1,8 @@
 #include "shell_support.h"
 
 #include "app/dialogs/login_dialog.h"
+#include "app/dialogs/send_later_dialog.h"
+#include "app/dialogs/waiting_list.h"
 #include "app/main_strip.h"
 #include "app/popup_menu.h"
 #include "app/system_commands.h"
@@ -10,10 +12,14 @@
 #include "platform/settings.h"
 #include "platform/system_menu.h"
 #include "platform/ui/look.h"
+#include "records/outbox_file.h"
+#include "support/full_disk.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -25,6 +31,7 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <memory>
 
@@ -206,15 +213,17 @@ TEST_F(MainStripTest, TheStripHasItsControlsAndMenuAsDesigned)
         {window->inboxAction(), "Message received", false},
         {window->historyAction(), "Message have sent", true},
         {window->outboxAction(), "Track ur Messages", false},
+        {window->sendLaterAction(), "Send later\u2026", true},
+        {window->waitingListAction(), "Waiting messages", true},
         {window->helpAction(), "Help", true},
         {window->aboutAction(), "About Quorvalis!", true},
         {window->exitAction(), "Exit", true},
     };
     const QList<QAction*> actions = window->popupMenu()->actions();
-    ASSERT_EQ(actions.size(), 10);
-    for (int i = 0; i < 10; ++i) {
+    ASSERT_EQ(actions.size(), 12);
+    for (int i = 0; i < 12; ++i) {
         EXPECT_EQ(actions[i], items[i].action) << i;
-        EXPECT_EQ(actions[i]->text(), QLatin1String(items[i].caption)) << i;
+        EXPECT_EQ(actions[i]->text(), QString::fromUtf8(items[i].caption)) << i;
         EXPECT_EQ(actions[i]->isEnabled(), items[i].enabled) << i;
     }
 }
@@ -592,4 +601,73 @@ TEST_F(MainStripTest, TheStripShowsInsideTheScreenMovedInNeverCut)
         EXPECT_EQ(frame.left() == area.left(), c.touching.testFlag(Qt::LeftEdge));
         EXPECT_EQ(frame.bottom() == area.bottom(), c.touching.testFlag(Qt::BottomEdge));
     }
+}
+
+// "Send later…" puts number and message in the outbox at the chosen time; the waiting list
+// shows it and removes it; the tray's tip counts it.
+TEST_F(MainStripTest, SendLaterQueuesAndTheWaitingListShowsAndRemoves)
+{
+    auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
+    EXPECT_EQ(window->sendButton()->contextMenuPolicy(), Qt::ActionsContextMenu);
+    EXPECT_TRUE(window->sendButton()->actions().contains(window->sendLaterAction()));
+    window->numberEdit()->setText(QStringLiteral("5551234"));
+    window->messageField()->setEditText(QStringLiteral("Later please"));
+    const QDateTime tomorrowAtEight(QDate::currentDate().addDays(1), QTime(8, 0));
+    bool asked = false;
+    whenModalOpens<app::SendLaterDialog>([&](app::SendLaterDialog& dialog) {
+        asked = true;
+        EXPECT_EQ(dialog.numberEdit()->text(), QStringLiteral("5551234"));
+        EXPECT_EQ(dialog.messageEdit()->toPlainText(), QStringLiteral("Later please"));
+        QTest::mouseClick(dialog.tomorrowButton(), Qt::LeftButton);
+        EXPECT_EQ(dialog.timeEdit()->dateTime(), tomorrowAtEight);
+        QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+    });
+    window->sendLaterAction()->trigger();
+    ASSERT_TRUE(asked);
+
+    records::OutboxFile file;
+    ASSERT_FALSE(file.refresh());
+    ASSERT_EQ(file.items().size(), 1u);
+    const records::OutboxItem item = file.items().begin()->second;
+    EXPECT_EQ(item.number, QStringLiteral("5551234"));
+    EXPECT_EQ(item.message, QStringLiteral("Later please"));
+    EXPECT_EQ(item.due, tomorrowAtEight);
+    EXPECT_TRUE(window->messageField()->currentText().isEmpty());
+    EXPECT_EQ(window->trayIcon()->toolTip(), QStringLiteral("Quorvalis! \u2014 1 waiting"));
+
+    window->waitingListAction()->trigger();
+    app::WaitingList* list = window->waitingList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    ASSERT_EQ(list->list()->topLevelItemCount(), 1);
+    QTreeWidgetItem* row = list->list()->topLevelItem(0);
+    EXPECT_EQ(row->text(1), QStringLiteral("5551234"));
+    EXPECT_EQ(row->text(2), QStringLiteral("Later please"));
+    EXPECT_TRUE(row->text(3).startsWith(QStringLiteral("due at "))) << row->text(3).toStdString();
+    EXPECT_FALSE(list->removeButton()->isEnabled());
+    list->list()->setCurrentItem(row);
+    EXPECT_TRUE(list->removeButton()->isEnabled());
+    QTest::mouseClick(list->removeButton(), Qt::LeftButton);
+    EXPECT_EQ(list->list()->topLevelItemCount(), 0);
+    EXPECT_EQ(window->trayIcon()->toolTip(), QStringLiteral("Quorvalis!"));
+    ASSERT_FALSE(file.refresh());
+    EXPECT_TRUE(file.items().empty());
+}
+
+// The outbox on a full disk: the error box says so, and the message stays in the strip.
+TEST_F(MainStripTest, SendLaterOnAFullDiskKeepsTheMessage)
+{
+    FullDisk disk;
+    if (!disk.active())
+        GTEST_SKIP() << "needs root to mount a full file system";
+    qputenv("XDG_DATA_HOME", QFileInfo(disk.emptyFile()).absolutePath().toLocal8Bit());
+    auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
+    window->numberEdit()->setText(QStringLiteral("5551234"));
+    window->messageField()->setEditText(QStringLiteral("Kept"));
+    whenModalOpens<app::SendLaterDialog>(
+        [](app::SendLaterDialog& dialog) { QTest::mouseClick(dialog.okButton(), Qt::LeftButton); });
+    window->sendLaterAction()->trigger();
+    EXPECT_EQ(recorder.messages, QStringList{QStringLiteral("Disk full.")});
+    EXPECT_EQ(window->messageField()->currentText(), QStringLiteral("Kept"));
+    EXPECT_EQ(window->trayIcon()->toolTip(), QStringLiteral("Quorvalis!"));
 }

@@ -8,6 +8,7 @@ Exit status: 0 passed, 1 failed, 77 skipped (a tool of the desktop is missing).
 """
 
 import argparse
+import json
 import os
 import re
 import signal
@@ -949,6 +950,56 @@ def one_copy_and_the_command_line(d):
     time.sleep(1)
     expect_equal(sends(d), sends_before, "sends at the portal after the link")
     d.screenshot("filled-by-an-sms-link")
+
+    # For later, from the terminal: into the waiting outbox, and the window sends it at its
+    # time, once, into its own history.
+    later = hide("Sent at its time")
+    at = time.strftime("%Y-%m-%dT%H:%M:%S", time.localtime(time.time() + 8))
+    sent_before = len([r for r in d.requests() if r.get("note") == "sent"])
+    queued = d.run_command(["send", "--at", at, "--to", "5557777", "--message", later], elsewhere)
+    expect_equal(queued.returncode, 0, "the exit status of send --at")
+    listed = json.loads(d.run_command(["queue", "--json"], elsewhere).stdout)
+    expect_equal([(i["id"], i["number"], i["state"]) for i in listed],
+                 [(queued.stdout.strip(), "5557777", "due")], "the waiting outbox")
+    wait_for("the waiting message to go at its time",
+             lambda: len(history_records(rec)) == 3, 60)
+    expect_equal([(r["phone"], r["content"], r["status"]) for r in history_records(rec)][-1],
+                 ("5557777", later, "ok"), "the record of the waiting message")
+    expect_equal(json.loads(d.run_command(["queue", "--json"], elsewhere).stdout), [],
+                 "the waiting outbox after its time")
+    time.sleep(2)
+    expect_equal(len([r for r in d.requests() if r.get("note") == "sent"]), sent_before + 1,
+                 "posts of the waiting message")
+
+    # Hidden in the tray, the outcome of a waiting message comes as a desktop notice (a
+    # stand-in notification service on the session's bus), whose "Show" shows the strip.
+    notices = os.path.join(d.root, "notices.jsonl")
+    invoke = os.path.join(d.root, "notices-invoke")
+    d._spawn("notification-standin",
+             ["/usr/bin/python3", os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                               "notification_standin.py"), notices, invoke],
+             env=d.env)
+    time.sleep(2)  # its name taken on the bus
+    d.click(*d.tray_icon(), repeat=2)
+    wait_for("the strip to hide", lambda: d.main_window() is None, 20)
+    at = time.strftime("%Y-%m-%dT%H:%M:%S", time.localtime(time.time() + 3))
+    queued = d.run_command(["send", "--at", at, "--to", "5558888", "--message", later], elsewhere)
+    expect_equal(queued.returncode, 0, "the exit status of the second send --at")
+
+    def told():
+        if not os.path.exists(notices):
+            return []
+        with open(notices, encoding="utf-8") as lines:
+            return [json.loads(line) for line in lines if line.strip()]
+    wait_for("a notice of the waiting message's outcome", lambda: told(), 60)
+    notice = told()[0]
+    expect_equal(notice["summary"], "Send OK!", "the notice's title")
+    expect("5558888" in notice["body"] and later not in notice["body"],
+           "the notice names the number, not the message")
+    expect("show" in notice["actions"], "the notice's Show action")
+    with open(invoke, "w", encoding="utf-8") as out:
+        out.write("%d show\n" % notice["id"])
+    wait_for("the strip to show from the notice", lambda: d.main_window() == strip, 20)
 
     d.tray_menu("Exit")
     expect_equal(d.wait_app_exit(), 0, "the exit status")

@@ -332,6 +332,15 @@ FileResult FileHandle::truncate(std::int64_t bytes) const
     return std::nullopt;
 }
 
+FileResult FileHandle::sync() const
+{
+    if (!isOpen())
+        return kNotOpen;
+    if (::fsync(static_cast<int>(m_handle)) != 0)
+        return lastError();
+    return std::nullopt;
+}
+
 FileResult FileHandle::lock() const
 {
     if (!isOpen())

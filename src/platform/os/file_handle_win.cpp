@@ -155,6 +155,15 @@ FileResult FileHandle::truncate(std::int64_t bytes) const
     return std::nullopt;
 }
 
+FileResult FileHandle::sync() const
+{
+    if (!isOpen())
+        return kNotOpen;
+    if (!FlushFileBuffers(handleOf(m_handle)))
+        return lastError();
+    return std::nullopt;
+}
+
 FileResult FileHandle::lock() const
 {
     if (!isOpen())

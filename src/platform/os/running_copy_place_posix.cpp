@@ -1,6 +1,7 @@
 // The running copy's place on POSIX systems.
 #include "platform/running_copy_place.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -54,6 +55,30 @@ QString placeFor(const QString& suffix)
 QString runningCopySocket()
 {
     return placeFor(QStringLiteral(".socket"));
+}
+
+QList<RunningCopyPlace> runningCopyPlaces()
+{
+    QList<RunningCopyPlace> places;
+    const QString folder = privateFolder();
+    if (folder.isEmpty())
+        return places;
+    const QStringList names = QDir(folder).entryList({QStringLiteral("quorvalis-*.socket")},
+                                                     QDir::System | QDir::Files, QDir::Name);
+    for (const QString& name : names) {
+        QString display = name.mid(10, name.size() - 10 - 7);
+        // The X display's colon was made a '_' for the file's name.
+        if (display.startsWith(QLatin1Char('_')))
+            display[0] = QLatin1Char(':');
+        places.append({folder + QLatin1Char('/') + name, display});
+    }
+    return places;
+}
+
+bool displayIsSet()
+{
+    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("DISPLAY");
 }
 
 QString runningCopyLockFile()

@@ -27,6 +27,17 @@ QString runningCopySocket()
     return placeName();
 }
 
+QList<RunningCopyPlace> runningCopyPlaces()
+{
+    // One pipe for the log-in session, whatever the display.
+    return {{placeName(), QString()}};
+}
+
+bool displayIsSet()
+{
+    return true;
+}
+
 QString runningCopyLockFile()
 {
     // The temporary folder is the user's own.

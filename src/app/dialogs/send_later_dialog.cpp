@@ -1,0 +1,91 @@
+#include "app/dialogs/send_later_dialog.h"
+
+#include "platform/ui/look.h"
+
+#include <QDateTimeEdit>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace app {
+
+using platform::named;
+
+SendLaterDialog::SendLaterDialog(const QString& number, const QString& message,
+                                 const QDateTime& when, const QDateTime& now, QWidget* owner)
+    : QDialog(owner), m_now(now.toLocalTime())
+{
+    setObjectName(QStringLiteral("sendLaterDialog"));
+    setWindowTitle(tr("Send later"));
+    setModal(true);
+
+    m_numberEdit = named(new QLineEdit(number, this), "sendLaterNumber");
+    m_numberEdit->setAccessibleName(tr("Phone number"));
+    m_messageEdit = named(new QPlainTextEdit(message, this), "sendLaterMessage");
+    m_messageEdit->setAccessibleName(tr("Message"));
+    m_messageEdit->setTabChangesFocus(true);
+    m_messageEdit->setFixedHeight(m_messageEdit->fontMetrics().lineSpacing() * 4 + 12);
+    m_timeEdit = named(new QDateTimeEdit(when.toLocalTime(), this), "sendLaterTime");
+    m_timeEdit->setAccessibleName(tr("Date and time"));
+    m_timeEdit->setCalendarPopup(true);
+    m_timeEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
+
+    m_inAnHour = named(new QPushButton(tr("In an hour"), this), "inAnHourButton");
+    m_inAnHour->setAutoDefault(false);
+    m_tomorrow = named(new QPushButton(tr("Tomorrow at 8:00"), this), "tomorrowButton");
+    m_tomorrow->setAutoDefault(false);
+    connect(m_inAnHour, &QPushButton::clicked, this,
+            [this] { m_timeEdit->setDateTime(m_now.addSecs(3600)); });
+    connect(m_tomorrow, &QPushButton::clicked, this,
+            [this] { m_timeEdit->setDateTime(QDateTime(m_now.date().addDays(1), QTime(8, 0))); });
+    auto* quick = new QHBoxLayout;
+    quick->addWidget(m_inAnHour);
+    quick->addWidget(m_tomorrow);
+    quick->addStretch();
+
+    auto* form = new QFormLayout;
+    form->addRow(tr("Number:"), m_numberEdit);
+    form->addRow(tr("Message:"), m_messageEdit);
+    form->addRow(tr("Send at:"), m_timeEdit);
+    form->addRow(QString(), quick);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    m_ok = named(buttons->button(QDialogButtonBox::Ok), "sendLaterOk");
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+
+    connect(m_numberEdit, &QLineEdit::textChanged, this, &SendLaterDialog::updateOk);
+    connect(m_messageEdit, &QPlainTextEdit::textChanged, this, &SendLaterDialog::updateOk);
+    updateOk();
+    m_timeEdit->setFocus();
+}
+
+QString SendLaterDialog::number() const
+{
+    return m_numberEdit->text().trimmed();
+}
+
+QString SendLaterDialog::message() const
+{
+    return m_messageEdit->toPlainText();
+}
+
+QDateTime SendLaterDialog::when() const
+{
+    return m_timeEdit->dateTime();
+}
+
+void SendLaterDialog::updateOk()
+{
+    m_ok->setEnabled(!number().isEmpty() && !message().isEmpty());
+}
+
+} // namespace app

@@ -1,0 +1,155 @@
+#include "app/dialogs/waiting_list.h"
+
+#include "app/dialogs/send_later_dialog.h"
+#include "app/outbox_sender.h"
+#include "platform/clock.h"
+#include "platform/ui/look.h"
+#include "platform/ui/message_box.h"
+#include "records/io_error.h"
+#include "records/outbox_rules.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLocale>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
+
+namespace app {
+namespace {
+
+using platform::named;
+using records::OutboxItem;
+
+QString shortTime(const QDateTime& time)
+{
+    return QLocale().toString(time.toLocalTime(), QLocale::ShortFormat);
+}
+
+void reportFailure(const platform::FileResult& result)
+{
+    if (result)
+        platform::showErrorReport(records::ioErrorText(records::ioErrorCode(*result)));
+}
+
+} // namespace
+
+WaitingList::WaitingList(OutboxSender& outbox, platform::Clock& clock, QWidget* owner)
+    : QDialog(owner), m_outbox(outbox), m_clock(clock)
+{
+    setObjectName(QStringLiteral("waitingList"));
+    setWindowTitle(tr("Waiting messages"));
+    resize(560, 260);
+
+    m_list = named(new QTreeWidget(this), "waitingItems");
+    m_list->setAccessibleName(tr("Waiting messages"));
+    m_list->setRootIsDecorated(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setHeaderLabels({tr("When"), tr("Number"), tr("Message"), tr("State")});
+    m_list->header()->setStretchLastSection(true);
+
+    m_sendNow = named(new QPushButton(tr("Send now"), this), "sendNowButton");
+    m_edit = named(new QPushButton(tr("Edit"), this), "editButton");
+    m_remove = named(new QPushButton(tr("Remove"), this), "removeButton");
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    buttons->addButton(m_sendNow, QDialogButtonBox::ActionRole);
+    buttons->addButton(m_edit, QDialogButtonBox::ActionRole);
+    buttons->addButton(m_remove, QDialogButtonBox::ActionRole);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_list);
+    layout->addWidget(buttons);
+
+    connect(m_sendNow, &QPushButton::clicked, this, &WaitingList::sendNow);
+    connect(m_edit, &QPushButton::clicked, this, &WaitingList::edit);
+    connect(m_remove, &QPushButton::clicked, this, &WaitingList::remove);
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this, &WaitingList::updateButtons);
+    connect(&m_outbox, &OutboxSender::changed, this, &WaitingList::fill);
+    fill();
+}
+
+QString WaitingList::stateText(const OutboxItem& item)
+{
+    switch (item.state) {
+    case OutboxItem::State::Due:
+        return tr("due at %1").arg(shortTime(item.due));
+    case OutboxItem::State::Waiting:
+        return tr("waiting for the portal since %1").arg(shortTime(item.since));
+    case OutboxItem::State::Held:
+        return tr("late");
+    case OutboxItem::State::Posted:
+        return tr("on its way");
+    case OutboxItem::State::Unsure:
+        return tr("unsure");
+    }
+    return {};
+}
+
+// In the order they go: by their time.
+void WaitingList::fill()
+{
+    const QString chosen = chosenId();
+    std::vector<const OutboxItem*> items;
+    for (const auto& [id, item] : m_outbox.items())
+        items.push_back(&item);
+    std::stable_sort(items.begin(), items.end(),
+                     [](const OutboxItem* a, const OutboxItem* b) { return a->due < b->due; });
+    m_list->clear();
+    for (const OutboxItem* item : items) {
+        auto* row =
+            new QTreeWidgetItem(m_list, {shortTime(item->due), item->number,
+                                         records::messageStart(item->message), stateText(*item)});
+        row->setData(0, Qt::UserRole, item->id);
+        row->setToolTip(2, item->message);
+        if (item->id == chosen)
+            m_list->setCurrentItem(row);
+    }
+    updateButtons();
+}
+
+QString WaitingList::chosenId() const
+{
+    const QTreeWidgetItem* row = m_list->currentItem();
+    return row && row->isSelected() ? row->data(0, Qt::UserRole).toString() : QString();
+}
+
+void WaitingList::updateButtons()
+{
+    const QString id = chosenId();
+    const auto found = m_outbox.items().find(id);
+    const bool movable =
+        found != m_outbox.items().end() && found->second.state != OutboxItem::State::Posted;
+    m_sendNow->setEnabled(movable);
+    m_edit->setEnabled(movable);
+    m_remove->setEnabled(found != m_outbox.items().end());
+}
+
+void WaitingList::sendNow()
+{
+    reportFailure(m_outbox.sendNow(chosenId()));
+}
+
+void WaitingList::edit()
+{
+    const QString id = chosenId();
+    const auto found = m_outbox.items().find(id);
+    if (found == m_outbox.items().end())
+        return;
+    const OutboxItem item = found->second;
+    SendLaterDialog dialog(item.number, item.message, item.due, m_clock.now(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    reportFailure(m_outbox.edit(id, dialog.number(), dialog.message(), dialog.when()));
+}
+
+void WaitingList::remove()
+{
+    reportFailure(m_outbox.remove(chosenId()));
+}
+
+} // namespace app

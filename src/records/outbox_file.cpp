@@ -1,0 +1,340 @@
+#include "records/outbox_file.h"
+
+#include "platform/private_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+
+#include <cstdio>
+#include <utility>
+
+namespace records {
+namespace {
+
+using platform::FileError;
+using platform::FileFault;
+using platform::FileHandle;
+using platform::FileResult;
+
+// Dropped and replaced lines the journal may carry before it is written anew.
+constexpr std::int64_t kSlack = 256;
+
+QString timeText(const QDateTime& time)
+{
+    return time.isValid() ? time.toUTC().toString(Qt::ISODateWithMs) : QString();
+}
+
+QDateTime timeOf(const QJsonValue& value)
+{
+    return QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
+}
+
+std::optional<OutboxItem::State> stateOf(const QString& name)
+{
+    using State = OutboxItem::State;
+    for (const State state :
+         {State::Due, State::Waiting, State::Held, State::Posted, State::Unsure})
+        if (stateName(state) == name)
+            return state;
+    return std::nullopt;
+}
+
+QByteArray putLine(const OutboxItem& item)
+{
+    const QJsonObject line{
+        {QStringLiteral("op"), QStringLiteral("put")},
+        {QStringLiteral("id"), item.id},
+        {QStringLiteral("number"), item.number},
+        {QStringLiteral("message"), item.message},
+        {QStringLiteral("due"), timeText(item.due)},
+        {QStringLiteral("state"), stateName(item.state)},
+        {QStringLiteral("since"), timeText(item.since)},
+        {QStringLiteral("next"), timeText(item.next)},
+        {QStringLiteral("tries"), item.tries},
+        {QStringLiteral("created"), timeText(item.created)},
+    };
+    return QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
+}
+
+QByteArray dropLine(const QString& id)
+{
+    const QJsonObject line{{QStringLiteral("op"), QStringLiteral("drop")},
+                           {QStringLiteral("id"), id}};
+    return QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
+}
+
+FileResult writeAll(const FileHandle& file, std::int64_t at, const QByteArray& bytes)
+{
+    std::int64_t written = 0;
+    while (written < bytes.size()) {
+        int done = 0;
+        const int count = static_cast<int>(bytes.size() - written);
+        if (const FileResult failed =
+                file.write(at + written, bytes.constData() + written, count, done))
+            return failed;
+        if (done <= 0)
+            return FileError{FileFault::NoSpace, 0};
+        written += done;
+    }
+    return std::nullopt;
+}
+
+// Holds the outbox's lock (a file of its own beside the journal, which is put anew at
+// times) while it lives.
+class OutboxLock {
+public:
+    explicit OutboxLock(const QString& journal)
+    {
+        const QString path = journal + QStringLiteral(".lock");
+        if (!platform::makePrivateFolders(QFileInfo(path).absolutePath())) {
+            m_result = FileError{FileFault::AccessDenied, 0};
+            return;
+        }
+        m_result =
+            m_file.open(QFile::encodeName(path).constData(), FileHandle::Missing::CreatePrivate);
+        if (!m_result)
+            m_result = m_file.lock();
+    }
+    ~OutboxLock() { m_file.unlock(); }
+    OutboxLock(const OutboxLock&) = delete;
+    OutboxLock& operator=(const OutboxLock&) = delete;
+    const FileResult& result() const { return m_result; }
+
+private:
+    FileHandle m_file;
+    FileResult m_result;
+};
+
+} // namespace
+
+QString stateName(OutboxItem::State state)
+{
+    switch (state) {
+    case OutboxItem::State::Due:
+        return QStringLiteral("due");
+    case OutboxItem::State::Waiting:
+        return QStringLiteral("waiting");
+    case OutboxItem::State::Held:
+        return QStringLiteral("held");
+    case OutboxItem::State::Posted:
+        return QStringLiteral("posted");
+    case OutboxItem::State::Unsure:
+        return QStringLiteral("unsure");
+    }
+    return {};
+}
+
+QString OutboxFile::defaultPath()
+{
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    return base + QStringLiteral("/Quorvalis/outbox.jsonl");
+}
+
+OutboxFile::OutboxFile(QString path) : m_path(std::move(path)) {}
+
+const OutboxItem* OutboxFile::find(const QString& id) const
+{
+    const auto found = m_items.find(id);
+    return found == m_items.end() ? nullptr : &found->second;
+}
+
+// The journal is held open between looks; one put anew (or gone) since is opened again
+// and read from its start.
+FileResult OutboxFile::openJournal(FileHandle::Missing missing)
+{
+    const QByteArray name = QFile::encodeName(m_path);
+    if (m_journal.isOpen() && m_journal.isNamedBy(name.constData()))
+        return std::nullopt;
+    m_journal.release();
+    m_items.clear();
+    m_offset = 0;
+    m_lines = 0;
+    if (missing == FileHandle::Missing::CreatePrivate &&
+        !platform::makePrivateFolders(QFileInfo(m_path).absolutePath()))
+        return FileError{FileFault::AccessDenied, 0};
+    return m_journal.open(name.constData(), missing);
+}
+
+FileResult OutboxFile::refresh()
+{
+    if (!QFileInfo::exists(m_path)) {
+        m_journal.release();
+        m_items.clear();
+        m_offset = 0;
+        m_lines = 0;
+        return std::nullopt;
+    }
+    if (const FileResult failed = openJournal(FileHandle::Missing::Fail))
+        return failed;
+    return readOn();
+}
+
+// Reads the whole lines after the offset. A last line without its line end is left for the
+// next look: it is either still being written, or was cut short and is never whole.
+FileResult OutboxFile::readOn()
+{
+    std::int64_t size = 0;
+    if (const FileResult failed = m_journal.size(size))
+        return failed;
+    if (size < m_offset) {
+        m_items.clear();
+        m_offset = 0;
+        m_lines = 0;
+    }
+    QByteArray bytes(static_cast<qsizetype>(size - m_offset), Qt::Uninitialized);
+    std::int64_t got = 0;
+    while (got < bytes.size()) {
+        int done = 0;
+        if (const FileResult failed = m_journal.read(m_offset + got, bytes.data() + got,
+                                                     static_cast<int>(bytes.size() - got), done))
+            return failed;
+        if (done <= 0)
+            break;
+        got += done;
+    }
+    bytes.truncate(static_cast<qsizetype>(got));
+    qsizetype start = 0;
+    for (qsizetype end = bytes.indexOf('\n'); end >= 0; end = bytes.indexOf('\n', start)) {
+        apply(bytes.mid(start, end - start));
+        start = end + 1;
+    }
+    m_offset += start;
+    return std::nullopt;
+}
+
+void OutboxFile::apply(const QByteArray& line)
+{
+    ++m_lines;
+    const QJsonObject object = QJsonDocument::fromJson(line).object();
+    const QString id = object.value(QStringLiteral("id")).toString();
+    if (id.isEmpty())
+        return;
+    const QString op = object.value(QStringLiteral("op")).toString();
+    if (op == QLatin1String("drop")) {
+        m_items.erase(id);
+        return;
+    }
+    const auto state = stateOf(object.value(QStringLiteral("state")).toString());
+    if (op != QLatin1String("put") || !state)
+        return;
+    OutboxItem item;
+    item.id = id;
+    item.number = object.value(QStringLiteral("number")).toString();
+    item.message = object.value(QStringLiteral("message")).toString();
+    item.due = timeOf(object.value(QStringLiteral("due")));
+    item.state = *state;
+    item.since = timeOf(object.value(QStringLiteral("since")));
+    item.next = timeOf(object.value(QStringLiteral("next")));
+    item.tries = object.value(QStringLiteral("tries")).toInt();
+    item.created = timeOf(object.value(QStringLiteral("created")));
+    m_items[id] = item;
+}
+
+// Under the lock: the other writers' lines first, then this one, on a line of its own, to
+// the disk. A write that fails is cut back off, so the journal ends as it was.
+FileResult OutboxFile::append(const std::function<QByteArray()>& makeLine)
+{
+    const OutboxLock lock(m_path);
+    if (lock.result())
+        return lock.result();
+    if (const FileResult failed = openJournal(FileHandle::Missing::CreatePrivate))
+        return failed;
+    if (const FileResult failed = readOn())
+        return failed;
+    std::int64_t size = 0;
+    if (const FileResult failed = m_journal.size(size))
+        return failed;
+    const QByteArray line = makeLine();
+    // A line cut short at the end (a crash while writing) is closed, and so never read.
+    const bool torn = size > m_offset;
+    const QByteArray bytes = torn ? '\n' + line : line;
+    FileResult result = writeAll(m_journal, size, bytes);
+    if (!result)
+        result = m_journal.sync();
+    if (result) {
+        (void)m_journal.truncate(size);
+        return result;
+    }
+    m_offset = size + bytes.size();
+    m_lines += torn ? 1 : 0;
+    apply(line.chopped(1));
+    if (m_lines > 2 * static_cast<std::int64_t>(m_items.size()) + kSlack)
+        (void)compact();
+    return std::nullopt;
+}
+
+// The live items written anew beside the journal, to the disk, then put in its place in
+// one rename: a crash leaves either the old journal or the new one, whole. Called with the
+// lock held.
+FileResult OutboxFile::compact()
+{
+    const QString fresh = m_path + QStringLiteral(".new");
+    QFile::remove(fresh);
+    FileHandle file;
+    if (const FileResult failed =
+            file.open(QFile::encodeName(fresh).constData(), FileHandle::Missing::CreatePrivate))
+        return failed;
+    QByteArray bytes;
+    for (const auto& [id, item] : m_items)
+        bytes += putLine(item);
+    FileResult result = writeAll(file, 0, bytes);
+    if (!result)
+        result = file.sync();
+    if (!result)
+        result = file.close();
+    if (!result && std::rename(QFile::encodeName(fresh).constData(),
+                               QFile::encodeName(m_path).constData()) != 0)
+        result = FileError{FileFault::Other, 0};
+    if (result) {
+        file.release();
+        QFile::remove(fresh);
+        return result;
+    }
+    // The new journal is the one held from now on.
+    m_journal.release();
+    std::map<QString, OutboxItem> items = std::move(m_items);
+    const bool opened = !openJournal(FileHandle::Missing::Fail);
+    m_items = std::move(items);
+    if (opened) {
+        m_offset = bytes.size();
+        m_lines = static_cast<std::int64_t>(m_items.size());
+    }
+    return std::nullopt;
+}
+
+QString OutboxFile::freshId() const
+{
+    for (;;) {
+        const QString id = QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16,
+                                                    QLatin1Char('0'));
+        if (!m_items.contains(id))
+            return id;
+    }
+}
+
+FileResult OutboxFile::put(OutboxItem& item)
+{
+    const bool fresh = item.id.isEmpty();
+    // A fresh id is picked among the items every writer has written so far.
+    const FileResult result = append([&] {
+        if (fresh)
+            item.id = freshId();
+        return putLine(item);
+    });
+    if (result && fresh)
+        item.id.clear();
+    return result;
+}
+
+FileResult OutboxFile::drop(const QString& id)
+{
+    return append([&] { return dropLine(id); });
+}
+
+} // namespace records

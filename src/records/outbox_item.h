@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace records {
+
+// One message in the waiting outbox: where it goes, what it says, when it is due, and how
+// far it has come.
+struct OutboxItem {
+    enum class State {
+        Due,     // goes at `due`
+        Waiting, // could not reach the portal; tried again at `next`
+        Held,    // too late at the program's start, or the portal stayed away too long:
+                 // waits for the user (send now, or remove)
+        Posted,  // handed to the portal; its outcome not yet read
+        Unsure,  // no reply and the portal's outbox could not be read: never sent again by
+                 // the program, waits for the user
+    };
+    QString id;
+    QString number;
+    QString message;
+    QDateTime due;
+    State state = State::Due;
+    // Waiting: since when; Held, Posted, Unsure: when it became so.
+    QDateTime since;
+    // The next try of a waiting message.
+    QDateTime next;
+    // Tries that did not reach the portal, in a row.
+    int tries = 0;
+    QDateTime created;
+
+    bool operator==(const OutboxItem&) const = default;
+};
+
+// The state's name in the outbox file and in `queue --json`.
+QString stateName(OutboxItem::State state);
+
+} // namespace records

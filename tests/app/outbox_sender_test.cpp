@@ -1,0 +1,320 @@
+// The waiting outbox at work on scripted portal pages and a clock the test moves: a message
+// goes once at its time; one that cannot reach the portal waits and is tried again; an
+// unsure one is never sent again; one posted before a crash is settled, not posted again.
+
+#include "portal/connection_fakes.h"
+#include "support/test_clock.h"
+
+#include "app/outbox_sender.h"
+#include "records/outbox_file.h"
+
+#include <QCoreApplication>
+#include <QLockFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+using namespace portal;
+using namespace portal::testing;
+using app::OutboxNotice;
+using app::OutboxSender;
+using records::OutboxItem;
+using State = OutboxItem::State;
+
+const QString kNumber = QStringLiteral("5551234");
+const QString kMessage = QStringLiteral("Backup done");
+const QDateTime kEight(QDate(2026, 12, 18), QTime(8, 0), Qt::UTC);
+const QString kXsms = QStringLiteral("https://www3.portal.test/sms/xsms.asp");
+const QString kPost = QStringLiteral("post-once https://www3.portal.test/sms/xsms.asp "
+                                     "smsSig=0&smsToNumbers=5551234&smsMessage=Backup%20done");
+const QString kOutboxLoad = QStringLiteral("load https://www3.portal.test/sms/outbox.asp");
+const QString kLoginPost =
+    QStringLiteral("post https://www.portal.test/session.asp username=me%40x.test&password=secret");
+
+PageLoad unreachable()
+{
+    PageLoad load;
+    load.error = PageLoad::Error::Network;
+    load.errorText = QStringLiteral("net::ERR_CONNECTION_REFUSED");
+    return load;
+}
+
+// An outbox of its own, a connection on scripted pages, a clock at 7:00.
+struct Rig {
+    explicit Rig(OutboxSender::Limits limits = {})
+        : file(dir.path() + QStringLiteral("/outbox.jsonl")),
+          sender(file, clock, connection, limits)
+    {
+        connection.setRequestTimeout(std::chrono::hours(1));
+        QObject::connect(&sender, &OutboxSender::noticed,
+                         [this](const OutboxNotice& notice) { notices << notice.kind; });
+    }
+
+    // Queued through another writer (the command line) before the sender starts.
+    QString queueBefore(const QDateTime& due, State state = State::Due)
+    {
+        records::OutboxFile other(file.path());
+        OutboxItem item;
+        item.number = kNumber;
+        item.message = kMessage;
+        item.due = due;
+        item.state = state;
+        item.since = due;
+        EXPECT_FALSE(other.put(item));
+        return item.id;
+    }
+    void logInExpress()
+    {
+        connection.start({QStringLiteral("me@x.test"), QStringLiteral("secret")});
+        browser.complete(QStringLiteral("go ahead"), kXsms);
+    }
+    void replySent() { browser.complete(QStringLiteral("Message sent to +5551234"), kXsms); }
+    int posts() const { return static_cast<int>(log.count(kPost)); }
+    const OutboxItem* only() const
+    {
+        return file.items().size() == 1 ? &file.items().begin()->second : nullptr;
+    }
+
+    QTemporaryDir dir;
+    CallLog log;
+    ScriptedBrowser browser{log};
+    RecordingHistory history{log};
+    Connection connection{browser, history, QStringLiteral("portal.test")};
+    TestClock clock{kEight.addSecs(-3600)};
+    records::OutboxFile file;
+    OutboxSender sender;
+    QList<OutboxNotice::Kind> notices;
+};
+
+TEST(OutboxSender, GoesOnceAtItsTimeAndIsRecordedOnce)
+{
+    Rig rig;
+    rig.logInExpress();
+    rig.sender.start();
+    QString id;
+    ASSERT_FALSE(rig.sender.queue(kNumber, kMessage, kEight, &id));
+    // One alarm, at its time; nothing before it.
+    EXPECT_EQ(rig.clock.alarm(), kEight);
+    rig.clock.advanceTo(kEight.addSecs(-1));
+    EXPECT_EQ(rig.posts(), 0);
+    rig.clock.advanceTo(kEight);
+    EXPECT_EQ(rig.posts(), 1);
+    EXPECT_EQ(rig.only()->state, State::Posted);
+    rig.replySent();
+    EXPECT_TRUE(rig.file.items().empty());
+    EXPECT_EQ(rig.log.count(QStringLiteral("history 5551234|Backup done|ok")), 1);
+    EXPECT_EQ(rig.notices, QList{OutboxNotice::Kind::Sent});
+    EXPECT_FALSE(rig.clock.alarm().isValid());
+    rig.clock.advanceBy(86400);
+    EXPECT_EQ(rig.posts(), 1);
+}
+
+// The portal away at the message's time: it waits, a new log-in is tried after 1, 2, 5
+// minutes, and the message goes once a log-in gets through.
+TEST(OutboxSender, PortalAwayWaitsWithGrowingPausesThenGoesOnce)
+{
+    Rig rig;
+    rig.connection.start({QStringLiteral("me@x.test"), QStringLiteral("secret")});
+    rig.browser.fail(unreachable());
+    rig.sender.start();
+    ASSERT_FALSE(rig.sender.queue(kNumber, kMessage, kEight));
+    rig.clock.advanceTo(kEight);
+    ASSERT_TRUE(rig.only());
+    EXPECT_EQ(rig.only()->state, State::Waiting);
+    EXPECT_EQ(rig.only()->since, kEight);
+    for (const int pause : {1, 2, 5}) {
+        SCOPED_TRACE(pause);
+        EXPECT_EQ(rig.clock.alarm(), rig.clock.now().addSecs(pause * 60));
+        const qsizetype logins = rig.log.count(kLoginPost);
+        rig.browser.fail(unreachable()); // the log-in tried at the last alarm
+        rig.clock.advanceBy(pause * 60 - 1);
+        EXPECT_EQ(rig.log.count(kLoginPost), logins);
+        rig.clock.advanceBy(1);
+        EXPECT_EQ(rig.log.count(kLoginPost), logins + 1);
+    }
+    EXPECT_EQ(rig.only()->tries, 4);
+    // The portal is back: the log-in of this try gets through, the message goes.
+    rig.browser.complete(QStringLiteral("go ahead"), kXsms);
+    EXPECT_EQ(rig.posts(), 1);
+    rig.replySent();
+    EXPECT_TRUE(rig.file.items().empty());
+    EXPECT_EQ(rig.posts(), 1);
+}
+
+TEST(OutboxSender, NetworkBackSendsAWaitingMessageAtOnce)
+{
+    Rig rig;
+    rig.logInExpress();
+    rig.sender.start();
+    rig.queueBefore(kEight.addSecs(-600), State::Waiting);
+    rig.sender.reload();
+    // Its next try is not set: the next look is now; make it later to see "at once".
+    OutboxItem item = *rig.only();
+    item.next = kEight.addSecs(3000);
+    ASSERT_FALSE(rig.file.put(item));
+    rig.sender.reload();
+    rig.connection.openMailbox(MailboxKind::Inbox); // busy elsewhere meanwhile
+    rig.browser.complete(QStringLiteral("inbox"));
+    rig.browser.complete(QStringLiteral("message the world"), kXsms);
+    EXPECT_EQ(rig.posts(), 0);
+    rig.sender.portalMayBeBack();
+    EXPECT_EQ(rig.posts(), 1);
+}
+
+// The reply lost: the portal's outbox decides. Unsure is never sent again; not there waits
+// and goes again; a refusal is the end.
+TEST(OutboxSender, OutcomesOfASendDecideWhatBecomesOfTheMessage)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Rig&)> answer;
+        std::optional<State> after; // nothing: gone from the outbox
+        int postsADayLater;
+    };
+    const std::vector<Case> cases = {
+        {"unsure",
+         [](Rig& r) {
+             r.browser.fail(unreachable());
+             r.browser.fail(unreachable()); // the outbox cannot be read either
+             r.browser.complete(QStringLiteral("message the world"), kXsms);
+         },
+         State::Unsure, 1},
+        {"not in the outbox",
+         [](Rig& r) {
+             r.browser.fail(unreachable());
+             r.browser.complete(QStringLiteral("head\nnothing here"));
+             r.browser.complete(QStringLiteral("message the world"), kXsms);
+         },
+         State::Waiting, 2},
+        {"refused",
+         [](Rig& r) {
+             r.browser.complete(QStringLiteral("No such number"), kXsms,
+                                QStringLiteral("No such number"));
+         },
+         std::nullopt, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        rig.logInExpress();
+        rig.sender.start();
+        ASSERT_FALSE(rig.sender.queue(kNumber, kMessage, kEight));
+        rig.clock.advanceTo(kEight);
+        ASSERT_EQ(rig.posts(), 1);
+        c.answer(rig);
+        QCoreApplication::processEvents(); // a refusal is final after the step
+        if (c.after) {
+            ASSERT_TRUE(rig.only());
+            EXPECT_EQ(rig.only()->state, *c.after);
+        } else {
+            EXPECT_TRUE(rig.file.items().empty());
+        }
+        // A day on, with the portal answering: only the one that did not go goes again.
+        for (int minute = 0; minute < 24 * 60; minute += 30) {
+            rig.clock.advanceBy(30 * 60);
+            if (rig.posts() == 2 && rig.connection.busy())
+                rig.replySent();
+        }
+        EXPECT_EQ(rig.posts(), c.postsADayLater);
+    }
+}
+
+// Killed after the post: the next start reads the portal's outbox and never posts again.
+TEST(OutboxSender, PostedBeforeACrashIsSettledAgainstThePortalsOutbox)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ScriptedBrowser&)> outbox;
+        std::optional<State> after;
+        const char* record;
+    };
+    const std::vector<Case> cases = {
+        {"found", [](ScriptedBrowser& b) { b.complete(QStringLiteral("5551234 Backup done")); },
+         std::nullopt, "ok"},
+        {"not found", [](ScriptedBrowser& b) { b.complete(QStringLiteral("5550000 other")); },
+         State::Waiting, "failed"},
+        {"unreadable", [](ScriptedBrowser& b) { b.fail(unreachable()); }, State::Unsure, "unsure"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        rig.queueBefore(kEight.addSecs(-300), State::Posted);
+        rig.sender.start();
+        rig.logInExpress();
+        EXPECT_EQ(rig.log.count(kOutboxLoad), 1);
+        c.outbox(rig.browser);
+        rig.browser.complete(QStringLiteral("message the world"), kXsms);
+        EXPECT_EQ(rig.posts(), 0);
+        EXPECT_EQ(
+            rig.log.count(QStringLiteral("history 5551234|Backup done|") + QLatin1String(c.record)),
+            1);
+        if (c.after) {
+            ASSERT_TRUE(rig.only());
+            EXPECT_EQ(rig.only()->state, *c.after);
+        } else {
+            EXPECT_TRUE(rig.file.items().empty());
+        }
+    }
+}
+
+TEST(OutboxSender, AtStartTooLateIsHeldAndTheUserDecides)
+{
+    Rig rig({std::chrono::minutes(60), std::chrono::hours(24)});
+    const QDateTime now = rig.clock.now();
+    const QString late = rig.queueBefore(now.addSecs(-61 * 60));
+    const QString inTime = rig.queueBefore(now.addSecs(-59 * 60));
+    // As at the program's start: the log-in is on its way.
+    rig.connection.start({QStringLiteral("me@x.test"), QStringLiteral("secret")});
+    rig.sender.start();
+    EXPECT_EQ(rig.file.find(late)->state, State::Held);
+    EXPECT_EQ(rig.file.find(inTime)->state, State::Due);
+    EXPECT_EQ(rig.notices, QList{OutboxNotice::Kind::Held});
+    rig.browser.complete(QStringLiteral("go ahead"), kXsms);
+    EXPECT_EQ(rig.posts(), 1);
+    rig.replySent();
+    EXPECT_EQ(rig.file.items().size(), 1u);
+    // Send now: the user's word.
+    ASSERT_FALSE(rig.sender.sendNow(late));
+    EXPECT_EQ(rig.posts(), 2);
+}
+
+TEST(OutboxSender, PortalAwayLongerThanRetryForIsHeld)
+{
+    Rig rig({std::chrono::minutes(60), std::chrono::hours(2)});
+    rig.connection.start({QStringLiteral("me@x.test"), QStringLiteral("secret")});
+    rig.browser.fail(unreachable());
+    rig.sender.start();
+    ASSERT_FALSE(rig.sender.queue(kNumber, kMessage, kEight));
+    rig.clock.advanceTo(kEight);
+    while (rig.only()->state == State::Waiting && rig.clock.now() < kEight.addDays(1)) {
+        rig.clock.advanceTo(rig.clock.alarm());
+        rig.browser.fail(unreachable());
+    }
+    EXPECT_EQ(rig.only()->state, State::Held);
+    EXPECT_GE(rig.clock.now(), kEight.addSecs(2 * 3600));
+    EXPECT_LT(rig.clock.now(), kEight.addSecs(3 * 3600));
+    EXPECT_FALSE(rig.clock.alarm().isValid());
+    EXPECT_EQ(rig.notices, QList{OutboxNotice::Kind::Held});
+}
+
+// Another copy sends (it holds the sender lock): this one writes and lists, never sends.
+TEST(OutboxSender, OnlyTheCopyHoldingTheSenderLockSends)
+{
+    Rig rig;
+    QLockFile other(rig.file.path() + QStringLiteral(".sender"));
+    ASSERT_TRUE(other.tryLock(0));
+    rig.logInExpress();
+    rig.sender.start();
+    EXPECT_FALSE(rig.sender.sends());
+    ASSERT_FALSE(rig.sender.queue(kNumber, kMessage, kEight));
+    rig.clock.advanceTo(kEight.addSecs(60));
+    EXPECT_EQ(rig.posts(), 0);
+    EXPECT_EQ(rig.sender.count(), 1);
+}
+
+} // namespace

@@ -1,0 +1,148 @@
+// `send --at` and `queue` as a script runs them: what goes into the waiting outbox, what
+// comes out of it, and the exit codes of every mistake.
+
+#include "cli_process.h"
+
+#include "records/outbox_file.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+using cli_test::runProgram;
+using records::OutboxItem;
+
+class CliQueueTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        QFile::remove(records::OutboxFile::defaultPath());
+    }
+    cli_test::ProgramRun run(const QStringList& arguments)
+    {
+        return runProgram(m_dir.path(), arguments);
+    }
+    QJsonArray listed()
+    {
+        const auto listing =
+            run({QStringLiteral("queue"), QStringLiteral("list"), QStringLiteral("--json")});
+        EXPECT_EQ(listing.code, 0) << listing.err.toStdString();
+        return QJsonDocument::fromJson(listing.out.toUtf8()).array();
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(CliQueueTest, SendAtQueuesEachNumberAndQueueListsRemovesAndSendsNow)
+{
+    const auto queued =
+        run({QStringLiteral("send"), QStringLiteral("--at"),
+             QStringLiteral("2030-12-24T18:00+01:00"), QStringLiteral("--to"),
+             QStringLiteral("555 1234"), QStringLiteral("--to"), QStringLiteral("+4915550000"),
+             QStringLiteral("--message"), QStringLiteral("Merry\nChristmas")});
+    ASSERT_EQ(queued.code, 0) << queued.err.toStdString();
+    const QStringList ids = queued.out.trimmed().split(QLatin1Char('\n'));
+    ASSERT_EQ(ids.size(), 2);
+
+    const QJsonArray items = listed();
+    ASSERT_EQ(items.size(), 2);
+    QStringList numbers;
+    for (const QJsonValue& value : items) {
+        const QJsonObject item = value.toObject();
+        EXPECT_TRUE(ids.contains(item.value(QStringLiteral("id")).toString()));
+        numbers << item.value(QStringLiteral("number")).toString();
+        EXPECT_EQ(item.value(QStringLiteral("message")).toString(),
+                  QStringLiteral("Merry\nChristmas"));
+        EXPECT_EQ(item.value(QStringLiteral("state")).toString(), QStringLiteral("due"));
+        EXPECT_EQ(QDateTime::fromString(item.value(QStringLiteral("due")).toString(), Qt::ISODate)
+                      .toUTC(),
+                  QDateTime(QDate(2030, 12, 24), QTime(17, 0), Qt::UTC));
+    }
+    numbers.sort();
+    EXPECT_EQ(numbers, (QStringList{QStringLiteral("+4915550000"), QStringLiteral("5551234")}));
+
+    // The table: one line a message, the message on one line.
+    const auto table = run({QStringLiteral("queue")});
+    EXPECT_EQ(table.code, 0);
+    EXPECT_EQ(table.out.count(QLatin1Char('\n')), 3) << table.out.toStdString();
+    EXPECT_TRUE(table.out.contains(QStringLiteral("Merry\u21B5Christmas")));
+
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(records::OutboxFile::defaultPath()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    const auto sooner = run({QStringLiteral("queue"), QStringLiteral("send-now"), ids.at(0)});
+    EXPECT_EQ(sooner.code, 0) << sooner.err.toStdString();
+    const auto removed = run({QStringLiteral("queue"), QStringLiteral("remove"), ids.at(1)});
+    EXPECT_EQ(removed.code, 0) << removed.err.toStdString();
+    const QJsonArray left = listed();
+    ASSERT_EQ(left.size(), 1);
+    const QJsonObject now = left.at(0).toObject();
+    EXPECT_EQ(now.value(QStringLiteral("id")).toString(), ids.at(0));
+    EXPECT_LT(
+        std::abs(QDateTime::fromString(now.value(QStringLiteral("due")).toString(), Qt::ISODate)
+                     .secsTo(QDateTime::currentDateTime())),
+        120);
+}
+
+TEST_F(CliQueueTest, MistakesAreRefusedAndNothingIsQueued)
+{
+    struct Case {
+        QStringList arguments;
+        int code;
+        const char* says;
+    };
+    const QString send = QStringLiteral("send");
+    const QString at = QStringLiteral("--at");
+    const QStringList message{QStringLiteral("--to"), QStringLiteral("5551234"),
+                              QStringLiteral("--message"), QStringLiteral("hi")};
+    const std::vector<Case> cases = {
+        {QStringList{send, at, QStringLiteral("25:00")} + message, 2, "--at takes"},
+        {QStringList{send, at, QStringLiteral("2030-12-24")} + message, 2, "--at takes"},
+        {QStringList{send, at, QStringLiteral("10:00"), QStringLiteral("--user"),
+                     QStringLiteral("a@b.test")} +
+             message,
+         2, "window's account"},
+        {{send, at, QStringLiteral("10:00"), QStringLiteral("--to"), QStringLiteral("5551234"),
+          QStringLiteral("--message"), QStringLiteral("\u20ac\u4e2d")},
+         2,
+         "cannot"},
+        {{QStringLiteral("queue"), QStringLiteral("bogus")}, 2, "unknown action 'bogus'"},
+        {{QStringLiteral("queue"), QStringLiteral("remove")}, 2, "remove takes one ID"},
+        {{QStringLiteral("queue"), QStringLiteral("remove"), QStringLiteral("nope")},
+         2,
+         "no waiting message 'nope'"},
+        {{QStringLiteral("queue"), QStringLiteral("send-now"), QStringLiteral("nope")},
+         2,
+         "no waiting message 'nope'"},
+        {{QStringLiteral("queue"), QStringLiteral("list"), QStringLiteral("extra")},
+         2,
+         "list takes no argument"},
+        {{QStringLiteral("queue"), QStringLiteral("--json"), QStringLiteral("remove"),
+          QStringLiteral("x")},
+         2,
+         "--json goes with list"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const auto result = run(c.arguments);
+        EXPECT_EQ(result.code, c.code);
+        EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.says))) << result.err.toStdString();
+    }
+    EXPECT_TRUE(listed().isEmpty());
+    const auto empty = run({QStringLiteral("queue")});
+    EXPECT_EQ(empty.code, 0);
+    EXPECT_TRUE(empty.err.contains(QStringLiteral("no message is waiting")));
+}
+
+} // namespace

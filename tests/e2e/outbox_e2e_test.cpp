@@ -1,0 +1,122 @@
+// The waiting outbox with the real page against the simulator, on a clock the test moves:
+// a message goes once at its time and is recorded once; one that met the portal away goes
+// once the portal is back, posted once; one posted before a crash is settled against the
+// portal's outbox at the next start, never posted again.
+
+#include "support/sim_connection_fixture.h"
+#include "support/test_clock.h"
+
+#include "app/outbox_sender.h"
+#include "records/outbox_file.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace portal;
+using namespace portal::testing;
+using records::OutboxItem;
+
+const QString kNumber = QStringLiteral("5551234");
+
+class OutboxE2eTest : public SimConnectionTest {
+protected:
+    void SetUp() override
+    {
+        SimConnectionTest::SetUp();
+        ASSERT_TRUE(m_outboxDir.isValid());
+    }
+    QString outboxPath() const { return m_outboxDir.path() + QStringLiteral("/outbox.jsonl"); }
+    // The posts of this message the portal received.
+    static qsizetype postsOf(const QString& message)
+    {
+        qsizetype posts = 0;
+        for (const SimRequest& request : sim().requests())
+            posts += request.method == QLatin1String("POST") &&
+                             request.field("smsMessage") == message.toLatin1()
+                         ? 1
+                         : 0;
+        return posts;
+    }
+
+    TestClock clock{QDateTime::currentDateTimeUtc()};
+
+private:
+    QTemporaryDir m_outboxDir;
+};
+
+TEST_F(OutboxE2eTest, GoesOnceAtItsTimeRecordedOnce)
+{
+    records::OutboxFile file(outboxPath());
+    app::OutboxSender sender(file, clock, connection, {});
+    logIn(Credentials{kExpressEmail, kExpressPassword});
+    ASSERT_TRUE(waitForLog(kConnected));
+    sender.start();
+    const QDateTime due = clock.now().addSecs(3600);
+    ASSERT_FALSE(sender.queue(kNumber, QStringLiteral("at eight"), due));
+    clock.advanceTo(due.addSecs(-1));
+    EXPECT_EQ(postsOf(QStringLiteral("at eight")), 0);
+    clock.advanceTo(due);
+    ASSERT_TRUE(waitForLog(QStringLiteral("history 5551234|at eight|ok")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return connection.readyForSend(); }, 30000));
+    clock.advanceBy(86400);
+    QTest::qWait(300);
+    EXPECT_EQ(postsOf(QStringLiteral("at eight")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("history 5551234|at eight|ok")), 1);
+    EXPECT_EQ(sender.count(), 0);
+}
+
+TEST_F(OutboxE2eTest, PortalAwayThenBackGoesOncePostedOnce)
+{
+    records::OutboxFile file(outboxPath());
+    app::OutboxSender sender(file, clock, connection, {});
+    // Away for a while: the log-in at the message's time meets nobody.
+    ASSERT_TRUE(sim().setFault(QStringLiteral("gone=4000")));
+    connection.provideCredentials(Credentials{kExpressEmail, kExpressPassword});
+    sender.start();
+    ASSERT_FALSE(sender.queue(kNumber, QStringLiteral("when back"), clock.now()));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !file.items().empty() &&
+                   file.items().begin()->second.state == OutboxItem::State::Waiting &&
+                   !connection.busy();
+        },
+        30000));
+    EXPECT_EQ(file.items().begin()->second.tries, 1);
+    // Back: the next try (a minute on the test's clock) logs in and sends.
+    QTest::qWait(4500);
+    clock.advanceBy(60);
+    ASSERT_TRUE(waitForLog(QStringLiteral("history 5551234|when back|ok")));
+    EXPECT_EQ(postsOf(QStringLiteral("when back")), 1);
+    EXPECT_EQ(sender.count(), 0);
+}
+
+TEST_F(OutboxE2eTest, PostedBeforeACrashIsSettledNotPostedAgain)
+{
+    // It went, and then the program was killed before the reply was read.
+    logIn(Credentials{kExpressEmail, kExpressPassword});
+    ASSERT_TRUE(waitForLog(kConnected));
+    connection.send(kNumber, QStringLiteral("before the crash"));
+    ASSERT_TRUE(waitForLog(QStringLiteral("history 5551234|before the crash|ok")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return connection.readyForSend(); }, 30000));
+    {
+        records::OutboxFile writer(outboxPath());
+        OutboxItem item;
+        item.number = kNumber;
+        item.message = QStringLiteral("before the crash");
+        item.due = clock.now().addSecs(-60);
+        item.state = OutboxItem::State::Posted;
+        item.since = item.due;
+        ASSERT_FALSE(writer.put(item));
+    }
+    records::OutboxFile file(outboxPath());
+    app::OutboxSender sender(file, clock, connection, {});
+    sender.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sender.count() == 0; }, 60000));
+    EXPECT_EQ(postsOf(QStringLiteral("before the crash")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("history 5551234|before the crash|ok")), 2);
+}
+
+} // namespace
