@@ -23,6 +23,8 @@ inline constexpr int kMaxRequestTimeout = 3600;
 inline constexpr SettingsKey kIdleRelease{"IdleRelease", "60"};
 // The longest quiet period before the page is released, in seconds (a day).
 inline constexpr int kMaxIdleRelease = 86400;
+// Where a remembered password is kept: "auto", "keyring" or "file".
+inline constexpr SettingsKey kPasswordStore{"PasswordStore", "auto"};
 
 // Full path of the settings file (honours XDG_CONFIG_HOME, so tests can move it).
 QString settingsFilePath();

@@ -47,6 +47,7 @@ private:
     void setFocusOrder();
     void describeControls();
     void offerRememberedLogIn();
+    void tellWhereThePasswordIsKept(bool inKeyring);
     void confirm();
     void warnIfCredentialsMissing();
     void showLinkCursor();
