@@ -26,6 +26,12 @@ inline constexpr int kMaxIdleRelease = 86400;
 // Where a remembered password is kept: "auto", "keyring" or "file".
 inline constexpr SettingsKey kPasswordStore{"PasswordStore", "auto"};
 
+// How often the inbox is looked at for new messages, in minutes; 0 looks never.
+inline constexpr SettingsKey kInboxWatch{"InboxWatch", "0"};
+inline constexpr int kMaxInboxWatch = 1440;
+// What "Watch the inbox" in the popup menu sets.
+inline constexpr int kInboxWatchMenuMinutes = 10;
+
 // Full path of the settings file (honours XDG_CONFIG_HOME, so tests can move it).
 QString settingsFilePath();
 
@@ -58,6 +64,12 @@ std::optional<int> parseRequestTimeout(const QString& text);
 // seconds: a whole number from 0 (never released) to kMaxIdleRelease. Any other value
 // gives the default instead, with *invalid set.
 int idleReleaseSeconds(bool* invalid = nullptr);
+
+// InboxWatch: a whole number from 0 (off) to kMaxInboxWatch. Any other value gives 0,
+// with *invalid set.
+int inboxWatchMinutes(bool* invalid = nullptr);
+// Writes InboxWatch; false when the settings could not be written.
+bool storeInboxWatchMinutes(int minutes);
 
 // True for a plain host name as above ("sms.example.net", "localhost").
 bool isPlainHostName(const QString& name);
