@@ -3,6 +3,7 @@
 #include "app/after_first_paint.h"
 #include "app/app_resources.h"
 #include "app/artwork.h"
+#include "app/desktop_notices.h"
 #include "app/dialogs/about_box.h"
 #include "app/dialogs/login_dialog.h"
 #include "app/help.h"
@@ -125,6 +126,13 @@ MainStrip::MainStrip(std::unique_ptr<Session> own, Session* shared, QWidget* par
     m_trayPresence = new TrayPresence(this);
     connect(m_trayPresence, &TrayPresence::changed, this,
             [this](bool available) { adaptWindowToTray(*this, available); });
+
+    m_desktopNotices = new DesktopNotices(this);
+    m_desktopNotices->setEnabled(platform::notifyEnabled());
+    m_desktopNotices->setBalloon([this](const QString& title, const QString& body) {
+        return m_trayIcon != nullptr && m_trayIcon->showBalloon(title, body);
+    });
+    connect(m_desktopNotices, &DesktopNotices::showRequested, this, &MainStrip::showWindow);
 
     // The timer runs from creation: ticks during the login dialog already blink the envelope.
     m_blinkTimer->start();
@@ -305,6 +313,7 @@ void MainStrip::startUp()
 
     m_trayIcon = new TrayIcon(programIcon(), *this, *m_popupMenu, m_trayPresence->kind());
     connect(m_trayPresence, &TrayPresence::kindChanged, m_trayIcon, &TrayIcon::setKind);
+    connect(m_trayIcon, &TrayIcon::balloonClicked, this, &MainStrip::showWindow);
     m_trayIcon->show();
 
     m_messageField->addItem(tr("How are you doing?"));

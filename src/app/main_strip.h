@@ -29,6 +29,7 @@ class Browser;
 
 namespace app {
 
+class DesktopNotices;
 class DrawnPopupMenu;
 class SystemCommands;
 class TrayIcon;
@@ -57,6 +58,9 @@ public:
     TrayIcon* trayIcon() const { return m_trayIcon; }
     SystemCommands* systemCommands() const { return m_systemCommands; }
     TrayPresence* trayPresence() const { return m_trayPresence; }
+    // Word to the desktop for what happens while nobody looks at the strip; its "Show"
+    // shows the strip.
+    DesktopNotices& desktopNotices() const { return *m_desktopNotices; }
     StartupHide startupHide() const { return m_startupHide; }
     QString statusText() const;
     QString instructionText() const;
@@ -208,6 +212,7 @@ private:
     TrayIcon* m_trayIcon = nullptr;
     SystemCommands* m_systemCommands = nullptr;
     TrayPresence* m_trayPresence = nullptr;
+    DesktopNotices* m_desktopNotices = nullptr;
 
     bool m_envelopeShowsNext = false;
     StartupHide m_startupHide = StartupHide::None;

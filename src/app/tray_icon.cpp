@@ -85,6 +85,7 @@ void TrayIcon::useQtIcon()
     m_qtIcon->setToolTip(tipText());
     // No setContextMenu: the platform would open it on other clicks as well.
     connect(m_qtIcon, &QSystemTrayIcon::activated, this, &TrayIcon::activated);
+    connect(m_qtIcon, &QSystemTrayIcon::messageClicked, this, &TrayIcon::balloonClicked);
     m_qtIcon->setVisible(m_visible);
 }
 
@@ -129,6 +130,15 @@ void TrayIcon::hide()
 QString TrayIcon::toolTip() const
 {
     return m_qtIcon != nullptr ? m_qtIcon->toolTip() : m_item->toolTip();
+}
+
+bool TrayIcon::showBalloon(const QString& title, const QString& body)
+{
+    if (m_qtIcon == nullptr || !m_visible || !QSystemTrayIcon::isSystemTrayAvailable() ||
+        !QSystemTrayIcon::supportsMessages())
+        return false;
+    m_qtIcon->showMessage(title, body, QSystemTrayIcon::Information);
+    return true;
 }
 
 void TrayIcon::setBlinkShown(bool shown)

@@ -42,6 +42,10 @@ public:
     bool isVisible() const { return m_visible; }
     QString toolTip() const;
 
+    // A balloon from Qt's own icon, where the tray shows them; false where it cannot (a
+    // StatusNotifierItem host, or no tray).
+    bool showBalloon(const QString& title, const QString& body);
+
     // The envelope's blink phase: shown or not.
     void setBlinkShown(bool shown);
     // Messages came that the user has not looked at: the icon carries a mark and the tip
@@ -55,6 +59,8 @@ public:
 signals:
     // A click on Qt's own icon, as Qt reports it.
     void activated(QSystemTrayIcon::ActivationReason reason);
+    // The user clicked a balloon.
+    void balloonClicked();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -6,6 +6,7 @@ Q_LOGGING_CATEGORY(lcBrowser, "quorvalis.browser", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcInstance, "quorvalis.instance", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcRecords, "quorvalis.records", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcCli, "quorvalis.cli", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcDesktop, "quorvalis.desktop", QtInfoMsg)
 
 namespace platform {
 

@@ -11,6 +11,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcBrowser)  // quorvalis.browser: the hidden page's l
 Q_DECLARE_LOGGING_CATEGORY(lcInstance) // quorvalis.instance: the running copy and its socket
 Q_DECLARE_LOGGING_CATEGORY(lcRecords)  // quorvalis.records: the record files
 Q_DECLARE_LOGGING_CATEGORY(lcCli)      // quorvalis.cli: the command line
+Q_DECLARE_LOGGING_CATEGORY(lcDesktop)  // quorvalis.desktop: notices to the desktop
 
 namespace platform {
 

@@ -32,6 +32,10 @@ inline constexpr int kMaxInboxWatch = 1440;
 // What "Watch the inbox" in the popup menu sets.
 inline constexpr int kInboxWatchMenuMinutes = 10;
 
+// Whether the program tells the desktop what became of a send while nobody looks at the
+// strip ("true" or "false").
+inline constexpr SettingsKey kNotify{"Notify", "true"};
+
 // Full path of the settings file (honours XDG_CONFIG_HOME, so tests can move it).
 QString settingsFilePath();
 
@@ -70,6 +74,9 @@ int idleReleaseSeconds(bool* invalid = nullptr);
 int inboxWatchMinutes(bool* invalid = nullptr);
 // Writes InboxWatch; false when the settings could not be written.
 bool storeInboxWatchMinutes(int minutes);
+// The Notify setting: false only for "false", "0", "no" or "off" (any case); anything else
+// keeps the default, on.
+bool notifyEnabled();
 
 // True for a plain host name as above ("sms.example.net", "localhost").
 bool isPlainHostName(const QString& name);

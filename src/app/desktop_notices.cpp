@@ -1,0 +1,41 @@
+#include "app/desktop_notices.h"
+
+#include "platform/diagnostics.h"
+
+namespace app {
+
+DesktopNotices::DesktopNotices(QObject* parent) : QObject(parent)
+{
+    listenToService();
+}
+
+DesktopNotices::~DesktopNotices() = default;
+
+void DesktopNotices::notify(const QString& title, const QString& body)
+{
+    if (!m_enabled)
+        return;
+    askService(title, body);
+}
+
+void DesktopNotices::useBalloon(const QString& title, const QString& body)
+{
+    if (m_balloon && m_balloon(title, body))
+        return;
+    qCDebug(lcDesktop) << "no notification service and no balloon: notice dropped";
+}
+
+void DesktopNotices::onActionInvoked(uint id, const QString& actionKey)
+{
+    if (!m_shown.contains(id))
+        return;
+    if (actionKey == QLatin1String("default") || actionKey == QLatin1String("show"))
+        emit showRequested();
+}
+
+void DesktopNotices::onNotificationClosed(uint id, uint /*reason*/)
+{
+    m_shown.remove(id);
+}
+
+} // namespace app

@@ -1,0 +1,13 @@
+#include "app/desktop_notices.h"
+
+namespace app {
+
+// Windows has no notification service on a session bus: the tray's balloon is its way.
+void DesktopNotices::listenToService() {}
+
+void DesktopNotices::askService(const QString& title, const QString& body)
+{
+    useBalloon(title, body);
+}
+
+} // namespace app
