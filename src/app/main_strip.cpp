@@ -7,6 +7,7 @@
 #include "app/dialogs/about_box.h"
 #include "app/dialogs/login_dialog.h"
 #include "app/help.h"
+#include "app/inbox_watch.h"
 #include "app/on_screen.h"
 #include "app/popup_menu.h"
 #include "app/strip_accessibility.h"
@@ -27,6 +28,7 @@
 #include "records/dialogs/contact_editor.h"
 #include "records/dialogs/contact_picker.h"
 #include "records/dialogs/history_viewer.h"
+#include "records/io_error.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -138,6 +140,7 @@ MainStrip::MainStrip(std::unique_ptr<Session> own, Session* shared, QWidget* par
     m_blinkTimer->start();
     connect(m_blinkTimer, &QTimer::timeout, this, &MainStrip::blinkTick);
     connectToConnection();
+    createInboxWatch();
 
     startUp();
 }
@@ -282,6 +285,13 @@ void MainStrip::createPopupMenu()
     m_inboxAction = item("inboxAction", tr("Message received"), false, &MainStrip::openInbox);
     m_historyAction = item("historyAction", tr("Message have sent"), true, &MainStrip::openHistory);
     m_outboxAction = item("outboxAction", tr("Track ur Messages"), false, &MainStrip::openOutbox);
+    m_watchInboxAction = named(m_popupMenu->addAction(tr("Watch the inbox")), "watchInboxAction");
+    m_watchInboxAction->setCheckable(true);
+    connect(m_watchInboxAction, &QAction::toggled, this, [this](bool on) {
+        // The drawn menu shows a ticked item by a tick in its picture's place.
+        m_watchInboxAction->setIcon(on ? tickIcon() : QIcon());
+    });
+    connect(m_watchInboxAction, &QAction::triggered, this, &MainStrip::watchInbox);
     m_helpAction = item("helpAction", tr("Help"), true, &MainStrip::showHelp);
     m_aboutAction = item("aboutAction", tr("About Quorvalis!"), true, &MainStrip::showAbout);
     m_exitAction = item("exitAction", tr("Exit"), true, &MainStrip::exitProgram);
@@ -386,6 +396,8 @@ void MainStrip::send()
     // Without a send form up nothing is posted; the strip waits as for a send, and the
     // log-in under way opens it again.
     if (!m_connection.send(number, message)) {
+        if (m_inboxWatch->looking())
+            m_sendAfterLook.emplace(number, message);
         onSendStarted();
         setStatus(ConnectionTexts::sending());
     }
@@ -435,6 +447,57 @@ void MainStrip::openHistory()
 void MainStrip::openOutbox()
 {
     openMailbox(portal::MailboxKind::Outbox);
+}
+
+void MainStrip::createInboxWatch()
+{
+    m_inboxWatch = new InboxWatch(m_connection, this);
+    // The user's own view is never replaced by a look nobody asked for.
+    m_inboxWatch->setUserViewing([this] { return !m_closeMailboxButton->isHidden(); });
+    const int minutes = platform::inboxWatchMinutes();
+    m_inboxWatch->setMinutes(minutes);
+    m_watchInboxAction->setChecked(minutes > 0);
+    connect(m_inboxWatch, &InboxWatch::messagesArrived, this, &MainStrip::announceMessages);
+    connect(m_inboxWatch, &InboxWatch::inboxViewed, this, [this] {
+        if (m_trayIcon != nullptr)
+            m_trayIcon->setMessageMark(false);
+    });
+}
+
+void MainStrip::watchInbox(bool on)
+{
+    // The menu watches at its own pace; a pace set in the settings is kept when it is on.
+    int minutes = on ? platform::inboxWatchMinutes() : 0;
+    if (on && minutes == 0)
+        minutes = platform::kInboxWatchMenuMinutes;
+    if (!platform::storeInboxWatchMinutes(minutes))
+        platform::showErrorReport(records::ioErrorText(records::kIoErrorAccessDenied));
+    m_inboxWatch->setMinutes(minutes);
+}
+
+void MainStrip::announceMessages(const QList<portal::InboxMessage>& messages)
+{
+    if (m_trayIcon != nullptr)
+        m_trayIcon->setMessageMark(true);
+    // Many at once make one notice, not a column of them.
+    constexpr int kMostNotices = 3;
+    if (messages.size() > kMostNotices) {
+        QStringList senders;
+        for (const portal::InboxMessage& message : messages) {
+            if (!senders.contains(message.sender()))
+                senders << message.sender();
+        }
+        m_desktopNotices->notify(tr("%n new messages", nullptr, int(messages.size())),
+                                 senders.join(QStringLiteral(", ")));
+        return;
+    }
+    constexpr int kStartOfText = 80;
+    for (const portal::InboxMessage& message : messages) {
+        QString text = message.text();
+        if (text.size() > kStartOfText)
+            text = text.left(kStartOfText - 1) + QChar(0x2026);
+        m_desktopNotices->notify(message.sender(), text);
+    }
 }
 
 void MainStrip::openMailbox(portal::MailboxKind kind)
@@ -599,6 +662,11 @@ void MainStrip::onSendEnded(const portal::SendReport& report)
 
 void MainStrip::onReady(portal::Readiness why)
 {
+    if (m_sendAfterLook) {
+        const auto [number, message] = *std::exchange(m_sendAfterLook, std::nullopt);
+        if (m_connection.send(number, message))
+            return;
+    }
     if (why == portal::Readiness::MailboxTimedOut)
         showMailboxText(ConnectionTexts::mailboxTimedOutText());
     openInput();

@@ -3,6 +3,7 @@
 #include "app/connection_texts.h"
 #include "app/session.h"
 #include "portal/connection.h"
+#include "portal/inbox_messages.h"
 #include "records/chosen_number.h"
 #include "records/contact_book.h"
 #include "records/history_file.h"
@@ -30,6 +31,7 @@ class Browser;
 namespace app {
 
 class DesktopNotices;
+class InboxWatch;
 class DrawnPopupMenu;
 class SystemCommands;
 class TrayIcon;
@@ -88,6 +90,8 @@ public:
     QAction* inboxAction() const { return m_inboxAction; }
     QAction* historyAction() const { return m_historyAction; }
     QAction* outboxAction() const { return m_outboxAction; }
+    QAction* watchInboxAction() const { return m_watchInboxAction; }
+    InboxWatch& inboxWatch() const { return *m_inboxWatch; }
     QAction* helpAction() const { return m_helpAction; }
     QAction* aboutAction() const { return m_aboutAction; }
     QAction* exitAction() const { return m_exitAction; }
@@ -141,6 +145,9 @@ private:
     void openInbox();
     void openHistory();
     void openOutbox();
+    void watchInbox(bool on);
+    void createInboxWatch();
+    void announceMessages(const QList<portal::InboxMessage>& messages);
     void showHelp();
     void showAbout();
     void exitProgram();
@@ -205,6 +212,7 @@ private:
     QAction* m_inboxAction = nullptr;
     QAction* m_historyAction = nullptr;
     QAction* m_outboxAction = nullptr;
+    QAction* m_watchInboxAction = nullptr;
     QAction* m_helpAction = nullptr;
     QAction* m_aboutAction = nullptr;
     QAction* m_exitAction = nullptr;
@@ -213,6 +221,9 @@ private:
     SystemCommands* m_systemCommands = nullptr;
     TrayPresence* m_trayPresence = nullptr;
     DesktopNotices* m_desktopNotices = nullptr;
+    InboxWatch* m_inboxWatch = nullptr;
+    // A message sent while the inbox watch looked: it goes once the send form is up again.
+    std::optional<std::pair<QString, QString>> m_sendAfterLook;
 
     bool m_envelopeShowsNext = false;
     StartupHide m_startupHide = StartupHide::None;

@@ -98,7 +98,6 @@ int idleReleaseSeconds(bool* invalid)
     return bad ? QString::fromLatin1(kIdleRelease.defaultValue).toInt() : seconds;
 }
 
-<<<<<<< HEAD
 int inboxWatchMinutes(bool* invalid)
 {
     bool number = false;
@@ -119,13 +118,13 @@ bool storeInboxWatchMinutes(int minutes)
     // The writer may replace the file; it stays its owner's alone.
     QFile::setPermissions(settingsFilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return store.status() == QSettings::NoError;
-=======
+}
+
 bool notifyEnabled()
 {
     const QString value = readSetting(kNotify).trimmed().toLower();
     return value != QLatin1String("false") && value != QLatin1String("0") &&
            value != QLatin1String("no") && value != QLatin1String("off");
->>>>>>> main
 }
 
 } // namespace platform

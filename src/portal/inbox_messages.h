@@ -14,7 +14,7 @@ struct InboxMessage {
     QStringList lines;
 
     QString sender() const { return lines.value(0); }
-    QString text() const { return lines.mid(1).join(QLatin1Char(' ')); }
+    QString text() const { return lines.value(1); }
     // What tells two messages apart: the sender and the text. The lines after them (a
     // read/unread mark) may change once the inbox has been looked at.
     QString key() const { return lines.mid(0, 2).join(QLatin1Char('\n')); }

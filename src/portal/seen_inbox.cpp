@@ -16,10 +16,10 @@ SeenInbox::SeenInbox(const QString& account)
     if (base.isEmpty())
         base = QDir::homePath() + QStringLiteral("/.local/share");
     // The address in no file name: a listing of the folder tells no account.
-    const QByteArray name = QCryptographicHash::hash(account.trimmed().toLower().toUtf8(),
-                                                     QCryptographicHash::Sha256)
-                                .toHex()
-                                .left(32);
+    const QByteArray name =
+        QCryptographicHash::hash(account.trimmed().toLower().toUtf8(), QCryptographicHash::Sha256)
+            .toHex()
+            .left(32);
     m_path = base + QStringLiteral("/Quorvalis/inbox-seen/") + QString::fromLatin1(name);
 }
 

@@ -83,8 +83,8 @@ HttpResponse text(int status, const QByteArray& body, const QByteArray& type = "
 } // namespace
 
 SimServer::SimServer(SimConfig config, QObject* parent)
-    : QObject(parent), m_config(std::move(config)),
-      m_startInbox(m_config.inboxMessages), m_portal(m_config),
+    : QObject(parent), m_config(std::move(config)), m_startInbox(m_config.inboxMessages),
+      m_portal(m_config),
       m_log(m_config.logPath, m_config.logPasswords, m_config.layout.passwordField),
       m_server(m_config.tlsCertPath.isEmpty() ? new QTcpServer(this) : new TunnelListener(this))
 {
