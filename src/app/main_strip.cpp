@@ -6,6 +6,7 @@
 #include "app/desktop_notices.h"
 #include "app/dialogs/about_box.h"
 #include "app/dialogs/login_dialog.h"
+#include "app/envelope_button.h"
 #include "app/help.h"
 #include "app/inbox_watch.h"
 #include "app/on_screen.h"
@@ -155,6 +156,7 @@ void MainStrip::createControls()
     createStatusBar();
     createCloseMailboxButton();
 
+    setTabOrder(m_envelope, m_numberEdit);
     setTabOrder(m_numberEdit, m_messageField);
     setTabOrder(m_messageField, m_mailboxText);
     setTabOrder(m_mailboxText, m_closeMailboxButton);
@@ -174,6 +176,8 @@ void MainStrip::createMailboxArea()
     m_mailboxText = named(new QPlainTextEdit(this), "mailboxText");
     m_mailboxText->setGeometry(0, 28, 545, 128);
     m_mailboxText->setReadOnly(true);
+    // Closed at start: below the strip's edge, out of the keyboard's way (openMailboxArea).
+    m_mailboxText->setFocusPolicy(Qt::NoFocus);
     m_mailboxText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_mailboxText->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_mailboxText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -214,7 +218,11 @@ void MainStrip::createInputControls()
     connect(m_sendButton, &QToolButton::clicked, this, &MainStrip::send);
     m_sendButton->installEventFilter(this);
 
-    m_envelope = named(new QLabel(m_inputPanel), "envelope");
+    auto* envelope = named(new EnvelopeButton(m_inputPanel), "envelope");
+    // From the keyboard the menu opens as for a click in the envelope's middle.
+    connect(envelope, &EnvelopeButton::pressed, this,
+            [this] { openPopupFromEnvelope(m_envelope->rect().center()); });
+    m_envelope = envelope;
     const QPixmap picture = envelopePicture();
     m_envelope->setPixmap(picture);
     m_envelope->setGeometry(2, 3, picture.width(), picture.height());
@@ -405,6 +413,10 @@ void MainStrip::send()
 
 void MainStrip::closeMailboxArea()
 {
+    // The memo stays below the strip's edge when closed: nothing there may take the focus.
+    if (m_mailboxText->hasFocus() || m_closeMailboxButton->hasFocus())
+        m_numberEdit->setFocus(Qt::TabFocusReason);
+    m_mailboxText->setFocusPolicy(Qt::NoFocus);
     setOuterHeight(kCompactOuterHeight);
     m_closeMailboxButton->hide();
 }
@@ -738,6 +750,7 @@ std::optional<portal::SendId> MainStrip::sendRelayed(const QString& number, cons
 
 void MainStrip::openMailboxArea()
 {
+    m_mailboxText->setFocusPolicy(Qt::StrongFocus);
     setOuterHeight(198);
     m_closeMailboxButton->show();
 }
