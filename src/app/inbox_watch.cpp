@@ -47,6 +47,10 @@ QList<portal::InboxMessage> InboxWatch::messagesOf(const QString& pageText) cons
 
 void InboxWatch::onLooked(const QString& pageText)
 {
+    // Only its own looks: another's (the command line's, through this window) keeps what
+    // it finds to itself.
+    if (!m_looking)
+        return;
     const QList<portal::InboxMessage> messages = messagesOf(pageText);
     const portal::SeenInbox seen(m_connection.credentials().email);
     const std::optional<QStringList> before = seen.read();

@@ -7,6 +7,7 @@
 #include "cli/contacts_command.h"
 #include "cli/exit_codes.h"
 #include "cli/history_command.h"
+#include "cli/inbox_command.h"
 #include "cli/send_command.h"
 #include "portal/webengine/webengine_environment.h"
 
@@ -25,7 +26,8 @@ const QString kDescription = QStringLiteral(
     "Commands:\n"
     "  send                  send a message to one or more numbers\n"
     "  history               show or export the send history (rec.dat)\n"
-    "  contacts              list, add, import or remove contacts (ctinfo.dat)\n\n"
+    "  contacts              list, add, import or remove contacts (ctinfo.dat)\n"
+    "  inbox                 show the portal's inbox (--new: only what is new)\n\n"
     "'COMMAND --help' tells more about each. Exit codes: 0 done, 1 something did not go "
     "through, 2 wrong usage or input, 3 the portal refused the log-in, 4 nothing could be "
     "decided (the portal unreachable, timed out, its certificate refused or its pages "
@@ -39,7 +41,7 @@ int dispatch(const QStringList& arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(kDescription);
     parser.addPositionalArgument(QStringLiteral("COMMAND"),
-                                 QStringLiteral("send, history or contacts."));
+                                 QStringLiteral("send, history, contacts or inbox."));
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Shows the program's version."));
@@ -58,7 +60,8 @@ int dispatch(const QStringList& arguments)
 
     QStringList rest = parser.positionalArguments();
     if (rest.isEmpty())
-        return usageError(QString(), QStringLiteral("give a command: send, history or contacts"));
+        return usageError(QString(),
+                          QStringLiteral("give a command: send, history, contacts or inbox"));
     const QString command = rest.takeFirst();
     rest.prepend(arguments.constFirst());
     if (command == QLatin1String("send"))
@@ -67,6 +70,8 @@ int dispatch(const QStringList& arguments)
         return runHistory(rest);
     if (command == QLatin1String("contacts"))
         return runContacts(rest);
+    if (command == QLatin1String("inbox"))
+        return runInbox(rest);
     return usageError(QString(), QStringLiteral("unknown command '%1'").arg(command));
 }
 
@@ -76,7 +81,8 @@ int run(int argc, char** argv)
 {
     // Only a send needs the browser, and with it a GUI application; it draws nothing and
     // needs no display. The other commands stay a plain core application.
-    const bool sending = argc > 1 && std::strcmp(argv[1], "send") == 0;
+    const bool sending =
+        argc > 1 && (std::strcmp(argv[1], "send") == 0 || std::strcmp(argv[1], "inbox") == 0);
     std::unique_ptr<QCoreApplication> app;
     if (sending) {
         qputenv("QT_QPA_PLATFORM", "offscreen");

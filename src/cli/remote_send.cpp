@@ -66,6 +66,7 @@ void RemoteSend::onLine(const QJsonObject& line)
         return;
     case Kind::Accepted:
     case Kind::Shown:
+    case Kind::Inbox:
     case Kind::Unknown:
         return;
     case Kind::Sending:

@@ -18,6 +18,8 @@ const QString kMessage = QStringLiteral("message");
 const QString kOutcome = QStringLiteral("outcome");
 const QString kReason = QStringLiteral("reason");
 const QString kTime = QStringLiteral("time");
+const QString kAccount = QStringLiteral("account");
+const QString kMessages = QStringLiteral("messages");
 
 constexpr portal::SendReport::Kind kSendKinds[] = {
     portal::SendReport::Kind::Sent, portal::SendReport::Kind::Refused,
@@ -58,12 +60,19 @@ QJsonObject sendRequest(const QStringList& numbers, const QString& message)
             {kMessage, message}};
 }
 
+QJsonObject inboxRequest()
+{
+    return {{kRequest, QStringLiteral("inbox")}};
+}
+
 Request readRequest(const QJsonObject& line)
 {
     Request request;
     const QString kind = line.value(kRequest).toString();
     if (kind == QLatin1String("show")) {
         request.kind = Request::Kind::Show;
+    } else if (kind == QLatin1String("inbox")) {
+        request.kind = Request::Kind::Inbox;
     } else if (kind == QLatin1String("send") && line.value(kNumbers).isArray() &&
                line.value(kMessage).isString()) {
         for (const QJsonValue& number : line.value(kNumbers).toArray()) {
@@ -119,6 +128,14 @@ QJsonObject failedAnswer(const QString& reason)
     return answer("failed", {{kReason, reason}});
 }
 
+QJsonObject inboxAnswer(const QString& account, const QList<QStringList>& messages)
+{
+    QJsonArray all;
+    for (const QStringList& lines : messages)
+        all.append(QJsonArray::fromStringList(lines));
+    return answer("inbox", {{kAccount, account}, {kMessages, all}});
+}
+
 Answer readAnswer(const QJsonObject& line)
 {
     Answer read;
@@ -147,6 +164,15 @@ Answer readAnswer(const QJsonObject& line)
             read.report.reason = read.reason;
             read.report.time = time;
         }
+    } else if (kind == QLatin1String("inbox") && line.value(kMessages).isArray()) {
+        read.account = line.value(kAccount).toString();
+        for (const QJsonValue& message : line.value(kMessages).toArray()) {
+            QStringList lines;
+            for (const QJsonValue& text : message.toArray())
+                lines << text.toString();
+            read.messages << lines;
+        }
+        read.kind = Answer::Kind::Inbox;
     } else if (kind == QLatin1String("login")) {
         if (const auto outcome = kindNamed(line.value(kOutcome).toString(), kLoginKinds)) {
             read.kind = Answer::Kind::LoginEnded;

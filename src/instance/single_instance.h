@@ -43,6 +43,8 @@ public:
     // Who sends for a later start; until one is set, such a request is declined and the
     // start sends by itself.
     void setSendHandler(SendHandler send);
+    // Answers an inbox request (the handler writes the answer and closes the client).
+    void setInboxHandler(SendHandler inbox);
 
     // From a later start: asks the running copy to show its window; true once it said so.
     static bool askToShow(LineSocket& copy);
@@ -55,6 +57,7 @@ private:
     std::unique_ptr<LineSocket> m_runningCopy;
     std::function<void()> m_show;
     SendHandler m_send;
+    SendHandler m_inbox;
 };
 
 } // namespace instance
