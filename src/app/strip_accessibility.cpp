@@ -82,6 +82,10 @@ void describeStripControls(MainStrip& strip)
         {strip.outboxAction(),
          QT_TRANSLATE_NOOP("app::MainStrip",
                            "Shows the portal's outbox: what became of each message.")},
+        {strip.watchInboxAction(),
+         QT_TRANSLATE_NOOP("app::MainStrip",
+                           "Looks at the portal's inbox every few minutes and tells of new "
+                           "messages.")},
         {strip.helpAction(), QT_TRANSLATE_NOOP("app::MainStrip", "Opens the program's home page.")},
         {strip.aboutAction(), QT_TRANSLATE_NOOP("app::MainStrip", "Shows the program's version.")},
         {strip.exitAction(), QT_TRANSLATE_NOOP("app::MainStrip", "Ends the program.")},
