@@ -900,18 +900,28 @@ def strip_inside_the_screen_at_double_scale(d):
     expect_equal(d.geometry(strip)[2], 2 * 546, "the strip's width at twice the scale")
 
 
+def red_pixels(pictures):
+    """Opaque, clearly red pixels in a StatusNotifierItem's pictures (ARGB, network order)."""
+    return sum(1 for _, _, data in pictures for i in range(0, len(data), 4)
+               if data[i] > 200 and data[i + 1] > 180 and data[i + 2] < 80 and data[i + 3] < 80)
+
+
 def sni_tray_on_x11(d):
     """X11 under openbox with a StatusNotifierItem host (as Plasma's panel) instead of an
     XEmbed tray. The host comes after the log-in and the strip docks into it; the item is
     titled and tipped "Quorvalis!". Minimize hides the strip into it; Activate (a click on
     the icon, as hosts send it) brings it back drawn and hides it again; the middle button
     does nothing. The host's menu request opens the popup menu at the point it gives, not at
-    the pointer. The icon blinks while a send is under way."""
+    the pointer. The icon blinks while a send is under way. With the inbox watched, a new
+    message comes as a desktop notice and a mark on the item until the inbox is opened."""
     email, password = STANDARD[0], STANDARD[1]
     hide(email, password)
     d.sim_args += account_arg(STANDARD)
     d.start(tray=False)
-    d.write_settings()
+    d.start_notices()
+    d.write_settings("InboxWatch=1\n")
+    seen_folder = os.path.join(d.data, "Quorvalis", "inbox-seen")
+    os.makedirs(seen_folder, mode=0o700, exist_ok=True)
     d.start_app()
     log_in_by_typing(d, email, password, remember=False)
     d.wait_status("Status: Connected!", 120)
@@ -924,6 +934,7 @@ def sni_tray_on_x11(d):
     expect_equal((d.sni.prop("Title"), d.sni.prop("ToolTip")[2], d.sni.prop("Status")),
                  ("Quorvalis!", "Quorvalis!", "Active"), "the item's title, tip and status")
     expect(d.sni.icon_drawn(), "the item shows the program's icon")
+    unmarked_red = red_pixels(d.sni.prop("IconPixmap"))
     wait_for("the strip shown", lambda: d.map_state(strip) == "IsViewable", 20)
     expect_drawn(d, strip, "docked")
     outer = outer_rect(d, strip)
@@ -968,6 +979,25 @@ def sni_tray_on_x11(d):
     d.wait_status("Status: Send OK!", 90)
     d.sim_fault("clear=1")
     expect(d.sni.icon_drawn(), "the icon is shown once the send is done")
+
+    # Watching the inbox (each minute, from the settings): a message that came is told by
+    # the desktop's notification service and marks the item until the inbox is opened.
+    wait_for("the first look at the inbox", lambda: os.listdir(seen_folder), 90)
+    d.sim_inbox("Dinner at eight?")
+    wait_for("the new message's notice",
+             lambda: any(n["body"] == "Dinner at eight?" for n in d.notices()), 90)
+    notice = [n for n in d.notices() if n["body"] == "Dinner at eight?"][0]
+    expect(notice["summary"].startswith("From +1555"), "the notice names the sender: %r"
+           % notice["summary"])
+    expect(not any("Welcome" in n["body"] for n in d.notices()),
+           "the messages there at the first look are no news")
+    expect_equal(d.sni.prop("ToolTip")[2], "Quorvalis!\nMessage received", "the item's tip")
+    expect(red_pixels(d.sni.prop("IconPixmap")) > unmarked_red,
+           "the item's icon carries the red mark")
+    d.screenshot("message-received-mark")
+    d.choose_from_popup("Message received", lambda: d.sni.call("ContextMenu", 600, 40))
+    wait_for("the mark to go once the inbox is open",
+             lambda: d.sni.prop("ToolTip")[2] == "Quorvalis!", 60)
 
     d.choose_from_popup("Exit", lambda: d.sni.call("ContextMenu", 600, 40))
     expect_equal(d.wait_app_exit(), 0, "the exit status")
