@@ -419,9 +419,11 @@ def contacts_history_and_tray(d):
     d.move(500, 600)
 
     # A press on the strip's small icon opens the popup at the strip's corner + the point
-    # pressed within the icon + (10, 25).
+    # pressed within the icon + (10, 25). Screen readers meet it as a button named "Menu".
     strip_node = d.window_node("Quorvalis!")
-    image = d.find(lambda n: d.role(n) == "image" and "showing" in d.states(n), strip_node)
+    image = d.find(lambda n: d.role(n) == "push button" and d.name(n) == "Menu"
+                   and "showing" in d.states(n), strip_node)
+    expect(image is not None, "the envelope is a button named Menu")
     ix, iy, _, _ = d.extents(image)
     sx, sy = d.outer_position(d.main_window())
     d.click(ix + 3, iy + 4, button=3)
