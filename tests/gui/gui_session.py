@@ -1035,7 +1035,8 @@ def german_session(d):
     expect_equal(sorted(items), sorted(["Fenster anzeigen", "Verbinden", "Kontakte",
                                         "Kontakt wählen", "Empfangene Nachrichten",
                                         "Gesendete Nachrichten", "Nachrichten verfolgen",
-                                        "Hilfe", "Über Quorvalis!", "Beenden"]),
+                                        "Posteingang beobachten", "Hilfe", "Über Quorvalis!",
+                                        "Beenden"]),
                  "the popup menu's items")
     time.sleep(0.3)  # it unrolls
     d.screenshot("popup-de")
