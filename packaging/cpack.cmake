@@ -14,8 +14,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Loaded at run time rather than linked: the browser's helper process and the Qt platforms
-# (offscreen for the command line, xcb for the window).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6webenginecore6-bin, qt6-qpa-plugins")
+# Loaded at run time rather than linked: the browser's helper process, the Qt platforms
+# (offscreen for the command line, xcb for the window) and libsecret, which the keyring
+# library opens to reach a Secret Service.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6webenginecore6-bin, qt6-qpa-plugins, libsecret-1-0")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "http://quorvalis.example.org/")
 include(CPack)

@@ -276,6 +276,14 @@
 <context>
     <name>app::LoginDialog</name>
     <message>
+        <source>The password is kept in the desktop&apos;s keyring.</source>
+        <translation>Das Passwort liegt im Schlüsselbund der Arbeitsumgebung.</translation>
+    </message>
+    <message>
+        <source>The password is kept encrypted in %1; no keyring is running.</source>
+        <translation>Das Passwort liegt verschlüsselt in %1; kein Schlüsselbund läuft.</translation>
+    </message>
+    <message>
         <location filename="../src/app/dialogs/login_dialog.cpp" line="+35"/>
         <source>Registry operate error</source>
         <translation>Fehler beim Zugriff auf die Einstellungen</translation>
@@ -371,6 +379,21 @@
 </context>
 <context>
     <name>app::MainStrip</name>
+    <message>
+        <source>Watch the inbox</source>
+        <translation>Posteingang beobachten</translation>
+    </message>
+    <message>
+        <source>Looks at the portal&apos;s inbox every few minutes and tells of new messages.</source>
+        <translation>Sieht alle paar Minuten im Posteingang des Portals nach und meldet neue Nachrichten.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n new messages</source>
+        <translation>
+            <numerusform>%n neue Nachricht</numerusform>
+            <numerusform>%n neue Nachrichten</numerusform>
+        </translation>
+    </message>
     <message>
         <location filename="../src/app/main_strip.cpp" line="+372"/>
         <source>The number or the message holds characters that cannot be sent: %1</source>
@@ -590,6 +613,10 @@
 </context>
 <context>
     <name>app::TrayIcon</name>
+    <message>
+        <source>Message received</source>
+        <translation>Nachricht empfangen</translation>
+    </message>
     <message>
         <location filename="../src/app/tray_icon.cpp" line="+59"/>
         <location line="+13"/>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QPixmap>
 #include <QString>
 
@@ -24,5 +25,8 @@ QPixmap loadBannerPicture();
 
 // The about box's dish aerial (32 x 32).
 QPixmap aerialPicture();
+
+// A tick drawn for a popup item that is switched on (16 x 16, black on see-through).
+QIcon tickIcon();
 
 } // namespace app

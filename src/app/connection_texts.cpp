@@ -187,6 +187,9 @@ void StatusFollower::onReady(portal::Readiness why)
     case portal::Readiness::MailboxTimedOut:
         emit changed(ConnectionTexts::mailboxTimedOut());
         break;
+    case portal::Readiness::AfterLook:
+        // A look nobody asked for to see leaves the strip's words as they were.
+        break;
     }
 }
 

@@ -8,7 +8,9 @@
 #include "app/dialogs/login_dialog.h"
 #include "app/dialogs/send_later_dialog.h"
 #include "app/dialogs/waiting_list.h"
+#include "app/envelope_button.h"
 #include "app/help.h"
+#include "app/inbox_watch.h"
 #include "app/message_cost_label.h"
 #include "app/number_hint.h"
 #include "app/on_screen.h"
@@ -188,6 +190,7 @@ MainStrip::MainStrip(std::unique_ptr<Session> own, Session* shared, QWidget* par
     m_blinkTimer->start();
     connect(m_blinkTimer, &QTimer::timeout, this, &MainStrip::blinkTick);
     connectToConnection();
+    createInboxWatch();
 
     startUp();
 }
@@ -202,6 +205,7 @@ void MainStrip::createControls()
     createStatusBar();
     createCloseMailboxButton();
 
+    setTabOrder(m_envelope, m_numberEdit);
     setTabOrder(m_numberEdit, m_messageField);
     setTabOrder(m_messageField, m_mailboxText);
     setTabOrder(m_mailboxText, m_closeMailboxButton);
@@ -221,6 +225,8 @@ void MainStrip::createMailboxArea()
     m_mailboxText = named(new QPlainTextEdit(this), "mailboxText");
     m_mailboxText->setGeometry(0, 28, 545, 128);
     m_mailboxText->setReadOnly(true);
+    // Closed at start: below the strip's edge, out of the keyboard's way (openMailboxArea).
+    m_mailboxText->setFocusPolicy(Qt::NoFocus);
     m_mailboxText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_mailboxText->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_mailboxText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -266,7 +272,11 @@ void MainStrip::createInputControls()
     m_sendButton->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_sendButton->installEventFilter(this);
 
-    m_envelope = named(new QLabel(m_inputPanel), "envelope");
+    auto* envelope = named(new EnvelopeButton(m_inputPanel), "envelope");
+    // From the keyboard the menu opens as for a click in the envelope's middle.
+    connect(envelope, &EnvelopeButton::pressed, this,
+            [this] { openPopupFromEnvelope(m_envelope->rect().center()); });
+    m_envelope = envelope;
     const QPixmap picture = envelopePicture();
     m_envelopePicture = picture;
     m_blankEnvelope = QPixmap(picture.size());
@@ -349,6 +359,13 @@ void MainStrip::createPopupMenu()
         item("sendLaterAction", tr("Send later\u2026"), true, &MainStrip::sendLater);
     m_waitingListAction =
         item("waitingListAction", tr("Waiting messages"), true, &MainStrip::openWaitingList);
+    m_watchInboxAction = named(m_popupMenu->addAction(tr("Watch the inbox")), "watchInboxAction");
+    m_watchInboxAction->setCheckable(true);
+    connect(m_watchInboxAction, &QAction::toggled, this, [this](bool on) {
+        // The drawn menu shows a ticked item by a tick in its picture's place.
+        m_watchInboxAction->setIcon(on ? tickIcon() : QIcon());
+    });
+    connect(m_watchInboxAction, &QAction::triggered, this, &MainStrip::watchInbox);
     m_helpAction = item("helpAction", tr("Help"), true, &MainStrip::showHelp);
     m_aboutAction = item("aboutAction", tr("About Quorvalis!"), true, &MainStrip::showAbout);
     m_exitAction = item("exitAction", tr("Exit"), true, &MainStrip::exitProgram);
@@ -468,12 +485,21 @@ void MainStrip::send()
     // Send is pressable only while a send form is up; should a press come at any other
     // moment (a log-in under way, the portal unreachable), nothing is posted and nothing
     // changes: a strip that waited for a send nobody made would wait for ever.
-    if (!m_connection.readyForSend())
+    // The one exception: a look at the inbox the watch makes by itself, which ends soon; the
+    // message goes as soon as it has.
+    const bool afterLook = !m_connection.readyForSend() && m_inboxWatch->looking();
+    if (!m_connection.readyForSend() && !afterLook)
         return;
     const auto checked = checkedSend(m_numberEdit->text(), m_messageField->currentText());
     if (!checked)
         return;
     closeInput();
+    if (afterLook) {
+        m_sendAfterLook.emplace(checked->first, checked->second);
+        onSendStarted();
+        setStatus(ConnectionTexts::sending());
+        return;
+    }
     if (!m_connection.send(checked->first, checked->second))
         openInput();
 }
@@ -522,6 +548,10 @@ std::optional<std::pair<QString, QString>> MainStrip::checkedSend(const QString&
 
 void MainStrip::closeMailboxArea()
 {
+    // The memo stays below the strip's edge when closed: nothing there may take the focus.
+    if (m_mailboxText->hasFocus() || m_closeMailboxButton->hasFocus())
+        m_numberEdit->setFocus(Qt::TabFocusReason);
+    m_mailboxText->setFocusPolicy(Qt::NoFocus);
     setStripHeight(kCompactClientHeight);
     m_closeMailboxButton->hide();
     // Nothing of the text (its scroll bar, the focus) stays behind in the compact strip.
@@ -566,6 +596,57 @@ void MainStrip::openHistory()
 void MainStrip::openOutbox()
 {
     openMailbox(portal::MailboxKind::Outbox);
+}
+
+void MainStrip::createInboxWatch()
+{
+    m_inboxWatch = new InboxWatch(m_connection, this);
+    // The user's own view is never replaced by a look nobody asked for.
+    m_inboxWatch->setUserViewing([this] { return !m_closeMailboxButton->isHidden(); });
+    const int minutes = platform::inboxWatchMinutes();
+    m_inboxWatch->setMinutes(minutes);
+    m_watchInboxAction->setChecked(minutes > 0);
+    connect(m_inboxWatch, &InboxWatch::messagesArrived, this, &MainStrip::announceMessages);
+    connect(m_inboxWatch, &InboxWatch::inboxViewed, this, [this] {
+        if (m_trayIcon != nullptr)
+            m_trayIcon->setMessageMark(false);
+    });
+}
+
+void MainStrip::watchInbox(bool on)
+{
+    // The menu watches at its own pace; a pace set in the settings is kept when it is on.
+    int minutes = on ? platform::inboxWatchMinutes() : 0;
+    if (on && minutes == 0)
+        minutes = platform::kInboxWatchMenuMinutes;
+    if (!platform::storeInboxWatchMinutes(minutes))
+        platform::showErrorReport(records::ioErrorText(records::kIoErrorAccessDenied));
+    m_inboxWatch->setMinutes(minutes);
+}
+
+void MainStrip::announceMessages(const QList<portal::InboxMessage>& messages)
+{
+    if (m_trayIcon != nullptr)
+        m_trayIcon->setMessageMark(true);
+    // Many at once make one notice, not a column of them.
+    constexpr int kMostNotices = 3;
+    if (messages.size() > kMostNotices) {
+        QStringList senders;
+        for (const portal::InboxMessage& message : messages) {
+            if (!senders.contains(message.sender()))
+                senders << message.sender();
+        }
+        m_desktopNotices->notify(tr("%n new messages", nullptr, int(messages.size())),
+                                 senders.join(QStringLiteral(", ")));
+        return;
+    }
+    constexpr int kStartOfText = 80;
+    for (const portal::InboxMessage& message : messages) {
+        QString text = message.text();
+        if (text.size() > kStartOfText)
+            text = text.left(kStartOfText - 1) + QChar(0x2026);
+        m_desktopNotices->notify(message.sender(), text);
+    }
 }
 
 void MainStrip::openMailbox(portal::MailboxKind kind)
@@ -820,6 +901,11 @@ void MainStrip::onSendEnded(const portal::SendReport& report)
 
 void MainStrip::onReady(portal::Readiness why)
 {
+    if (m_sendAfterLook) {
+        const auto [number, message] = *std::exchange(m_sendAfterLook, std::nullopt);
+        if (m_connection.send(number, message))
+            return;
+    }
     if (why == portal::Readiness::MailboxTimedOut)
         showMailboxText(ConnectionTexts::mailboxTimedOutText());
     openInput();
@@ -918,6 +1004,7 @@ void MainStrip::fillFromLink(const QString& number, const QString& message)
 
 void MainStrip::openMailboxArea()
 {
+    m_mailboxText->setFocusPolicy(Qt::StrongFocus);
     setStripHeight(kOpenClientHeight);
     m_mailboxText->show();
     m_closeMailboxButton->show();

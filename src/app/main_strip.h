@@ -3,6 +3,7 @@
 #include "app/connection_texts.h"
 #include "app/session.h"
 #include "portal/connection.h"
+#include "portal/inbox_messages.h"
 #include "records/chosen_number.h"
 #include "records/contact_book.h"
 #include "records/history_file.h"
@@ -32,6 +33,7 @@ class Browser;
 namespace app {
 
 class DesktopNotices;
+class InboxWatch;
 class DrawnPopupMenu;
 class MessageCostLabel;
 class NumberHint;
@@ -103,6 +105,8 @@ public:
     QAction* waitingListAction() const { return m_waitingListAction; }
     // The waiting list, once opened.
     WaitingList* waitingList() const { return m_waitingList; }
+    QAction* watchInboxAction() const { return m_watchInboxAction; }
+    InboxWatch& inboxWatch() const { return *m_inboxWatch; }
     QAction* helpAction() const { return m_helpAction; }
     QAction* aboutAction() const { return m_aboutAction; }
     QAction* exitAction() const { return m_exitAction; }
@@ -162,6 +166,9 @@ private:
     void sendLater();
     void openWaitingList();
     void followOutbox();
+    void watchInbox(bool on);
+    void createInboxWatch();
+    void announceMessages(const QList<portal::InboxMessage>& messages);
     void showHelp();
     void showAbout();
     void exitProgram();
@@ -237,6 +244,7 @@ private:
     QAction* m_outboxAction = nullptr;
     QAction* m_sendLaterAction = nullptr;
     QAction* m_waitingListAction = nullptr;
+    QAction* m_watchInboxAction = nullptr;
     QAction* m_helpAction = nullptr;
     QAction* m_aboutAction = nullptr;
     QAction* m_exitAction = nullptr;
@@ -246,6 +254,9 @@ private:
     TrayPresence* m_trayPresence = nullptr;
     WaitingList* m_waitingList = nullptr;
     DesktopNotices* m_desktopNotices = nullptr;
+    InboxWatch* m_inboxWatch = nullptr;
+    // A message sent while the inbox watch looked: it goes once the send form is up again.
+    std::optional<std::pair<QString, QString>> m_sendAfterLook;
 
     bool m_envelopeShowsNext = false;
     bool m_envelopeShown = true;

@@ -1,6 +1,7 @@
 #include "app/running_copy.h"
 
 #include "app/main_strip.h"
+#include "app/relayed_inbox.h"
 #include "app/relayed_sends.h"
 #include "app/window_commands.h"
 #include "instance/line_socket.h"
@@ -52,6 +53,9 @@ bool RunningCopy::claim(const std::optional<Filling>& filling)
 void RunningCopy::serve(MainStrip& strip)
 {
     m_relayed = new RelayedSends(strip, this);
+    auto* inbox = new RelayedInbox(strip, this);
+    m_instance.setInboxHandler([inbox](QPointer<instance::LineSocket> client,
+                                       const instance::Request&) { inbox->take(client); });
     m_instance.setShowHandler([&strip] { showTheWindow(strip); });
     m_instance.setFillHandler([&strip](const QString& number, const QString& message) {
         strip.fillFromLink(number, message);

@@ -94,6 +94,10 @@ void describeStripControls(MainStrip& strip)
         {strip.waitingListAction(),
          QT_TRANSLATE_NOOP("app::MainStrip",
                            "Lists the messages waiting to go, to send now, change or remove.")},
+        {strip.watchInboxAction(),
+         QT_TRANSLATE_NOOP("app::MainStrip",
+                           "Looks at the portal's inbox every few minutes and tells of new "
+                           "messages.")},
         {strip.helpAction(), QT_TRANSLATE_NOOP("app::MainStrip", "Opens the program's home page.")},
         {strip.aboutAction(), QT_TRANSLATE_NOOP("app::MainStrip", "Shows the program's version.")},
         {strip.exitAction(), QT_TRANSLATE_NOOP("app::MainStrip", "Ends the program.")},

@@ -5,8 +5,11 @@
 
 #include <QEvent>
 #include <QMenu>
+#include <QPainter>
 #include <QPixmap>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace app {
 namespace {
@@ -24,6 +27,29 @@ QIcon blankLike(const QIcon& icon)
         blank.addPixmap(empty);
     }
     return blank;
+}
+
+// The icon with a mark for messages come: a red dot with a white rim in its lower right
+// corner, a third of its size, in each of its sizes.
+QIcon markedLike(const QIcon& icon)
+{
+    QList<QSize> sizes = icon.availableSizes();
+    if (sizes.isEmpty())
+        sizes = {{16, 16}, {22, 22}, {32, 32}};
+    QIcon marked;
+    for (const QSize& size : sizes) {
+        QPixmap face = icon.pixmap(size);
+        QPainter painter(&face);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const int side = std::max(6, size.width() * 2 / 5);
+        const QRect dot(size.width() - side, size.height() - side, side, side);
+        painter.setPen(QPen(Qt::white, std::max(1, side / 6)));
+        painter.setBrush(QColor(220, 0, 0));
+        painter.drawEllipse(dot.adjusted(1, 1, -1, -1));
+        painter.end();
+        marked.addPixmap(face);
+    }
+    return marked;
 }
 
 } // namespace
@@ -55,7 +81,7 @@ void TrayIcon::useQtIcon()
     m_item = nullptr;
     // Made only while no StatusNotifierItem host is on the bus: Qt decides at its first
     // icon whether its icons speak that protocol, and it must decide no (see TrayPresence).
-    m_qtIcon = new QSystemTrayIcon(m_icon, this);
+    m_qtIcon = new QSystemTrayIcon(face(), this);
     m_qtIcon->setToolTip(tipText());
     // No setContextMenu: the platform would open it on other clicks as well.
     connect(m_qtIcon, &QSystemTrayIcon::activated, this, &TrayIcon::activated);
@@ -72,7 +98,7 @@ void TrayIcon::useStatusNotifierItem()
     m_item = new StatusNotifierItem(this);
     m_item->setTitle(tr("Quorvalis!"));
     m_item->setToolTip(tipText());
-    m_item->setIcon(m_blinkShown ? m_icon : blankLike(m_icon));
+    m_item->setIcon(m_blinkShown ? face() : blankLike(m_icon));
     // A click where a double click is the platform's way elsewhere: no host sends one.
     connect(m_item, &StatusNotifierItem::activateRequested, this,
             [this] { toggleWindow(m_window); });
@@ -99,11 +125,6 @@ void TrayIcon::hide()
         m_qtIcon->hide();
     if (m_item != nullptr)
         m_item->hide();
-}
-
-QString TrayIcon::tipText() const
-{
-    return m_waiting > 0 ? tr("Quorvalis! \u2014 %1 waiting").arg(m_waiting) : tr("Quorvalis!");
 }
 
 void TrayIcon::setWaitingCount(int count)
@@ -137,7 +158,36 @@ void TrayIcon::setBlinkShown(bool shown)
         return;
     m_blinkShown = shown;
     if (m_item != nullptr)
-        m_item->setIcon(shown ? m_icon : blankLike(m_icon));
+        m_item->setIcon(shown ? face() : blankLike(m_icon));
+}
+
+void TrayIcon::setMessageMark(bool marked)
+{
+    if (marked == m_marked)
+        return;
+    m_marked = marked;
+    m_markedIcon = marked ? markedLike(m_icon) : QIcon();
+    if (m_qtIcon != nullptr) {
+        m_qtIcon->setIcon(face());
+        m_qtIcon->setToolTip(tipText());
+    }
+    if (m_item != nullptr) {
+        m_item->setToolTip(tipText());
+        if (m_blinkShown)
+            m_item->setIcon(face());
+    }
+}
+
+QIcon TrayIcon::face() const
+{
+    return m_marked ? m_markedIcon : m_icon;
+}
+
+QString TrayIcon::tipText() const
+{
+    const QString name =
+        m_waiting > 0 ? tr("Quorvalis! \u2014 %n waiting", nullptr, m_waiting) : tr("Quorvalis!");
+    return m_marked ? name + QLatin1Char('\n') + tr("Message received") : name;
 }
 
 bool TrayIcon::eventFilter(QObject* watched, QEvent* event)

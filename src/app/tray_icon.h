@@ -50,6 +50,10 @@ public:
 
     // The envelope's blink phase: shown or not.
     void setBlinkShown(bool shown);
+    // Messages came that the user has not looked at: the icon carries a mark and the tip
+    // says "Message received", on either kind of tray, until this is cleared.
+    void setMessageMark(bool marked);
+    bool messageMarked() const { return m_marked; }
 
     // The item on a StatusNotifierItem host; null on the other kinds.
     StatusNotifierItem* statusNotifierItem() const { return m_item; }
@@ -67,6 +71,8 @@ private:
     void onActivated(QSystemTrayIcon::ActivationReason reason);
     void useQtIcon();
     void useStatusNotifierItem();
+    // The icon and tip as they stand (marked or not).
+    QIcon face() const;
     QString tipText() const;
 
     QIcon m_icon;
@@ -75,6 +81,8 @@ private:
     bool m_visible = false;
     bool m_blinkShown = true;
     int m_waiting = 0;
+    bool m_marked = false;
+    QIcon m_markedIcon;
     // Exactly one of the two exists.
     QSystemTrayIcon* m_qtIcon = nullptr;
     StatusNotifierItem* m_item = nullptr;

@@ -7,6 +7,7 @@
 #include "cli/contacts_command.h"
 #include "cli/exit_codes.h"
 #include "cli/history_command.h"
+#include "cli/inbox_command.h"
 #include "cli/queue_command.h"
 #include "cli/send_command.h"
 #include "cli/templates_command.h"
@@ -28,6 +29,7 @@ const QString kDescription = QStringLiteral(
     "  send                  send a message to one or more numbers\n"
     "  history               show or export the send history (rec.dat)\n"
     "  contacts              list, add, import or remove contacts (ctinfo.dat)\n"
+    "  inbox                 show the portal's inbox (--new: only what is new)\n"
     "  templates             list, add or remove the message field's templates\n"
     "  queue                 list, remove or send now the messages waiting to go\n\n"
     "'COMMAND --help' tells more about each. Exit codes: 0 done, 1 something did not go "
@@ -44,8 +46,9 @@ int dispatch(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(kDescription);
-    parser.addPositionalArgument(QStringLiteral("COMMAND"),
-                                 QStringLiteral("send, history, contacts, templates or queue."));
+    parser.addPositionalArgument(
+        QStringLiteral("COMMAND"),
+        QStringLiteral("send, history, contacts, templates, queue or inbox."));
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Shows the program's version."));
@@ -66,7 +69,7 @@ int dispatch(const QStringList& arguments)
     if (rest.isEmpty())
         return usageError(
             QString(),
-            QStringLiteral("give a command: send, history, contacts, templates or queue"));
+            QStringLiteral("give a command: send, history, contacts, templates, queue or inbox"));
     const QString command = rest.takeFirst();
     rest.prepend(arguments.constFirst());
     if (command == QLatin1String("send"))
@@ -79,6 +82,8 @@ int dispatch(const QStringList& arguments)
         return runTemplates(rest);
     if (command == QLatin1String("queue"))
         return runQueue(rest);
+    if (command == QLatin1String("inbox"))
+        return runInbox(rest);
     return usageError(QString(), QStringLiteral("unknown command '%1'").arg(command));
 }
 
@@ -88,7 +93,8 @@ int run(int argc, char** argv)
 {
     // Only a send needs the browser, and with it a GUI application; it draws nothing and
     // needs no display. The other commands stay a plain core application.
-    const bool sending = argc > 1 && std::strcmp(argv[1], "send") == 0;
+    const bool sending =
+        argc > 1 && (std::strcmp(argv[1], "send") == 0 || std::strcmp(argv[1], "inbox") == 0);
     std::unique_ptr<QCoreApplication> app;
     if (sending) {
         qputenv("QT_QPA_PLATFORM", "offscreen");

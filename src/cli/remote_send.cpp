@@ -71,6 +71,7 @@ void RemoteSend::onLine(const QJsonObject& line)
         m_accepted = true;
         return;
     case Kind::Shown:
+    case Kind::Inbox:
     case Kind::Unknown:
         return;
     case Kind::Sending:

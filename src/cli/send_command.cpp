@@ -10,6 +10,7 @@
 #include "cli/send_session.h"
 #include "exchange/record_files.h"
 #include "platform/credential_store.h"
+#include "platform/password_store.h"
 #include "platform/settings.h"
 #include "portal/contract_file.h"
 #include "portal/credentials.h"
@@ -76,9 +77,10 @@ std::variant<portal::Credentials, CommandEnd> credentialsFor(const SendRequest& 
             kExitLoginRefused);
     const QString rememberedUser = store.user();
     const QString user = request.user.value_or(rememberedUser);
-    const QString password = request.password         ? *request.password
-                             : user == rememberedUser ? store.password()
-                                                      : QString();
+    // Where the window keeps it: the keyring holds one per address, the settings one for
+    // the remembered address.
+    const QString password =
+        request.password ? *request.password : platform::RememberedPassword(store).read(user);
     store.close();
     if (user.isEmpty())
         return CommandEnd::complaint(

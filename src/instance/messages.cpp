@@ -22,6 +22,7 @@ constexpr qsizetype kLongestFilling = 64 * 1024;
 const QString kOutcome = QStringLiteral("outcome");
 const QString kReason = QStringLiteral("reason");
 const QString kTime = QStringLiteral("time");
+const QString kAccount = QStringLiteral("account");
 
 constexpr portal::SendReport::Kind kSendKinds[] = {
     portal::SendReport::Kind::Sent, portal::SendReport::Kind::Refused,
@@ -95,12 +96,19 @@ std::optional<QStringList> texts(const QJsonValue& value)
 
 } // namespace
 
+QJsonObject inboxRequest()
+{
+    return {{kRequest, QStringLiteral("inbox")}};
+}
+
 Request readRequest(const QJsonObject& line)
 {
     Request request;
     const QString kind = line.value(kRequest).toString();
     if (kind == QLatin1String("show")) {
         request.kind = Request::Kind::Show;
+    } else if (kind == QLatin1String("inbox")) {
+        request.kind = Request::Kind::Inbox;
     } else if (kind == QLatin1String("send")) {
         const std::optional<QStringList> numbers = texts(line.value(kNumbers));
         if (!numbers)
@@ -174,6 +182,14 @@ QJsonObject failedAnswer(const QString& reason)
     return answer("failed", {{kReason, reason}});
 }
 
+QJsonObject inboxAnswer(const QString& account, const QList<QStringList>& messages)
+{
+    QJsonArray all;
+    for (const QStringList& lines : messages)
+        all.append(QJsonArray::fromStringList(lines));
+    return answer("inbox", {{kAccount, account}, {kMessages, all}});
+}
+
 Answer readAnswer(const QJsonObject& line)
 {
     Answer read;
@@ -202,6 +218,15 @@ Answer readAnswer(const QJsonObject& line)
             read.report.reason = read.reason;
             read.report.time = time;
         }
+    } else if (kind == QLatin1String("inbox") && line.value(kMessages).isArray()) {
+        read.account = line.value(kAccount).toString();
+        for (const QJsonValue& message : line.value(kMessages).toArray()) {
+            QStringList lines;
+            for (const QJsonValue& text : message.toArray())
+                lines << text.toString();
+            read.messages << lines;
+        }
+        read.kind = Answer::Kind::Inbox;
     } else if (kind == QLatin1String("login")) {
         if (const auto outcome = kindNamed(line.value(kOutcome).toString(), kLoginKinds)) {
             read.kind = Answer::Kind::LoginEnded;

@@ -18,6 +18,7 @@ struct Request {
         Show,    // show the window, as the tray's "Show the Window" does
         Send,    // send each number its message in turn, through the window's connection
         Fill,    // put the number and the message into the strip and show it (an sms: link)
+        Inbox,   // read the portal's inbox through the window's connection
         Unknown, // anything else: answered with Failed
     };
     Kind kind = Kind::Unknown;
@@ -31,6 +32,7 @@ QJsonObject showRequest();
 QJsonObject sendRequest(const QStringList& numbers, const QStringList& messages);
 QJsonObject sendRequest(const QStringList& numbers, const QString& message);
 QJsonObject fillRequest(const QString& number, const QString& message);
+QJsonObject inboxRequest();
 Request readRequest(const QJsonObject& line);
 
 // What the running copy answers.
@@ -43,6 +45,7 @@ struct Answer {
         Sent,       // `report`: one number's outcome, told and recorded by the window
         LoginEnded, // `login`: the window's log-in cannot go on; nothing more is sent
         Failed,     // `reason`: the request cannot go on (its record, say, could not be written)
+        Inbox,      // `account`'s inbox: `messages`, each its lines, oldest first
         Unknown,
     };
     Kind kind = Kind::Unknown;
@@ -50,6 +53,8 @@ struct Answer {
     portal::SendReport report;
     portal::LoginOutcome login;
     QString reason;
+    QString account;
+    QList<QStringList> messages;
 };
 
 QJsonObject shownAnswer();
@@ -59,6 +64,7 @@ QJsonObject sendingAnswer(const QString& number);
 QJsonObject sentAnswer(const portal::SendReport& report);
 QJsonObject loginAnswer(const portal::LoginOutcome& outcome);
 QJsonObject failedAnswer(const QString& reason);
+QJsonObject inboxAnswer(const QString& account, const QList<QStringList>& messages);
 Answer readAnswer(const QJsonObject& line);
 
 } // namespace instance

@@ -84,6 +84,11 @@ void SingleInstance::setShowHandler(std::function<void()> show)
     m_show = std::move(show);
 }
 
+void SingleInstance::setInboxHandler(SendHandler inbox)
+{
+    m_inbox = std::move(inbox);
+}
+
 void SingleInstance::setSendHandler(SendHandler send)
 {
     m_send = std::move(send);
@@ -163,6 +168,12 @@ void SingleInstance::answer(QPointer<LineSocket> client, const QJsonObject& line
         else
             m_pendingFill = request;
         client->write(shownAnswer());
+        client->close();
+        return;
+    case Request::Kind::Inbox:
+        if (m_inbox)
+            return m_inbox(client, request);
+        client->write(declinedAnswer(QStringLiteral("the window is starting")));
         client->close();
         return;
     case Request::Kind::Unknown:

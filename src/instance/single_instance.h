@@ -58,6 +58,8 @@ public:
     // Who fills the strip from a later start's link; until one is set the last such link
     // waits, and goes to the handler when it comes.
     void setFillHandler(FillHandler fill);
+    // Answers an inbox request (the handler writes the answer and closes the client).
+    void setInboxHandler(SendHandler inbox);
 
     // From a later start: asks the running copy to show its window; true once it said so.
     static bool askToShow(LineSocket& copy);
@@ -80,6 +82,7 @@ private:
     SendHandler m_send;
     FillHandler m_fill;
     std::optional<Request> m_pendingFill;
+    SendHandler m_inbox;
 };
 
 } // namespace instance

@@ -128,6 +128,16 @@ bool CredentialStore::forgetPassword()
     return commit();
 }
 
+bool CredentialStore::removePassword()
+{
+    if (!m_settings)
+        return false;
+    if (!m_settings->contains(kPasswordValue))
+        return true;
+    m_settings->remove(kPasswordValue);
+    return commit();
+}
+
 bool CredentialStore::commit()
 {
     m_settings->sync();

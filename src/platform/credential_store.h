@@ -42,6 +42,8 @@ public:
     bool storePassword(const QString& password);
     // "pws" as an empty text value: nothing remembered.
     bool forgetPassword();
+    // No "pws" at all: the password is kept elsewhere (the desktop's keyring).
+    bool removePassword();
 
 private:
     bool commit();

@@ -3,6 +3,7 @@
 #include "platform/own_files.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -119,6 +120,28 @@ int lateLimitMinutes(bool* invalid)
 int retryForHours(bool* invalid)
 {
     return wholeSetting(kRetryFor, 8760, invalid);
+}
+
+int inboxWatchMinutes(bool* invalid)
+{
+    bool number = false;
+    const int minutes = readSetting(kInboxWatch).trimmed().toInt(&number);
+    const bool bad = !number || minutes < 0 || minutes > kMaxInboxWatch;
+    if (invalid)
+        *invalid = bad;
+    return bad ? 0 : minutes;
+}
+
+bool storeInboxWatchMinutes(int minutes)
+{
+    if (settingsFileIsForeign())
+        return false;
+    QSettings store(settingsFilePath(), QSettings::IniFormat);
+    store.setValue(QString::fromLatin1(kInboxWatch.name), minutes);
+    store.sync();
+    // The writer may replace the file; it stays its owner's alone.
+    QFile::setPermissions(settingsFilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return store.status() == QSettings::NoError;
 }
 
 bool notifyEnabled()

@@ -27,6 +27,15 @@ inline constexpr int kMaxIdleRelease = 86400;
 inline constexpr SettingsKey kLateLimit{"LateLimit", "60"};
 // Hours a message that could not reach the portal is tried again before it is held.
 inline constexpr SettingsKey kRetryFor{"RetryFor", "24"};
+// Where a remembered password is kept: "auto", "keyring" or "file".
+inline constexpr SettingsKey kPasswordStore{"PasswordStore", "auto"};
+
+// How often the inbox is looked at for new messages, in minutes; 0 looks never.
+inline constexpr SettingsKey kInboxWatch{"InboxWatch", "0"};
+inline constexpr int kMaxInboxWatch = 1440;
+// What "Watch the inbox" in the popup menu sets.
+inline constexpr int kInboxWatchMenuMinutes = 10;
+
 // Whether the program tells the desktop what became of a send while nobody looks at the
 // strip ("true" or "false").
 inline constexpr SettingsKey kNotify{"Notify", "true"};
@@ -68,6 +77,11 @@ int idleReleaseSeconds(bool* invalid = nullptr);
 // gives the default, with *invalid set.
 int lateLimitMinutes(bool* invalid = nullptr);
 int retryForHours(bool* invalid = nullptr);
+// InboxWatch: a whole number from 0 (off) to kMaxInboxWatch. Any other value gives 0,
+// with *invalid set.
+int inboxWatchMinutes(bool* invalid = nullptr);
+// Writes InboxWatch; false when the settings could not be written.
+bool storeInboxWatchMinutes(int minutes);
 // The Notify setting: false only for "false", "0", "no" or "off" (any case); anything else
 // keeps the default, on.
 bool notifyEnabled();

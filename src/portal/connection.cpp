@@ -249,6 +249,16 @@ bool Connection::openMailbox(MailboxKind kind)
     return true;
 }
 
+bool Connection::lookAtInbox()
+{
+    if (m_step != Step::Ready)
+        return false;
+    request::Mailbox look{MailboxKind::Inbox, m_family, false};
+    look.watched = true;
+    ask(look);
+    return true;
+}
+
 void Connection::onPageLoaded()
 {
     if (!m_request) {
@@ -392,7 +402,7 @@ void Connection::readExpressPage(const request::ExpressPage& page)
     }
     m_family = SendFamily::Express;
     waitForNothing(Step::Ready);
-    becomeReady(Readiness::AfterMailbox);
+    becomeReady(page.afterLook ? Readiness::AfterLook : Readiness::AfterMailbox);
 }
 
 void Connection::readSendReply(const request::Send& send)
@@ -537,8 +547,13 @@ void Connection::readMailbox(const request::Mailbox& mailbox)
     const QString text = m_pageText;
     // After a mailbox view the account goes on in the express family, whichever it used.
     m_family = SendFamily::Express;
-    ask(request::ExpressPage{false});
-    emit mailboxArrived(mailbox.kind, text);
+    request::ExpressPage next{false};
+    next.afterLook = mailbox.watched;
+    ask(next);
+    if (mailbox.watched)
+        emit inboxLooked(text);
+    else
+        emit mailboxArrived(mailbox.kind, text);
 }
 
 // The portal's sign-in page, come instead of the reply to a request of a session it ended.
@@ -601,7 +616,7 @@ void Connection::onDeadline()
                    [&](const request::Mailbox& r) {
                        m_family = r.returnTo;
                        waitForNothing(Step::Ready);
-                       becomeReady(Readiness::MailboxTimedOut);
+                       becomeReady(r.watched ? Readiness::AfterLook : Readiness::MailboxTimedOut);
                    },
                    [&](const request::OutboxCheck& r) {
                        endSend(r.send, SendReport::Kind::Unsure,

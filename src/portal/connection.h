@@ -93,6 +93,10 @@ public:
     // Asks for the inbox or outbox page; false when that cannot be done now (no session, or
     // a log-in or a send is under way).
     bool openMailbox(MailboxKind kind);
+    // Reads the inbox page for the inbox watch: only while ready (never during a log-in, a
+    // send or a mailbox view); false otherwise. Its page comes with inboxLooked, not
+    // mailboxArrived; a look that fails or times out tells nothing but ready(AfterLook).
+    bool lookAtInbox();
 
 signals:
     // Credentials are needed: asked once a log-in found none or the portal kept refusing
@@ -111,6 +115,8 @@ signals:
     // A mailbox page came, as its text stands; the contract's header and footer lines are
     // still in it.
     void mailboxArrived(portal::MailboxKind kind, const QString& pageText);
+    // The inbox page of a look the inbox watch asked for, as its text stands.
+    void inboxLooked(const QString& pageText);
     // A send form is up and nothing is asked of the portal: the next message may go. Always
     // the last thing a step does.
     void ready(portal::Readiness why);

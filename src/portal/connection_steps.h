@@ -41,6 +41,9 @@ struct Mailbox {
     // The family that takes the next message should the page never come.
     SendFamily returnTo = SendFamily::Express;
     bool repeated = false;
+    // A look at the inbox the user did not ask for (the inbox watch): its page goes to
+    // inboxLooked, and neither it nor its end changes what a window says.
+    bool watched = false;
 };
 
 // The request that met the portal's sign-in page, made again once a new log-in is through.
@@ -67,6 +70,8 @@ struct SendForm {
 // The express page, asked for after a mailbox view or after a lost send was settled.
 struct ExpressPage {
     bool afterSettling = false;
+    // After a look of the inbox watch: its end is told as AfterLook.
+    bool afterLook = false;
 };
 
 // The outbox read to learn whether a send whose reply was lost went out.
@@ -85,6 +90,7 @@ enum class Readiness {
     AfterSend,       // after a send ended (its outcome was told just before, or earlier)
     AfterMailbox,    // the express page again after a mailbox view
     MailboxTimedOut, // the mailbox page did not come in time; the family before it goes on
+    AfterLook,       // after a look at the inbox that nobody watches, whether it came or not
 };
 
 // How a log-in was started.

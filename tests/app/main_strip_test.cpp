@@ -3,6 +3,7 @@
 #include "app/dialogs/login_dialog.h"
 #include "app/dialogs/send_later_dialog.h"
 #include "app/dialogs/waiting_list.h"
+#include "app/inbox_watch.h"
 #include "app/main_strip.h"
 #include "app/popup_menu.h"
 #include "app/system_commands.h"
@@ -15,6 +16,7 @@
 #include "records/outbox_file.h"
 #include "support/full_disk.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -215,13 +217,14 @@ TEST_F(MainStripTest, TheStripHasItsControlsAndMenuAsDesigned)
         {window->outboxAction(), "Track ur Messages", false},
         {window->sendLaterAction(), "Send later\u2026", true},
         {window->waitingListAction(), "Waiting messages", true},
+        {window->watchInboxAction(), "Watch the inbox", true},
         {window->helpAction(), "Help", true},
         {window->aboutAction(), "About Quorvalis!", true},
         {window->exitAction(), "Exit", true},
     };
     const QList<QAction*> actions = window->popupMenu()->actions();
-    ASSERT_EQ(actions.size(), 12);
-    for (int i = 0; i < 12; ++i) {
+    ASSERT_EQ(actions.size(), 13);
+    for (int i = 0; i < 13; ++i) {
         EXPECT_EQ(actions[i], items[i].action) << i;
         EXPECT_EQ(actions[i]->text(), QString::fromUtf8(items[i].caption)) << i;
         EXPECT_EQ(actions[i]->isEnabled(), items[i].enabled) << i;
@@ -404,6 +407,111 @@ TEST_F(MainStripTest, CompletedPagesAndCommandsReachTheConnection)
     EXPECT_FALSE(window->numberEdit()->isEnabled());
     EXPECT_FALSE(window->messageField()->isEnabled());
     EXPECT_TRUE(window->blinkTimer()->isActive());
+}
+
+// An inbox page as the portal writes it: six header lines, each message's sender, text and
+// mark, a one-blank line and two empty ones, seven footer lines.
+QString inboxPage(const QStringList& texts)
+{
+    QStringList lines(6, QStringLiteral("header"));
+    for (const QString& text : texts)
+        lines << QStringLiteral("From +15550100") << text << QStringLiteral("Status: Unread")
+              << QStringLiteral(" ") << QString() << QString();
+    lines << QStringList(7, QStringLiteral("footer"));
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+TEST_F(MainStripTest, WatchingTheInboxMarksTheTrayUntilTheInboxIsViewed)
+{
+    auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
+    browser.complete(QStringLiteral("go ahead"), portalHost("3") + QStringLiteral("/sms/xsms.asp"));
+    ASSERT_TRUE(window->sendButton()->isEnabled());
+    app::InboxWatch& watch = window->inboxWatch();
+
+    // Off by default; the menu item turns it on at ten minutes, and the settings keep it.
+    EXPECT_FALSE(window->watchInboxAction()->isChecked());
+    EXPECT_EQ(watch.minutes(), 0);
+    window->watchInboxAction()->trigger();
+    EXPECT_TRUE(window->watchInboxAction()->isChecked());
+    EXPECT_EQ(watch.minutes(), 10);
+    EXPECT_EQ(platform::inboxWatchMinutes(), 10);
+
+    const auto look = [&](const QStringList& texts) {
+        ASSERT_TRUE(watch.lookNow());
+        EXPECT_EQ(browser.requests.last().url, portalHost("3") + QStringLiteral("/sms/inbox.asp"));
+        browser.complete(inboxPage(texts), QString());
+        browser.complete(QStringLiteral("message the world"), QString());
+    };
+    // The first look learns what is there; the next finds one come.
+    look({QStringLiteral("old news")});
+    EXPECT_FALSE(window->trayIcon()->messageMarked());
+    look({QStringLiteral("old news"), QStringLiteral("new words")});
+    EXPECT_TRUE(window->trayIcon()->messageMarked());
+    EXPECT_EQ(window->trayIcon()->toolTip(), QStringLiteral("Quorvalis!\nMessage received"));
+    // The looks leave the strip as it was: no mailbox area, the same words.
+    EXPECT_TRUE(window->closeMailboxButton()->isHidden());
+    EXPECT_EQ(window->statusText(), QStringLiteral("Status: Connected!"));
+
+    // Send pressed while a look waits for the portal: the message goes once it is over.
+    ASSERT_TRUE(watch.lookNow());
+    const qsizetype before = browser.requests.size();
+    window->numberEdit()->setText(QStringLiteral("0711"));
+    window->messageField()->setEditText(QStringLiteral("hi"));
+    QTest::mouseClick(window->sendButton(), Qt::LeftButton);
+    EXPECT_EQ(browser.requests.size(), before);
+    browser.complete(inboxPage({QStringLiteral("old news"), QStringLiteral("new words")}),
+                     QString());
+    browser.complete(QStringLiteral("message the world"), QString());
+    EXPECT_EQ(browser.requests.last().body, QByteArray("smsSig=0&smsToNumbers=0711&smsMessage=hi"));
+
+    // Viewing the inbox clears the mark.
+    browser.complete(QStringLiteral("+0711"), QString());
+    if (!window->connection().readyForSend())
+        browser.complete(QStringLiteral("message the world"), QString());
+    ASSERT_TRUE(window->connection().readyForSend());
+    window->inboxAction()->trigger();
+    browser.complete(inboxPage({QStringLiteral("old news"), QStringLiteral("new words")}),
+                     QString());
+    EXPECT_FALSE(window->trayIcon()->messageMarked());
+    EXPECT_EQ(window->trayIcon()->toolTip(), QStringLiteral("Quorvalis!"));
+    // Nothing is looked at while the user views a mailbox.
+    EXPECT_FALSE(watch.lookNow());
+}
+
+TEST_F(MainStripTest, TheKeyboardReachesTheEnvelopeAndNothingHidden)
+{
+    auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->stopWorkingSign();
+
+    QAccessibleInterface* envelope = QAccessible::queryAccessibleInterface(window->envelope());
+    ASSERT_NE(envelope, nullptr);
+    EXPECT_EQ(envelope->role(), QAccessible::Button);
+    EXPECT_EQ(envelope->text(QAccessible::Name), QStringLiteral("Menu"));
+
+    // Tab never stops in the closed mailbox area, which lies below the strip's edge.
+    QWidget* reached = window->numberEdit();
+    QStringList stops;
+    for (int i = 0; i < 6; ++i) {
+        stops << reached->objectName();
+        reached = reached->nextInFocusChain();
+        while (!(reached->focusPolicy() & Qt::TabFocus) || !reached->isVisibleTo(window.get()) ||
+               !reached->isEnabled())
+            reached = reached->nextInFocusChain();
+    }
+    EXPECT_FALSE(stops.contains(QStringLiteral("mailboxText"))) << stops.join(u' ').toStdString();
+    EXPECT_TRUE(stops.contains(QStringLiteral("envelope"))) << stops.join(u' ').toStdString();
+    window->openMailboxArea();
+    EXPECT_TRUE(window->mailboxText()->focusPolicy() & Qt::TabFocus);
+
+    // Space on the envelope opens the menu, as a click does.
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+        window->envelope()->setFocus();
+        QTest::keyClick(window->envelope(), key);
+        EXPECT_TRUE(window->popupMenu()->isVisible()) << key;
+        window->popupMenu()->hide();
+    }
 }
 
 TEST_F(MainStripTest, ASendThatDidNotGoOutFreesTheInputAndSaysWhy)

@@ -389,6 +389,51 @@ TEST_F(RunningCopyTest, AStripThatIsNotConnectedDeclinesAndTheCommandLineSendsIt
     EXPECT_EQ(records(), 0);
 }
 
+TEST_F(RunningCopyTest, TheCommandLinesInboxIsALookThroughTheStripsConnectionWhenIdle)
+{
+    app::RunningCopy running;
+    ASSERT_TRUE(running.claim());
+    auto strip = startStrip(true);
+    running.serve(*strip);
+    browser.requests.clear();
+    QStringList page(6, QStringLiteral("header"));
+    page << QStringLiteral("From +15550100") << QStringLiteral("see you") << QStringLiteral(" ");
+    page << QStringList(7, QStringLiteral("footer"));
+    const QList<QStringList> expected{
+        {QStringLiteral("From +15550100"), QStringLiteral("see you")}};
+
+    std::unique_ptr<instance::LineSocket> first = instance::connectToRunningCopy(2000);
+    ASSERT_TRUE(first);
+    Answers one;
+    collect(*first, one);
+    first->write(instance::inboxRequest());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser.requests.size() == 1; }, 5000));
+    EXPECT_TRUE(browser.requests[0].url.endsWith(QStringLiteral("/sms/inbox.asp")));
+    browser.complete(page.join(QStringLiteral("\r\n")), browser.requests[0].url);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return one.closed; }, 5000));
+    ASSERT_EQ(one.kinds(), QList<Answer::Kind>{Answer::Kind::Inbox});
+    EXPECT_EQ(one.all[0].account, QStringLiteral("ann@example.net"));
+    EXPECT_EQ(one.all[0].messages, expected);
+    // The strip neither showed the page nor changed its words.
+    EXPECT_TRUE(strip->closeMailboxButton()->isHidden());
+
+    // Asked while the connection is busy (its way back to the send page): the look waits
+    // for it.
+    std::unique_ptr<instance::LineSocket> second = instance::connectToRunningCopy(2000);
+    ASSERT_TRUE(second);
+    Answers two;
+    collect(*second, two);
+    second->write(instance::inboxRequest());
+    QTest::qWait(200);
+    EXPECT_EQ(browser.requests.size(), 2);
+    browser.complete(QStringLiteral("message the world"), QString());
+    EXPECT_EQ(strip->statusText(), QStringLiteral("Status: Connected!"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser.requests.size() == 3; }, 5000));
+    browser.complete(page.join(QStringLiteral("\r\n")), browser.requests[2].url);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return two.closed; }, 5000));
+    EXPECT_EQ(two.kinds(), QList<Answer::Kind>{Answer::Kind::Inbox});
+}
+
 TEST(RunningCopyMessages, RequestsAndAnswersTravelWhole)
 {
     const QStringList numbers{QStringLiteral("+49 170 555"), QStringLiteral("0000")};
@@ -421,6 +466,13 @@ TEST(RunningCopyMessages, RequestsAndAnswersTravelWhole)
     unpaired.insert(QStringLiteral("messages"), QJsonArray{QStringLiteral("only one")});
     EXPECT_EQ(instance::readRequest(unpaired).kind, instance::Request::Kind::Unknown);
     EXPECT_EQ(instance::readRequest(instance::showRequest()).kind, instance::Request::Kind::Show);
+    EXPECT_EQ(instance::readRequest(instance::inboxRequest()).kind, instance::Request::Kind::Inbox);
+    const QList<QStringList> messages{{QStringLiteral("From +1"), message}, {}};
+    const Answer inbox =
+        instance::readAnswer(instance::inboxAnswer(QStringLiteral("a@b"), messages));
+    EXPECT_EQ(inbox.kind, Answer::Kind::Inbox);
+    EXPECT_EQ(inbox.account, QStringLiteral("a@b"));
+    EXPECT_EQ(inbox.messages, messages);
     EXPECT_EQ(instance::readRequest(QJsonObject{{QStringLiteral("request"), 3}}).kind,
               instance::Request::Kind::Unknown);
 

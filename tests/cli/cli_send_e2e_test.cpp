@@ -455,3 +455,35 @@ TEST_F(CliSendTest, HttpsUnlessPortalIniSaysHttpAndThenAWarning)
 }
 
 } // namespace
+
+TEST_F(CliSendTest, TheInboxShowsEveryMessageAndWithNewOnlyThoseNotSeenBefore)
+{
+    const auto inbox = [&](const QStringList& options) {
+        return cli_test::runProgram(m_dir.path(), QStringList{QStringLiteral("inbox")} << options,
+                                    {}, {{QStringLiteral("http_proxy"), s_sim->proxyUrl()}});
+    };
+    // Never looked at: everything is new, once.
+    ProgramRun run = inbox({QStringLiteral("--new"), QStringLiteral("--json")});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    const QStringList first = run.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_TRUE(first.first().contains(QStringLiteral("\"new\":true")))
+        << first.first().toStdString();
+    EXPECT_TRUE(first.first().contains(QStringLiteral("\"sender\":\"From +1555")))
+        << first.first().toStdString();
+    run = inbox({QStringLiteral("--new")});
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QString()) << "seen by the first";
+
+    ASSERT_EQ(s_sim->control(QStringLiteral("/__sim/inbox?add=back%20at%206")), QByteArray("ok\n"));
+    run = inbox({});
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    const QStringList all = run.out.split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(all.size(), first.size() + 1);
+    EXPECT_TRUE(all.last().startsWith(QStringLiteral("From +1555"))) << all.last().toStdString();
+    EXPECT_TRUE(all.last().contains(QStringLiteral("\tback at 6\t"))) << all.last().toStdString();
+    run = inbox({QStringLiteral("--new")});
+    EXPECT_EQ(run.out.count(u'\n'), 1) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("back at 6")));
+    EXPECT_EQ(inbox({QStringLiteral("--new")}).out, QString());
+}

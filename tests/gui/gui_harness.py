@@ -36,6 +36,8 @@ WAYLAND_TOOLS = ("weston", "dbus-daemon", "convert")
 QT_WAYLAND_PLUGIN = "/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so"
 
 SNI_WATCHER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "sni_watcher.py")
+NOTIFICATION_STANDIN = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                    "notification_standin.py")
 
 # The window manager's own configuration, less its Alt+Space binding: on such a desktop the
 # key reaches the program, which offers its system menu there.
@@ -354,6 +356,32 @@ class Desktop:
         if self._read_line(proc.stdout.fileno(), "the tray host on the bus", 30) != "ready":
             raise GuiError("the StatusNotifierItem host did not start")
         self.sni = SniHost(self.env["DBUS_SESSION_BUS_ADDRESS"])
+
+    def start_notices(self):
+        """Starts the stand-in notification service on the session bus; notices() then
+        reads what the program asked it to show."""
+        self.notices_log = os.path.join(self.root, "notices.jsonl")
+        open(self.notices_log, "w").close()
+        self._spawn("notices", ["/usr/bin/python3", NOTIFICATION_STANDIN, self.notices_log,
+                                os.path.join(self.root, "notices.invoke")], env=self.env)
+        import dbus
+        import dbus.bus
+        bus = dbus.bus.BusConnection(self.env["DBUS_SESSION_BUS_ADDRESS"])
+        wait_for("the notification service on the bus",
+                 lambda: bus.name_has_owner("org.freedesktop.Notifications"), 30)
+
+    def notices(self):
+        with open(self.notices_log, encoding="utf-8") as f:
+            return [json.loads(line) for line in f if line.strip()]
+
+    def sim_inbox(self, text):
+        """A message arriving in the simulator's inbox (its control page)."""
+        import urllib.parse
+        import urllib.request
+        opener = urllib.request.build_opener(urllib.request.ProxyHandler({}))
+        with opener.open(self.proxy + "/__sim/inbox?add=" + urllib.parse.quote(text),
+                         timeout=10) as answer:
+            answer.read()
 
     def sim_fault(self, query):
         """Switches the simulator's faults (its control page, e.g. "delay=2000", "clear=1")."""
@@ -720,7 +748,8 @@ class Desktop:
     # -- menus ----------------------------------------------------------------------------
 
     POPUP_ITEMS = ("Show the Window", "Connect", "Config", "Select Contact", "Message received",
-                   "Message have sent", "Track ur Messages", "Help", "About Quorvalis!", "Exit")
+                   "Message have sent", "Track ur Messages", "Watch the inbox", "Help",
+                   "About Quorvalis!", "Exit")
 
     def _open_popup(self, min_height=10 * 19):
         """A menu of the program's own on the screen: a visible window without a title

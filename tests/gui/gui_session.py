@@ -510,9 +510,11 @@ def contacts_history_and_tray(d):
     d.move(500, 600)
 
     # A press on the strip's small icon opens the popup at the strip's corner + the point
-    # pressed within the icon + (10, 25).
+    # pressed within the icon + (10, 25). Screen readers meet it as a button named "Menu".
     strip_node = d.window_node("Quorvalis!")
-    image = d.find(lambda n: d.role(n) == "image" and "showing" in d.states(n), strip_node)
+    image = d.find(lambda n: d.role(n) == "push button" and d.name(n) == "Menu"
+                   and "showing" in d.states(n), strip_node)
+    expect(image is not None, "the envelope is a button named Menu")
     ix, iy, _, _ = d.extents(image)
     sx, sy = d.outer_position(d.main_window())
     d.click(ix + 3, iy + 4, button=3)
@@ -633,7 +635,7 @@ def contacts_history_and_tray(d):
         d.screenshot("back-after-" + how.replace(" ", "-"))
 
     # Exit from the system menu (its last entry) ends the program and removes the icon.
-    d.system_menu(11)
+    d.system_menu(12)
     expect_equal(d.wait_app_exit(), 0, "the exit status")
     wait_for("the notification icon to go", lambda: not d.tray_icons(), 10)
     d.screenshot("exited")
@@ -1146,18 +1148,28 @@ def strip_inside_the_screen_at_double_scale(d):
     expect_equal(d.geometry(strip)[2], 2 * 546, "the strip's width at twice the scale")
 
 
+def red_pixels(pictures):
+    """Opaque, clearly red pixels in a StatusNotifierItem's pictures (ARGB, network order)."""
+    return sum(1 for _, _, data in pictures for i in range(0, len(data), 4)
+               if data[i] > 200 and data[i + 1] > 180 and data[i + 2] < 80 and data[i + 3] < 80)
+
+
 def sni_tray_on_x11(d):
     """X11 under openbox with a StatusNotifierItem host (as Plasma's panel) instead of an
     XEmbed tray. The host comes after the log-in and the strip docks into it; the item is
     titled and tipped "Quorvalis!". Minimize hides the strip into it; Activate (a click on
     the icon, as hosts send it) brings it back drawn and hides it again; the middle button
     does nothing. The host's menu request opens the popup menu at the point it gives, not at
-    the pointer. The icon blinks while a send is under way."""
+    the pointer. The icon blinks while a send is under way. With the inbox watched, a new
+    message comes as a desktop notice and a mark on the item until the inbox is opened."""
     email, password = STANDARD[0], STANDARD[1]
     hide(email, password)
     d.sim_args += account_arg(STANDARD)
     d.start(tray=False)
-    d.write_settings()
+    d.start_notices()
+    d.write_settings("InboxWatch=1\n")
+    seen_folder = os.path.join(d.data, "Quorvalis", "inbox-seen")
+    os.makedirs(seen_folder, mode=0o700, exist_ok=True)
     d.start_app()
     log_in_by_typing(d, email, password, remember=False)
     d.wait_status("Status: Connected!", 120)
@@ -1170,6 +1182,7 @@ def sni_tray_on_x11(d):
     expect_equal((d.sni.prop("Title"), d.sni.prop("ToolTip")[2], d.sni.prop("Status")),
                  ("Quorvalis!", "Quorvalis!", "Active"), "the item's title, tip and status")
     expect(d.sni.icon_drawn(), "the item shows the program's icon")
+    unmarked_red = red_pixels(d.sni.prop("IconPixmap"))
     wait_for("the strip shown", lambda: d.map_state(strip) == "IsViewable", 20)
     expect_drawn(d, strip, "docked")
     outer = outer_rect(d, strip)
@@ -1215,6 +1228,25 @@ def sni_tray_on_x11(d):
     d.sim_fault("clear=1")
     expect(d.sni.icon_drawn(), "the icon is shown once the send is done")
 
+    # Watching the inbox (each minute, from the settings): a message that came is told by
+    # the desktop's notification service and marks the item until the inbox is opened.
+    wait_for("the first look at the inbox", lambda: os.listdir(seen_folder), 90)
+    d.sim_inbox("Dinner at eight?")
+    wait_for("the new message's notice",
+             lambda: any(n["body"] == "Dinner at eight?" for n in d.notices()), 90)
+    notice = [n for n in d.notices() if n["body"] == "Dinner at eight?"][0]
+    expect(notice["summary"].startswith("From +1555"), "the notice names the sender: %r"
+           % notice["summary"])
+    expect(not any("Welcome" in n["body"] for n in d.notices()),
+           "the messages there at the first look are no news")
+    expect_equal(d.sni.prop("ToolTip")[2], "Quorvalis!\nMessage received", "the item's tip")
+    expect(red_pixels(d.sni.prop("IconPixmap")) > unmarked_red,
+           "the item's icon carries the red mark")
+    d.screenshot("message-received-mark")
+    d.choose_from_popup("Message received", lambda: d.sni.call("ContextMenu", 600, 40))
+    wait_for("the mark to go once the inbox is open",
+             lambda: d.sni.prop("ToolTip")[2] == "Quorvalis!", 60)
+
     d.choose_from_popup("Exit", lambda: d.sni.call("ContextMenu", 600, 40))
     expect_equal(d.wait_app_exit(), 0, "the exit status")
     wait_for("the item to leave the tray", lambda: not d.sni.items(), 10)
@@ -1253,7 +1285,9 @@ def german_session(d):
     expect_equal(sorted(items), sorted(["Fenster anzeigen", "Verbinden", "Kontakte",
                                         "Kontakt wählen", "Posteingang",
                                         "Sendeverlauf", "Nachrichten verfolgen",
-                                        "Hilfe", "Über Quorvalis!", "Beenden"]),
+                                        "Später senden…", "Postausgang",
+                                        "Posteingang beobachten", "Hilfe", "Über Quorvalis!",
+                                        "Beenden"]),
                  "the popup menu's items")
     time.sleep(0.3)  # it unrolls
     d.screenshot("popup-de")

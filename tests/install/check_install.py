@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Installs the built program into a temporary prefix and packs it as a .deb, then
 checks the installed files: the program runs, the desktop entry is valid and names the
-program and its icon, every icon size is a PNG of that size, the manual page reads, and
-the package holds the same files and depends on the browser engine it needs."""
+program and its icon, the AppStream metadata is valid and names the desktop entry, the
+licence and this release, every icon size is a PNG of that size, the manual page reads,
+and the package holds the same files and depends on the browser engine it needs."""
 
 import argparse
 import gzip
@@ -12,6 +13,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import xml.etree.ElementTree as ElementTree
 
 ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
 
@@ -54,6 +56,8 @@ def expected_files(prefix_rel):
         f"{prefix_rel}{LIBDIR}/quorvalis/libquorvalis-webengine.so",
         f"{prefix_rel}share/applications/quorvalis.desktop",
         f"{prefix_rel}share/man/man1/quorvalis.1.gz",
+        f"{prefix_rel}share/metainfo/org.example.quorvalis.metainfo.xml",
+        f"{prefix_rel}share/doc/quorvalis/LICENSE",
     }
     for size in ICON_SIZES:
         files.add(f"{prefix_rel}share/icons/hicolor/{size}x{size}/apps/quorvalis.png")
@@ -91,6 +95,13 @@ def check_prefix(prefix, version):
           "given) and names its icon")
     check("MimeType=x-scheme-handler/sms;" in entry, "the desktop entry takes sms: links")
 
+    check_metainfo(prefix, version)
+
+    with open(os.path.join(prefix, "share/doc/quorvalis/LICENSE"), encoding="utf-8") as f:
+        licence = f.read()
+    check("GNU GENERAL PUBLIC LICENSE" in licence and "Version 3, 29 June 2007" in licence,
+          "the licence is the GPL, version 3")
+
     for size in ICON_SIZES:
         icon = os.path.join(prefix, f"share/icons/hicolor/{size}x{size}/apps/quorvalis.png")
         check(png_size(icon) == (size, size), f"icon {size}x{size} is a PNG of that size")
@@ -101,6 +112,29 @@ def check_prefix(prefix, version):
     # Written as troff writes them: a hyphen is "\-".
     for command in ("send", r"\-\-password\-stdin", "history", "contacts import", "EXIT STATUS"):
         check(command in page, f"the manual page covers {command}")
+
+
+def check_metainfo(prefix, version):
+    """The metadata a software centre reads: valid for appstreamcli (offline, pedantic),
+    launching the installed desktop entry, under the program's licence, with this release."""
+    metainfo = os.path.join(prefix, "share/metainfo/org.example.quorvalis.metainfo.xml")
+    validator = shutil.which("appstreamcli")
+    check(validator is not None, "appstreamcli is there (appstream)")
+    if validator:
+        result = run([validator, "validate", "--no-net", "--pedantic", metainfo])
+        check(result.returncode == 0 and "Validation was successful" in result.stdout,
+              f"the AppStream metadata is valid: {result.stdout}{result.stderr}")
+    root = ElementTree.parse(metainfo).getroot()
+    check(root.findtext("id") == "org.example.quorvalis", f"metainfo id: {root.findtext('id')}")
+    launchable = root.findtext("launchable")
+    check(launchable is not None and
+          os.path.exists(os.path.join(prefix, "share/applications", launchable)),
+          f"the metainfo launches the installed desktop entry: {launchable}")
+    check(root.findtext("project_license") == "GPL-3.0-or-later",
+          f"the metainfo names the licence: {root.findtext('project_license')}")
+    releases = [r.get("version") for r in root.iter("release")]
+    check(releases[:1] == [version], f"the newest release is this version: {releases}")
+    check(root.find("content_rating") is not None, "the metainfo has a content rating")
 
 
 def check_package(build, work, version):
@@ -125,7 +159,8 @@ def check_package(build, work, version):
     check(fields["Package"] == "quorvalis", f"package name: {fields['Package']}")
     check(fields["Version"] == version, f"package version: {fields['Version']}")
     depends = [d.strip().split(" ")[0] for d in fields["Depends"].split(",")]
-    for needed in ("libqt6webenginecore6", "libqt6webenginecore6-bin", "qt6-qpa-plugins", "libsodium23"):
+    for needed in ("libqt6webenginecore6", "libqt6webenginecore6-bin", "qt6-qpa-plugins", "libsodium23",
+                   "libqt6keychain1", "libsecret-1-0"):
         check(needed in depends, f"the package depends on {needed}: {fields['Depends']}")
 
 

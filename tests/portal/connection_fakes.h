@@ -104,6 +104,8 @@ inline QString readinessName(Readiness why)
         return QStringLiteral("after-mailbox");
     case Readiness::MailboxTimedOut:
         return QStringLiteral("mailbox-timed-out");
+    case Readiness::AfterLook:
+        return QStringLiteral("after-look");
     }
     return QStringLiteral("?");
 }

@@ -72,6 +72,7 @@ bool parseArguments(QCommandLineParser& parser, const QStringList& arguments, QS
             "      sessionIdleTimeout, refuseNumber=N:REASON, ...); clear=1 first switches\n"
             "      all off, --refuse-number's list stays;\n"
             "      gone=MS stops listening for MS ms (0: for good)\n"
+            "  GET /__sim/inbox?add=TEXT        a new message in every inbox, newest last\n"
             "  GET /__sim/reset                 log, sessions, outboxes and faults cleared\n"
             "  GET /__sim/log                   the request log\n"
             "\n"

@@ -83,7 +83,8 @@ HttpResponse text(int status, const QByteArray& body, const QByteArray& type = "
 } // namespace
 
 SimServer::SimServer(SimConfig config, QObject* parent)
-    : QObject(parent), m_config(std::move(config)), m_portal(m_config),
+    : QObject(parent), m_config(std::move(config)), m_startInbox(m_config.inboxMessages),
+      m_portal(m_config),
       m_log(m_config.logPath, m_config.logPasswords, m_config.layout.passwordField),
       m_server(m_config.tlsCertPath.isEmpty() ? new QTcpServer(this) : new TunnelListener(this))
 {
@@ -284,6 +285,7 @@ HttpResponse SimServer::control(const HttpRequest& request)
         m_log.clear();
         m_portal.reset();
         m_config.faults = Faults{};
+        m_config.inboxMessages = m_startInbox;
         return text(200, "reset\n");
     }
     if (path == QStringLiteral("/__sim/fault")) {
@@ -299,6 +301,14 @@ HttpResponse SimServer::control(const HttpRequest& request)
             const int ms = query.queryItemValue(QStringLiteral("gone")).toInt();
             QTimer::singleShot(0, this, [this, ms] { goAway(ms); });
         }
+        return text(200, "ok\n");
+    }
+    if (path == QStringLiteral("/__sim/inbox")) {
+        // A message arriving: added to every account's inbox, newest last.
+        const QString message = query.queryItemValue(QStringLiteral("add"), QUrl::FullyDecoded);
+        if (message.isEmpty())
+            return text(400, "add=TEXT wanted\n");
+        m_config.inboxMessages.append(message.toLatin1()); // the pages are single-byte
         return text(200, "ok\n");
     }
     return text(404, "unknown control\n");

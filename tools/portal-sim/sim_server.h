@@ -43,6 +43,8 @@ private:
     void closeIdleConnections(QTcpSocket* except);
 
     SimConfig m_config;
+    // The inbox as it started, which a reset brings back.
+    QList<QByteArray> m_startInbox;
     Portal m_portal;
     RequestLog m_log;
     QTcpServer* m_server;

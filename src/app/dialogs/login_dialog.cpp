@@ -2,6 +2,7 @@
 
 #include "platform/charset.h"
 #include "platform/credential_store.h"
+#include "platform/password_store.h"
 #include "platform/settings.h"
 #include "platform/ui/look.h"
 #include "platform/ui/message_box.h"
@@ -12,6 +13,7 @@
 #include "portal/requests.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -218,9 +220,19 @@ void LoginDialog::offerRememberedLogIn()
         return;
     }
     m_emailEdit->setText(store.user());
-    const QString remembered = store.password();
+    platform::RememberedPassword place(store);
+    const QString remembered = place.read(store.user());
     m_passwordEdit->setText(remembered);
     m_rememberBox->setChecked(!remembered.isEmpty());
+    tellWhereThePasswordIsKept(place.inKeyring());
+}
+
+void LoginDialog::tellWhereThePasswordIsKept(bool inKeyring)
+{
+    m_rememberBox->setToolTip(
+        inKeyring ? tr("The password is kept in the desktop's keyring.")
+                  : tr("The password is kept encrypted in %1; no keyring is running.")
+                        .arg(QDir::toNativeSeparators(platform::settingsFilePath())));
 }
 
 void LoginDialog::confirm()
@@ -244,8 +256,10 @@ void LoginDialog::confirm()
     } else {
         // The address is kept too, so the next log-in offers it.
         bool stored = store.storeUser(m_emailEdit->text());
-        stored = (m_rememberBox->isChecked() ? store.storePassword(m_passwordEdit->text())
-                                             : store.forgetPassword()) &&
+        platform::RememberedPassword place(store);
+        stored = (m_rememberBox->isChecked()
+                      ? place.remember(m_emailEdit->text(), m_passwordEdit->text())
+                      : place.forget(m_emailEdit->text())) &&
                  stored;
         if (!stored)
             platform::showMessage(registryErrorText());

@@ -50,6 +50,7 @@ private:
     void setFocusOrder();
     void describeControls();
     void offerRememberedLogIn();
+    void tellWhereThePasswordIsKept(bool inKeyring);
     void confirm();
     void warnIfCredentialsMissing();
     void showLinkCursor();

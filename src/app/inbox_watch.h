@@ -1,0 +1,56 @@
+#pragma once
+
+#include "portal/inbox_messages.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+namespace portal {
+class Connection;
+}
+
+namespace app {
+
+// Looks at the portal's inbox every few minutes while the connection is idle, and tells
+// the messages that came since the last look. What was seen is kept per account
+// (SeenInbox), so a restart tells nothing already told; the first look for an account
+// only learns what is there. A look is skipped (and made at the next interval) during a
+// log-in, a send, or while the user views a mailbox; a failed one says nothing. The user's
+// own view of the inbox counts as seeing everything in it.
+class InboxWatch : public QObject {
+    Q_OBJECT
+public:
+    explicit InboxWatch(portal::Connection& connection, QObject* parent = nullptr);
+
+    // Minutes between looks; 0 stops watching.
+    void setMinutes(int minutes);
+    int minutes() const { return m_minutes; }
+    // True while the user has a mailbox in view: no look then.
+    void setUserViewing(std::function<bool()> viewing) { m_viewing = std::move(viewing); }
+    // A look in flight (its page, or its end, not come yet).
+    bool looking() const { return m_looking; }
+
+    // The timer's work, for tests that do not wait minutes: looks now when it may.
+    bool lookNow();
+
+signals:
+    // Messages not seen before, oldest first; never empty.
+    void messagesArrived(const QList<portal::InboxMessage>& messages);
+    // The user's own view of the inbox came: everything in it is seen.
+    void inboxViewed();
+
+private:
+    void onLooked(const QString& pageText);
+    void onViewed(const QString& pageText);
+    QList<portal::InboxMessage> messagesOf(const QString& pageText) const;
+
+    portal::Connection& m_connection;
+    QTimer m_timer;
+    int m_minutes = 0;
+    bool m_looking = false;
+    std::function<bool()> m_viewing = [] { return false; };
+};
+
+} // namespace app

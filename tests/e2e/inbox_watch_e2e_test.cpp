@@ -1,0 +1,106 @@
+#include "app/inbox_watch.h"
+#include "portal/connection_fakes.h"
+#include "support/sim_connection_fixture.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+using namespace portal;
+using namespace portal::testing;
+
+namespace {
+
+class InboxWatchE2eTest : public SimConnectionTest {
+protected:
+    void SetUp() override
+    {
+        SimConnectionTest::SetUp();
+        ASSERT_TRUE(m_data.isValid());
+        qputenv("XDG_DATA_HOME", m_data.path().toLocal8Bit());
+    }
+
+    static void arrive(const QString& text)
+    {
+        ASSERT_EQ(sim().control(QStringLiteral("/__sim/inbox?add=") +
+                                QString::fromLatin1(QUrl::toPercentEncoding(text))),
+                  QByteArray("ok\n"));
+    }
+
+    // One look to its end: the texts of the messages it found new.
+    QStringList look(app::InboxWatch& watch)
+    {
+        QSignalSpy told(&watch, &app::InboxWatch::messagesArrived);
+        const int before = view.readies;
+        EXPECT_TRUE(watch.lookNow());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view.readies > before; }, 60000));
+        QStringList texts;
+        for (const QList<QVariant>& call : told) {
+            for (const InboxMessage& message : call.at(0).value<QList<InboxMessage>>())
+                texts << message.text();
+        }
+        return texts;
+    }
+
+private:
+    QTemporaryDir m_data;
+};
+
+TEST_F(InboxWatchE2eTest, NewMessagesAreToldOnceAcrossLooksAndRestartsAndNeverDuringASend)
+{
+    logIn(Credentials{kExpressEmail, kExpressPassword});
+    ASSERT_TRUE(waitForLog(kConnected));
+    {
+        app::InboxWatch watch(connection);
+        // The first look for an account learns what is there: the welcome is no news.
+        EXPECT_EQ(look(watch), QStringList());
+        arrive(QStringLiteral("Are you coming & when?"));
+        EXPECT_EQ(look(watch), QStringList{QStringLiteral("Are you coming & when?")});
+        EXPECT_EQ(look(watch), QStringList()) << "told once";
+
+        // Nothing is looked at while a message is on its way; it goes out as ever.
+        connection.send(QStringLiteral("5551234"), QStringLiteral("yes"));
+        EXPECT_FALSE(watch.lookNow());
+        ASSERT_TRUE(waitForLog(kSendOk));
+    }
+    // The looks said nothing in the strip: its texts are the log-in's and the send's.
+    EXPECT_EQ(log.count(kConnected), 1);
+    EXPECT_EQ(requestsTo(QStringLiteral("/sms/inbox.asp")).size(), 3);
+
+    // A later start has seen what the last one saw.
+    app::InboxWatch again(connection);
+    EXPECT_EQ(look(again), QStringList());
+    for (int i = 1; i <= 4; ++i)
+        arrive(QStringLiteral("burst %1").arg(i));
+    EXPECT_EQ(look(again), (QStringList{"burst 1", "burst 2", "burst 3", "burst 4"}));
+
+    // The user's own view of the inbox sees what came since.
+    arrive(QStringLiteral("seen in the window"));
+    QSignalSpy viewed(&again, &app::InboxWatch::inboxViewed);
+    ASSERT_TRUE(connection.openMailbox(MailboxKind::Inbox));
+    ASSERT_TRUE(viewed.wait(60000));
+    ASSERT_TRUE(waitForLog(kConnected, 2));
+    EXPECT_EQ(look(again), QStringList());
+}
+
+TEST_F(InboxWatchE2eTest, NoLookWhileTheUserViewsAMailboxOrBeforeALogIn)
+{
+    app::InboxWatch watch(connection);
+    EXPECT_FALSE(watch.lookNow()) << "no session yet";
+    logIn(Credentials{kStandardEmail, kStandardPassword});
+    ASSERT_TRUE(waitForLog(kConnected));
+    bool viewing = true;
+    watch.setUserViewing([&] { return viewing; });
+    EXPECT_FALSE(watch.lookNow());
+    viewing = false;
+    EXPECT_EQ(look(watch), QStringList());
+    // After a look the account sends from the express page, as after a view.
+    connection.send(QStringLiteral("5551234"), QStringLiteral("after a look"));
+    ASSERT_TRUE(waitForLog(kSendOk));
+    EXPECT_EQ(requestsTo(QStringLiteral("/sms/xsms.asp"), QStringLiteral("POST")).size(), 1);
+}
+
+} // namespace
