@@ -17,6 +17,10 @@ window's page making the post), the post to the last request of the send (the re
 page, the priming), and from there to the process's end (the outcome back over the
 socket, the process's exit).
 
+With QV_BENCH_TRACE=1 both processes log their steps (the program's logging categories,
+each line stamped with the wall clock), and the last relayed send of each family is
+printed as a trace of those steps from the command's start.
+
 Usage: relayed_send.py <quorvalis> <portal-sim> <remember_login>
 """
 import os
@@ -27,6 +31,7 @@ import sys
 import tempfile
 import time
 import urllib.parse
+from datetime import datetime
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from whole_program import log_entries, start_display, stop, wait_for  # noqa: E402
@@ -34,6 +39,23 @@ from whole_program import log_entries, start_display, stop, wait_for  # noqa: E4
 RUNS = int(os.environ.get("QV_BENCH_RUNS", "20"))
 FAMILIES = [("standard", "std@mail.test", "spw", "3"), ("express", "exp@mail.test", "epw", "2")]
 MESSAGE = "Backup done"
+TRACE = os.environ.get("QV_BENCH_TRACE") == "1"
+TRACE_ENV = {"QT_LOGGING_RULES": "quorvalis.*.debug=true",
+             "QT_MESSAGE_PATTERN": "%{time yyyy-MM-ddTHH:mm:ss.zzz}|%{category}|%{message}"}
+
+
+def stamped_lines(text, who):
+    """(wall-clock seconds, who, category and message) of each stamped log line."""
+    lines = []
+    for line in text.splitlines():
+        parts = line.split("|", 2)
+        if len(parts) == 3:
+            try:
+                at = datetime.fromisoformat(parts[0]).timestamp()
+            except ValueError:
+                continue
+            lines.append((at, who, f"{parts[1]}: {parts[2][:90]}"))
+    return lines
 
 
 def start_simulator(binary, log, accounts):
@@ -81,6 +103,9 @@ def family_run(program, simulator, remember, family, email, password, server, sc
                XDG_DATA_HOME=os.path.join(home, "data"), XDG_RUNTIME_DIR=runtime)
     if os.geteuid() == 0:
         env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+    if TRACE:
+        env.update(TRACE_ENV)
+    window_log = os.path.join(scratch, f"{family}-window.log")
     subprocess.run([remember, email], input=f"{password}\n", text=True, env=env, check=True)
 
     def x(*command):
@@ -100,19 +125,29 @@ def family_run(program, simulator, remember, family, email, password, server, sc
         if run.returncode != 0:
             raise SystemExit(f"relayed send ({family}): exit {run.returncode}: "
                              f"{run.stderr.strip()[:300]}")
+        last_run[:] = [began, ended, run.stderr]
         return began, ended, log_entries(sim_log)[mark:]
 
+    last_run = []
     window = subprocess.Popen([program], cwd=os.path.join(home, "work"), env=env,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                              stdout=subprocess.DEVNULL, stderr=open(window_log, "w"))
     relayed, relayed_curl, alone, alone_curl, traces = [], [], [], [], []
+    trace = []
     try:
         dialog = wait_for("the login dialog", lambda: x(
-            "xdotool", "search", "--onlyvisible", "--name", "Username and Password").split())[0]
+            "xdotool", "search", "--onlyvisible", "--name", "Username and Password").split(),
+            300)[0]
+        # A key sent before the dialog has the focus may not be taken (see whole_program.py).
+        try:
+            wait_for("the login dialog's focus",
+                     lambda: x("xdotool", "getwindowfocus").strip() == dialog, 30)
+        except SystemExit:
+            pass
         time.sleep(1.0)
         x("xdotool", "key", "--window", dialog, "Return")
         # Connected: the log-in answered and nothing asked of the portal for a second.
-        wait_for("the log-in", lambda: any(e.get("path") == "/session.asp"
-                                            for e in log_entries(sim_log)))
+        wait_for("the log-in", lambda: any(e.get("note") == "login-ok"
+                                            for e in log_entries(sim_log)), 300)
         settled = [len(log_entries(sim_log)), time.time()]
 
         def quiet():
@@ -121,7 +156,7 @@ def family_run(program, simulator, remember, family, email, password, server, sc
                 settled[:] = [now, time.time()]
             return time.time() - settled[1] > 1.5
 
-        wait_for("the window connected", quiet)
+        wait_for("the window connected", quiet, 300)
         send([])  # the first relayed send makes what later ones find ready
         jar = os.path.join(scratch, f"{family}.jar")
 
@@ -141,6 +176,18 @@ def family_run(program, simulator, remember, family, email, password, server, sc
             first, last = entries[0]["us"] / 1e6, entries[-1]["us"] / 1e6
             traces.append((first - began, last - first, ended - last))
             sending = replayed(entries)
+            if TRACE:
+                began, ended, said = last_run
+                with open(window_log) as f:
+                    window_said = f.read()
+                events = ([(began, "command", "process started")]
+                          + stamped_lines(said, "command")
+                          + [e for e in stamped_lines(window_said, "window")
+                             if began <= e[0] <= ended]
+                          + [(e["us"] / 1e6, "portal", f"{e['method']} {e['path']} ({e['note']})")
+                             for e in entries]
+                          + [(ended, "command", "process ended")])
+                trace = [(1000 * (at - began), who, what) for at, who, what in sorted(events)]
 
             began, ended, own = send(["--user", email, "--password-stdin"],
                                      stdin=f"{password}\n")
@@ -161,7 +208,7 @@ def family_run(program, simulator, remember, family, email, password, server, sc
         stop(window)
         sim.terminate()
         xvfb.terminate()
-    return relayed, relayed_curl, alone, alone_curl, traces, requests_made
+    return relayed, relayed_curl, alone, alone_curl, traces, requests_made, trace
 
 
 def main():
@@ -180,7 +227,7 @@ def main():
         return 1000 * statistics.median(values)
 
     print(f"send from the command line, medians of {RUNS} runs taken in turn with curl:")
-    for family, relayed, relayed_curl, alone, alone_curl, traces, made in results:
+    for family, relayed, relayed_curl, alone, alone_curl, traces, made, trace in results:
         print(f"  {family}: through the window {ms(relayed):.0f} ms, curl the same requests "
               f"{ms(relayed_curl):.0f} ms, ratio {ms(relayed) / ms(relayed_curl):.2f}; alone "
               f"(its own log-in: {', '.join(made)}) {ms(alone):.0f} ms, curl "
@@ -192,6 +239,10 @@ def main():
         print("    single runs (ms): through the window "
               + " ".join(f"{1000 * s:.0f}" for s in relayed) + " | curl "
               + " ".join(f"{1000 * s:.0f}" for s in relayed_curl))
+        if trace:
+            print("    trace of the last relayed send (ms from the command's start):")
+            for at, who, what in trace:
+                print(f"      {at:7.1f}  {who:8} {what}")
     print("  goal: each ratio at most 2.00")
 
 
