@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by scripts/install-deps and scripts/bench (from the repository root).
 #
 # qv_wanted_locales: generates the locales the tests and benchmarks run under when they are
