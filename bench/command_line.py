@@ -7,9 +7,11 @@ of RUNS runs taken in turn with the baseline), the ratio to the baseline, the pe
 resident memory of the process, and for the whole CSV export the moment its first line
 came out.
 
-The records are written as the program writes them under en_US (the locale the runs use):
-"M/d/yy h:mm:ss AP", the date alone at midnight; numbers, messages (some with commas,
-quotes, line breaks and formula starts) and statuses vary.
+The history is written three times, as the program writes it under C.UTF-8 ("d MMM yyyy
+HH:mm:ss"), de_DE.UTF-8 ("dd.MM.yy HH:mm:ss") and en_US.UTF-8 ("M/d/yy h:mm:ss AP"), the
+date alone at midnight; each file is read under the locale that wrote it, and the C file
+also under de_DE (a cron job's history read on a German desktop). Numbers, messages (some
+with commas, quotes, line breaks and formula starts) and statuses vary.
 
 Usage: command_line.py <quorvalis> [scratch folder]
 """
@@ -77,7 +79,29 @@ def us_time(moment):
     return text[:20]
 
 
-def write_history(path):
+MONTHS = "Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec".split()
+
+
+def c_time(moment):
+    """The C locale's short date and long time as the program writes them."""
+    text = f"{moment.day} {MONTHS[moment.month - 1]} {moment.year}"
+    if moment.hour or moment.minute or moment.second:
+        text += f" {moment.hour:02d}:{moment.minute:02d}:{moment.second:02d}"
+    return text[:20]
+
+
+def de_time(moment):
+    """de_DE's short date and long time as the program writes them."""
+    text = f"{moment.day:02d}.{moment.month:02d}.{moment.year % 100:02d}"
+    if moment.hour or moment.minute or moment.second:
+        text += f" {moment.hour:02d}:{moment.minute:02d}:{moment.second:02d}"
+    return text[:20]
+
+
+LOCALES = [("C.UTF-8", c_time), ("de_DE.UTF-8", de_time), ("en_US.UTF-8", us_time)]
+
+
+def write_history(path, time_text):
     rng = random.Random(26)
     numbers = [f"555{n:04d}" for n in rng.sample(range(10000), 3000)] + [
         f"+1555{n:07d}" for n in rng.sample(range(10000000), 2000)]
@@ -90,7 +114,7 @@ def write_history(path):
             moment -= timedelta(microseconds=moment.microsecond)
             number = SEARCHED if i % 997 == 0 else numbers[rng.randrange(len(numbers))]
             status = "failed" if rng.random() < 0.05 else "ok"
-            chunk.append(field(us_time(moment), 20) + field(number, 20) +
+            chunk.append(field(time_text(moment), 20) + field(number, 20) +
                          field(MESSAGES[rng.randrange(len(MESSAGES))], 100) + field(status, 6))
             if len(chunk) == 10000:
                 f.write(b"".join(chunk))
@@ -130,62 +154,81 @@ def run(argv, cwd, env):
     proc.returncode = os.waitstatus_to_exitcode(status)
     if proc.returncode != 0:
         raise SystemExit(f"{' '.join(argv)}: exit {proc.returncode}: {err.decode()[:500]}")
-    return wall, usage.ru_maxrss / 1024, first_at
+    return wall, usage.ru_maxrss / 1024, first_at, err.decode(errors="replace")
 
 
 def main():
     program = os.path.abspath(sys.argv[1])
     scratch = tempfile.mkdtemp(prefix="qv-cli-bench-",
                                dir=sys.argv[2] if len(sys.argv) > 2 else None)
-    env = dict(os.environ, LC_ALL="en_US.UTF-8", LANG="en_US.UTF-8")
-    env.pop("QT_QPA_PLATFORM", None)
+    environment = dict(os.environ)
+    environment.pop("QT_QPA_PLATFORM", None)
+    folders = {}
     try:
         began = time.perf_counter()
-        write_history(os.path.join(scratch, "rec.dat"))
+        for locale, time_text in LOCALES:
+            folders[locale] = os.path.join(scratch, locale)
+            os.mkdir(folders[locale])
+            write_history(os.path.join(folders[locale], "rec.dat"), time_text)
         write_contacts(os.path.join(scratch, "ctinfo.dat"))
         print(f"command line: files made in {time.perf_counter() - began:.1f} s "
-              f"(rec.dat {os.path.getsize(os.path.join(scratch, 'rec.dat')) / 1e6:.0f} MB, "
-              f"{HISTORY_RECORDS} records; ctinfo.dat "
-              f"{os.path.getsize(os.path.join(scratch, 'ctinfo.dat')) / 1e6:.0f} MB, "
+              f"(rec.dat {os.path.getsize(os.path.join(folders['C.UTF-8'], 'rec.dat')) / 1e6:.0f}"
+              f" MB, {HISTORY_RECORDS} records, in each of {len(LOCALES)} locales' forms; "
+              f"ctinfo.dat {os.path.getsize(os.path.join(scratch, 'ctinfo.dat')) / 1e6:.0f} MB, "
               f"{CONTACT_BYTES // 42} records)")
 
         history_base = [sys.executable, "-c", BASELINE, "rec.dat", "150", "21", SEARCHED]
         contacts_base = [sys.executable, "-c", BASELINE, "ctinfo.dat", "42", "21", SEARCHED]
-        cases = [
-            ("history --search " + SEARCHED, [program, "history", "--search", SEARCHED],
-             history_base),
+        history_commands = [
+            ("history --search " + SEARCHED, ["history", "--search", SEARCHED]),
             ("history --since 2026-06-01 --until 2026-06-30",
-             [program, "history", "--since", "2026-06-01", "--until", "2026-06-30"],
-             history_base),
-            ("history --csv", [program, "history", "--csv"], history_base),
-            ("contacts list", [program, "contacts", "list"], contacts_base),
+             ["history", "--since", "2026-06-01", "--until", "2026-06-30"]),
+            ("history --csv", ["history", "--csv"]),
         ]
+        # (name, command, baseline, folder, locale)
+        cases = []
+        for locale, _ in LOCALES:
+            for name, argv in history_commands:
+                cases.append((f"{locale}: {name}", [program] + argv, history_base,
+                              folders[locale], locale))
+        for name, argv in history_commands[1:]:
+            cases.append((f"C file under de_DE.UTF-8: {name}", [program] + argv, history_base,
+                          folders["C.UTF-8"], "de_DE.UTF-8"))
+        cases.append(("contacts list", [program, "contacts", "list"], contacts_base, scratch,
+                      "en_US.UTF-8"))
+
+        def env_of(locale):
+            return dict(environment, LC_ALL=locale, LANG=locale)
+
         # A warm page cache for both: the first read of a fresh file is the disk's figure.
-        for _, argv, base in cases[:1] + cases[-1:]:
-            run(base, scratch, env)
-            run(argv, scratch, env)
+        for _, argv, base, folder, locale in cases:
+            if argv[1:] == history_commands[0][1] or argv[1] == "contacts":
+                run(base, folder, env_of(locale))
+                run(argv, folder, env_of(locale))
 
         results = []
-        for name, argv, base in cases:
+        for name, argv, base, folder, locale in cases:
             walls, bases, peaks, firsts, base_peaks = [], [], [], [], []
             for _ in range(RUNS):
-                wall, peak, first = run(argv, scratch, env)
+                wall, peak, first, err = run(argv, folder, env_of(locale))
+                if err:
+                    raise SystemExit(f"{name}: said on standard error: {err[:300]}")
                 walls.append(wall)
                 peaks.append(peak)
                 firsts.append(first)
-                wall, peak, _ = run(base, scratch, env)
+                wall, peak, _, _ = run(base, folder, env_of(locale))
                 bases.append(wall)
                 base_peaks.append(peak)
             results.append((name, walls, bases, peaks, firsts, base_peaks))
 
         print(f"command line on big files, medians of {RUNS} runs taken in turn with the "
               "baseline (a Python streaming read comparing each record's number):")
-        print(f"  {'command':48} {'time':>8} {'baseline':>9} {'ratio':>6} {'peak RSS':>9} "
+        print(f"  {'command':72} {'time':>8} {'baseline':>9} {'ratio':>6} {'peak RSS':>9} "
               f"{'first out':>9}")
         for name, walls, bases, peaks, firsts, base_peaks in results:
             wall, base = statistics.median(walls), statistics.median(bases)
             first = [f for f in firsts if f is not None]
-            print(f"  {name:48} {1000 * wall:6.0f}ms {1000 * base:7.0f}ms {wall / base:6.2f} "
+            print(f"  {name:72} {1000 * wall:6.0f}ms {1000 * base:7.0f}ms {wall / base:6.2f} "
                   f"{max(peaks):7.1f}MB "
                   + (f"{1000 * statistics.median(first):7.0f}ms" if first else "        -"))
         print("  goal: ratio at most 2.00 and peak RSS at most 64 MB for each; baseline peak "
@@ -195,11 +238,14 @@ def main():
                   + " ".join(f"{1000 * w:.0f}" for w in walls)
                   + " | baseline " + " ".join(f"{1000 * b:.0f}" for b in bases))
     finally:
-        for name in ("rec.dat", "ctinfo.dat"):
-            try:
-                os.remove(os.path.join(scratch, name))
-            except OSError:
-                pass
+        for folder in list(folders.values()) + [scratch]:
+            for name in ("rec.dat", "ctinfo.dat"):
+                try:
+                    os.remove(os.path.join(folder, name))
+                except OSError:
+                    pass
+            if folder != scratch:
+                os.rmdir(folder)
         os.rmdir(scratch)
 
 

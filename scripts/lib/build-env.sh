@@ -11,6 +11,9 @@ if command -v ccache >/dev/null 2>&1; then
     # QFINDTESTDATA, which no test here uses; left in the key, no test object would ever
     # be shared between two clones.
     export CCACHE_IGNOREOPTIONS="${CCACHE_IGNOREOPTIONS:--DQT_TESTCASE_BUILDDIR=* -DQT_TESTCASE_SOURCEDIR=*}"
+    # The tests compile with precompiled headers (tests/CMakeLists.txt), which ccache
+    # caches, and serves what is built on them, only when told these may be ignored.
+    export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 fi
 
 # qv_build_options: the cmake options every tree takes: ccache in front of the compiler

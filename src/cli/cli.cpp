@@ -98,6 +98,11 @@ int run(int argc, char** argv)
     std::unique_ptr<QCoreApplication> app;
     if (sending) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Where a display is set, the offscreen platform opens an X connection and GLX,
+        // which took a send started from a desktop's terminal a third of a second before
+        // anything else. Nothing is drawn: the page goes without, as it does where no
+        // display is (ssh, cron).
+        qputenv("QT_QPA_OFFSCREEN_NO_GLX", "1");
         portal::prepareWebEngineEnvironment();
         app = std::make_unique<QGuiApplication>(argc, argv);
     } else {

@@ -9,6 +9,7 @@
 #include "exchange/history_query.h"
 #include "exchange/record_stream.h"
 #include "exchange/record_time.h"
+#include "exchange/record_time_forms.h"
 #include "records/history_file.h"
 #include "records/history_record.h"
 #include "records/io_error.h"
@@ -50,6 +51,9 @@ struct HistoryOptions {
     QCommandLineOption json{QStringLiteral("json"),
                             QStringLiteral("Write a JSON array of records instead of a "
                                            "table, times in ISO 8601.")};
+    QCommandLineOption strict{QStringLiteral("strict"),
+                              QStringLiteral("Fail at the first record whose time is in no "
+                                             "known form, showing no record from there on.")};
 };
 
 // The exit code when the command ends here (help, or a usage mistake); nothing when it
@@ -61,12 +65,16 @@ std::optional<int> parseHistoryCommand(QCommandLineParser& parser, const History
         QStringLiteral("Shows the send history (rec.dat in the working directory), oldest "
                        "first, as a table, as CSV or as JSON (time, number, message, status).\n"
                        "DATE is 2026-12-16, 2026-12-16T14:05, or a date as the records "
-                       "write it. Records whose time cannot be read are always shown.\n"
+                       "write it. Times are read in the form they were written in: this "
+                       "locale's, C's, US English's, those of the program's translations, "
+                       "or ISO 8601. Records whose time is in none of these are shown "
+                       "whatever the dates say and counted on standard error (--strict: "
+                       "the command fails there).\n"
                        "CSV and JSON give times as ISO 8601 local time with its offset "
                        "(2026-12-16T14:05:09+01:00), the date alone where the record's time "
                        "was cut, and the text as written where it is no date."));
     parser.addOptions({options.search, options.since, options.until, options.status, options.csv,
-                       options.raw, options.json});
+                       options.raw, options.json, options.strict});
     if (const auto done = parseCommand(parser, kHistory, arguments))
         return done;
     if (parser.isSet(options.raw) && !parser.isSet(options.csv))
@@ -93,6 +101,7 @@ std::optional<int> readFilter(const QCommandLineParser& parser, const HistoryOpt
 {
     filter.search = parser.value(options.search);
     filter.statuses = parser.values(options.status);
+    filter.strictTimes = parser.isSet(options.strict);
     // Each bound, when given, must be a date.
     const auto readBound = [&](const QCommandLineOption& option, exchange::BoundKind kind,
                                std::optional<QDateTime>& bound) {
@@ -119,7 +128,7 @@ constexpr qsizetype kNumberWidth = sizeof(records::HistoryRecord{}.PhoneNum.char
 // read; `text` starts as the output's head, and what the entries add goes out a block at a
 // time (one write and one conversion per block). How the reading ended.
 exchange::StreamEnd writeIsoEntries(
-    const exchange::HistoryMatcher& matcher, QString text,
+    exchange::HistoryMatcher& matcher, QString text,
     const std::function<void(QString& text, const exchange::HistoryEntry& entry)>& addEntry)
 {
     const auto writeText = [&text] {
@@ -141,7 +150,7 @@ exchange::StreamEnd writeIsoEntries(
 }
 
 // The records that pass, as CSV with a header line, written as they are read.
-exchange::StreamEnd writeCsv(const exchange::HistoryMatcher& matcher, exchange::CsvCells cells)
+exchange::StreamEnd writeCsv(exchange::HistoryMatcher& matcher, exchange::CsvCells cells)
 {
     return writeIsoEntries(matcher, exchange::historyCsvHeader(),
                            [cells](QString& text, const exchange::HistoryEntry& entry) {
@@ -151,7 +160,7 @@ exchange::StreamEnd writeCsv(const exchange::HistoryMatcher& matcher, exchange::
 
 // The records that pass, as a JSON array with one record to a line, written as they are
 // read.
-exchange::StreamEnd writeJson(const exchange::HistoryMatcher& matcher)
+exchange::StreamEnd writeJson(exchange::HistoryMatcher& matcher)
 {
     bool first = true;
     const exchange::StreamEnd end = writeIsoEntries(
@@ -167,7 +176,7 @@ exchange::StreamEnd writeJson(const exchange::HistoryMatcher& matcher)
 
 // The records that pass, as an aligned table under the header Time, Number, Message,
 // Status, written as they are read; how the reading ended.
-exchange::StreamEnd writeTable(const exchange::HistoryMatcher& matcher)
+exchange::StreamEnd writeTable(exchange::HistoryMatcher& matcher)
 {
     TableStream table(out(),
                       {QStringLiteral("Time"), QStringLiteral("Number"), QStringLiteral("Message"),
@@ -182,6 +191,32 @@ exchange::StreamEnd writeTable(const exchange::HistoryMatcher& matcher)
         [&table] { table.flush(); });
     table.finish();
     return end;
+}
+
+// Records whose time no form reads are never let through a date bound or failed by it
+// without a word: how many, and the first.
+int reportUnreadableTimes(const exchange::HistoryMatcher& matcher,
+                          const exchange::HistoryFilter& filter)
+{
+    const exchange::UnreadableTimes& unreadable = matcher.unreadableTimes();
+    if (unreadable.count == 0)
+        return kExitOk;
+    const QString first = QStringLiteral("record %1, '%2'")
+                              .arg(unreadable.first)
+                              .arg(printable(unreadable.firstText));
+    if (matcher.strict()) {
+        complain(QStringLiteral("history: the time of %1 is in no known form (--strict): "
+                                "stopped there")
+                     .arg(first));
+        return kExitFailed;
+    }
+    const bool bounded = filter.since || filter.until;
+    complain(QStringLiteral("history: %1 record(s) with a time in no known form, the first "
+                            "%2; %3")
+                 .arg(unreadable.count)
+                 .arg(first, bounded ? QStringLiteral("shown whatever --since/--until say")
+                                     : QStringLiteral("their time written as it stands")));
+    return kExitOk;
 }
 
 } // namespace
@@ -205,7 +240,8 @@ int runHistory(const QStringList& arguments)
                                   kExitOk)))
         return endCommand(*end, kHistory);
 
-    const exchange::HistoryMatcher matcher(filter, locale, today);
+    exchange::HistoryMatcher matcher(
+        filter, exchange::recordTimeLocales(locale, exchange::translatedLanguages()), today);
     exchange::StreamEnd end;
     if (parser.isSet(options.csv))
         end = writeCsv(matcher, parser.isSet(options.raw) ? exchange::CsvCells::Raw
@@ -220,7 +256,7 @@ int runHistory(const QStringList& arguments)
                  QStringLiteral(" (after record %1)").arg(end.records));
         return kExitFailed;
     }
-    return kExitOk;
+    return reportUnreadableTimes(matcher, filter);
 }
 
 } // namespace cli

@@ -34,9 +34,10 @@ void readHistoryEntry(const records::HistoryRecord& record, HistoryEntry& entry)
     readText(record.Status, entry.status);
 }
 
-HistoryMatcher::HistoryMatcher(const HistoryFilter& filter, const QLocale& locale,
+HistoryMatcher::HistoryMatcher(const HistoryFilter& filter, const QList<QLocale>& locales,
                                const QDate& today)
-    : m_search(filter.search), m_window(filter.since, filter.until), m_times(locale, today)
+    : m_search(filter.search), m_window(filter.since, filter.until), m_times(locales, today),
+      m_strict(filter.strictTimes)
 {
     m_statuses.reserve(filter.statuses.size());
     for (const QString& status : filter.statuses)
@@ -51,9 +52,16 @@ bool HistoryMatcher::matchesStatus(const records::HistoryRecord& record) const
                        [status](const QByteArray& wanted) { return status == wanted; });
 }
 
-RecordTime HistoryMatcher::timeOf(const records::HistoryRecord& record) const
+RecordTime HistoryMatcher::timeOf(const records::HistoryRecord& record)
 {
-    return m_times.read(bytesOf(record.SendTime));
+    const QByteArrayView stored = bytesOf(record.SendTime);
+    if (std::optional<RecordTime> time = m_times.read(stored))
+        return *time;
+    if (m_unreadable.count++ == 0) {
+        m_unreadable.first = m_judged;
+        m_unreadable.firstText = platform::fromAnsi(stored.data(), stored.size());
+    }
+    return {};
 }
 
 bool HistoryMatcher::matchesSearch(const records::HistoryRecord& record) const
@@ -62,19 +70,19 @@ bool HistoryMatcher::matchesSearch(const records::HistoryRecord& record) const
            m_search.foundIn(bytesOf(record.Content));
 }
 
-bool HistoryMatcher::passes(const records::HistoryRecord& record,
-                            std::optional<RecordTime>& time) const
+bool HistoryMatcher::passes(const records::HistoryRecord& record, std::optional<RecordTime>& time)
 {
+    ++m_judged;
     time.reset();
-    if (!matchesStatus(record) || !matchesSearch(record))
+    if (stopped() || !matchesStatus(record) || !matchesSearch(record))
         return false;
     if (m_window.isOpen())
         return true;
     time = timeOf(record);
-    return m_window.contains(*time);
+    return !stopped() && m_window.contains(*time);
 }
 
-StreamEnd streamHistory(const HistoryMatcher& matcher, ItemTimes times,
+StreamEnd streamHistory(HistoryMatcher& matcher, ItemTimes times,
                         const std::function<void(const HistoryItem&)>& keep,
                         const BlockEnd& blockEnd)
 {
@@ -84,8 +92,11 @@ StreamEnd streamHistory(const HistoryMatcher& matcher, ItemTimes times,
             ++item.number;
             if (!matcher.passes(record, item.time))
                 return;
-            if (times == ItemTimes::Always && !item.time)
+            if ((times == ItemTimes::Always || matcher.strict()) && !item.time) {
                 item.time = matcher.timeOf(record);
+                if (matcher.stopped())
+                    return;
+            }
             readHistoryEntry(record, item.entry);
             keep(item);
         },
@@ -95,7 +106,7 @@ StreamEnd streamHistory(const HistoryMatcher& matcher, ItemTimes times,
 QList<HistoryEntry> filterHistory(const QList<HistoryEntry>& entries, const HistoryFilter& filter,
                                   const QLocale& locale, const QDate& today)
 {
-    const HistoryMatcher matcher(filter, locale, today);
+    HistoryMatcher matcher(filter, recordTimeLocales(locale, {}), today);
     QList<HistoryEntry> kept;
     std::optional<RecordTime> time;
     for (const HistoryEntry& entry : entries) {

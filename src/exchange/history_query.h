@@ -4,7 +4,7 @@
 #include "exchange/field_search.h"
 #include "exchange/record_stream.h"
 #include "exchange/record_time.h"
-#include "exchange/record_time_reader.h"
+#include "exchange/record_time_forms.h"
 #include "records/history_record.h"
 
 #include <QByteArray>
@@ -42,20 +42,38 @@ struct HistoryFilter {
     std::optional<QDateTime> until;
     // The statuses a record may have ("ok", "failed", "unsure"); empty matches every record.
     QStringList statuses;
+    // A record whose time no form reads ends the reading (it and the records after it pass
+    // no more); otherwise it passes every bound, and is counted.
+    bool strictTimes = false;
 };
 
-// The filter made ready for many records: the search and the bounds are prepared once, and
-// each record is judged from its bytes, its time read only when a bound asks for it.
-// Times are read in the given locale; a record whose time cannot be read passes any bound.
+// The records whose time no form reads, as far as the reading went.
+struct UnreadableTimes {
+    std::int64_t count = 0;
+    std::int64_t first = 0; // the first one's place in the file, from 1; 0 when none
+    QString firstText;      // its time as written
+};
+
+// The filter made ready for many records, judged in file order: the search and the bounds
+// are prepared once, and each record is judged from its bytes, its time read only when a
+// bound asks for it. Times are read in the forms of the given locales (see
+// RecordTimeForms); a record whose time no form reads passes any bound and is counted (or,
+// strict, ends the reading).
 class HistoryMatcher {
 public:
-    HistoryMatcher(const HistoryFilter& filter, const QLocale& locale, const QDate& today);
+    HistoryMatcher(const HistoryFilter& filter, const QList<QLocale>& locales, const QDate& today);
 
-    // Whether the record passes; when a bound had its time read, time holds it.
-    bool passes(const records::HistoryRecord& record, std::optional<RecordTime>& time) const;
+    // Whether the next record passes; when a bound had its time read, time holds it.
+    bool passes(const records::HistoryRecord& record, std::optional<RecordTime>& time);
 
-    // The record's time, read as the bounds read it.
-    RecordTime timeOf(const records::HistoryRecord& record) const;
+    // The time of the record just judged, read as the bounds read it (an invalid date when
+    // no form reads it).
+    RecordTime timeOf(const records::HistoryRecord& record);
+
+    bool strict() const { return m_strict; }
+    // Strict, a record's time was unreadable: no record passes any more.
+    bool stopped() const { return m_strict && m_unreadable.count > 0; }
+    const UnreadableTimes& unreadableTimes() const { return m_unreadable; }
 
 private:
     bool matchesStatus(const records::HistoryRecord& record) const;
@@ -64,7 +82,10 @@ private:
     std::vector<QByteArray> m_statuses; // as stored
     FieldSearch m_search;
     TimeWindow m_window;
-    RecordTimeReader m_times;
+    RecordTimeForms m_times;
+    bool m_strict = false;
+    std::int64_t m_judged = 0;
+    UnreadableTimes m_unreadable;
 };
 
 // A record that passed the filter, as the streamed read hands it on.
@@ -81,13 +102,15 @@ struct HistoryItem {
 enum class ItemTimes { AsFilterNeeds, Always };
 
 // rec.dat read as streamHistoryRecords reads it, through the filter: each record that
-// passes goes to keep, in file order, as soon as its block has been read.
-StreamEnd streamHistory(const HistoryMatcher& matcher, ItemTimes times,
+// passes goes to keep, in file order, as soon as its block has been read. A strict matcher
+// has every record's time read.
+StreamEnd streamHistory(HistoryMatcher& matcher, ItemTimes times,
                         const std::function<void(const HistoryItem&)>& keep,
                         const BlockEnd& blockEnd = {});
 
 // The entries that pass the filter, in their order; each is judged as the record it makes
-// (its texts cut to their fields).
+// (its texts cut to their fields), its time read in the forms of locale and those
+// recordTimeLocales adds.
 QList<HistoryEntry> filterHistory(const QList<HistoryEntry>& entries, const HistoryFilter& filter,
                                   const QLocale& locale, const QDate& today);
 

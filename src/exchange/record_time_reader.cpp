@@ -24,13 +24,13 @@ bool isDigit(QByteArrayView text, qsizetype at)
     return at < text.size() && text.at(at) >= '0' && text.at(at) <= '9';
 }
 
-// A number of the given digits at `at` (1: one digit, or two when the first is not 0, as
-// a field written without a leading zero is).
+// A number of the given digits at `at` (1: one digit or two, as a field written with or
+// without a leading zero is; something that is no digit always follows such a field).
 bool readNumber(QByteArrayView text, qsizetype& at, int digits, int& value)
 {
     if (!isDigit(text, at))
         return false;
-    const int count = digits == 1 ? (text.at(at) != '0' && isDigit(text, at + 1) ? 2 : 1) : digits;
+    const int count = digits == 1 ? (isDigit(text, at + 1) ? 2 : 1) : digits;
     value = 0;
     for (int i = 0; i < count; ++i, ++at) {
         if (!isDigit(text, at))
@@ -75,13 +75,21 @@ qsizetype runLength(const QString& format, qsizetype at)
 } // namespace
 
 RecordTimeReader::RecordTimeReader(const QLocale& locale, const QDate& today)
-    : m_locale(locale), m_today(today), m_dateFormat(locale.dateFormat(QLocale::ShortFormat))
+    : RecordTimeReader(locale, locale.dateFormat(QLocale::ShortFormat),
+                       platform::longTimeFormatWithoutZone(locale), QByteArray(" "), today)
+{
+    m_direct = m_direct && readsBackWhatItWrites();
+    m_byLocale = true;
+}
+
+RecordTimeReader::RecordTimeReader(const QLocale& locale, const QString& dateFormat,
+                                   const QString& timeFormat, const QByteArray& separator,
+                                   const QDate& today)
+    : m_locale(locale), m_today(today), m_dateFormat(dateFormat)
 {
     m_direct = locale.zeroDigit() == QLatin1String("0") && compile(m_dateFormat, false);
     m_dateFields = m_fields.size();
-    m_direct = m_direct && addField(Kind::Literal, 0, {QByteArray(" ")}) &&
-               compile(platform::longTimeFormatWithoutZone(locale), true) &&
-               readsBackWhatItWrites();
+    m_direct = m_direct && addField(Kind::Literal, 0, {separator}) && compile(timeFormat, true);
 }
 
 bool RecordTimeReader::addField(Kind kind, int digits, std::vector<QByteArray> texts)
@@ -328,13 +336,25 @@ bool RecordTimeReader::readsBackWhatItWrites() const
     return true;
 }
 
+std::optional<RecordTime> RecordTimeReader::readDirectly(QByteArrayView stored) const
+{
+    if (!m_direct)
+        return std::nullopt;
+    return readOwnFormat(stored);
+}
+
+RecordTime RecordTimeReader::readByLocale(QByteArrayView stored) const
+{
+    if (!m_byLocale)
+        return {};
+    return parseRecordTime(platform::fromAnsi(stored.data(), stored.size()), m_locale, m_today);
+}
+
 RecordTime RecordTimeReader::read(QByteArrayView stored) const
 {
-    if (m_direct) {
-        if (const std::optional<RecordTime> own = readOwnFormat(stored))
-            return *own;
-    }
-    return parseRecordTime(platform::fromAnsi(stored.data(), stored.size()), m_locale, m_today);
+    if (const std::optional<RecordTime> own = readDirectly(stored))
+        return *own;
+    return readByLocale(stored);
 }
 
 } // namespace exchange

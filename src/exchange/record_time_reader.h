@@ -19,9 +19,19 @@ namespace exchange {
 class RecordTimeReader {
 public:
     RecordTimeReader(const QLocale& locale, const QDate& today);
+    // A form of the reader's own: the date in dateFormat, the separator, the time in
+    // timeFormat (QLocale's format letters, names and marks in locale). Read directly
+    // only: readByLocale reads nothing.
+    RecordTimeReader(const QLocale& locale, const QString& dateFormat, const QString& timeFormat,
+                     const QByteArray& separator, const QDate& today);
 
     // The time of a record from its SendTime characters, single bytes as stored.
     RecordTime read(QByteArrayView stored) const;
+    // The same, by the direct reading alone: none when the text is not in the format.
+    std::optional<RecordTime> readDirectly(QByteArrayView stored) const;
+    // The same, by the locale alone (parseRecordTime), which also reads what the cut
+    // shortened; an invalid date when it reads nothing.
+    RecordTime readByLocale(QByteArrayView stored) const;
 
     // Whether this locale's own format is read directly; false when every text goes to
     // parseRecordTime (a format with week-day names or milliseconds, digits or marks the
@@ -32,7 +42,7 @@ private:
     enum class Kind { Literal, Day, Month, MonthName, Year, Hour, Minute, Second, Meridiem };
     struct Field {
         Kind kind;
-        // Numbers: 1 for one or two digits as written (no leading zero), else the exact
+        // Numbers: 1 for one or two digits (with or without a leading zero), else the exact
         // count of digits.
         int digits = 0;
         // Literal: its bytes. MonthName: the twelve names. Meridiem: AM text, PM text.
@@ -54,6 +64,7 @@ private:
     std::size_t m_dateFields = 0;
     bool m_twelveHour = false;
     bool m_direct = false;
+    bool m_byLocale = false;
 };
 
 } // namespace exchange

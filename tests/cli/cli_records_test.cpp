@@ -176,6 +176,63 @@ TEST_F(HistoryCommandTest, SearchAndDatesFilterTheTableAndKeepUnreadableTimes)
     EXPECT_TRUE(badDate.err.contains(QStringLiteral("'soon' is not a date")));
 }
 
+// One history written under three locales (the desktop in German and in US English, a cron
+// job under C), read under each of them and under a locale of none: a date bound gives
+// the same records everywhere, and the record whose time no form reads is shown and
+// reported on standard error, or with --strict ends the command.
+TEST_F(CliRecordsTest, DateBoundsGiveTheSameRecordsUnderEveryLocale)
+{
+    const auto written = [](const char* locale, QDate date, QTime time) {
+        return platform::dateTimeText(QDateTime(date, time), QLocale(QLatin1String(locale)))
+            .left(20);
+    };
+    writeFile(
+        "rec.dat",
+        historyRecord(written("C", QDate(2026, 11, 30), QTime(23, 59, 59)), "1001", "a", "ok") +
+            historyRecord(written("de_DE", QDate(2026, 12, 1), QTime(0, 0)), "1002", "b", "ok") +
+            historyRecord(written("en_US", QDate(2026, 12, 15), QTime(15, 4, 5)), "1003", "c",
+                          "ok") +
+            historyRecord(QStringLiteral("soon-ish"), "1004", "d", "ok") +
+            historyRecord(written("C", QDate(2026, 12, 15), QTime(23, 59, 59)), "1005", "e", "ok") +
+            historyRecord(written("de_DE", QDate(2026, 12, 16), QTime(0, 0, 1)), "1006", "f",
+                          "ok"));
+    const QStringList window{QStringLiteral("history"),    QStringLiteral("--since"),
+                             QStringLiteral("2026-12-01"), QStringLiteral("--until"),
+                             QStringLiteral("2026-12-15"), QStringLiteral("--csv")};
+    for (const char* locale : {"C.UTF-8", "de_DE.UTF-8", "en_US.UTF-8", "fr_FR.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        const QList<QPair<QString, QString>> env = {
+            {QStringLiteral("LC_ALL"), QString::fromLatin1(locale)},
+            {QStringLiteral("TZ"), QStringLiteral("UTC")}};
+        const ProgramRun shown = run(window, env);
+        ASSERT_EQ(shown.code, 0) << shown.err.toStdString();
+        EXPECT_EQ(shown.out, QStringLiteral("time,number,message,status\r\n"
+                                            "2026-12-01T00:00:00Z,1002,b,ok\r\n"
+                                            "2026-12-15T15:04:05Z,1003,c,ok\r\n"
+                                            "soon-ish,1004,d,ok\r\n"
+                                            "2026-12-15T23:59:59Z,1005,e,ok\r\n"));
+        EXPECT_EQ(shown.err.trimmed(),
+                  QStringLiteral("quorvalis: history: 1 record(s) with a time in no known "
+                                 "form, the first record 4, 'soon-ish'; shown whatever "
+                                 "--since/--until say"));
+
+        const ProgramRun strict = run(QStringList(window) << QStringLiteral("--strict"), env);
+        EXPECT_EQ(strict.code, 1);
+        EXPECT_EQ(strict.out, QStringLiteral("time,number,message,status\r\n"
+                                             "2026-12-01T00:00:00Z,1002,b,ok\r\n"
+                                             "2026-12-15T15:04:05Z,1003,c,ok\r\n"));
+        EXPECT_TRUE(strict.err.contains(QStringLiteral("record 4, 'soon-ish' is in no known form")))
+            << strict.err.toStdString();
+
+        const ProgramRun since = run(
+            {QStringLiteral("history"), QStringLiteral("--since"), QStringLiteral("2026-12-16")},
+            env);
+        EXPECT_EQ(since.code, 0);
+        EXPECT_EQ(since.out.count(QStringLiteral("100")), 2) << since.out.toStdString();
+        EXPECT_TRUE(since.out.contains(QStringLiteral("1006")));
+    }
+}
+
 TEST_F(HistoryCommandTest, CsvGuardsFormulaStartsAndRawWritesEveryCellAsItIs)
 {
     writeFile("rec.dat",

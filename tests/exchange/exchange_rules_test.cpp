@@ -5,6 +5,7 @@
 #include "exchange/history_query.h"
 #include "exchange/phone_number.h"
 #include "exchange/record_time.h"
+#include "exchange/record_time_forms.h"
 #include "exchange/record_time_reader.h"
 #include "exchange/vcard.h"
 #include "platform/charset.h"
@@ -204,6 +205,122 @@ TEST(RecordTimeTest, CutMarksTwoDigitYearsAndTextThatIsNoDate)
         EXPECT_EQ(read.date, c.date) << c.text;
         EXPECT_EQ(read.time, c.time) << c.text;
     }
+}
+
+// A history written under one locale and read under another: the user's desktop in German,
+// the same user's cron job under C. Every form the program writes (and ISO 8601, which
+// sv_SE writes) reads back as its moment under every reading locale, the date of a text
+// the 20-character cut shortened included; a text in no form reads as none.
+TEST(RecordTimeFormsTest, TimesWrittenInOneLocaleReadInAnother)
+{
+    const char* const writers[] = {"C", "en_US", "de_DE", "sv_SE", "fr_FR"};
+    // fr_FR reads as a user whose locale the program has no translation for.
+    const char* const readers[] = {"C", "en_US", "de_DE", "fr_FR"};
+    const QDateTime moments[] = {
+        QDateTime(QDate(2026, 11, 1), QTime(9, 15, 0)),
+        QDateTime(QDate(2026, 12, 15), QTime(15, 4, 5)),
+        QDateTime(QDate(2026, 1, 2), QTime(0, 0, 7)),
+        QDateTime(QDate(2026, 7, 30), QTime(12, 30, 0)),
+        QDateTime(QDate(2019, 11, 9), QTime(23, 59, 59)),
+        QDateTime(QDate(2026, 12, 16), QTime(0, 0, 0)), // midnight: the date alone
+    };
+    for (const char* readerName : readers) {
+        RecordTimeForms forms(recordTimeLocales(QLocale(QLatin1String(readerName)), {"de"}),
+                              kToday);
+        for (const char* writerName : writers) {
+            const QLocale writer{QLatin1String(writerName)};
+            for (const QDateTime& moment : moments) {
+                const QString stored = platform::dateTimeText(moment, writer).left(20);
+                SCOPED_TRACE(std::string("read under ") + readerName + ", written under " +
+                             writerName + ": " + stored.toStdString());
+                // sv_SE and fr_FR are not among the reader's locales unless they are its own:
+                // ISO 8601 is always read; French only by a French reader.
+                const bool known = QLatin1String(writerName) != QLatin1String("fr_FR") ||
+                                   QLatin1String(readerName) == QLatin1String("fr_FR");
+                const std::optional<RecordTime> read = forms.read(platform::toAnsi(stored));
+                if (!known) {
+                    // dd/MM/yyyy is no form of the others: never a wrong date.
+                    EXPECT_FALSE(read && read->date != moment.date());
+                    continue;
+                }
+                ASSERT_TRUE(read.has_value());
+                EXPECT_EQ(read->date, moment.date());
+                ASSERT_TRUE(read->time.has_value());
+                EXPECT_EQ(*read->time, moment.time());
+            }
+        }
+        for (const char* text : {"garbled", "", "31.02.26 10:00:00", "13/45/26 1:02:03 PM",
+                                 "2026-12-15 25:00:00", "1 Nox 2026 09:15:00"}) {
+            EXPECT_FALSE(forms.read(QByteArrayView(text)).has_value())
+                << readerName << ": " << text;
+        }
+        // Leading zeros where the locale writes none, as another program may write them.
+        const std::optional<RecordTime> padded = forms.read("01 Nov 2026 09:15:00");
+        ASSERT_TRUE(padded.has_value()) << readerName;
+        EXPECT_EQ(padded->date, QDate(2026, 11, 1));
+        // A US time whose AM/PM mark the cut shortened: read by the locale, the slow way.
+        const std::optional<RecordTime> cut = forms.read("12/15/26 10:04:05 P");
+        ASSERT_TRUE(cut.has_value()) << readerName;
+        EXPECT_EQ(cut->time, QTime(22, 4, 5));
+    }
+    EXPECT_EQ(recordTimeLocales(QLocale(QStringLiteral("de_DE")), {"de"}).size(), 3)
+        << "the user's locale and a translation's that write alike are one form";
+}
+
+// The bounds of a window over records of several forms, read under a locale that wrote
+// none of them; a record no form reads passes and is counted, or (strict) ends the reading.
+TEST(RecordTimeFormsTest, WindowBoundsOverMixedFormsAndUnreadableTimes)
+{
+    const QList<QLocale> locales = recordTimeLocales(QLocale(QStringLiteral("fr_FR")), {"de"});
+    const auto record = [](const char* time, const char* message) {
+        records::HistoryRecord r;
+        r.SendTime.assign(QString::fromLatin1(time));
+        r.PhoneNum.assign(QStringLiteral("555"));
+        r.Content.assign(QString::fromLatin1(message));
+        r.Status.assign(QStringLiteral("ok"));
+        return r;
+    };
+    const records::HistoryRecord file[] = {
+        record("30 Nov 2026 23:59:59", "C, a second before"),
+        record("01.12.26", "de, the first moment"),
+        record("12/1/26 12:00:00 AM", "us, midnight with its time"),
+        record("12/15/26 3:04:05 PM", "us, inside"),
+        record("who knows", "unreadable"),
+        record("2026-12-15T23:59:59", "iso, the last second"),
+        record("16.12.26 00:00:01", "de, a second after"),
+        record("1 Dec 2026", "C, the first day"),
+    };
+    const auto run = [&](const HistoryFilter& filter, UnreadableTimes* unreadable = nullptr) {
+        HistoryMatcher matcher(filter, locales, kToday);
+        QStringList passed;
+        std::optional<RecordTime> time;
+        for (const records::HistoryRecord& r : file) {
+            if (matcher.passes(r, time))
+                passed << r.Content.text();
+        }
+        if (unreadable)
+            *unreadable = matcher.unreadableTimes();
+        return passed;
+    };
+    HistoryFilter filter;
+    filter.since = QDateTime(QDate(2026, 12, 1), QTime(0, 0));
+    filter.until = QDateTime(QDate(2026, 12, 15), QTime(23, 59, 59, 999));
+    UnreadableTimes unreadable;
+    EXPECT_EQ(run(filter, &unreadable),
+              (QStringList{"de, the first moment", "us, midnight with its time", "us, inside",
+                           "unreadable", "iso, the last second", "C, the first day"}));
+    EXPECT_EQ(unreadable.count, 1);
+    EXPECT_EQ(unreadable.first, 5);
+    EXPECT_EQ(unreadable.firstText, QStringLiteral("who knows"));
+
+    filter.strictTimes = true;
+    EXPECT_EQ(run(filter, &unreadable),
+              (QStringList{"de, the first moment", "us, midnight with its time", "us, inside"}));
+    EXPECT_EQ(unreadable.first, 5);
+
+    // With no bound, times are not read, so nothing is counted.
+    EXPECT_EQ(run({}, &unreadable).size(), 8);
+    EXPECT_EQ(unreadable.count, 0);
 }
 
 // The search runs on the record's bytes; it finds exactly what a case-insensitive search

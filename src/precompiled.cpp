@@ -1,0 +1,2 @@
+// The source of qv_precompiled, the target whose precompiled headers the program's
+// libraries reuse; it holds nothing of its own.
