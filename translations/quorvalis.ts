@@ -2,6 +2,49 @@
 <!DOCTYPE TS>
 <TS version="2.1" sourcelanguage="en">
 <context>
+    <name>app</name>
+    <message>
+        <location filename="../src/app/outcome_notices.cpp" line="+20"/>
+        <source>Send OK!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>The message to %1 went.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Send failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The message to %1 did not go: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Check the outbox!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>No reply came for the message to %1. Look at &quot;Track ur Messages&quot; before sending it again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>A message waits for you</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The message to %1 did not go at its time. Send it now or remove it in &quot;Waiting messages&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>app::AboutBox</name>
     <message>
         <location filename="../src/app/dialogs/about_box.cpp" line="+52"/>
@@ -72,7 +115,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+50"/>
+        <location line="+60"/>
         <source>Status: Send OK!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -82,7 +125,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-67"/>
+        <location line="-77"/>
         <source>Status: Connecting......</source>
         <translation type="unfinished"></translation>
     </message>
@@ -102,7 +145,17 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+20"/>
+        <source>Status: Sending to %1.......</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Instruction: Asked by another program of yours (quorvalis send).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+21"/>
         <source>Status: Portal unreachable!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -113,12 +166,12 @@
     </message>
     <message>
         <location line="+2"/>
-        <location line="+41"/>
+        <location line="+52"/>
         <source>Status: Portal timed out!</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-40"/>
+        <location line="-51"/>
         <source>Instruction: The portal did not answer in time. Connect again!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -153,7 +206,27 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+3"/>
+        <source>Status: No https!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Instruction: The portal did not answer https. Only Scheme = http in portal.ini sends the password unencrypted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>Status: Not recorded!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Instruction: rec.dat could not be written. Connect to go on!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+18"/>
         <source>Connect failed for the network problem</source>
         <translation type="unfinished"></translation>
     </message>
@@ -163,8 +236,8 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-82"/>
-        <location line="+28"/>
+        <location line="-99"/>
+        <location line="+34"/>
         <source>Status: Connect failed!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -174,17 +247,17 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-29"/>
+        <location line="-35"/>
         <source>Instruction: Try connect again please! : )</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+87"/>
+        <location line="+104"/>
         <source>Error 1001</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-29"/>
+        <location line="-35"/>
         <source>Status: Send failed!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -194,7 +267,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-43"/>
+        <location line="-48"/>
         <source>Status: Checking the outbox...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -204,7 +277,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+44"/>
+        <location line="+49"/>
         <source>Status: Check the outbox!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -214,7 +287,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+42"/>
         <source>The portal did not answer in time.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -224,7 +297,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-88"/>
+        <location line="-105"/>
         <source>Status: Connecting.....</source>
         <translation type="unfinished"></translation>
     </message>
@@ -239,7 +312,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+59"/>
+        <location line="+76"/>
         <source>Status: Gettng!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -265,6 +338,20 @@
     </message>
 </context>
 <context>
+    <name>app::DesktopNotices</name>
+    <message>
+        <location filename="../src/app/os/desktop_notices_dbus.cpp" line="+45"/>
+        <location line="+1"/>
+        <source>Show</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Quorvalis!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>app::Help</name>
     <message>
         <location filename="../src/app/help.cpp" line="+14"/>
@@ -276,12 +363,12 @@
 <context>
     <name>app::LoginDialog</name>
     <message>
-        <location filename="../src/app/dialogs/login_dialog.cpp" line="+35"/>
+        <location filename="../src/app/dialogs/login_dialog.cpp" line="+38"/>
         <source>Registry operate error</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+41"/>
+        <location line="+42"/>
         <source>Username and Password!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -316,7 +403,12 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+9"/>
+        <source>Your password travels unencrypted: portal.ini says Scheme = http.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+18"/>
         <source>The e-mail address of your portal account.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -346,7 +438,17 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+30"/>
+        <source>The password is kept in the desktop&apos;s keyring.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The password is kept encrypted in %1; no keyring is running.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
         <source>The e-mail address holds characters that cannot be sent: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -356,7 +458,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+30"/>
         <source>You must input the username and password!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -364,7 +466,22 @@
 <context>
     <name>app::Main</name>
     <message>
-        <location filename="../src/app/main.cpp" line="+75"/>
+        <location filename="../src/app/main.cpp" line="+74"/>
+        <source>The link %1 cannot be used: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>The link names %1 numbers, and the strip sends to one number at a time: &quot;quorvalis send --to&quot; sends to several.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+44"/>
+        <source>Quorvalis cannot start its embedded browser: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
         <source>The folder %1 cannot be made: the records are read and written in %2.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -372,37 +489,38 @@
 <context>
     <name>app::MainStrip</name>
     <message>
-        <location filename="../src/app/main_strip.cpp" line="+372"/>
+        <location filename="../src/app/main_strip.cpp" line="+516"/>
+        <location line="+159"/>
         <source>The number or the message holds characters that cannot be sent: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-302"/>
+        <location line="-587"/>
         <source>Enter number here</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+65"/>
         <source>Quorvalis!</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+82"/>
+        <location line="+106"/>
         <source>Send !</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+27"/>
         <source>Click to get message!</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+40"/>
         <source>&amp;Close</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+24"/>
         <source>Show the Window</source>
         <translation type="unfinished"></translation>
     </message>
@@ -437,7 +555,22 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <location line="+2"/>
+        <source>Send later…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Waiting messages</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <location line="+1"/>
+        <source>Watch the inbox</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
         <source>Help</source>
         <translation type="unfinished"></translation>
     </message>
@@ -452,22 +585,39 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>&quot;Quorvalis!&quot; will minimize!</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+16"/>
         <source>How are you doing?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
         <source>Are you at home?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/app/strip_accessibility.cpp" line="+32"/>
+        <location line="+131"/>
+        <source>No contact has the number %1, so {name} cannot be filled in.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+103"/>
+        <source>%n new messages</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+48"/>
+        <source>Will go at %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/app/strip_accessibility.cpp" line="+33"/>
         <source>Phone number</source>
         <translation type="unfinished"></translation>
     </message>
@@ -489,7 +639,17 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
+        <source>Message cost</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Characters and SMS parts of the message; its tooltip says why it warns.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>Sends the message to the number. Ready once the portal is connected.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -564,7 +724,22 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
+        <source>Puts the number and the message in the outbox, to go at a time you choose.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Lists the messages waiting to go, to send now, change or remove.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Looks at the portal&apos;s inbox every few minutes and tells of new messages.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Opens the program&apos;s home page.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -580,6 +755,67 @@
     </message>
 </context>
 <context>
+    <name>app::MessageCostLabel</name>
+    <message>
+        <location filename="../src/app/message_cost_label.cpp" line="+36"/>
+        <source>The portal cannot carry %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The message has %1 characters; the portal takes at most %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>%1 makes this a Unicode message: %2 characters a part</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>%1 characters, %2 SMS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 characters</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>app::NumberHint</name>
+    <message>
+        <location filename="../src/app/number_hint.cpp" line="+28"/>
+        <source>%1 is not a phone number.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 cannot be a phone number: its country is not known (begin it with + and the country code).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 cannot be a phone number: it is too short.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 cannot be a phone number: it is too long.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 cannot be a phone number: no number of its country has that length.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>Sent as %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>app::PopupBanner</name>
     <message>
         <location filename="../src/app/popup_banner.cpp" line="+63"/>
@@ -589,12 +825,158 @@
     </message>
 </context>
 <context>
+    <name>app::SendLaterDialog</name>
+    <message>
+        <location filename="../src/app/dialogs/send_later_dialog.cpp" line="+23"/>
+        <source>Send later</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Phone number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Date and time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>In an hour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Tomorrow at 8:00</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Number:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Message:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Send at:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>app::TemplateList</name>
+    <message>
+        <location filename="../src/app/template_list.cpp" line="+34"/>
+        <source>Keep as a template</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Remove this template</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+42"/>
+        <source>The templates cannot be kept: the settings in %1 cannot be written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>app::TrayIcon</name>
     <message>
-        <location filename="../src/app/tray_icon.cpp" line="+59"/>
-        <location line="+13"/>
-        <location line="+1"/>
+        <location filename="../src/app/tray_icon.cpp" line="+99"/>
+        <location line="+90"/>
         <source>Quorvalis!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+0"/>
+        <source>Quorvalis! — %n waiting</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Message received</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>app::WaitingList</name>
+    <message>
+        <location filename="../src/app/dialogs/waiting_list.cpp" line="+45"/>
+        <location line="+4"/>
+        <source>Waiting messages</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>When</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>State</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Send now</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>due at %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>waiting for the portal since %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>late</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>on its way</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>unsure</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -668,7 +1050,7 @@
 <context>
     <name>portal::Connection</name>
     <message>
-        <location filename="../src/portal/connection.cpp" line="+297"/>
+        <location filename="../src/portal/connection.cpp" line="+318"/>
         <source>the log-in landed on a page that is not one of the portal&apos;s send pages</source>
         <translation type="unfinished"></translation>
     </message>
@@ -688,28 +1070,43 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+149"/>
+        <location line="+165"/>
         <source>The portal did not send the message.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-306"/>
+        <location line="-342"/>
         <source>A new log-in was made before the reply came; look at the outbox before sending again.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+230"/>
-        <location line="+158"/>
+        <location line="+254"/>
+        <location line="+175"/>
         <source>No reply came, and the outbox could not be read.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-154"/>
+        <location line="-171"/>
         <source>No reply came, and the message is not in the outbox.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+101"/>
+        <location line="+72"/>
+        <source>Certificate refused</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Portal unreachable</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1; the message was not sent%2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+41"/>
         <source>the portal asked to sign in again</source>
         <translation type="unfinished"></translation>
     </message>
@@ -953,6 +1350,16 @@
     </message>
     <message>
         <location line="+2"/>
+        <source>The file has other names (hard links), so it is not used</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Other users may write to this folder, so no records are kept in it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>I/O error %1</source>
         <translation type="unfinished"></translation>
     </message>

@@ -2,6 +2,49 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE" sourcelanguage="en">
 <context>
+    <name>app</name>
+    <message>
+        <location filename="../src/app/outcome_notices.cpp" line="+20"/>
+        <source>Send OK!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>The message to %1 went.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Send failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The message to %1 did not go: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Check the outbox!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>No reply came for the message to %1. Look at &quot;Track ur Messages&quot; before sending it again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>A message waits for you</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The message to %1 did not go at its time. Send it now or remove it in &quot;Waiting messages&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>app::AboutBox</name>
     <message>
         <location filename="../src/app/dialogs/about_box.cpp" line="+52"/>
@@ -72,7 +115,7 @@
         <translation>Hinweis: Zum Senden auf „Senden !“ klicken....</translation>
     </message>
     <message>
-        <location line="+50"/>
+        <location line="+60"/>
         <source>Status: Send OK!</source>
         <translation>Status: Gesendet!</translation>
     </message>
@@ -82,7 +125,7 @@
         <translation>Hinweis: Sie können jetzt eine weitere Nachricht senden!</translation>
     </message>
     <message>
-        <location line="-67"/>
+        <location line="-77"/>
         <source>Status: Connecting......</source>
         <translation>Status: Verbinde......</translation>
     </message>
@@ -102,7 +145,17 @@
         <translation>Hinweis: E-Mail-Adresse und Passwort eingeben, dann verbinden!</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+20"/>
+        <source>Status: Sending to %1.......</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Instruction: Asked by another program of yours (quorvalis send).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+21"/>
         <source>Status: Portal unreachable!</source>
         <translation>Status: Portal nicht erreichbar!</translation>
     </message>
@@ -113,12 +166,12 @@
     </message>
     <message>
         <location line="+2"/>
-        <location line="+41"/>
+        <location line="+52"/>
         <source>Status: Portal timed out!</source>
         <translation>Status: Zeitüberschreitung!</translation>
     </message>
     <message>
-        <location line="-40"/>
+        <location line="-51"/>
         <source>Instruction: The portal did not answer in time. Connect again!</source>
         <translation>Hinweis: Das Portal hat nicht rechtzeitig geantwortet. Erneut verbinden!</translation>
     </message>
@@ -153,7 +206,27 @@
         <translation>Hinweis: Das Portal hat die Anmeldung umgeleitet; an die neue Adresse ging nichts.</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+3"/>
+        <source>Status: No https!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Instruction: The portal did not answer https. Only Scheme = http in portal.ini sends the password unencrypted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>Status: Not recorded!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Instruction: rec.dat could not be written. Connect to go on!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+18"/>
         <source>Connect failed for the network problem</source>
         <translation>Verbindung wegen eines Netzwerkproblems fehlgeschlagen</translation>
     </message>
@@ -163,8 +236,8 @@
         <translation> oder E-Mail-Adresse oder Passwort falsch</translation>
     </message>
     <message>
-        <location line="-82"/>
-        <location line="+28"/>
+        <location line="-99"/>
+        <location line="+34"/>
         <source>Status: Connect failed!</source>
         <translation>Status: Anmeldung abgelehnt!</translation>
     </message>
@@ -174,17 +247,17 @@
         <translation>Hinweis: E-Mail-Adresse und Passwort prüfen, dann erneut verbinden!</translation>
     </message>
     <message>
-        <location line="-29"/>
+        <location line="-35"/>
         <source>Instruction: Try connect again please! : )</source>
         <translation>Hinweis: Bitte erneut verbinden! : )</translation>
     </message>
     <message>
-        <location line="+87"/>
+        <location line="+104"/>
         <source>Error 1001</source>
         <translation>Fehler 1001</translation>
     </message>
     <message>
-        <location line="-29"/>
+        <location line="-35"/>
         <source>Status: Send failed!</source>
         <translation>Status: Nicht gesendet!</translation>
     </message>
@@ -194,7 +267,7 @@
         <translation>Hinweis: </translation>
     </message>
     <message>
-        <location line="-43"/>
+        <location line="-48"/>
         <source>Status: Checking the outbox...</source>
         <translation>Status: Prüfe „Gesendet“...</translation>
     </message>
@@ -204,7 +277,7 @@
         <translation>Hinweis: Keine Antwort; suche die Nachricht im Ordner „Gesendet“....</translation>
     </message>
     <message>
-        <location line="+44"/>
+        <location line="+49"/>
         <source>Status: Check the outbox!</source>
         <translation>Status: „Gesendet“ prüfen!</translation>
     </message>
@@ -214,7 +287,7 @@
         <translation>Hinweis: Vor erneutem Senden unter „Nachrichten verfolgen“ nachsehen!</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+42"/>
         <source>The portal did not answer in time.</source>
         <translation>Das Portal hat nicht rechtzeitig geantwortet.</translation>
     </message>
@@ -224,7 +297,7 @@
         <translation>Hinweis: Keine Antwort vom Portal. Später erneut versuchen!</translation>
     </message>
     <message>
-        <location line="-88"/>
+        <location line="-105"/>
         <source>Status: Connecting.....</source>
         <translation>Status: Verbinde.....</translation>
     </message>
@@ -239,7 +312,7 @@
         <translation>Hinweis: Bitte warten, bis der Versand abgeschlossen ist.......</translation>
     </message>
     <message>
-        <location line="+59"/>
+        <location line="+76"/>
         <source>Status: Gettng!</source>
         <translation>Status: Rufe Posteingang ab!</translation>
     </message>
@@ -265,6 +338,20 @@
     </message>
 </context>
 <context>
+    <name>app::DesktopNotices</name>
+    <message>
+        <location filename="../src/app/os/desktop_notices_dbus.cpp" line="+45"/>
+        <location line="+1"/>
+        <source>Show</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Quorvalis!</source>
+        <translation type="unfinished">Quorvalis!</translation>
+    </message>
+</context>
+<context>
     <name>app::Help</name>
     <message>
         <location filename="../src/app/help.cpp" line="+14"/>
@@ -276,20 +363,22 @@
 <context>
     <name>app::LoginDialog</name>
     <message>
+        <location filename="../src/app/dialogs/login_dialog.cpp" line="+233"/>
         <source>The password is kept in the desktop&apos;s keyring.</source>
         <translation>Das Passwort liegt im Schlüsselbund der Arbeitsumgebung.</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>The password is kept encrypted in %1; no keyring is running.</source>
         <translation>Das Passwort liegt verschlüsselt in %1; kein Schlüsselbund läuft.</translation>
     </message>
     <message>
-        <location filename="../src/app/dialogs/login_dialog.cpp" line="+35"/>
+        <location line="-196"/>
         <source>Registry operate error</source>
         <translation>Fehler beim Zugriff auf die Einstellungen</translation>
     </message>
     <message>
-        <location line="+41"/>
+        <location line="+42"/>
         <source>Username and Password!</source>
         <translation>Zugangsdaten!</translation>
     </message>
@@ -324,7 +413,12 @@
         <translation>OK</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+9"/>
+        <source>Your password travels unencrypted: portal.ini says Scheme = http.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+18"/>
         <source>The e-mail address of your portal account.</source>
         <translation>Die E-Mail-Adresse Ihres Portalkontos.</translation>
     </message>
@@ -354,7 +448,7 @@
         <translation>Meldet Sie mit dieser E-Mail-Adresse und diesem Passwort an.</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location line="+42"/>
         <source>The e-mail address holds characters that cannot be sent: %1</source>
         <translation>Die E-Mail-Adresse enthält Zeichen, die nicht gesendet werden können: %1</translation>
     </message>
@@ -364,7 +458,7 @@
         <translation>Das Passwort enthält Zeichen, die nicht gesendet werden können.</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+30"/>
         <source>You must input the username and password!</source>
         <translation>Bitte E-Mail-Adresse und Passwort eingeben!</translation>
     </message>
@@ -372,7 +466,22 @@
 <context>
     <name>app::Main</name>
     <message>
-        <location filename="../src/app/main.cpp" line="+75"/>
+        <location filename="../src/app/main.cpp" line="+74"/>
+        <source>The link %1 cannot be used: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>The link names %1 numbers, and the strip sends to one number at a time: &quot;quorvalis send --to&quot; sends to several.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+44"/>
+        <source>Quorvalis cannot start its embedded browser: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
         <source>The folder %1 cannot be made: the records are read and written in %2.</source>
         <translation>Der Ordner %1 kann nicht angelegt werden: Kontaktbuch und Sendeverlauf werden in %2 gelesen und geschrieben.</translation>
     </message>
@@ -380,14 +489,17 @@
 <context>
     <name>app::MainStrip</name>
     <message>
+        <location filename="../src/app/main_strip.cpp" line="+362"/>
         <source>Watch the inbox</source>
         <translation>Posteingang beobachten</translation>
     </message>
     <message>
+        <location filename="../src/app/strip_accessibility.cpp" line="+98"/>
         <source>Looks at the portal&apos;s inbox every few minutes and tells of new messages.</source>
         <translation>Sieht alle paar Minuten im Posteingang des Portals nach und meldet neue Nachrichten.</translation>
     </message>
     <message numerus="yes">
+        <location filename="../src/app/main_strip.cpp" line="+277"/>
         <source>%n new messages</source>
         <translation>
             <numerusform>%n neue Nachricht</numerusform>
@@ -395,37 +507,38 @@
         </translation>
     </message>
     <message>
-        <location filename="../src/app/main_strip.cpp" line="+372"/>
+        <location line="-123"/>
+        <location line="+159"/>
         <source>The number or the message holds characters that cannot be sent: %1</source>
         <translation>Die Nummer oder die Nachricht enthält Zeichen, die nicht gesendet werden können: %1</translation>
     </message>
     <message>
-        <location line="-302"/>
+        <location line="-587"/>
         <source>Enter number here</source>
         <translation>Nummer eingeben</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+65"/>
         <source>Quorvalis!</source>
         <translation>Quorvalis!</translation>
     </message>
     <message>
-        <location line="+82"/>
+        <location line="+106"/>
         <source>Send !</source>
         <translation>Senden !</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+27"/>
         <source>Click to get message!</source>
         <translation>Klicken für Nachrichten!</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+40"/>
         <source>&amp;Close</source>
         <translation>&amp;Schließen</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+24"/>
         <source>Show the Window</source>
         <translation>Fenster anzeigen</translation>
     </message>
@@ -460,7 +573,17 @@
         <translation>Nachrichten verfolgen</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
+        <source>Send later…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Waiting messages</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
         <source>Help</source>
         <translation>Hilfe</translation>
     </message>
@@ -475,22 +598,32 @@
         <translation>Beenden</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>&quot;Quorvalis!&quot; will minimize!</source>
         <translation>„Quorvalis!“ wird minimiert!</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+16"/>
         <source>How are you doing?</source>
         <translation>Wie geht es dir?</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+0"/>
         <source>Are you at home?</source>
         <translation>Bist du zu Hause?</translation>
     </message>
     <message>
-        <location filename="../src/app/strip_accessibility.cpp" line="+32"/>
+        <location line="+131"/>
+        <source>No contact has the number %1, so {name} cannot be filled in.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+151"/>
+        <source>Will go at %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/app/strip_accessibility.cpp" line="-65"/>
         <source>Phone number</source>
         <translation>Telefonnummer</translation>
     </message>
@@ -512,7 +645,17 @@
         <translation>Der zu sendende Text; seine Liste enthält fertige Sätze.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
+        <source>Message cost</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Characters and SMS parts of the message; its tooltip says why it warns.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>Sends the message to the number. Ready once the portal is connected.</source>
         <translation>Sendet die Nachricht an die Nummer. Bereit, sobald das Portal verbunden ist.</translation>
     </message>
@@ -587,7 +730,17 @@
         <translation>Zeigt den Ordner „Gesendet“ des Portals: was aus jeder Nachricht wurde.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+3"/>
+        <source>Puts the number and the message in the outbox, to go at a time you choose.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Lists the messages waiting to go, to send now, change or remove.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Opens the program&apos;s home page.</source>
         <translation>Öffnet die Startseite des Programms.</translation>
     </message>
@@ -603,6 +756,67 @@
     </message>
 </context>
 <context>
+    <name>app::MessageCostLabel</name>
+    <message>
+        <location filename="../src/app/message_cost_label.cpp" line="+36"/>
+        <source>The portal cannot carry %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The message has %1 characters; the portal takes at most %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>%1 makes this a Unicode message: %2 characters a part</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>%1 characters, %2 SMS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 characters</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>app::NumberHint</name>
+    <message>
+        <location filename="../src/app/number_hint.cpp" line="+28"/>
+        <source>%1 is not a phone number.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 cannot be a phone number: its country is not known (begin it with + and the country code).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 cannot be a phone number: it is too short.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 cannot be a phone number: it is too long.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 cannot be a phone number: no number of its country has that length.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>Sent as %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>app::PopupBanner</name>
     <message>
         <location filename="../src/app/popup_banner.cpp" line="+63"/>
@@ -612,17 +826,160 @@
     </message>
 </context>
 <context>
-    <name>app::TrayIcon</name>
+    <name>app::SendLaterDialog</name>
     <message>
+        <location filename="../src/app/dialogs/send_later_dialog.cpp" line="+23"/>
+        <source>Send later</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Phone number</source>
+        <translation type="unfinished">Telefonnummer</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Message</source>
+        <translation type="unfinished">Nachricht</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Date and time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>In an hour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Tomorrow at 8:00</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Number:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Message:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Send at:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>app::TemplateList</name>
+    <message>
+        <location filename="../src/app/template_list.cpp" line="+34"/>
+        <source>Keep as a template</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Remove this template</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+42"/>
+        <source>The templates cannot be kept: the settings in %1 cannot be written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>app::TrayIcon</name>
+    <message numerus="yes">
+        <location filename="../src/app/tray_icon.cpp" line="+189"/>
+        <source>Quorvalis! — %n waiting</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Message received</source>
         <translation>Nachricht empfangen</translation>
     </message>
     <message>
-        <location filename="../src/app/tray_icon.cpp" line="+59"/>
-        <location line="+13"/>
-        <location line="+1"/>
+        <location line="-91"/>
+        <location line="+90"/>
         <source>Quorvalis!</source>
         <translation>Quorvalis!</translation>
+    </message>
+</context>
+<context>
+    <name>app::WaitingList</name>
+    <message>
+        <location filename="../src/app/dialogs/waiting_list.cpp" line="+45"/>
+        <location line="+4"/>
+        <source>Waiting messages</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>When</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Message</source>
+        <translation type="unfinished">Nachricht</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>State</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Send now</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>due at %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>waiting for the portal since %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>late</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>on its way</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>unsure</source>
+        <translation type="unfinished">ungewiss</translation>
     </message>
 </context>
 <context>
@@ -697,7 +1054,7 @@
 <context>
     <name>portal::Connection</name>
     <message>
-        <location filename="../src/portal/connection.cpp" line="+297"/>
+        <location filename="../src/portal/connection.cpp" line="+318"/>
         <source>the log-in landed on a page that is not one of the portal&apos;s send pages</source>
         <translation>die Anmeldung endete auf einer Seite, die keine Sendeseite des Portals ist</translation>
     </message>
@@ -717,28 +1074,43 @@
         <translation>das Portal hat das Sendeformular nicht wieder gezeigt</translation>
     </message>
     <message>
-        <location line="+149"/>
+        <location line="+165"/>
         <source>The portal did not send the message.</source>
         <translation>Das Portal hat die Nachricht nicht gesendet.</translation>
     </message>
     <message>
-        <location line="-306"/>
+        <location line="-342"/>
         <source>A new log-in was made before the reply came; look at the outbox before sending again.</source>
         <translation>Vor der Antwort fand eine neue Anmeldung statt; sehen Sie im Ordner „Gesendet“ des Portals nach, bevor Sie erneut senden.</translation>
     </message>
     <message>
-        <location line="+230"/>
-        <location line="+158"/>
+        <location line="+254"/>
+        <location line="+175"/>
         <source>No reply came, and the outbox could not be read.</source>
         <translation>Keine Antwort, und der Ordner „Gesendet“ ließ sich nicht lesen.</translation>
     </message>
     <message>
-        <location line="-154"/>
+        <location line="-171"/>
         <source>No reply came, and the message is not in the outbox.</source>
         <translation>Keine Antwort, und die Nachricht steht nicht im Ordner „Gesendet“.</translation>
     </message>
     <message>
-        <location line="+101"/>
+        <location line="+72"/>
+        <source>Certificate refused</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Portal unreachable</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1; the message was not sent%2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+41"/>
         <source>the portal asked to sign in again</source>
         <translation>das Portal verlangte eine erneute Anmeldung</translation>
     </message>
@@ -983,6 +1355,16 @@
     </message>
     <message>
         <location line="+2"/>
+        <source>The file has other names (hard links), so it is not used</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Other users may write to this folder, so no records are kept in it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>I/O error %1</source>
         <translation>E/A-Fehler %1</translation>
     </message>
