@@ -8,6 +8,7 @@
 #include "support/portal_sim.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -209,6 +210,11 @@ TEST_F(WithKeyring, TheCommandLineLogsInWithThePasswordFromTheKeyring)
     QSettings settings(platform::settingsFilePath(), QSettings::IniFormat);
     settings.setValue(QLatin1String(platform::kPortalDomain.name), QStringLiteral("portal.test"));
     settings.sync();
+    // The simulator answers plain http, which the portal's contract must then say.
+    QFile contract(platform::portalContractFilePath());
+    ASSERT_TRUE(contract.open(QIODevice::WriteOnly));
+    contract.write("[Portal]\nScheme = http\n");
+    contract.close();
     QTemporaryDir dir;
     const cli_test::ProgramRun run = cli_test::runProgram(
         dir.path(),
