@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The baseline for the start-up figure: a bare Qt Widgets dialog with a login dialog's
 // controls, started the same way as the program. Nothing else happens before it shows.
 

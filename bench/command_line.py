@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The command line on big files: `history` on a generated rec.dat of 1,000,000 records
 (150 MB) and `contacts list` on a generated ctinfo.dat of 100 MB, each beside the
 baseline of the same run: a plain streaming read of the same file, in a few lines of

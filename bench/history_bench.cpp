@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "history_dir.h"
 #include "records/history_file.h"
 #include "records/history_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history viewer from its creation (the menu choice) to its first paint done, for
 // 100 000 and 1 000 000 records and a 2 GiB sparse rec.dat, beside the same text put whole
 // into a plain-text memo for 100 000 records (the way it was shown before); with the growth

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """One running copy of the program over a long run, against the portal simulator under Xvfb:
 SENDS messages sent through it from the command line (in batches of BATCH numbers, each
 batch one `quorvalis send` that the running window takes over) and VIEWS inbox views from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The waiting outbox's costs, printed as figures: reading 10 000 waiting messages at the
 // start beside an empty outbox (a ratio), how late a due message's alarm rings (median and
 // worst of 20), and the wake-ups of an idle program with 10 000 messages waiting.

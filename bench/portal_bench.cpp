@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The connection against the portal simulator: log-in to "Status: Connected!" and Send
 // to the record in rec.dat through the real WebEngine page and state machine, each beside
 // a plain HTTP client (QNetworkAccessManager) making the same requests to the same

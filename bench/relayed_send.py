@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """`quorvalis send` through the running window, and alone, beside curl making the same
 requests, against the portal simulator under Xvfb; both families (standard and express).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the remembered log-in (the address and the protected password) into the settings
 // file the program reads, as ticking "Remember your password" would, so a whole-program run
 // logs in at Enter. The password comes from standard input; XDG_CONFIG_HOME and

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The whole program under Xvfb (with openbox when there is one) against the portal
 simulator, as a user meets it. A temporary settings store remembers "User" and the
 password, so the login dialog comes up filled in. Each figure beside its baseline, from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary contacts through the import's plan. The input is lines of "name TAB number":
 // those before a line "--" are the book, those after it the import; the first byte says
 // whether long texts are cut. Whatever the plan adds can be stored, once.

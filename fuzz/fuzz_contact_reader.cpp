@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as "ctinfo.dat": the editor's and the picker's loading.
 
 #include "fuzz_support.h"

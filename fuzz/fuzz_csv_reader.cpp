@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary text as CSV: the reader, the writer that must read back through it (raw, and
 // guarded with the guard dropped again) and the import that uses it.
 

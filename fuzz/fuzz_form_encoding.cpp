@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary text through the form encoding: only the allowed bytes come out, and
 // decoding gives back the text's single-byte form; the three body fields stay apart.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as "rec.dat": the read-all, the viewer's text built from it, and the
 // command line's streamed read with its search and its record times, which must find
 // what the text search and the locale find.

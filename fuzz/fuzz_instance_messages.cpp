@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as what a program of the user's writes to the running copy's socket, one
 // JSON object a line: every line reads as a request or as nothing, and a send request
 // passes the send check only with at most the allowed numbers, each plain digits, and a

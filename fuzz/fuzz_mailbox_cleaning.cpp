@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary lines through the mailbox cleaning, against a literal version that deletes
 // and replaces memo lines one at a time as the view does.
 

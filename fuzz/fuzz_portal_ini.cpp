@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as portal.ini: whatever the file holds, the contract in use is a valid
 // one (each key a valid value or its built-in one) and every problem names its line.
 

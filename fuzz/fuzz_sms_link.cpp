@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as an sms: link handed to the program by a browser: whatever the link
 // holds, what it puts into the strip is a number of digits (with a leading "+") and one line
 // of text, and what that text costs is counted without fault.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary text as a vCard file: the reader and the import that uses it. A text is either
 // read whole, with at least one card, or refused with a reason; what is read is trimmed.
 

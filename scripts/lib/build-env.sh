@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the build scripts (from the repository root).
 #
 # ccache, when it is installed, keys its cache on paths relative to this checkout, so

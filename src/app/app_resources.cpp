@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/app_resources.h"
 
 // The resources live in a static library: nothing refers to their registration, so the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/inbox_watch.h"
 
 #include "portal/connection.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/main_strip.h"
 #include "app/running_copy.h"
 #include "app/translations.h"

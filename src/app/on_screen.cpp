@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/on_screen.h"
 
 #include "platform/ui/look.h"

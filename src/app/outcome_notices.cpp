@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/outcome_notices.h"
 
 #include <QCoreApplication>

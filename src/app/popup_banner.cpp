@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/popup_banner.h"
 
 #include "platform/ui/look.h"

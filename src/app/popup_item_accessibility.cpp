@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/popup_item_accessibility.h"
 
 #include <QAccessible>

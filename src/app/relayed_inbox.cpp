@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/relayed_inbox.h"
 
 #include "app/main_strip.h"

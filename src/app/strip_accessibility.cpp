@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/strip_accessibility.h"
 
 #include "app/main_strip.h"

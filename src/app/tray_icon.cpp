@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/tray_icon.h"
 
 #include "app/status_notifier_item.h"

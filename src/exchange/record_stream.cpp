@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchange/record_stream.h"
 
 #include "records/contact_book.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchange/record_time_forms.h"
 
 #include "platform/locale_time.h"

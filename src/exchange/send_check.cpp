@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchange/send_check.h"
 
 #include "exchange/single_byte_text.h"

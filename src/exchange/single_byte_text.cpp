@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchange/single_byte_text.h"
 
 #include "platform/charset.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "instance/line_socket.h"
 
 #include "platform/running_copy_place.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/data_protection.h"
 
 #include "platform/key_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/diagnostics.h"
 
 // Debug messages off unless asked for; warnings as Qt's default has them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/password_store.h"
 
 #include "platform/credential_store.h"

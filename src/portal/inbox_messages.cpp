@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "portal/inbox_messages.h"
 
 #include "portal/mailbox_cleaning.h"

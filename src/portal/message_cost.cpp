@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "portal/message_cost.h"
 
 #include "platform/charset.h"

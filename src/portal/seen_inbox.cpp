@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "portal/seen_inbox.h"
 
 #include "platform/private_files.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "portal/sign_in_page.h"
 
 #include <QStringList>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "records/contact_removal.h"
 
 #include "records/contact_book.h"

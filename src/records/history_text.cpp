@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "records/history_text.h"
 
 #include "records/history_file.h"

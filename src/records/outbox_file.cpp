@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "records/outbox_file.h"
 
 #include "platform/private_files.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What assistive tools meet in every window, read through Qt's accessibility interfaces
 // (what the AT-SPI bridge hands on): every control has a name, and a description saying
 // what it is for; a control that shows a caption is named by it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The word to the desktop on a private session bus: a stand-in notification service
 // takes the notice and its "Show"; without a service the balloon stands in; Notify=false
 // shows nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A start without a display (cron, ssh, a systemd timer) finds the user's running copy
 // whatever its display; with several it chooses none and names them; with a display set
 // it takes that display's only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows in German hold their texts: no caption, label or status text is cut off by
 // the fixed layout. Accessibility cannot read a label's drawn extent, so the texts are
 // measured here, with the fonts the controls draw them in.

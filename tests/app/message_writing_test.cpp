@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell_support.h"
 #include "strip_home_test.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The waiting outbox at work on scripted portal pages and a clock the test moves: a message
 // goes once at its time; one that cannot reach the portal waits and is tried again; an
 // unsure one is never sent again; one posted before a crash is settled, not posted again.

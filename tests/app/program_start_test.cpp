@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built program as it starts: it holds the password in memory for the whole run, so
 // it allows itself no core file whatever limit it was started with; started from the
 // desktop menu it works in its records folder.

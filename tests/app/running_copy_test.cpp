@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One running copy per user and display, and the command line's send through its strip,
 // over real local sockets in this process.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every window's texts against the boxes they are drawn in, measured with the font each
 // control shows and the substitute fonts the program installs: a label, a button's or a
 // check box's caption, a group box's title and the history's separator line all fit; no

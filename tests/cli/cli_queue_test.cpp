@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `send --at` and `queue` as a script runs them: what goes into the waiting outbox, what
 // comes out of it, and the exit codes of every mistake.
 

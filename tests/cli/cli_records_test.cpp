@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli_process.h"
 
 #include "platform/locale_time.h"

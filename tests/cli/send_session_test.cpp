@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/exit_codes.h"
 #include "cli/send_session.h"
 #include "portal/connection.h"

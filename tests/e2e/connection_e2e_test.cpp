@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "portal/connection.h"
 #include "portal/connection_fakes.h"
 #include "portal/webengine/webengine_browser.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The connection against a misbehaving portal: slow, dropped, 500, garbage, huge pages,
 // log-ins refused again and again, and the portal gone in the middle of a send. The
 // real browser, the real state machine and the real rec.dat in a scratch directory.

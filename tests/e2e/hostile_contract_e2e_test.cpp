@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A portal.ini written by someone who wants the password or the messages: nothing of it
 // may make the browser talk to another host or add a field to a form. Each one is reported
 // at start, the built-in values stand, and the log-in and the send reach the portal alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // With Scheme = https, a log-in answered by a redirect to http (or to another host) is not
 // followed: a 307 or 308 would post the password again, in clear or to a stranger, and
 // even a 302 would carry the session's cookie in clear. The browser blocks it, the load

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The waiting outbox with the real page against the simulator, on a clock the test moves:
 // a message goes once at its time and is recorded once; one that met the portal away goes
 // once the portal is back, posted once; one posted before a crash is settled against the

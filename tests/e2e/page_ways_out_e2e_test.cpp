@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every way a page can start to reach a host that is not the portal's, tried by a page of
 // the portal against a second local server that must see nothing: with the page's scripts
 // off (the default), and with them on where portal.ini turns them on. The portal here is a

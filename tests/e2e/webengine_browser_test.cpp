@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "portal/portal_origins.h"
 #include "portal/webengine/webengine_browser.h"
 #include "support/portal_sim.h"

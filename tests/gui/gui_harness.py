@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A desktop of its own for driving the built program as a person would.
 
 Starts an X server (Xvfb), a session D-Bus with the accessibility bus, a window manager

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """User sessions with the real program in a real X server, driven by keys, clicks and the
 notification icon, judged by what the screen, the portal and the record files show.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A stand-in for the desktop's notification service on the gui session's bus.
 
 Takes org.freedesktop.Notifications and writes each notice it is asked to show to LOG as

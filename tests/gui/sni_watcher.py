@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A StatusNotifierWatcher and host for the gui sessions, on the session bus given in the
 environment, speaking KDE's protocol as a Plasma panel does.
 

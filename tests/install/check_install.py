@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Installs the built program into a temporary prefix and packs it as a .deb, then
 checks the installed files: the program runs, the desktop entry is valid and names the
 program and its icon, the AppStream metadata is valid and names the desktop entry, the

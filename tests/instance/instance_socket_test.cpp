@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The running copy's socket as any program of the user's meets it: real local sockets and
 // the real lock file, in this process.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line's send through a running copy that stops answering: a copy stands in
 // for the window on a real local socket in this process.
 

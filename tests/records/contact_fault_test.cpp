@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The contact book's save when the disk is full: the error is raised, and the records
 // already in the file keep their bytes.
 

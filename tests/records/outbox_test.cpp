@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The waiting outbox's journal and its rules: what is written is read back by any copy,
 // survives a cut-short line and a full disk, and the times it acts at.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A second copy of the program's record writing, for the tests of two writers at once:
 //   record-appender history|contacts COUNT TAG
 // waits in the working directory until a file named "go" appears, then appends COUNT

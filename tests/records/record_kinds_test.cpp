@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What may stand under a record file's name: only an ordinary file of the user's own (also
 // behind a link of the user's) is read or written; a device, FIFO or socket, another
 // user's file or link, or a file others may write to is refused as "File access denied"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two copies of the program appending to the same record file at once: every record of
 // both is kept, whole, and none is written over another.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the program's icon at the sizes a desktop's icon theme looks for:
 //   icon-sizes SOURCE.png OUTPUT_DIR NAME SIZE...
 // gives OUTPUT_DIR/<SIZE>x<SIZE>/apps/NAME.png for each size. The artwork is pixel art:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/dialogs/waiting_list.h"
 
 #include "app/dialogs/send_later_dialog.h"

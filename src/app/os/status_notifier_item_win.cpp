@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/status_notifier_item.h"
 
 // Windows has its own notification area and no session bus: the item is never shown

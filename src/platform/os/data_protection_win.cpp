@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Per-user protection through the platform's own data protection (DPAPI): only the same
 // user account can turn the bytes back. The protected form carries the same "QVP1"
 // prefix as elsewhere, so a value from another platform is simply not ours to open.

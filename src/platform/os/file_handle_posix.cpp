@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record files' handle on POSIX systems.
 #include "platform/file_handle.h"
 

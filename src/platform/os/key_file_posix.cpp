@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data protection's key file on POSIX systems.
 #include "platform/key_file.h"
 

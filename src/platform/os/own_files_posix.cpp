@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whose a file is, on POSIX systems.
 #include "platform/own_files.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whose a file is, on Windows: the settings and records live in folders of the user's
 // profile or working folder, whose access lists other users do not pass; an ordinary file
 // there is taken as the user's own.

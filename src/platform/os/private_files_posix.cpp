@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Private files and folders on POSIX systems.
 #include "platform/private_files.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Private files and folders on Windows: what is made in the user's own profile folders
 // takes their security, which other users cannot read.
 #include "platform/private_files.h"

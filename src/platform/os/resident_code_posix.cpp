@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Resident code on POSIX systems that list a process's mappings in /proc (Linux).
 #include "platform/resident_code.h"
 

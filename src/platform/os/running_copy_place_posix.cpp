@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The running copy's place on POSIX systems.
 #include "platform/running_copy_place.h"
 

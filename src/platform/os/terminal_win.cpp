@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal test on Windows: a console, not a file or a pipe.
 #include "platform/terminal.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "records/dialogs/history_viewer.h"
 
 #include "platform/ui/look.h"

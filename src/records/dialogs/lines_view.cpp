@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "records/dialogs/lines_view.h"
 
 #include <QAccessible>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the window manager owns the title bar and its menu: the entries are offered as a
 // menu of our own (Alt+Space, at the window's top-left corner), and the title bar's
 // minimize and maximize, which arrive here as state changes rather than as commands, are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's real system menu, edited through the native calls: Restore, Size,
 // Maximize and the separator go, the mirrored popup entries are appended after Close,
 // and WM_SYSCOMMAND reaches the handler before the default window procedure.
