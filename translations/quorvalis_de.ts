@@ -6,42 +6,42 @@
     <message>
         <location filename="../src/app/outcome_notices.cpp" line="+20"/>
         <source>Send OK!</source>
-        <translation type="unfinished"></translation>
+        <translation>Gesendet!</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>The message to %1 went.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Nachricht an %1 wurde gesendet.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Send failed!</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht gesendet!</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The message to %1 did not go: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Nachricht an %1 wurde nicht gesendet: %2</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Check the outbox!</source>
-        <translation type="unfinished"></translation>
+        <translation>„Gesendet“ prüfen!</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>No reply came for the message to %1. Look at &quot;Track ur Messages&quot; before sending it again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Auf die Nachricht an %1 kam keine Antwort. Sehen Sie vor erneutem Senden unter „Nachrichten verfolgen“ nach.</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>A message waits for you</source>
-        <translation type="unfinished"></translation>
+        <translation>Eine Nachricht wartet auf Sie</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The message to %1 did not go at its time. Send it now or remove it in &quot;Waiting messages&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Nachricht an %1 wurde nicht zu ihrer Zeit gesendet. Senden Sie sie jetzt, oder entfernen Sie sie im „Postausgang“.</translation>
     </message>
 </context>
 <context>
@@ -147,12 +147,12 @@
     <message>
         <location line="+20"/>
         <source>Status: Sending to %1.......</source>
-        <translation type="unfinished"></translation>
+        <translation>Status: Sende an %1.......</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Instruction: Asked by another program of yours (quorvalis send).</source>
-        <translation type="unfinished"></translation>
+        <translation>Hinweis: Auftrag eines Ihrer anderen Programme (quorvalis send).</translation>
     </message>
     <message>
         <location line="+21"/>
@@ -208,22 +208,22 @@
     <message>
         <location line="+3"/>
         <source>Status: No https!</source>
-        <translation type="unfinished"></translation>
+        <translation>Status: Kein https!</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Instruction: The portal did not answer https. Only Scheme = http in portal.ini sends the password unencrypted.</source>
-        <translation type="unfinished"></translation>
+        <translation>Hinweis: Kein https. Passwort unverschlüsselt nur mit Scheme = http in portal.ini.</translation>
     </message>
     <message>
         <location line="+24"/>
         <source>Status: Not recorded!</source>
-        <translation type="unfinished"></translation>
+        <translation>Status: Nicht eingetragen!</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Instruction: rec.dat could not be written. Connect to go on!</source>
-        <translation type="unfinished"></translation>
+        <translation>Hinweis: rec.dat konnte nicht geschrieben werden. Verbinden, um fortzufahren!</translation>
     </message>
     <message>
         <location line="+18"/>
@@ -343,12 +343,12 @@
         <location filename="../src/app/os/desktop_notices_dbus.cpp" line="+45"/>
         <location line="+1"/>
         <source>Show</source>
-        <translation type="unfinished"></translation>
+        <translation>Anzeigen</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Quorvalis!</source>
-        <translation type="unfinished">Quorvalis!</translation>
+        <translation>Quorvalis!</translation>
     </message>
 </context>
 <context>
@@ -415,7 +415,7 @@
     <message>
         <location line="+9"/>
         <source>Your password travels unencrypted: portal.ini says Scheme = http.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ihr Passwort wird unverschlüsselt übertragen: portal.ini enthält Scheme = http.</translation>
     </message>
     <message>
         <location line="+18"/>
@@ -468,17 +468,17 @@
     <message>
         <location filename="../src/app/main.cpp" line="+74"/>
         <source>The link %1 cannot be used: %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Link %1 kann nicht verwendet werden: %2.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>The link names %1 numbers, and the strip sends to one number at a time: &quot;quorvalis send --to&quot; sends to several.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Link nennt %1 Nummern, die Leiste sendet aber jeweils an nur eine Nummer: „quorvalis send --to“ sendet an mehrere.</translation>
     </message>
     <message>
         <location line="+44"/>
         <source>Quorvalis cannot start its embedded browser: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Quorvalis kann den eingebetteten Browser nicht starten: %1.</translation>
     </message>
     <message>
         <location line="+11"/>
@@ -575,12 +575,12 @@
     <message>
         <location line="+2"/>
         <source>Send later…</source>
-        <translation type="unfinished"></translation>
+        <translation>Später senden…</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Waiting messages</source>
-        <translation type="unfinished"></translation>
+        <translation>Postausgang</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -615,12 +615,12 @@
     <message>
         <location line="+131"/>
         <source>No contact has the number %1, so {name} cannot be filled in.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kein Kontakt hat die Nummer %1, daher kann {name} nicht ausgefüllt werden.</translation>
     </message>
     <message>
         <location line="+151"/>
         <source>Will go at %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Wird am %1 gesendet</translation>
     </message>
     <message>
         <location filename="../src/app/strip_accessibility.cpp" line="-65"/>
@@ -647,12 +647,12 @@
     <message>
         <location line="+1"/>
         <source>Message cost</source>
-        <translation type="unfinished"></translation>
+        <translation>Umfang der Nachricht</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Characters and SMS parts of the message; its tooltip says why it warns.</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeigt Zeichen und SMS-Teile der Nachricht; der Tooltip sagt, warum gewarnt wird.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -732,12 +732,12 @@
     <message>
         <location line="+3"/>
         <source>Puts the number and the message in the outbox, to go at a time you choose.</source>
-        <translation type="unfinished"></translation>
+        <translation>Legt Nummer und Nachricht in den Postausgang, um sie zu einer von Ihnen gewählten Zeit zu senden.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Lists the messages waiting to go, to send now, change or remove.</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeigt die wartenden Nachrichten, um sie jetzt zu senden, zu ändern oder zu entfernen.</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -760,27 +760,27 @@
     <message>
         <location filename="../src/app/message_cost_label.cpp" line="+36"/>
         <source>The portal cannot carry %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Portal kann %1 nicht übertragen.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The message has %1 characters; the portal takes at most %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Nachricht hat %1 Zeichen; das Portal nimmt höchstens %2 an.</translation>
     </message>
     <message>
         <location line="+18"/>
         <source>%1 makes this a Unicode message: %2 characters a part</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 macht dies zu einer Unicode-Nachricht: %2 Zeichen je Teil</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>%1 characters, %2 SMS</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Zeichen, %2 SMS</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>%1 characters</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Zeichen</translation>
     </message>
 </context>
 <context>
@@ -788,32 +788,32 @@
     <message>
         <location filename="../src/app/number_hint.cpp" line="+28"/>
         <source>%1 is not a phone number.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist keine Telefonnummer.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>%1 cannot be a phone number: its country is not known (begin it with + and the country code).</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 kann keine Telefonnummer sein: das Land ist nicht bekannt (mit + und der Ländervorwahl beginnen).</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>%1 cannot be a phone number: it is too short.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 kann keine Telefonnummer sein: sie ist zu kurz.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>%1 cannot be a phone number: it is too long.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 kann keine Telefonnummer sein: sie ist zu lang.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>%1 cannot be a phone number: no number of its country has that length.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 kann keine Telefonnummer sein: keine Nummer ihres Landes hat diese Länge.</translation>
     </message>
     <message>
         <location line="+20"/>
         <source>Sent as %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Wird als %1 gesendet</translation>
     </message>
 </context>
 <context>
@@ -830,47 +830,47 @@
     <message>
         <location filename="../src/app/dialogs/send_later_dialog.cpp" line="+23"/>
         <source>Send later</source>
-        <translation type="unfinished"></translation>
+        <translation>Später senden</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Phone number</source>
-        <translation type="unfinished">Telefonnummer</translation>
+        <translation>Telefonnummer</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Message</source>
-        <translation type="unfinished">Nachricht</translation>
+        <translation>Nachricht</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Date and time</source>
-        <translation type="unfinished"></translation>
+        <translation>Datum und Uhrzeit</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>In an hour</source>
-        <translation type="unfinished"></translation>
+        <translation>In einer Stunde</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Tomorrow at 8:00</source>
-        <translation type="unfinished"></translation>
+        <translation>Morgen um 8:00</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>Number:</source>
-        <translation type="unfinished"></translation>
+        <translation>Nummer:</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Message:</source>
-        <translation type="unfinished"></translation>
+        <translation>Nachricht:</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Send at:</source>
-        <translation type="unfinished"></translation>
+        <translation>Senden am:</translation>
     </message>
 </context>
 <context>
@@ -878,17 +878,17 @@
     <message>
         <location filename="../src/app/template_list.cpp" line="+34"/>
         <source>Keep as a template</source>
-        <translation type="unfinished"></translation>
+        <translation>Als Vorlage behalten</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Remove this template</source>
-        <translation type="unfinished"></translation>
+        <translation>Diese Vorlage entfernen</translation>
     </message>
     <message>
         <location line="+42"/>
         <source>The templates cannot be kept: the settings in %1 cannot be written.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Vorlagen können nicht behalten werden: die Einstellungen in %1 können nicht geschrieben werden.</translation>
     </message>
 </context>
 <context>
@@ -896,9 +896,9 @@
     <message numerus="yes">
         <location filename="../src/app/tray_icon.cpp" line="+189"/>
         <source>Quorvalis! — %n waiting</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Quorvalis! — %n wartende Nachricht</numerusform>
+            <numerusform>Quorvalis! — %n wartende Nachrichten</numerusform>
         </translation>
     </message>
     <message>
@@ -919,67 +919,67 @@
         <location filename="../src/app/dialogs/waiting_list.cpp" line="+45"/>
         <location line="+4"/>
         <source>Waiting messages</source>
-        <translation type="unfinished"></translation>
+        <translation>Postausgang</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>When</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeitpunkt</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Number</source>
-        <translation type="unfinished"></translation>
+        <translation>Nummer</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Message</source>
-        <translation type="unfinished">Nachricht</translation>
+        <translation>Nachricht</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>State</source>
-        <translation type="unfinished"></translation>
+        <translation>Zustand</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Send now</source>
-        <translation type="unfinished"></translation>
+        <translation>Jetzt senden</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Edit</source>
-        <translation type="unfinished"></translation>
+        <translation>Ändern</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>Entfernen</translation>
     </message>
     <message>
         <location line="+23"/>
         <source>due at %1</source>
-        <translation type="unfinished"></translation>
+        <translation>fällig am %1</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>waiting for the portal since %1</source>
-        <translation type="unfinished"></translation>
+        <translation>wartet seit %1 auf das Portal</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>late</source>
-        <translation type="unfinished"></translation>
+        <translation>verspätet</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>on its way</source>
-        <translation type="unfinished"></translation>
+        <translation>unterwegs</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>unsure</source>
-        <translation type="unfinished">ungewiss</translation>
+        <translation>ungewiss</translation>
     </message>
 </context>
 <context>
@@ -1097,17 +1097,17 @@
     <message>
         <location line="+72"/>
         <source>Certificate refused</source>
-        <translation type="unfinished"></translation>
+        <translation>Zertifikat abgelehnt</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Portal unreachable</source>
-        <translation type="unfinished"></translation>
+        <translation>Portal nicht erreichbar</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>%1; the message was not sent%2.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1; die Nachricht wurde nicht gesendet%2.</translation>
     </message>
     <message>
         <location line="+41"/>
@@ -1356,12 +1356,12 @@
     <message>
         <location line="+2"/>
         <source>The file has other names (hard links), so it is not used</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei hat weitere Namen (harte Links), daher wird sie nicht verwendet</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Other users may write to this folder, so no records are kept in it</source>
-        <translation type="unfinished"></translation>
+        <translation>Andere Benutzer dürfen in diesen Ordner schreiben, daher werden Kontaktbuch und Sendeverlauf nicht darin geführt</translation>
     </message>
     <message>
         <location line="+4"/>
