@@ -725,7 +725,7 @@
     </message>
     <message>
         <location line="+3"/>
-        <source>Puts the number and the message in the outbox, to go at a time you choose.</source>
+        <source>Puts the number and the message in the waiting list, to go at a time you choose.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

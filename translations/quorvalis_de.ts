@@ -731,7 +731,7 @@
     </message>
     <message>
         <location line="+3"/>
-        <source>Puts the number and the message in the outbox, to go at a time you choose.</source>
+        <source>Puts the number and the message in the waiting list, to go at a time you choose.</source>
         <translation>Legt Nummer und Nachricht in den Postausgang, um sie zu einer von Ihnen gewählten Zeit zu senden.</translation>
     </message>
     <message>

@@ -90,7 +90,7 @@ void describeStripControls(MainStrip& strip)
                            "Shows the portal's outbox: what became of each message.")},
         {strip.sendLaterAction(),
          QT_TRANSLATE_NOOP("app::MainStrip",
-                           "Puts the number and the message in the outbox, to go at a time "
+                           "Puts the number and the message in the waiting list, to go at a time "
                            "you choose.")},
         {strip.waitingListAction(),
          QT_TRANSLATE_NOOP("app::MainStrip",
