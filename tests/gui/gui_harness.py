@@ -749,8 +749,8 @@ class Desktop:
     # -- menus ----------------------------------------------------------------------------
 
     POPUP_ITEMS = ("Show the Window", "Connect", "Config", "Select Contact", "Message received",
-                   "Message have sent", "Track ur Messages", "Watch the inbox", "Help",
-                   "About Quorvalis!", "Exit")
+                   "Message have sent", "Track ur Messages", "Send later\u2026",
+                   "Waiting messages", "Watch the inbox", "Help", "About Quorvalis!", "Exit")
 
     def _open_popup(self, min_height=10 * 19):
         """A menu of the program's own on the screen: a visible window without a title
