@@ -209,9 +209,6 @@ int runSend(const QStringList& arguments)
                      .arg(platform::settingsFilePath()));
         return kExitUsage;
     }
-    if (!request.quiet && portal::passwordTravelsInClear(domain, contract))
-        complain(QStringLiteral("warning: the password travels unencrypted: portal.ini says "
-                                "Scheme = http for a portal on another machine"));
 
     // For later: into the outbox, which the running window (or the next one) sends from.
     if (request.at)
@@ -233,6 +230,11 @@ int runSend(const QStringList& arguments)
     const auto credentials = credentialsFor(request);
     if (const auto* end = std::get_if<CommandEnd>(&credentials))
         return endCommand(*end, kSendCommand);
+    // Said only where this command logs in itself: through the window or into the outbox, no
+    // password leaves from here.
+    if (!request.quiet && portal::passwordTravelsInClear(domain, contract))
+        complain(QStringLiteral("warning: the password travels unencrypted: portal.ini says "
+                                "Scheme = http for a portal on another machine"));
     sayWhenNothingIsRecorded(request.quiet);
 
     // As in the window: what portal.ini got wrong is said, and the built-in values stand.

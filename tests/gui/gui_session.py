@@ -1008,6 +1008,7 @@ def one_copy_and_the_command_line(d):
     expect_equal(d.wait_app_exit(), 0, "the exit status")
 
     # No copy runs: the link starts the program, which fills the strip after the log-in.
+    sends_before = sends(d)
     d.app = started_by(d, d._spawn("xdg-open", ["xdg-open", "sms:5550100?body=Call%20me"],
                                    env=opener, cwd=d.work))
     d.wait_window("Username and Password!", 120)
