@@ -46,15 +46,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 fuzz::check(
                     std::all_of(checked.numbers.begin(), checked.numbers.end(), isPlainNumber),
                     "every checked number is plain digits");
-                fuzz::check(!checked.message.isEmpty() && checked.message.size() <= kLimit,
-                            "a checked message is within the limit");
+                fuzz::check(checked.messages.size() == checked.numbers.size(),
+                            "one checked message for each number");
+                fuzz::check(std::all_of(checked.messages.begin(), checked.messages.end(),
+                                        [](const QString& message) {
+                                            return !message.isEmpty() && message.size() <= kLimit;
+                                        }),
+                            "every checked message is within the limit");
             } else {
-                fuzz::check(checked.numbers.isEmpty() && checked.message.isEmpty(),
+                fuzz::check(checked.numbers.isEmpty() && checked.messages.isEmpty(),
                             "a refused request carries nothing on");
             }
         } else {
-            fuzz::check(request.numbers.isEmpty() || request.kind == instance::Request::Kind::Send,
-                        "only a send names numbers");
+            fuzz::check(request.numbers.isEmpty() || request.kind == instance::Request::Kind::Fill,
+                        "only a send or a link's filling names numbers");
         }
         const instance::Answer answer = instance::readAnswer(line.object());
         if (answer.kind == instance::Answer::Kind::Sent)
