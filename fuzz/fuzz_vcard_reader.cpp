@@ -24,16 +24,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const QString& number : card.numbers)
             fuzz::check(!number.isEmpty() && number == number.trimmed(),
                         "a number is never empty and is trimmed");
-        entries += std::max<qsizetype>(1, card.numbers.size());
+        ++entries;
     }
 
-    // Named as a vCard, the file is read as one by the import, one entry per number.
+    // Named as a vCard, the file is read as one by the import, one entry per card.
     const exchange::ContactSource source =
         exchange::readContactSource(text, QStringLiteral("book.vcf"));
     fuzz::check(source.error.isEmpty() == book.error.isEmpty(),
                 "the import reads what the reader reads");
-    fuzz::check(source.entries.size() == entries,
-                "one entry per number, or one for a card without");
+    fuzz::check(source.entries.size() == entries, "one entry per card");
     for (const exchange::ContactEntry& entry : source.entries)
         fuzz::check(entry.name == entry.name.trimmed() && entry.number == entry.number.trimmed(),
                     "entries are trimmed");

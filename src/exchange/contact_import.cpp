@@ -105,7 +105,8 @@ QSet<QString> originsWithControlCharacters(const QList<ContactEntry>& entries)
 {
     QSet<QString> found;
     for (const ContactEntry& entry : entries) {
-        if (holdsControlCharacter(entry.name) || holdsControlCharacter(entry.number))
+        if (!entry.origin.isEmpty() &&
+            (holdsControlCharacter(entry.name) || holdsControlCharacter(entry.number)))
             found.insert(entry.origin);
     }
     return found;
@@ -192,16 +193,20 @@ ContactPlan planContacts(const QList<ContactEntry>& existing, const QList<Contac
         known.insert({entry.name, keptNumber(entry.number)});
 
     // Nothing of such a line or card is taken, and it is named by where it stands: its text
-    // is what must not be shown.
+    // is what must not be shown. An entry that names no origin stands alone, so one bad
+    // entry never takes unrelated ones down with it.
     const QSet<QString> refused = originsWithControlCharacters(entries);
     QSet<QString> reported;
     for (const ContactEntry& given : entries) {
-        if (refused.contains(given.origin)) {
-            const QString where =
-                given.origin.isEmpty() ? QStringLiteral("an entry") : given.origin;
-            if (!reported.contains(where)) {
-                reported.insert(where);
-                plan.reports << ContactReport{where, QStringLiteral("holds a control character")};
+        const bool refusedHere = given.origin.isEmpty()
+                                     ? holdsControlCharacter(given.name + given.number)
+                                     : refused.contains(given.origin);
+        if (refusedHere) {
+            if (given.origin.isEmpty() || !reported.contains(given.origin)) {
+                reported.insert(given.origin);
+                plan.reports << ContactReport{given.origin.isEmpty() ? QStringLiteral("an entry")
+                                                                     : given.origin,
+                                              QStringLiteral("holds a control character")};
                 ++plan.skipped;
             }
             continue;

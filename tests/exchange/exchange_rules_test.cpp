@@ -722,6 +722,16 @@ TEST(ContactImportTest, ControlCharactersKeepTheirLineOrCardOutAndTheRestGoesIn)
         EXPECT_EQ(refused, c.refused);
         EXPECT_EQ(plan.skipped, c.refused.size());
     }
+
+    // Entries that name no origin (a caller's own list) stand alone: one bad entry is
+    // refused, the others go in.
+    const ContactPlan plan = planContacts({},
+                                          {{QStringLiteral("Jo"), QStringLiteral("+44\t21")},
+                                           {QStringLiteral("Kim"), QStringLiteral("+4422")}},
+                                          false);
+    ASSERT_EQ(plan.toAdd.size(), 1);
+    EXPECT_EQ(plan.toAdd.front().name, QStringLiteral("Kim"));
+    EXPECT_EQ(plan.skipped, 1);
 }
 
 } // namespace
