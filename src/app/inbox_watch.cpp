@@ -18,17 +18,28 @@ InboxWatch::InboxWatch(portal::Connection& connection, QObject* parent)
                     onViewed(pageText);
             });
     // A look that failed or timed out ends with the send form up again, and nothing else.
-    connect(&m_connection, &portal::Connection::ready, this, [this] { m_looking = false; });
+    connect(&m_connection, &portal::Connection::ready, this, [this](portal::Readiness why) {
+        m_looking = false;
+        // What came while the program was away is told at the log-in, not an interval
+        // later. After the other listeners: a send waiting for the log-in goes first, and
+        // this look is then skipped until the next interval.
+        if (why == portal::Readiness::LoggedIn && m_minutes > 0)
+            QTimer::singleShot(0, this, &InboxWatch::lookNow);
+    });
 }
 
 void InboxWatch::setMinutes(int minutes)
 {
+    const bool wasOn = m_minutes > 0;
     m_minutes = minutes;
     if (minutes <= 0) {
         m_timer.stop();
         return;
     }
     m_timer.start(std::chrono::minutes(minutes));
+    // Turned on, it looks at once: the user who asks to be told expects to hear now.
+    if (!wasOn)
+        (void)lookNow();
 }
 
 bool InboxWatch::lookNow()

@@ -14,8 +14,9 @@ class Connection;
 
 namespace app {
 
-// Looks at the portal's inbox every few minutes while the connection is idle, and tells
-// the messages that came since the last look. What was seen is kept per account
+// Looks at the portal's inbox every few minutes while the connection is idle (and once
+// right after each log-in and when turned on), and tells the messages that came since the
+// last look. What was seen is kept per account
 // (SeenInbox), so a restart tells nothing already told; the first look for an account
 // only learns what is there. A look is skipped (and made at the next interval) during a
 // log-in, a send, or while the user views a mailbox; a failed one says nothing. The user's
@@ -25,7 +26,7 @@ class InboxWatch : public QObject {
 public:
     explicit InboxWatch(portal::Connection& connection, QObject* parent = nullptr);
 
-    // Minutes between looks; 0 stops watching.
+    // Minutes between looks; 0 stops watching. Turned on, it looks now when it may.
     void setMinutes(int minutes);
     int minutes() const { return m_minutes; }
     // True while the user has a mailbox in view: no look then.

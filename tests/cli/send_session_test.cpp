@@ -3,6 +3,7 @@
 #include "cli/send_session.h"
 #include "portal/connection.h"
 #include "portal/connection_fakes.h"
+#include "support/event_wait.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,7 +79,7 @@ protected:
             else
                 browser.complete(page.text, page.location, page.paragraph);
             // The session ends once the step that recorded the last outcome is over.
-            QTest::qWait(0);
+            test::spin(0);
         }
         outcome.failure = session.failure();
         return outcome;

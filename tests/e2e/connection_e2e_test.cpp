@@ -2,6 +2,7 @@
 #include "portal/connection.h"
 #include "portal/connection_fakes.h"
 #include "portal/webengine/webengine_browser.h"
+#include "support/event_wait.h"
 #include "support/sim_connection_fixture.h"
 
 #include <QDir>
@@ -114,7 +115,7 @@ TEST_F(ConnectionE2eTest, TextThePortalCannotCarryIsNeitherPostedNorRecorded)
                                  QStringLiteral("snow \u2603, \u03A9 and \u2603")));
     EXPECT_FALSE(
         connection.send(QStringLiteral("555\u0661"), QStringLiteral("digits from another script")));
-    QTest::qWait(500);
+    test::spin(500);
     EXPECT_EQ(requestsTo(QStringLiteral("/sms/ssms.asp")).size(), postsBefore);
     EXPECT_TRUE(view.sends.isEmpty());
     EXPECT_TRUE(connection.readyForSend());
@@ -172,7 +173,7 @@ TEST_F(ConnectionE2eTest, RefusedLogInsStopAfterTheBound)
     logIn(Credentials{kExpressEmail, kExpressPassword});
     ASSERT_TRUE(waitForLog(kGaveUp));
     // Nothing more goes out after giving up.
-    QTest::qWait(1000);
+    test::spin(1000);
     EXPECT_EQ(requestsTo(QStringLiteral("/session.asp")).size(), 1 + Connection::kMaxLoginRetries);
     EXPECT_EQ(log.count(kGaveUp), 1);
 
@@ -199,7 +200,7 @@ TEST_F(ConnectionE2eTest, AnExpiredSessionIsLoggedIntoAgainAndEachRequestMadeOnc
                              [&](const SimRequest& r) { return r.note == note; });
     };
 
-    QTest::qWait(4000);
+    test::spin(4000);
     send(QStringLiteral("5551234"), QStringLiteral("after a pause"));
     ASSERT_TRUE(waitForLog(kSendOk));
     EXPECT_EQ(noted(QStringLiteral("session-expired")), 1);
@@ -209,7 +210,7 @@ TEST_F(ConnectionE2eTest, AnExpiredSessionIsLoggedIntoAgainAndEachRequestMadeOnc
     ASSERT_EQ(view.sends.size(), 1);
     EXPECT_EQ(view.sends[0].kind, SendReport::Kind::Sent);
 
-    QTest::qWait(4000);
+    test::spin(4000);
     connection.openMailbox(MailboxKind::Inbox);
     ASSERT_TRUE(waitForLog(kConnected, 2));
     EXPECT_TRUE(view.memoLines.join(QLatin1Char('\n'))

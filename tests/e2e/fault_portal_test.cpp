@@ -6,6 +6,7 @@
 #include "platform/ui/message_box.h"
 #include "portal/connection.h"
 #include "portal/webengine/webengine_browser.h"
+#include "support/event_wait.h"
 #include "support/full_disk.h"
 #include "support/sim_connection_fixture.h"
 
@@ -178,7 +179,7 @@ TEST_F(FaultPortalTest, AReplyPageThatNavigatesByItselfIsJudgedOnce)
         send(QStringLiteral("5551234"), QStringLiteral("once only"));
         ASSERT_TRUE(waitForLog(kSendOk, okBefore + 1));
         // Long enough for the page to have gone where it wanted to go.
-        QTest::qWait(1500);
+        test::spin(1500);
         EXPECT_EQ(log.last(), QStringLiteral("unlock"));
         EXPECT_EQ(log.count(kSendOk), okBefore + 1);
         EXPECT_EQ(view.sends.size(), outcomesBefore + 1);
@@ -282,13 +283,13 @@ TEST_F(FaultPortalTest, APostThatNeverLeftIsNotSentAndOneCutAfterThePostIsSettle
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         // The simulator answers again (after its time away) with no session: log in anew.
-        ASSERT_TRUE(QTest::qWaitFor([] { return sim().reset(); }, 20000));
+        ASSERT_TRUE(test::waitUntil([] { return sim().reset(); }, 20000));
         connectAs(kExpressEmail, kExpressPassword);
         ASSERT_TRUE(sim().setFault(QString::fromLatin1(row.fault)));
         const int unlocks = log.count(QStringLiteral("unlock"));
         send(QStringLiteral("5551111"), QStringLiteral("nobody listens"));
         statuses << QString::fromLatin1(row.record);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return newStatuses() == statuses; }, 60000))
+        ASSERT_TRUE(test::waitUntil([&] { return newStatuses() == statuses; }, 60000))
             << newStatuses().join(u',').toStdString();
         ASSERT_TRUE(waitForLog(QStringLiteral("unlock"), unlocks + 1));
         EXPECT_TRUE(connection.readyForSend());
@@ -320,7 +321,7 @@ TEST_F(FaultPortalTest, ServerErrorOnTheLogInEndsItAsUnreachableAtOnceAndConnect
     EXPECT_EQ(log.indexOf(QStringLiteral("unlock")), -1);
     // A failing server is no answer to the password: it is not posted again.
     const int ticksAtTheEnd = ticks;
-    QTest::qWait(1000);
+    test::spin(1000);
     EXPECT_GT(ticks, ticksAtTheEnd);
     EXPECT_EQ(requestsTo(QStringLiteral("/session.asp")).size(), 1);
     EXPECT_EQ(log.count(kRetried), 0);
@@ -351,7 +352,7 @@ TEST_F(FaultPortalTest, HugeReplyToASendIsJudgedAndRecordedOnce)
     ASSERT_TRUE(sim().setFault(QStringLiteral("huge=/sms/xsms.asp")));
     send(QStringLiteral("5554444"), QStringLiteral("a big answer"));
     ASSERT_TRUE(waitForLog(QStringLiteral("history 5554444|a big answer|failed"), 1, 120000));
-    QTest::qWait(500);
+    test::spin(500);
     EXPECT_EQ(newStatuses(), QStringList{QStringLiteral("failed")});
     EXPECT_TRUE(connection.readyForSend());
 }
@@ -368,10 +369,10 @@ TEST_F(FaultPortalTest, FullDiskAtTheRecordIsReportedAndEndsTheOutcomeThere)
     const qsizetype postsBefore = requestsTo(QStringLiteral("/sms/ssms.asp")).size();
 
     send(QStringLiteral("5551234"), QStringLiteral("no room"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !errorReports.isEmpty(); }, 60000));
+    ASSERT_TRUE(test::waitUntil([&] { return !errorReports.isEmpty(); }, 60000));
     EXPECT_EQ(errorReports, QStringList{QStringLiteral("Disk full.")});
     // The step ended at the record: no priming request, the window stays sending.
-    QTest::qWait(1000);
+    test::spin(1000);
     EXPECT_EQ(requestsTo(QStringLiteral("/sms/ssms.asp")).size(), postsBefore + 1);
     EXPECT_EQ(connection.step(), Step::Halted);
     EXPECT_EQ(log.count(kSendOk), 0);

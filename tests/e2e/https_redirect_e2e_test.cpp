@@ -6,6 +6,7 @@
 // to a portal host.
 
 #include "support/contract_portal_fixture.h"
+#include "support/event_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ protected:
             if (now == seen)
                 return;
             seen = now;
-            QTest::qWait(1500);
+            test::spin(1500);
         }
     }
 };
@@ -71,7 +72,7 @@ TEST_F(HttpsRedirectTest, ALogInSentToHttpOrAnotherHostIsBlockedAndNothingGoesIn
                              [this, &ends] { ends << browser.lastLoad().error; });
         logIn(kEmail, kPassword);
         ASSERT_TRUE(
-            QTest::qWaitFor([&] { return ends.contains(PageLoad::Error::Blocked); }, 60000));
+            test::waitUntil([&] { return ends.contains(PageLoad::Error::Blocked); }, 60000));
         waitUntilQuiet();
         QObject::disconnect(watch);
         connection.reset();

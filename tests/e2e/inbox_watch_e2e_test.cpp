@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/inbox_watch.h"
 #include "portal/connection_fakes.h"
+#include "support/event_wait.h"
 #include "support/sim_connection_fixture.h"
 
 #include <QSignalSpy>
@@ -37,7 +38,7 @@ protected:
         QSignalSpy told(&watch, &app::InboxWatch::messagesArrived);
         const int before = view.readies;
         EXPECT_TRUE(watch.lookNow());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return view.readies > before; }, 60000));
+        EXPECT_TRUE(test::waitUntil([&] { return view.readies > before; }, 60000));
         QStringList texts;
         for (const QList<QVariant>& call : told) {
             for (const InboxMessage& message : call.at(0).value<QList<InboxMessage>>())
@@ -85,6 +86,7 @@ TEST_F(InboxWatchE2eTest, NewMessagesAreToldOnceAcrossLooksAndRestartsAndNeverDu
     ASSERT_TRUE(viewed.wait(60000));
     ASSERT_TRUE(waitForLog(kConnected, 2));
     EXPECT_EQ(look(again), QStringList());
+    fprintf(stderr, "%s\n", sim().control(QStringLiteral("/__sim/log")).constData());
 }
 
 TEST_F(InboxWatchE2eTest, NoLookWhileTheUserViewsAMailboxOrBeforeALogIn)
@@ -102,6 +104,24 @@ TEST_F(InboxWatchE2eTest, NoLookWhileTheUserViewsAMailboxOrBeforeALogIn)
     connection.send(QStringLiteral("5551234"), QStringLiteral("after a look"));
     ASSERT_TRUE(waitForLog(kSendOk));
     EXPECT_EQ(requestsTo(QStringLiteral("/sms/xsms.asp"), QStringLiteral("POST")).size(), 1);
+}
+
+// What came while the program was away is told at the log-in, and a watch turned on looks
+// at once: neither waits an interval.
+TEST_F(InboxWatchE2eTest, AWatchLooksRightAfterTheLogInAndWhenTurnedOn)
+{
+    app::InboxWatch watch(connection);
+    watch.setMinutes(60);
+    EXPECT_FALSE(watch.looking()) << "no session yet";
+    const auto looks = [&] { return requestsTo(QStringLiteral("/sms/inbox.asp")).size(); };
+    logIn(Credentials{kExpressEmail, kExpressPassword});
+    ASSERT_TRUE(waitForLog(kConnected));
+    ASSERT_TRUE(test::waitUntil([&] { return looks() == 1 && !watch.looking(); }, 60000));
+
+    watch.setMinutes(0);
+    watch.setMinutes(60);
+    ASSERT_TRUE(test::waitUntil([&] { return looks() == 2 && !watch.looking(); }, 60000));
+    EXPECT_EQ(log.count(kConnected), 1);
 }
 
 } // namespace

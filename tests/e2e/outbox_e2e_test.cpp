@@ -9,6 +9,7 @@
 
 #include "app/outbox_sender.h"
 #include "records/outbox_file.h"
+#include "support/event_wait.h"
 
 #include <QTemporaryDir>
 
@@ -61,9 +62,9 @@ TEST_F(OutboxE2eTest, GoesOnceAtItsTimeRecordedOnce)
     EXPECT_EQ(postsOf(QStringLiteral("at eight")), 0);
     clock.advanceTo(due);
     ASSERT_TRUE(waitForLog(QStringLiteral("history 5551234|at eight|ok")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return connection.readyForSend(); }, 30000));
+    ASSERT_TRUE(test::waitUntil([&] { return connection.readyForSend(); }, 30000));
     clock.advanceBy(86400);
-    QTest::qWait(300);
+    test::spin(300);
     EXPECT_EQ(postsOf(QStringLiteral("at eight")), 1);
     EXPECT_EQ(log.count(QStringLiteral("history 5551234|at eight|ok")), 1);
     EXPECT_EQ(sender.count(), 0);
@@ -78,7 +79,7 @@ TEST_F(OutboxE2eTest, PortalAwayThenBackGoesOncePostedOnce)
     connection.provideCredentials(Credentials{kExpressEmail, kExpressPassword});
     sender.start();
     ASSERT_FALSE(sender.queue(kNumber, QStringLiteral("when back"), clock.now()));
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] {
             return !file.items().empty() &&
                    file.items().begin()->second.state == OutboxItem::State::Waiting &&
@@ -87,7 +88,7 @@ TEST_F(OutboxE2eTest, PortalAwayThenBackGoesOncePostedOnce)
         30000));
     EXPECT_EQ(file.items().begin()->second.tries, 1);
     // Back: the next try (a minute on the test's clock) logs in and sends.
-    QTest::qWait(4500);
+    test::spin(4500);
     clock.advanceBy(60);
     ASSERT_TRUE(waitForLog(QStringLiteral("history 5551234|when back|ok")));
     EXPECT_EQ(postsOf(QStringLiteral("when back")), 1);
@@ -101,7 +102,7 @@ TEST_F(OutboxE2eTest, PostedBeforeACrashIsSettledNotPostedAgain)
     ASSERT_TRUE(waitForLog(kConnected));
     connection.send(kNumber, QStringLiteral("before the crash"));
     ASSERT_TRUE(waitForLog(QStringLiteral("history 5551234|before the crash|ok")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return connection.readyForSend(); }, 30000));
+    ASSERT_TRUE(test::waitUntil([&] { return connection.readyForSend(); }, 30000));
     {
         records::OutboxFile writer(outboxPath());
         OutboxItem item;
@@ -115,7 +116,7 @@ TEST_F(OutboxE2eTest, PostedBeforeACrashIsSettledNotPostedAgain)
     records::OutboxFile file(outboxPath());
     app::OutboxSender sender(file, clock, connection, {});
     sender.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sender.count() == 0; }, 60000));
+    ASSERT_TRUE(test::waitUntil([&] { return sender.count() == 0; }, 60000));
     EXPECT_EQ(postsOf(QStringLiteral("before the crash")), 1);
     EXPECT_EQ(log.count(QStringLiteral("history 5551234|before the crash|ok")), 2);
 }

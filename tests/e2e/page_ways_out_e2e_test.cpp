@@ -7,6 +7,7 @@
 
 #include "portal/portal_origins.h"
 #include "portal/webengine/webengine_browser.h"
+#include "support/event_wait.h"
 
 #include <QNetworkDatagram>
 #include <QSignalSpy>
@@ -17,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -170,28 +173,50 @@ protected:
         delete s_outside;
     }
 
-    struct Tried {
+    // One way's page, loaded in a browser of its own.
+    struct Way {
+        QString name;
+        std::unique_ptr<portal::WebEngineBrowser> browser;
         bool loaded = false;
         bool scriptRan = false;
+    };
+    struct Tried {
+        std::vector<Way> ways;
         int outsideHeard = 0;
         QStringList elsewhere; // requests the portal-proxy got for other hosts
     };
 
-    // Loads the way's page, gives it time to do what it would, and tells what came of it.
-    static Tried tryWay(portal::WebEngineBrowser& browser, const QString& way)
+    // Loads every way's page at once, each in a browser of its own, gives them time to do
+    // what they would, and tells what came of it. Side by side, the wait is paid once.
+    static Tried tryWays(bool scripts, const QStringList& names)
     {
-        QSignalSpy completed(&browser, &portal::Browser::documentComplete);
         const qsizetype before = s_portal->requests.size();
         const int heardBefore = s_outside->heard;
-        browser.load(QStringLiteral("http://www.portal.test/way/") + way);
         Tried tried;
+        std::vector<std::unique_ptr<QSignalSpy>> completions;
+        for (const QString& name : names) {
+            tried.ways.push_back({name, makeBrowser(scripts)});
+            completions.push_back(std::make_unique<QSignalSpy>(tried.ways.back().browser.get(),
+                                                               &portal::Browser::documentComplete));
+            tried.ways.back().browser->load(QStringLiteral("http://www.portal.test/way/") + name);
+        }
         // A form the page posts at once may stop its own load (told as blocked): the load
         // ended either way.
-        tried.loaded = completed.wait(30000);
+        (void)test::waitUntil(
+            [&] {
+                return std::all_of(completions.begin(), completions.end(),
+                                   [](const auto& spy) { return !spy->isEmpty(); });
+            },
+            30000);
         // Long enough for a timer, a redirect, a worker's install or an ICE gathering.
-        QTest::qWait(2500);
+        test::spin(2500);
+        for (std::size_t i = 0; i < tried.ways.size(); ++i)
+            tried.ways[i].loaded = !completions[i]->isEmpty();
         for (const QString& request : s_portal->requests.mid(before)) {
-            tried.scriptRan = tried.scriptRan || request.contains(QStringLiteral("/seen?way="));
+            for (Way& way : tried.ways) {
+                if (request.endsWith(QStringLiteral("/seen?way=") + way.name))
+                    way.scriptRan = true;
+            }
             if (!request.contains(QStringLiteral("//www.portal.test/")))
                 tried.elsewhere << request;
         }
@@ -231,32 +256,37 @@ bool openWithScripts(const char* way)
 
 TEST_F(PageWaysOutTest, WithScriptsOffNothingRunsAndTheProgramStillReadsThePage)
 {
-    auto browser = makeBrowser(false);
-    for (const char* way : kWays) {
-        SCOPED_TRACE(way);
-        const Tried tried = tryWay(*browser, QString::fromLatin1(way));
-        EXPECT_TRUE(tried.loaded);
-        EXPECT_TRUE(browser->pageText().contains(QString::fromLatin1(way)));
-        EXPECT_FALSE(tried.scriptRan);
-        EXPECT_EQ(tried.outsideHeard, 0);
-        EXPECT_EQ(tried.elsewhere, QStringList());
+    QStringList names;
+    for (const char* way : kWays)
+        names << QString::fromLatin1(way);
+    const Tried tried = tryWays(false, names);
+    EXPECT_EQ(tried.outsideHeard, 0);
+    EXPECT_EQ(tried.elsewhere, QStringList());
+    for (const Way& way : tried.ways) {
+        SCOPED_TRACE(way.name.toStdString());
+        EXPECT_TRUE(way.loaded);
+        EXPECT_TRUE(way.browser->pageText().contains(way.name));
+        EXPECT_FALSE(way.scriptRan);
         // The program's own reading runs in a world of its own.
-        EXPECT_EQ(browser->mainParagraph(), QStringLiteral("way ") + QString::fromLatin1(way));
+        EXPECT_EQ(way.browser->mainParagraph(), QStringLiteral("way ") + way.name);
     }
 }
 
 TEST_F(PageWaysOutTest, WithScriptsOnNoWayAPageStartsLeavesThePortal)
 {
-    auto browser = makeBrowser(true);
+    QStringList names;
     for (const char* way : kWays) {
-        if (openWithScripts(way))
-            continue;
-        SCOPED_TRACE(way);
-        const Tried tried = tryWay(*browser, QString::fromLatin1(way));
-        EXPECT_TRUE(tried.loaded);
-        EXPECT_TRUE(tried.scriptRan);
-        EXPECT_EQ(tried.outsideHeard, 0);
-        EXPECT_EQ(tried.elsewhere, QStringList());
+        if (!openWithScripts(way))
+            names << QString::fromLatin1(way);
+    }
+    const Tried tried = tryWays(true, names);
+    // Counted over every page together: a failure names what arrived, not which page sent it.
+    EXPECT_EQ(tried.outsideHeard, 0);
+    EXPECT_EQ(tried.elsewhere, QStringList());
+    for (const Way& way : tried.ways) {
+        SCOPED_TRACE(way.name.toStdString());
+        EXPECT_TRUE(way.loaded);
+        EXPECT_TRUE(way.scriptRan);
     }
 }
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "support/event_wait.h"
 #include "support/portal_sim.h"
 #include "support/test_tls.h"
 
@@ -305,12 +306,12 @@ TEST_F(PortalSimTest, DelayHoldsTheAnswerBack)
 TEST_F(PortalSimTest, GoneRefusesConnectionsUntilItComesBack)
 {
     ASSERT_TRUE(sim.setFault(QStringLiteral("gone=1500")));
-    QTest::qWait(200);
+    test::spin(200);
     EXPECT_EQ(exchange(sim.port(), proxyGet("http://www.portal.test/")),
               QByteArray("<no connection>"));
     QByteArray reply;
     for (int i = 0; i < 50 && !reply.startsWith("HTTP/1.1 200"); ++i) {
-        QTest::qWait(200);
+        test::spin(200);
         reply = exchange(sim.port(), proxyGet("http://www.portal.test/"));
     }
     EXPECT_TRUE(reply.startsWith("HTTP/1.1 200"));
@@ -676,10 +677,10 @@ TEST(PortalSimSession, ASessionIdleForLongerThanTheTimeoutEnds)
 
     // Each use starts the idle time again, so a session in use lives on.
     for (int i = 0; i < 3; ++i) {
-        QTest::qWait(600);
+        test::spin(600);
         EXPECT_TRUE(exchange(sim.port(), contacts).contains("go ahead")) << i;
     }
-    QTest::qWait(1800);
+    test::spin(1800);
     const QByteArray ended = exchange(sim.port(), contacts);
     EXPECT_TRUE(ended.startsWith("HTTP/1.1 302"));
     EXPECT_EQ(headerValue(ended, "Location"),

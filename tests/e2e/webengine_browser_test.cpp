@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "portal/portal_origins.h"
 #include "portal/webengine/webengine_browser.h"
+#include "support/event_wait.h"
 #include "support/portal_sim.h"
 
 #include <QCoreApplication>
@@ -234,9 +235,9 @@ TEST_F(WebEngineBrowserTest, AStoppedLoadNeverCompletesAndTheNextRequestDoes)
 {
     ASSERT_TRUE(g_sim->setFault(QStringLiteral("delay=1500")));
     browser->load(QStringLiteral("http://www.portal.test/registration/"));
-    QTest::qWait(200);
+    test::spin(200);
     browser->stop();
-    QTest::qWait(2000);
+    test::spin(2000);
     EXPECT_EQ(spy->size(), 0);
 
     ASSERT_TRUE(g_sim->setFault(QStringLiteral("clear=1")));
@@ -258,12 +259,12 @@ TEST_F(WebEngineBrowserTest, APreparedPageIsReadyForTheLogInAndReportsNoWarmUp)
         browser->prepare();
         browser->prepare();
         if (settled)
-            QTest::qWait(1500);
+            test::spin(1500);
         EXPECT_EQ(spy->size(), 0);
         logInStandard();
         EXPECT_EQ(browser->locationUrl(),
                   QStringLiteral("http://www3.portal.test/members/contacts/contacts.asp"));
-        QTest::qWait(300);
+        test::spin(300);
         EXPECT_EQ(spy->size(), 1);
         EXPECT_EQ(g_sim->requests().first().note, QStringLiteral("login-ok"));
     }
@@ -273,10 +274,10 @@ TEST_F(WebEngineBrowserTest, ANewerRequestSupersedesAPendingOne)
 {
     ASSERT_TRUE(g_sim->setFault(QStringLiteral("delay=400")));
     browser->load(QStringLiteral("http://www.portal.test/registration/"));
-    QTest::qWait(100);
+    test::spin(100);
     browser->load(QStringLiteral("http://www.portal.test/login.asp"));
     ASSERT_TRUE(waitComplete());
-    QTest::qWait(1000);
+    test::spin(1000);
     EXPECT_EQ(spy->size(), 1);
     EXPECT_EQ(browser->locationUrl(), QStringLiteral("http://www.portal.test/login.asp"));
     EXPECT_TRUE(browser->pageText().contains(QStringLiteral("No account yet")));
@@ -286,10 +287,10 @@ TEST_F(WebEngineBrowserTest, DestroyingTheBrowserWithALoadUnderWayIsSafe)
 {
     ASSERT_TRUE(g_sim->setFault(QStringLiteral("delay=300")));
     browser->load(QStringLiteral("http://www.portal.test/registration/"));
-    QTest::qWait(100);
+    test::spin(100);
     spy.reset();
     browser.reset();
-    QTest::qWait(800);
+    test::spin(800);
 
     // A new browser still works in the same process afterwards.
     ASSERT_TRUE(g_sim->setFault(QStringLiteral("clear=1")));
@@ -328,7 +329,7 @@ TEST_F(WebEngineBrowserTest, AReleasedPageTakesItsRendererAlongAndLeavesTheLogIn
     logInStandard();
     EXPECT_GE(rendererProcesses(), 1);
     browser->release();
-    EXPECT_TRUE(QTest::qWaitFor([] { return rendererProcesses() == 0; }, 20000));
+    EXPECT_TRUE(test::waitUntil([] { return rendererProcesses() == 0; }, 20000));
     // The last completed page is still told.
     EXPECT_TRUE(browser->pageText().contains(QStringLiteral("go ahead")));
 
@@ -343,9 +344,9 @@ TEST_F(WebEngineBrowserTest, AReleasedPageTakesItsRendererAlongAndLeavesTheLogIn
     ASSERT_TRUE(g_sim->setFault(QStringLiteral("delay=300")));
     const qsizetype completions = spy->size();
     browser->load(QStringLiteral("http://www.portal.test/registration/"));
-    QTest::qWait(100);
+    test::spin(100);
     browser->release();
-    QTest::qWait(800);
+    test::spin(800);
     EXPECT_EQ(spy->size(), completions);
     browser->load(QStringLiteral("http://www3.portal.test/sms/outbox.asp"));
     ASSERT_TRUE(waitComplete());

@@ -1230,12 +1230,17 @@ def sni_tray_on_x11(d):
     d.sim_fault("clear=1")
     expect(d.sni.icon_drawn(), "the icon is shown once the send is done")
 
-    # Watching the inbox (each minute, from the settings): a message that came is told by
-    # the desktop's notification service and marks the item until the inbox is opened.
-    wait_for("the first look at the inbox", lambda: os.listdir(seen_folder), 90)
+    # Watching the inbox (each minute, from the settings): the first look comes right after
+    # the log-in. A message that came is told by the desktop's notification service and
+    # marks the item until the inbox is opened. Turned off and on again from the menu, the
+    # watch looks at once rather than a minute later.
+    wait_for("the first look at the inbox", lambda: os.listdir(seen_folder), 30)
     d.sim_inbox("Dinner at eight?")
+    d.choose_from_popup("Watch the inbox", lambda: d.sni.call("ContextMenu", 600, 40))
+    wait_for("the menu to close", lambda: not d.popup_is_open(), 10)
+    d.choose_from_popup("Watch the inbox", lambda: d.sni.call("ContextMenu", 600, 40))
     wait_for("the new message's notice",
-             lambda: any(n["body"] == "Dinner at eight?" for n in d.notices()), 90)
+             lambda: any(n["body"] == "Dinner at eight?" for n in d.notices()), 30)
     notice = [n for n in d.notices() if n["body"] == "Dinner at eight?"][0]
     expect(notice["summary"].startswith("From +1555"), "the notice names the sender: %r"
            % notice["summary"])

@@ -7,6 +7,7 @@
 #include "portal/portal_origins.h"
 #include "portal/webengine/webengine_browser.h"
 #include "support/connection_watch.h"
+#include "support/event_wait.h"
 #include "support/file_history.h"
 #include "support/portal_sim.h"
 #include "support/test_tls.h"
@@ -116,7 +117,7 @@ protected:
 
     bool waitForLog(const QString& entry, qsizetype times = 1, int timeoutMs = 60000)
     {
-        return QTest::qWaitFor([&] { return log.count(entry) >= times; }, timeoutMs);
+        return test::waitUntil([&] { return log.count(entry) >= times; }, timeoutMs);
     }
 
     CallLog log;

@@ -4,6 +4,7 @@
 #include "portal/connection.h"
 #include "portal/webengine/webengine_browser.h"
 #include "support/connection_watch.h"
+#include "support/event_wait.h"
 #include "support/file_history.h"
 #include "support/portal_sim.h"
 
@@ -71,7 +72,7 @@ protected:
 
     bool waitForLog(const QString& entry, qsizetype times = 1, int timeoutMs = 60000)
     {
-        return QTest::qWaitFor([&] { return log.count(entry) >= times; }, timeoutMs);
+        return test::waitUntil([&] { return log.count(entry) >= times; }, timeoutMs);
     }
     // Logs in with these credentials, as Connect does.
     void logIn(const Credentials& credentials)
