@@ -443,8 +443,12 @@ TEST_F(MainStripTest, WatchingTheInboxMarksTheTrayUntilTheInboxIsViewed)
         browser.complete(inboxPage(texts), QString());
         browser.complete(QStringLiteral("message the world"), QString());
     };
-    // The first look learns what is there; the next finds one come.
-    look({QStringLiteral("old news")});
+    // Turned on, it looks at once. The first look learns what is there; the next finds one
+    // come.
+    ASSERT_TRUE(watch.looking());
+    EXPECT_EQ(browser.requests.last().url, portalHost("3") + QStringLiteral("/sms/inbox.asp"));
+    browser.complete(inboxPage({QStringLiteral("old news")}), QString());
+    browser.complete(QStringLiteral("message the world"), QString());
     EXPECT_FALSE(window->trayIcon()->messageMarked());
     look({QStringLiteral("old news"), QStringLiteral("new words")});
     EXPECT_TRUE(window->trayIcon()->messageMarked());
