@@ -57,12 +57,6 @@ void writeOut(const QString& text)
     out().flush();
 }
 
-bool holdsControlCharacter(const QString& text)
-{
-    return std::any_of(text.begin(), text.end(),
-                       [](QChar c) { return c.category() == QChar::Other_Control; });
-}
-
 void complain(const QString& message)
 {
     err() << programName() << ": " << printable(message) << '\n';

@@ -24,9 +24,6 @@ QString shownOnTerminal(const QString& text, bool terminal);
 // Writes such text to standard output, shown as above, and flushes it.
 void writeOut(const QString& text);
 
-// True when the text holds a control character (a line break, an escape, ...).
-bool holdsControlCharacter(const QString& text);
-
 // "quorvalis: <message>" on standard error, as one printable line: a message may hold a
 // file's text, the portal's words or the user's own arguments.
 void complain(const QString& message);

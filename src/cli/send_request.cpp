@@ -90,14 +90,8 @@ QString withoutFinalLineBreak(QString text)
 
 QString outsideMessage(const QString& what, const QString& characters)
 {
-    QStringList each;
-    for (qsizetype i = 0; i < characters.size(); ++i) {
-        const qsizetype length = characters.at(i).isHighSurrogate() ? 2 : 1;
-        each << characters.mid(i, length);
-        i += length - 1;
-    }
     return QStringLiteral("%1 holds characters the portal cannot carry: %2")
-        .arg(what, each.join(QLatin1Char(' ')));
+        .arg(what, exchange::spacedCharacters(characters));
 }
 
 QString tooLong(int limit)

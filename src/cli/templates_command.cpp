@@ -4,6 +4,7 @@
 #include "cli/command_line.h"
 #include "cli/console.h"
 #include "cli/exit_codes.h"
+#include "exchange/single_byte_text.h"
 #include "platform/charset.h"
 #include "platform/message_templates.h"
 #include "platform/settings.h"
@@ -94,7 +95,7 @@ int addTemplate(const QStringList& arguments)
     if (text.trimmed().isEmpty())
         return usageError(command, QStringLiteral("the template is empty"));
     // The message field holds one line.
-    if (holdsControlCharacter(text))
+    if (exchange::holdsControlCharacter(text))
         return usageError(command, QStringLiteral("the template holds a control character"));
     if (const QString outside = platform::charactersOutsideAnsi(text); !outside.isEmpty())
         return usageError(command, QStringLiteral("the template holds characters the portal "

@@ -31,12 +31,6 @@ QString importedText(const QString& text)
     return unguardedCell(text.trimmed()).trimmed();
 }
 
-bool holdsControlCharacter(const QString& text)
-{
-    return std::any_of(text.begin(), text.end(),
-                       [](QChar c) { return c.category() == QChar::Other_Control; });
-}
-
 qsizetype columnOf(const QStringList& header, const QStringList& names)
 {
     for (qsizetype i = 0; i < header.size(); ++i) {
@@ -117,17 +111,6 @@ QString describe(const ContactEntry& entry)
     return entry.name.isEmpty() ? entry.number : entry.name;
 }
 
-QString listed(const QString& characters)
-{
-    QStringList each;
-    for (qsizetype i = 0; i < characters.size(); ++i) {
-        const qsizetype length = characters.at(i).isHighSurrogate() ? 2 : 1;
-        each << characters.mid(i, length);
-        i += length - 1;
-    }
-    return each.join(QLatin1String(" "));
-}
-
 // Why the entry cannot be stored at all; empty when it can.
 QString storageProblem(const ContactEntry& entry)
 {
@@ -139,7 +122,7 @@ QString storageProblem(const ContactEntry& entry)
     const QString numberOutside = charactersOutsideSingleByteSet(entry.number);
     if (!nameOutside.isEmpty() || !numberOutside.isEmpty())
         return QStringLiteral("holds characters the contact book cannot store: %1")
-            .arg(listed(nameOutside + numberOutside));
+            .arg(spacedCharacters(nameOutside + numberOutside));
     return QString();
 }
 

@@ -3,37 +3,12 @@
 
 #include "exchange/single_byte_text.h"
 
-#include <algorithm>
-
 namespace exchange {
-namespace {
-
-bool holdsControlCharacter(const QString& text)
-{
-    return std::any_of(text.begin(), text.end(), [](QChar c) {
-        return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
-    });
-}
-
-QString outsideMessage(const QString& characters)
-{
-    QStringList each;
-    for (qsizetype i = 0; i < characters.size(); ++i) {
-        const qsizetype length = characters.at(i).isHighSurrogate() ? 2 : 1;
-        each << characters.mid(i, length);
-        i += length - 1;
-    }
-    return QStringLiteral("the message holds characters the portal cannot carry: %1")
-        .arg(each.join(QLatin1Char(' ')));
-}
-
-} // namespace
-
 PhoneNumber checkSendNumber(const QString& given)
 {
     if (given.trimmed().isEmpty())
         return {QString(), QStringLiteral("a number is empty")};
-    if (holdsControlCharacter(given))
+    if (holdsControlOrFormatCharacter(given))
         return {QString(), QStringLiteral("the number '%1' holds a control character").arg(given)};
     return checkPhoneNumber(given.normalized(QString::NormalizationForm_C));
 }
@@ -46,7 +21,8 @@ QString sendMessageProblem(const QString& message, int limit)
         return QStringLiteral("the message is longer than the %1 characters the portal takes")
             .arg(limit);
     if (const QString outside = charactersOutsideSingleByteSet(message); !outside.isEmpty())
-        return outsideMessage(outside);
+        return QStringLiteral("the message holds characters the portal cannot carry: %1")
+            .arg(spacedCharacters(outside));
     return {};
 }
 
