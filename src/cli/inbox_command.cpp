@@ -30,7 +30,6 @@ namespace cli {
 namespace {
 
 const QString kInbox = QStringLiteral("inbox");
-constexpr int kConnectWaitMs = 2000;
 
 struct Inbox {
     QString account;
@@ -41,7 +40,8 @@ struct Inbox {
 // connected); an end code when it answered with a failure.
 std::optional<std::variant<Inbox, int>> throughRunningCopy(std::chrono::milliseconds wait)
 {
-    std::unique_ptr<instance::LineSocket> copy = instance::connectToRunningCopy(kConnectWaitMs);
+    std::unique_ptr<instance::LineSocket> copy =
+        instance::connectToRunningCopy(instance::kRunningCopyConnectWaitMs);
     if (!copy)
         return std::nullopt;
     copy->write(instance::inboxRequest());

@@ -11,12 +11,6 @@
 #include <utility>
 
 namespace cli {
-namespace {
-
-// A running window answers at once from its event loop.
-constexpr int kConnectWaitMs = 2000;
-
-} // namespace
 
 RemoteSend::RemoteSend(std::unique_ptr<instance::LineSocket> copy, QStringList numbers,
                        QStringList messages, SendProgress::Output output,
@@ -101,7 +95,7 @@ std::optional<int> sendThroughRunningCopy(const QStringList& numbers, const QStr
     // Started without a display (cron, ssh, a timer), the user's one window is as good.
     QStringList several;
     std::unique_ptr<instance::LineSocket> copy =
-        instance::findRunningCopy(kConnectWaitMs, &several);
+        instance::findRunningCopy(instance::kRunningCopyConnectWaitMs, &several);
     if (!several.isEmpty()) {
         complain(QStringLiteral("Quorvalis runs on several displays (%1): set DISPLAY to the one "
                                 "that should send; nothing was sent")

@@ -35,8 +35,6 @@
 namespace cli {
 namespace {
 
-const QString kNothingSent = QStringLiteral("; nothing was sent");
-
 // rec.dat, when it exists, must take a record before anything is sent: a send that goes
 // out and then cannot be recorded is worse than one that does not go out.
 std::optional<CommandEnd> historyFileEnd()

@@ -33,8 +33,6 @@ constexpr qint64 kLongestPasswordLine = 4096;
 // included, so that a message within the limit is always read whole.
 constexpr qint64 kBytesPerCharacter = 8;
 
-const QString kNothingSent = QStringLiteral("; nothing was sent");
-
 struct StandardInput {
     QString text;
     bool cut = false; // more was there than was read

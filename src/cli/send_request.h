@@ -17,6 +17,8 @@ class QIODevice;
 namespace cli {
 
 inline const QString kSendCommand = QStringLiteral("send");
+// Ends what a send says when it stops before anything went.
+inline const QString kNothingSent = QStringLiteral("; nothing was sent");
 
 // What `quorvalis send` was asked to do, checked: nothing of it is left to refuse.
 struct SendRequest {

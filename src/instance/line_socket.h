@@ -49,6 +49,10 @@ private:
     bool m_waiting = false;
 };
 
+// How long a later start waits for the running copy to take its connection: a running copy
+// answers at once from its event loop; a socket left by one that ended refuses at once.
+inline constexpr int kRunningCopyConnectWaitMs = 2000;
+
 // The running copy for this user and this display, connected; nothing when none answers
 // within `timeoutMs` (a socket left by a copy that ended answers nothing).
 std::unique_ptr<LineSocket> connectToRunningCopy(int timeoutMs);

@@ -20,9 +20,6 @@
 namespace instance {
 namespace {
 
-// A running copy answers at once from its event loop; a socket left by one that ended
-// refuses at once.
-constexpr int kConnectWaitMs = 2000;
 constexpr int kAnswerWaitMs = 5000;
 // Between two looks while another start holds the lock.
 constexpr int kRetryMs = 100;
@@ -52,7 +49,7 @@ SingleInstance::Claim SingleInstance::claim(int waitMs)
             break;
         // Someone holds it: a running copy, or a start about to become one.
         m_runningCopy = connectToRunningCopy(
-            int(std::clamp<qint64>(deadline.remainingTime(), 1, kConnectWaitMs)));
+            int(std::clamp<qint64>(deadline.remainingTime(), 1, kRunningCopyConnectWaitMs)));
         if (m_runningCopy) {
             qCDebug(lcInstance) << "another copy runs at" << place;
             return Claim::AnotherRuns;

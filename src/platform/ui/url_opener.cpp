@@ -14,7 +14,7 @@
 namespace platform {
 namespace {
 
-std::function<void(const QString&)>& hook()
+std::function<void(const QString&)>& openerHook()
 {
     static std::function<void(const QString&)> h;
     return h;
@@ -67,7 +67,7 @@ bool isWebAddress(const QString& address)
 
 void setUrlOpenerHook(std::function<void(const QString&)> h)
 {
-    hook() = std::move(h);
+    openerHook() = std::move(h);
 }
 
 QString unopenedAddressText(const QString& address)
@@ -88,8 +88,8 @@ void openUrl(const QString& address)
                         .arg(address));
         return;
     }
-    if (hook()) {
-        hook()(address);
+    if (openerHook()) {
+        openerHook()(address);
         return;
     }
     // Checked above to begin with its scheme: never taken for an option of the opener.
