@@ -24,12 +24,16 @@ fi
 #                          backtraces and sanitizer reports, and cheaper to compile)
 #   QV_UNITY=ON            the program's files compiled in groups (CI sets it: a build
 #                          from nothing in 40% less time; see cmake/QvUnity.cmake)
+#   QV_PCH=ON              precompiled headers (CI sets it: with the groups, a sanitizer
+#                          build of the unit and widget tests from nothing in half the
+#                          time; see the top-level CMakeLists.txt)
 qv_build_options() {
     if command -v ccache >/dev/null 2>&1; then
         echo "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
     fi
     echo "-DQV_LINE_DEBUG_INFO=${QV_LINE_DEBUG_INFO:-OFF}"
     echo "-DQV_UNITY=${QV_UNITY:-OFF}"
+    echo "-DQV_PCH=${QV_PCH:-OFF}"
 }
 
 # qv_label_targets LABELS: the build targets for a ctest label expression made only of
