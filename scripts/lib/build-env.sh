@@ -24,9 +24,10 @@ fi
 #                          backtraces and sanitizer reports, and cheaper to compile)
 #   QV_UNITY=ON            the program's files compiled in groups (CI sets it: a build
 #                          from nothing in 40% less time; see cmake/QvUnity.cmake)
-#   QV_PCH=ON              precompiled headers (CI sets it: with the groups, a sanitizer
-#                          build of the unit and widget tests from nothing in half the
-#                          time; see the top-level CMakeLists.txt)
+#   QV_PCH=ON              precompiled headers in the clang tree (CI sets it: with the
+#                          groups, a sanitizer build of the unit and widget tests from
+#                          nothing in half the time; gcc's, which ccache cannot serve, stay
+#                          off; see the top-level CMakeLists.txt)
 qv_build_options() {
     if command -v ccache >/dev/null 2>&1; then
         echo "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
