@@ -16,6 +16,7 @@
 #include "platform/key_dir_fixture.h"
 #include "platform/running_copy_place.h"
 #include "platform/settings.h"
+#include "support/stale_socket.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -30,27 +31,10 @@
 #include <memory>
 #include <vector>
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 using instance::Answer;
 using instance::SingleInstance;
 
 namespace {
-
-// A socket file such as a copy that crashed leaves: bound once, nobody listening.
-bool leaveStaleSocket(const QString& path)
-{
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray native = QFile::encodeName(path);
-    qstrncpy(address.sun_path, native.constData(), sizeof(address.sun_path));
-    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-    ::close(fd);
-    return bound && QFile::exists(path);
-}
 
 // The answers a later start reads, each by its kind, until the connection ends or `last`
 // comes.
@@ -116,7 +100,7 @@ TEST_F(RunningCopyTest, TheFirstStartListensALaterOneFindsItAndALeftSocketNeverB
 {
     const QString place = platform::runningCopySocket();
     ASSERT_FALSE(place.isEmpty());
-    ASSERT_TRUE(leaveStaleSocket(place));
+    ASSERT_TRUE(test::leaveStaleSocket(place));
 
     SingleInstance first;
     EXPECT_EQ(first.claim(), SingleInstance::Claim::First);

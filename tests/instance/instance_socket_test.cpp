@@ -6,6 +6,7 @@
 #include "instance/messages.h"
 #include "instance/single_instance.h"
 #include "platform/running_copy_place.h"
+#include "support/stale_socket.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -19,27 +20,11 @@
 #include <memory>
 #include <vector>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 using instance::SingleInstance;
 
 namespace {
-
-// A socket file such as a copy that crashed leaves: bound once, nobody listening.
-bool leaveStaleSocket(const QString& path)
-{
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray native = QFile::encodeName(path);
-    qstrncpy(address.sun_path, native.constData(), sizeof(address.sun_path));
-    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-    ::close(fd);
-    return bound && QFile::exists(path);
-}
 
 std::unique_ptr<QLocalSocket> connectRaw()
 {
@@ -138,7 +123,7 @@ TEST(InstanceSocket, ABusyCopyIsNeverTakenOverAndAStaleSocketIs)
     QLockFile busy(platform::runningCopyLockFile());
     busy.setStaleLockTime(0);
     ASSERT_TRUE(busy.tryLock(0));
-    ASSERT_TRUE(leaveStaleSocket(place));
+    ASSERT_TRUE(test::leaveStaleSocket(place));
     const QByteArray before = QFile::encodeName(place);
     struct stat was {};
     ASSERT_EQ(::stat(before.constData(), &was), 0);
