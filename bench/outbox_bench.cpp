@@ -3,13 +3,13 @@
 // start beside an empty outbox (a ratio), how late a due message's alarm rings (median and
 // worst of 20), and the wake-ups of an idle program with 10 000 messages waiting.
 
-#include "app/outbox_sender.h"
+#include "core/waiting_sender.h"
 #include "platform/clock.h"
 #include "portal/browser.h"
 #include "portal/connection.h"
 #include "records/history_sink.h"
-#include "records/outbox_file.h"
-#include "records/outbox_rules.h"
+#include "records/waiting_list_file.h"
+#include "records/waiting_rules.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -69,7 +69,7 @@ double readMs(const QString& path)
     for (int i = 0; i < 9; ++i) {
         QElapsedTimer timer;
         timer.start();
-        records::OutboxFile file(path);
+        records::WaitingListFile file(path);
         (void)file.refresh();
         (void)records::nextWake(file.items());
         runs.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
@@ -130,9 +130,9 @@ int main(int argc, char** argv)
     NoBrowser browser;
     NoHistory history;
     portal::Connection connection(browser, history, QStringLiteral("portal.test"));
-    records::OutboxFile file(full);
+    records::WaitingListFile file(full);
     platform::SystemClock idleClock;
-    app::OutboxSender sender(file, idleClock, connection, {});
+    core::WaitingSender sender(file, idleClock, connection, {});
     sender.start();
     TimerCounter counter;
     app.installEventFilter(&counter);

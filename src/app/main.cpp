@@ -152,7 +152,7 @@ int main(int argc, char** argv)
     browser.setIdleRelease(std::chrono::seconds(platform::idleReleaseSeconds()));
     // The window's session: the connection, the history and the contact book, which the
     // strip shows and the command line's relayed sends go through.
-    app::Session session(browser);
+    core::Session session(browser);
     app::MainStrip strip(session);
     runningCopy.serve(strip);
     QObject::connect(&strip, &app::MainStrip::closed, &app, &QCoreApplication::quit,

@@ -11,7 +11,6 @@
 #include "app/dialogs/waiting_list.h"
 #include "app/envelope_button.h"
 #include "app/help.h"
-#include "app/inbox_watch.h"
 #include "app/message_cost_label.h"
 #include "app/number_hint.h"
 #include "app/on_screen.h"
@@ -23,6 +22,7 @@
 #include "app/tray_icon.h"
 #include "app/tray_presence.h"
 #include "app/window_commands.h"
+#include "core/inbox_watch.h"
 #include "platform/charset.h"
 #include "platform/settings.h"
 #include "platform/ui/look.h"
@@ -133,14 +133,16 @@ std::optional<QString> contactNameFor(const QString& number, const portal::Porta
 
 } // namespace
 
-MainStrip::MainStrip(Session& session, QWidget* parent) : MainStrip(nullptr, &session, parent) {}
-
-MainStrip::MainStrip(portal::Browser& browser, QWidget* parent)
-    : MainStrip(std::make_unique<Session>(browser), nullptr, parent)
+MainStrip::MainStrip(core::Session& session, QWidget* parent) : MainStrip(nullptr, &session, parent)
 {
 }
 
-MainStrip::MainStrip(std::unique_ptr<Session> own, Session* shared, QWidget* parent)
+MainStrip::MainStrip(portal::Browser& browser, QWidget* parent)
+    : MainStrip(std::make_unique<core::Session>(browser), nullptr, parent)
+{
+}
+
+MainStrip::MainStrip(std::unique_ptr<core::Session> own, core::Session* shared, QWidget* parent)
     : QWidget(parent,
               windowFlagsForTray(Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                                      Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -416,19 +418,20 @@ void MainStrip::startUp()
 // in an error box, and the portal back when the network is.
 void MainStrip::followOutbox()
 {
-    OutboxSender& outbox = m_session.outbox();
-    connect(&outbox, &OutboxSender::changed, this,
+    core::WaitingSender& outbox = m_session.outbox();
+    connect(&outbox, &core::WaitingSender::changed, this,
             [this] { m_trayIcon->setWaitingCount(m_session.outbox().count()); });
-    connect(&outbox, &OutboxSender::writeFailed, this, [this](const QString& text) {
+    connect(&outbox, &core::WaitingSender::writeFailed, this, [this](const QString& text) {
         QTimer::singleShot(0, this, [text] { platform::showErrorReport(text); });
     });
-    connect(&outbox, &OutboxSender::noticed, this, [this](const OutboxNotice& notice) {
-        // Outcomes of sends are told as sends end; a held message has no send.
-        if (notice.kind == OutboxNotice::Kind::Held && !isVisible()) {
-            const NoticeText text = heldNotice(notice.number);
-            m_desktopNotices->notify(text.title, text.body);
-        }
-    });
+    connect(&outbox, &core::WaitingSender::noticed, this,
+            [this](const core::WaitingNotice& notice) {
+                // Outcomes of sends are told as sends end; a held message has no send.
+                if (notice.kind == core::WaitingNotice::Kind::Held && !isVisible()) {
+                    const NoticeText text = heldNotice(notice.number);
+                    m_desktopNotices->notify(text.title, text.body);
+                }
+            });
     outbox.start();
     if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
         connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, &outbox,
@@ -601,14 +604,14 @@ void MainStrip::openOutbox()
 
 void MainStrip::createInboxWatch()
 {
-    m_inboxWatch = new InboxWatch(m_connection, this);
+    m_inboxWatch = new core::InboxWatch(m_connection, this);
     // The user's own view is never replaced by a look nobody asked for.
     m_inboxWatch->setUserViewing([this] { return !m_closeMailboxButton->isHidden(); });
     const int minutes = platform::inboxWatchMinutes();
     m_inboxWatch->setMinutes(minutes);
     m_watchInboxAction->setChecked(minutes > 0);
-    connect(m_inboxWatch, &InboxWatch::messagesArrived, this, &MainStrip::announceMessages);
-    connect(m_inboxWatch, &InboxWatch::inboxViewed, this, [this] {
+    connect(m_inboxWatch, &core::InboxWatch::messagesArrived, this, &MainStrip::announceMessages);
+    connect(m_inboxWatch, &core::InboxWatch::inboxViewed, this, [this] {
         if (m_trayIcon != nullptr)
             m_trayIcon->setMessageMark(false);
     });

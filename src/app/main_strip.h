@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/connection_texts.h"
-#include "app/session.h"
+#include "core/session.h"
 #include "portal/connection.h"
 #include "portal/inbox_messages.h"
 #include "records/chosen_number.h"
@@ -31,10 +31,13 @@ namespace portal {
 class Browser;
 }
 
+namespace core {
+class InboxWatch;
+}
+
 namespace app {
 
 class DesktopNotices;
-class InboxWatch;
 class DrawnPopupMenu;
 class MessageCostLabel;
 class NumberHint;
@@ -59,7 +62,7 @@ public:
 
     // The strip shows `session`, which must outlive it; the login dialog at its start gives
     // the session's first log-in.
-    explicit MainStrip(Session& session, QWidget* parent = nullptr);
+    explicit MainStrip(core::Session& session, QWidget* parent = nullptr);
     // With a session of its own on `browser`, which must outlive the window.
     explicit MainStrip(portal::Browser& browser, QWidget* parent = nullptr);
 
@@ -107,7 +110,7 @@ public:
     // The waiting list, once opened.
     WaitingList* waitingList() const { return m_waitingList; }
     QAction* watchInboxAction() const { return m_watchInboxAction; }
-    InboxWatch& inboxWatch() const { return *m_inboxWatch; }
+    core::InboxWatch& inboxWatch() const { return *m_inboxWatch; }
     QAction* helpAction() const { return m_helpAction; }
     QAction* aboutAction() const { return m_aboutAction; }
     QAction* exitAction() const { return m_exitAction; }
@@ -145,7 +148,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    MainStrip(std::unique_ptr<Session> own, Session* shared, QWidget* parent);
+    MainStrip(std::unique_ptr<core::Session> own, core::Session* shared, QWidget* parent);
 
     void createControls();
     void createMailboxArea();
@@ -210,8 +213,8 @@ private:
 
     // The session of a strip made on a browser alone; a strip made on a session leaves it to
     // its maker.
-    std::unique_ptr<Session> m_ownSession;
-    Session& m_session;
+    std::unique_ptr<core::Session> m_ownSession;
+    core::Session& m_session;
     portal::Browser& m_browser;
     records::HistoryFile& m_history;
     records::ContactBook& m_contacts;
@@ -255,7 +258,7 @@ private:
     TrayPresence* m_trayPresence = nullptr;
     WaitingList* m_waitingList = nullptr;
     DesktopNotices* m_desktopNotices = nullptr;
-    InboxWatch* m_inboxWatch = nullptr;
+    core::InboxWatch* m_inboxWatch = nullptr;
     // A message sent while the inbox watch looked: it goes once the send form is up again.
     std::optional<std::pair<QString, QString>> m_sendAfterLook;
 

@@ -7,8 +7,8 @@
 #include "cli/send_request.h"
 #include "cli/text_table.h"
 #include "records/io_error.h"
-#include "records/outbox_file.h"
-#include "records/outbox_rules.h"
+#include "records/waiting_list_file.h"
+#include "records/waiting_rules.h"
 
 #include <QCommandLineParser>
 #include <QDateTime>
@@ -22,8 +22,8 @@
 namespace cli {
 namespace {
 
-using records::OutboxFile;
-using records::OutboxItem;
+using records::WaitingListFile;
+using records::WaitingMessage;
 
 const QString kQueue = QStringLiteral("queue");
 
@@ -35,7 +35,7 @@ QString isoTime(const QDateTime& time)
                           : QString();
 }
 
-int fileFailure(const OutboxFile& file, const platform::FileError& error)
+int fileFailure(const WaitingListFile& file, const platform::FileError& error)
 {
     const QByteArray name = QFileInfo(file.path()).fileName().toUtf8();
     complain(QStringLiteral("%1 (%2)").arg(
@@ -43,40 +43,40 @@ int fileFailure(const OutboxFile& file, const platform::FileError& error)
     return kExitFailed;
 }
 
-QString stateText(const OutboxItem& item)
+QString stateText(const WaitingMessage& item)
 {
     switch (item.state) {
-    case OutboxItem::State::Due:
+    case WaitingMessage::State::Due:
         return QStringLiteral("due");
-    case OutboxItem::State::Waiting:
+    case WaitingMessage::State::Waiting:
         return QStringLiteral("waiting for the portal since %1").arg(isoTime(item.since));
-    case OutboxItem::State::Held:
+    case WaitingMessage::State::Held:
         return QStringLiteral("late");
-    case OutboxItem::State::Posted:
+    case WaitingMessage::State::Posted:
         return QStringLiteral("on its way");
-    case OutboxItem::State::Unsure:
+    case WaitingMessage::State::Unsure:
         return QStringLiteral("unsure");
     }
     return {};
 }
 
-std::vector<const OutboxItem*> byTime(const OutboxFile& file)
+std::vector<const WaitingMessage*> byTime(const WaitingListFile& file)
 {
-    std::vector<const OutboxItem*> items;
+    std::vector<const WaitingMessage*> items;
     for (const auto& [id, item] : file.items())
         items.push_back(&item);
     std::stable_sort(items.begin(), items.end(),
-                     [](const OutboxItem* a, const OutboxItem* b) { return a->due < b->due; });
+                     [](const WaitingMessage* a, const WaitingMessage* b) { return a->due < b->due; });
     return items;
 }
 
-int list(const OutboxFile& file, bool json)
+int list(const WaitingListFile& file, bool json)
 {
     const auto items = byTime(file);
     if (json) {
         out() << "[\n";
         bool first = true;
-        for (const OutboxItem* item : items) {
+        for (const WaitingMessage* item : items) {
             const QJsonObject line{
                 {QStringLiteral("id"), item->id},
                 {QStringLiteral("number"), item->number},
@@ -98,7 +98,7 @@ int list(const OutboxFile& file, bool json)
     TableStream table(out(),
                       {QStringLiteral("Id"), QStringLiteral("When"), QStringLiteral("Number"),
                        QStringLiteral("Message"), QStringLiteral("State")});
-    for (const OutboxItem* item : items)
+    for (const WaitingMessage* item : items)
         table.addRow({item->id, isoTime(item->due), item->number,
                       records::messageStart(item->message), stateText(*item)});
     table.finish();
@@ -109,11 +109,11 @@ int list(const OutboxFile& file, bool json)
 
 int queueMessages(const SendRequest& request)
 {
-    OutboxFile file;
+    WaitingListFile file;
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (qsizetype i = 0; i < request.numbers.size(); ++i) {
         const QString& number = request.numbers.at(i);
-        OutboxItem item;
+        WaitingMessage item;
         item.number = number;
         // The message as it goes to this number ({name} filled for a contact).
         item.message = request.messages.value(i, request.message);
@@ -163,26 +163,26 @@ int runQueue(const QStringList& arguments)
     if (!listing && parser.isSet(json))
         return usageError(kQueue, QStringLiteral("--json goes with list"));
 
-    OutboxFile file;
+    WaitingListFile file;
     if (const platform::FileResult failed = file.refresh())
         return fileFailure(file, *failed);
     if (listing)
         return list(file, parser.isSet(json));
 
     const QString id = rest.constFirst();
-    const OutboxItem* found = file.find(id);
+    const WaitingMessage* found = file.find(id);
     if (!found)
         return usageError(kQueue, QStringLiteral("no waiting message '%1'").arg(id));
     platform::FileResult result;
     if (action == QLatin1String("remove")) {
         result = file.drop(id);
     } else {
-        if (found->state == OutboxItem::State::Posted) {
+        if (found->state == WaitingMessage::State::Posted) {
             complain(QStringLiteral("'%1' is on its way already").arg(id));
             return kExitFailed;
         }
-        OutboxItem item = *found;
-        item.state = OutboxItem::State::Due;
+        WaitingMessage item = *found;
+        item.state = WaitingMessage::State::Due;
         item.due = QDateTime::currentDateTimeUtc();
         item.tries = 0;
         item.since = {};

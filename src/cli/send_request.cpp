@@ -15,7 +15,7 @@
 #include "portal/number_format.h"
 #include "records/contact_book.h"
 #include "records/io_error.h"
-#include "records/outbox_rules.h"
+#include "records/waiting_rules.h"
 #include "records/template_text.h"
 
 #include <QCommandLineParser>

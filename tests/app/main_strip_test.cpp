@@ -4,7 +4,7 @@
 #include "app/dialogs/login_dialog.h"
 #include "app/dialogs/send_later_dialog.h"
 #include "app/dialogs/waiting_list.h"
-#include "app/inbox_watch.h"
+#include "core/inbox_watch.h"
 #include "app/main_strip.h"
 #include "app/popup_menu.h"
 #include "app/system_commands.h"
@@ -14,7 +14,7 @@
 #include "platform/settings.h"
 #include "platform/system_menu.h"
 #include "platform/ui/look.h"
-#include "records/outbox_file.h"
+#include "records/waiting_list_file.h"
 #include "support/full_disk.h"
 
 #include <QAccessible>
@@ -427,7 +427,7 @@ TEST_F(MainStripTest, WatchingTheInboxMarksTheTrayUntilTheInboxIsViewed)
     auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
     browser.complete(QStringLiteral("go ahead"), portalHost("3") + QStringLiteral("/sms/xsms.asp"));
     ASSERT_TRUE(window->sendButton()->isEnabled());
-    app::InboxWatch& watch = window->inboxWatch();
+    core::InboxWatch& watch = window->inboxWatch();
 
     // Off by default; the menu item turns it on at ten minutes, and the settings keep it.
     EXPECT_FALSE(window->watchInboxAction()->isChecked());
@@ -738,10 +738,10 @@ TEST_F(MainStripTest, SendLaterQueuesAndTheWaitingListShowsAndRemoves)
     window->sendLaterAction()->trigger();
     ASSERT_TRUE(asked);
 
-    records::OutboxFile file;
+    records::WaitingListFile file;
     ASSERT_FALSE(file.refresh());
     ASSERT_EQ(file.items().size(), 1u);
-    const records::OutboxItem item = file.items().begin()->second;
+    const records::WaitingMessage item = file.items().begin()->second;
     EXPECT_EQ(item.number, QStringLiteral("5551234"));
     EXPECT_EQ(item.message, QStringLiteral("Later please"));
     EXPECT_EQ(item.due, tomorrowAtEight);

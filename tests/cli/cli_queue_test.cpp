@@ -4,7 +4,7 @@
 
 #include "cli_process.h"
 
-#include "records/outbox_file.h"
+#include "records/waiting_list_file.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -20,14 +20,14 @@
 namespace {
 
 using cli_test::runProgram;
-using records::OutboxItem;
+using records::WaitingMessage;
 
 class CliQueueTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        QFile::remove(records::OutboxFile::defaultPath());
+        QFile::remove(records::WaitingListFile::defaultPath());
     }
     cli_test::ProgramRun run(const QStringList& arguments)
     {
@@ -79,7 +79,7 @@ TEST_F(CliQueueTest, SendAtQueuesEachNumberAndQueueListsRemovesAndSendsNow)
     EXPECT_TRUE(table.out.contains(QStringLiteral("Merry\u21B5Christmas")));
 
     struct stat info {};
-    ASSERT_EQ(::stat(QFile::encodeName(records::OutboxFile::defaultPath()).constData(), &info), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(records::WaitingListFile::defaultPath()).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
     const auto sooner = run({QStringLiteral("queue"), QStringLiteral("send-now"), ids.at(0)});

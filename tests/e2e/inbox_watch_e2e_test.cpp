@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/inbox_watch.h"
+#include "core/inbox_watch.h"
 #include "portal/connection_fakes.h"
 #include "support/event_wait.h"
 #include "support/sim_connection_fixture.h"
@@ -33,9 +33,9 @@ protected:
     }
 
     // One look to its end: the texts of the messages it found new.
-    QStringList look(app::InboxWatch& watch)
+    QStringList look(core::InboxWatch& watch)
     {
-        QSignalSpy told(&watch, &app::InboxWatch::messagesArrived);
+        QSignalSpy told(&watch, &core::InboxWatch::messagesArrived);
         const int before = view.readies;
         EXPECT_TRUE(watch.lookNow());
         EXPECT_TRUE(test::waitUntil([&] { return view.readies > before; }, 60000));
@@ -56,7 +56,7 @@ TEST_F(InboxWatchE2eTest, NewMessagesAreToldOnceAcrossLooksAndRestartsAndNeverDu
     logIn(Credentials{kExpressEmail, kExpressPassword});
     ASSERT_TRUE(waitForLog(kConnected));
     {
-        app::InboxWatch watch(connection);
+        core::InboxWatch watch(connection);
         // The first look for an account learns what is there: the welcome is no news.
         EXPECT_EQ(look(watch), QStringList());
         arrive(QStringLiteral("Are you coming & when?"));
@@ -73,7 +73,7 @@ TEST_F(InboxWatchE2eTest, NewMessagesAreToldOnceAcrossLooksAndRestartsAndNeverDu
     EXPECT_EQ(requestsTo(QStringLiteral("/sms/inbox.asp")).size(), 3);
 
     // A later start has seen what the last one saw.
-    app::InboxWatch again(connection);
+    core::InboxWatch again(connection);
     EXPECT_EQ(look(again), QStringList());
     for (int i = 1; i <= 4; ++i)
         arrive(QStringLiteral("burst %1").arg(i));
@@ -81,7 +81,7 @@ TEST_F(InboxWatchE2eTest, NewMessagesAreToldOnceAcrossLooksAndRestartsAndNeverDu
 
     // The user's own view of the inbox sees what came since.
     arrive(QStringLiteral("seen in the window"));
-    QSignalSpy viewed(&again, &app::InboxWatch::inboxViewed);
+    QSignalSpy viewed(&again, &core::InboxWatch::inboxViewed);
     ASSERT_TRUE(connection.openMailbox(MailboxKind::Inbox));
     ASSERT_TRUE(viewed.wait(60000));
     ASSERT_TRUE(waitForLog(kConnected, 2));
@@ -91,7 +91,7 @@ TEST_F(InboxWatchE2eTest, NewMessagesAreToldOnceAcrossLooksAndRestartsAndNeverDu
 
 TEST_F(InboxWatchE2eTest, NoLookWhileTheUserViewsAMailboxOrBeforeALogIn)
 {
-    app::InboxWatch watch(connection);
+    core::InboxWatch watch(connection);
     EXPECT_FALSE(watch.lookNow()) << "no session yet";
     logIn(Credentials{kStandardEmail, kStandardPassword});
     ASSERT_TRUE(waitForLog(kConnected));
@@ -110,7 +110,7 @@ TEST_F(InboxWatchE2eTest, NoLookWhileTheUserViewsAMailboxOrBeforeALogIn)
 // at once: neither waits an interval.
 TEST_F(InboxWatchE2eTest, AWatchLooksRightAfterTheLogInAndWhenTurnedOn)
 {
-    app::InboxWatch watch(connection);
+    core::InboxWatch watch(connection);
     watch.setMinutes(60);
     EXPECT_FALSE(watch.looking()) << "no session yet";
     const auto looks = [&] { return requestsTo(QStringLiteral("/sms/inbox.asp")).size(); };

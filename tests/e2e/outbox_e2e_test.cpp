@@ -7,8 +7,8 @@
 #include "support/sim_connection_fixture.h"
 #include "support/test_clock.h"
 
-#include "app/outbox_sender.h"
-#include "records/outbox_file.h"
+#include "core/waiting_sender.h"
+#include "records/waiting_list_file.h"
 #include "support/event_wait.h"
 
 #include <QTemporaryDir>
@@ -19,7 +19,7 @@ namespace {
 
 using namespace portal;
 using namespace portal::testing;
-using records::OutboxItem;
+using records::WaitingMessage;
 
 const QString kNumber = QStringLiteral("5551234");
 
@@ -51,8 +51,8 @@ private:
 
 TEST_F(OutboxE2eTest, GoesOnceAtItsTimeRecordedOnce)
 {
-    records::OutboxFile file(outboxPath());
-    app::OutboxSender sender(file, clock, connection, {});
+    records::WaitingListFile file(outboxPath());
+    core::WaitingSender sender(file, clock, connection, {});
     logIn(Credentials{kExpressEmail, kExpressPassword});
     ASSERT_TRUE(waitForLog(kConnected));
     sender.start();
@@ -72,8 +72,8 @@ TEST_F(OutboxE2eTest, GoesOnceAtItsTimeRecordedOnce)
 
 TEST_F(OutboxE2eTest, PortalAwayThenBackGoesOncePostedOnce)
 {
-    records::OutboxFile file(outboxPath());
-    app::OutboxSender sender(file, clock, connection, {});
+    records::WaitingListFile file(outboxPath());
+    core::WaitingSender sender(file, clock, connection, {});
     // Away for a while: the log-in at the message's time meets nobody.
     ASSERT_TRUE(sim().setFault(QStringLiteral("gone=4000")));
     connection.provideCredentials(Credentials{kExpressEmail, kExpressPassword});
@@ -82,7 +82,7 @@ TEST_F(OutboxE2eTest, PortalAwayThenBackGoesOncePostedOnce)
     ASSERT_TRUE(test::waitUntil(
         [&] {
             return !file.items().empty() &&
-                   file.items().begin()->second.state == OutboxItem::State::Waiting &&
+                   file.items().begin()->second.state == WaitingMessage::State::Waiting &&
                    !connection.busy();
         },
         30000));
@@ -104,17 +104,17 @@ TEST_F(OutboxE2eTest, PostedBeforeACrashIsSettledNotPostedAgain)
     ASSERT_TRUE(waitForLog(QStringLiteral("history 5551234|before the crash|ok")));
     ASSERT_TRUE(test::waitUntil([&] { return connection.readyForSend(); }, 30000));
     {
-        records::OutboxFile writer(outboxPath());
-        OutboxItem item;
+        records::WaitingListFile writer(outboxPath());
+        WaitingMessage item;
         item.number = kNumber;
         item.message = QStringLiteral("before the crash");
         item.due = clock.now().addSecs(-60);
-        item.state = OutboxItem::State::Posted;
+        item.state = WaitingMessage::State::Posted;
         item.since = item.due;
         ASSERT_FALSE(writer.put(item));
     }
-    records::OutboxFile file(outboxPath());
-    app::OutboxSender sender(file, clock, connection, {});
+    records::WaitingListFile file(outboxPath());
+    core::WaitingSender sender(file, clock, connection, {});
     sender.start();
     ASSERT_TRUE(test::waitUntil([&] { return sender.count() == 0; }, 60000));
     EXPECT_EQ(postsOf(QStringLiteral("before the crash")), 1);

@@ -2,12 +2,12 @@
 #include "app/dialogs/waiting_list.h"
 
 #include "app/dialogs/send_later_dialog.h"
-#include "app/outbox_sender.h"
+#include "core/waiting_sender.h"
 #include "platform/clock.h"
 #include "platform/ui/look.h"
 #include "platform/ui/message_box.h"
 #include "records/io_error.h"
-#include "records/outbox_rules.h"
+#include "records/waiting_rules.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -24,7 +24,7 @@ namespace app {
 namespace {
 
 using platform::named;
-using records::OutboxItem;
+using records::WaitingMessage;
 
 QString shortTime(const QDateTime& time)
 {
@@ -39,7 +39,7 @@ void reportFailure(const platform::FileResult& result)
 
 } // namespace
 
-WaitingList::WaitingList(OutboxSender& outbox, platform::Clock& clock, QWidget* owner)
+WaitingList::WaitingList(core::WaitingSender& outbox, platform::Clock& clock, QWidget* owner)
     : QDialog(owner), m_outbox(outbox), m_clock(clock)
 {
     setObjectName(QStringLiteral("waitingList"));
@@ -70,22 +70,22 @@ WaitingList::WaitingList(OutboxSender& outbox, platform::Clock& clock, QWidget* 
     connect(m_edit, &QPushButton::clicked, this, &WaitingList::edit);
     connect(m_remove, &QPushButton::clicked, this, &WaitingList::remove);
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &WaitingList::updateButtons);
-    connect(&m_outbox, &OutboxSender::changed, this, &WaitingList::fill);
+    connect(&m_outbox, &core::WaitingSender::changed, this, &WaitingList::fill);
     fill();
 }
 
-QString WaitingList::stateText(const OutboxItem& item)
+QString WaitingList::stateText(const WaitingMessage& item)
 {
     switch (item.state) {
-    case OutboxItem::State::Due:
+    case WaitingMessage::State::Due:
         return tr("due at %1").arg(shortTime(item.due));
-    case OutboxItem::State::Waiting:
+    case WaitingMessage::State::Waiting:
         return tr("waiting for the portal since %1").arg(shortTime(item.since));
-    case OutboxItem::State::Held:
+    case WaitingMessage::State::Held:
         return tr("late");
-    case OutboxItem::State::Posted:
+    case WaitingMessage::State::Posted:
         return tr("on its way");
-    case OutboxItem::State::Unsure:
+    case WaitingMessage::State::Unsure:
         return tr("unsure");
     }
     return {};
@@ -95,13 +95,14 @@ QString WaitingList::stateText(const OutboxItem& item)
 void WaitingList::fill()
 {
     const QString chosen = chosenId();
-    std::vector<const OutboxItem*> items;
+    std::vector<const WaitingMessage*> items;
     for (const auto& [id, item] : m_outbox.items())
         items.push_back(&item);
-    std::stable_sort(items.begin(), items.end(),
-                     [](const OutboxItem* a, const OutboxItem* b) { return a->due < b->due; });
+    std::stable_sort(
+        items.begin(), items.end(),
+        [](const WaitingMessage* a, const WaitingMessage* b) { return a->due < b->due; });
     m_list->clear();
-    for (const OutboxItem* item : items) {
+    for (const WaitingMessage* item : items) {
         auto* row =
             new QTreeWidgetItem(m_list, {shortTime(item->due), item->number,
                                          records::messageStart(item->message), stateText(*item)});
@@ -124,7 +125,7 @@ void WaitingList::updateButtons()
     const QString id = chosenId();
     const auto found = m_outbox.items().find(id);
     const bool movable =
-        found != m_outbox.items().end() && found->second.state != OutboxItem::State::Posted;
+        found != m_outbox.items().end() && found->second.state != WaitingMessage::State::Posted;
     m_sendNow->setEnabled(movable);
     m_edit->setEnabled(movable);
     m_remove->setEnabled(found != m_outbox.items().end());
@@ -141,7 +142,7 @@ void WaitingList::edit()
     const auto found = m_outbox.items().find(id);
     if (found == m_outbox.items().end())
         return;
-    const OutboxItem item = found->second;
+    const WaitingMessage item = found->second;
     SendLaterDialog dialog(item.number, item.message, item.due, m_clock.now(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "records/outbox_item.h"
+#include "records/waiting_message.h"
 
 #include <QDialog>
 
@@ -12,9 +12,11 @@ namespace platform {
 class Clock;
 }
 
-namespace app {
+namespace core {
+class WaitingSender;
+}
 
-class OutboxSender;
+namespace app {
 
 // "Waiting messages": every message of the waiting outbox (when, number, the start of the
 // message, its state), kept up to date while it is open, with Send now, Edit and Remove
@@ -22,11 +24,11 @@ class OutboxSender;
 class WaitingList : public QDialog {
     Q_OBJECT
 public:
-    WaitingList(OutboxSender& outbox, platform::Clock& clock, QWidget* owner = nullptr);
+    WaitingList(core::WaitingSender& outbox, platform::Clock& clock, QWidget* owner = nullptr);
 
     // The state as the list shows it: "due at …", "waiting for the portal since …",
     // "late", "unsure", "on its way".
-    static QString stateText(const records::OutboxItem& item);
+    static QString stateText(const records::WaitingMessage& item);
 
     QTreeWidget* list() const { return m_list; }
     QPushButton* sendNowButton() const { return m_sendNow; }
@@ -41,7 +43,7 @@ private:
     void edit();
     void remove();
 
-    OutboxSender& m_outbox;
+    core::WaitingSender& m_outbox;
     platform::Clock& m_clock;
     QTreeWidget* m_list = nullptr;
     QPushButton* m_sendNow = nullptr;

@@ -3,8 +3,8 @@
 
 #include "platform/file_handle.h"
 #include "portal/outcomes.h"
-#include "records/outbox_file.h"
-#include "records/outbox_item.h"
+#include "records/waiting_list_file.h"
+#include "records/waiting_message.h"
 
 #include <QDateTime>
 #include <QFileSystemWatcher>
@@ -26,10 +26,10 @@ class Connection;
 struct LoginOutcome;
 } // namespace portal
 
-namespace app {
+namespace core {
 
 // Something that happened to a waiting message, for the user's eyes when they are away.
-struct OutboxNotice {
+struct WaitingNotice {
     enum class Kind {
         Sent,    // a waiting message went
         Refused, // the portal did not take it (reason)
@@ -53,7 +53,7 @@ struct OutboxNotice {
 // new log-in each time), for `retryFor`, and at once when the portal may be back (the
 // network came back, a log-in went through). One whose outcome is unsure is never sent
 // again by the program; one the portal refused is done.
-class OutboxSender : public QObject {
+class WaitingSender : public QObject {
     Q_OBJECT
 public:
     struct Limits {
@@ -62,15 +62,15 @@ public:
     };
 
     // The file, clock and connection must outlive the sender.
-    OutboxSender(records::OutboxFile& file, platform::Clock& clock, portal::Connection& connection,
-                 Limits limits, QObject* parent = nullptr);
+    WaitingSender(records::WaitingListFile& file, platform::Clock& clock,
+                  portal::Connection& connection, Limits limits, QObject* parent = nullptr);
 
     // The program's start: reads the outbox, holds messages too late to go, and begins to
     // send when this copy is the one that sends. Call once, after the connection started.
     void start();
     bool sends() const { return m_sends; }
 
-    const std::map<QString, records::OutboxItem>& items() const { return m_file.items(); }
+    const std::map<QString, records::WaitingMessage>& items() const { return m_file.items(); }
     // Messages the outbox holds.
     int count() const { return static_cast<int>(m_file.items().size()); }
 
@@ -92,12 +92,12 @@ public:
 signals:
     // The messages or their states changed.
     void changed();
-    void noticed(const app::OutboxNotice& notice);
+    void noticed(const core::WaitingNotice& notice);
     // A write of the journal failed; `text` is the I/O error's.
     void writeFailed(const QString& text);
 
 private:
-    platform::FileResult write(records::OutboxItem item);
+    platform::FileResult write(records::WaitingMessage item);
     void pump();
     void arm();
     bool settleNextPosted();
@@ -105,10 +105,10 @@ private:
     void onSendEnded(const portal::SendReport& report);
     void onLoginEnded(const portal::LoginOutcome& outcome);
     void endRefused(const QString& id, const QString& reason);
-    void waitAgain(records::OutboxItem item, const QDateTime& now);
+    void waitAgain(records::WaitingMessage item, const QDateTime& now);
     void watch();
 
-    records::OutboxFile& m_file;
+    records::WaitingListFile& m_file;
     platform::Clock& m_clock;
     portal::Connection& m_connection;
     Limits m_limits;
@@ -123,4 +123,4 @@ private:
     QString m_refusedJustNow;
 };
 
-} // namespace app
+} // namespace core

@@ -8,7 +8,7 @@ namespace records {
 
 // One message in the waiting outbox: where it goes, what it says, when it is due, and how
 // far it has come.
-struct OutboxItem {
+struct WaitingMessage {
     enum class State {
         Due,     // goes at `due`
         Waiting, // could not reach the portal; tried again at `next`
@@ -31,10 +31,10 @@ struct OutboxItem {
     int tries = 0;
     QDateTime created;
 
-    bool operator==(const OutboxItem&) const = default;
+    bool operator==(const WaitingMessage&) const = default;
 };
 
 // The state's name in the outbox file and in `queue --json`.
-QString stateName(OutboxItem::State state);
+QString stateName(WaitingMessage::State state);
 
 } // namespace records

@@ -6,8 +6,8 @@
 #include "portal/connection_fakes.h"
 #include "support/test_clock.h"
 
-#include "app/outbox_sender.h"
-#include "records/outbox_file.h"
+#include "core/waiting_sender.h"
+#include "records/waiting_list_file.h"
 
 #include <QCoreApplication>
 #include <QLockFile>
@@ -22,10 +22,10 @@ namespace {
 
 using namespace portal;
 using namespace portal::testing;
-using app::OutboxNotice;
-using app::OutboxSender;
-using records::OutboxItem;
-using State = OutboxItem::State;
+using core::WaitingNotice;
+using core::WaitingSender;
+using records::WaitingMessage;
+using State = WaitingMessage::State;
 
 const QString kNumber = QStringLiteral("5551234");
 const QString kMessage = QStringLiteral("Backup done");
@@ -47,20 +47,20 @@ PageLoad unreachable()
 
 // An outbox of its own, a connection on scripted pages, a clock at 7:00.
 struct Rig {
-    explicit Rig(OutboxSender::Limits limits = {})
+    explicit Rig(WaitingSender::Limits limits = {})
         : file(dir.path() + QStringLiteral("/outbox.jsonl")),
           sender(file, clock, connection, limits)
     {
         connection.setRequestTimeout(std::chrono::hours(1));
-        QObject::connect(&sender, &OutboxSender::noticed,
-                         [this](const OutboxNotice& notice) { notices << notice.kind; });
+        QObject::connect(&sender, &WaitingSender::noticed,
+                         [this](const WaitingNotice& notice) { notices << notice.kind; });
     }
 
     // Queued through another writer (the command line) before the sender starts.
     QString queueBefore(const QDateTime& due, State state = State::Due)
     {
-        records::OutboxFile other(file.path());
-        OutboxItem item;
+        records::WaitingListFile other(file.path());
+        WaitingMessage item;
         item.number = kNumber;
         item.message = kMessage;
         item.due = due;
@@ -76,7 +76,7 @@ struct Rig {
     }
     void replySent() { browser.complete(QStringLiteral("Message sent to +5551234"), kXsms); }
     int posts() const { return static_cast<int>(log.count(kPost)); }
-    const OutboxItem* only() const
+    const WaitingMessage* only() const
     {
         return file.items().size() == 1 ? &file.items().begin()->second : nullptr;
     }
@@ -87,12 +87,12 @@ struct Rig {
     RecordingHistory history{log};
     Connection connection{browser, history, QStringLiteral("portal.test")};
     TestClock clock{kEight.addSecs(-3600)};
-    records::OutboxFile file;
-    OutboxSender sender;
-    QList<OutboxNotice::Kind> notices;
+    records::WaitingListFile file;
+    WaitingSender sender;
+    QList<WaitingNotice::Kind> notices;
 };
 
-TEST(OutboxSender, GoesOnceAtItsTimeAndIsRecordedOnce)
+TEST(WaitingSender, GoesOnceAtItsTimeAndIsRecordedOnce)
 {
     Rig rig;
     rig.logInExpress();
@@ -109,7 +109,7 @@ TEST(OutboxSender, GoesOnceAtItsTimeAndIsRecordedOnce)
     rig.replySent();
     EXPECT_TRUE(rig.file.items().empty());
     EXPECT_EQ(rig.log.count(QStringLiteral("history 5551234|Backup done|ok")), 1);
-    EXPECT_EQ(rig.notices, QList{OutboxNotice::Kind::Sent});
+    EXPECT_EQ(rig.notices, QList{WaitingNotice::Kind::Sent});
     EXPECT_FALSE(rig.clock.alarm().isValid());
     rig.clock.advanceBy(86400);
     EXPECT_EQ(rig.posts(), 1);
@@ -117,7 +117,7 @@ TEST(OutboxSender, GoesOnceAtItsTimeAndIsRecordedOnce)
 
 // The portal away at the message's time: it waits, a new log-in is tried after 1, 2, 5
 // minutes, and the message goes once a log-in gets through.
-TEST(OutboxSender, PortalAwayWaitsWithGrowingPausesThenGoesOnce)
+TEST(WaitingSender, PortalAwayWaitsWithGrowingPausesThenGoesOnce)
 {
     Rig rig;
     rig.connection.start({QStringLiteral("me@x.test"), QStringLiteral("secret")});
@@ -147,7 +147,7 @@ TEST(OutboxSender, PortalAwayWaitsWithGrowingPausesThenGoesOnce)
     EXPECT_EQ(rig.posts(), 1);
 }
 
-TEST(OutboxSender, NetworkBackSendsAWaitingMessageAtOnce)
+TEST(WaitingSender, NetworkBackSendsAWaitingMessageAtOnce)
 {
     Rig rig;
     rig.logInExpress();
@@ -155,7 +155,7 @@ TEST(OutboxSender, NetworkBackSendsAWaitingMessageAtOnce)
     rig.queueBefore(kEight.addSecs(-600), State::Waiting);
     rig.sender.reload();
     // Its next try is not set: the next look is now; make it later to see "at once".
-    OutboxItem item = *rig.only();
+    WaitingMessage item = *rig.only();
     item.next = kEight.addSecs(3000);
     ASSERT_FALSE(rig.file.put(item));
     rig.sender.reload();
@@ -169,7 +169,7 @@ TEST(OutboxSender, NetworkBackSendsAWaitingMessageAtOnce)
 
 // The reply lost: the portal's outbox decides. Unsure is never sent again; not there waits
 // and goes again; a refusal is the end.
-TEST(OutboxSender, OutcomesOfASendDecideWhatBecomesOfTheMessage)
+TEST(WaitingSender, OutcomesOfASendDecideWhatBecomesOfTheMessage)
 {
     struct Case {
         const char* name;
@@ -226,7 +226,7 @@ TEST(OutboxSender, OutcomesOfASendDecideWhatBecomesOfTheMessage)
 }
 
 // Killed after the post: the next start reads the portal's outbox and never posts again.
-TEST(OutboxSender, PostedBeforeACrashIsSettledAgainstThePortalsOutbox)
+TEST(WaitingSender, PostedBeforeACrashIsSettledAgainstThePortalsOutbox)
 {
     struct Case {
         const char* name;
@@ -263,7 +263,7 @@ TEST(OutboxSender, PostedBeforeACrashIsSettledAgainstThePortalsOutbox)
     }
 }
 
-TEST(OutboxSender, AtStartTooLateIsHeldAndTheUserDecides)
+TEST(WaitingSender, AtStartTooLateIsHeldAndTheUserDecides)
 {
     Rig rig({std::chrono::minutes(60), std::chrono::hours(24)});
     const QDateTime now = rig.clock.now();
@@ -274,7 +274,7 @@ TEST(OutboxSender, AtStartTooLateIsHeldAndTheUserDecides)
     rig.sender.start();
     EXPECT_EQ(rig.file.find(late)->state, State::Held);
     EXPECT_EQ(rig.file.find(inTime)->state, State::Due);
-    EXPECT_EQ(rig.notices, QList{OutboxNotice::Kind::Held});
+    EXPECT_EQ(rig.notices, QList{WaitingNotice::Kind::Held});
     rig.browser.complete(QStringLiteral("go ahead"), kXsms);
     EXPECT_EQ(rig.posts(), 1);
     rig.replySent();
@@ -284,7 +284,7 @@ TEST(OutboxSender, AtStartTooLateIsHeldAndTheUserDecides)
     EXPECT_EQ(rig.posts(), 2);
 }
 
-TEST(OutboxSender, PortalAwayLongerThanRetryForIsHeld)
+TEST(WaitingSender, PortalAwayLongerThanRetryForIsHeld)
 {
     Rig rig({std::chrono::minutes(60), std::chrono::hours(2)});
     rig.connection.start({QStringLiteral("me@x.test"), QStringLiteral("secret")});
@@ -300,11 +300,11 @@ TEST(OutboxSender, PortalAwayLongerThanRetryForIsHeld)
     EXPECT_GE(rig.clock.now(), kEight.addSecs(2 * 3600));
     EXPECT_LT(rig.clock.now(), kEight.addSecs(3 * 3600));
     EXPECT_FALSE(rig.clock.alarm().isValid());
-    EXPECT_EQ(rig.notices, QList{OutboxNotice::Kind::Held});
+    EXPECT_EQ(rig.notices, QList{WaitingNotice::Kind::Held});
 }
 
 // Another copy sends (it holds the sender lock): this one writes and lists, never sends.
-TEST(OutboxSender, OnlyTheCopyHoldingTheSenderLockSends)
+TEST(WaitingSender, OnlyTheCopyHoldingTheSenderLockSends)
 {
     Rig rig;
     QLockFile other(rig.file.path() + QStringLiteral(".sender"));

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/outbox_sender.h"
+#include "core/waiting_sender.h"
 #include "platform/clock.h"
 #include "portal/connection.h"
 #include "records/contact_book.h"
 #include "records/history_file.h"
-#include "records/outbox_file.h"
+#include "records/waiting_list_file.h"
 
 #include <QObject>
 
@@ -16,7 +16,7 @@ namespace portal {
 class Browser;
 }
 
-namespace app {
+namespace core {
 
 // What the window shows and works on, without a widget of its own: the connection to the
 // portal (set up from the settings and portal.ini, its browser held to the portal's
@@ -37,7 +37,7 @@ public:
     records::HistoryFile& history() { return m_history; }
     records::ContactBook& contacts() { return m_contacts; }
     platform::Clock& clock() { return *m_clock; }
-    OutboxSender& outbox() { return m_outbox; }
+    WaitingSender& outbox() { return m_outbox; }
 
 private:
     portal::Browser& m_browser;
@@ -46,8 +46,8 @@ private:
     portal::Connection m_connection;
     std::unique_ptr<platform::SystemClock> m_systemClock;
     platform::Clock* m_clock;
-    records::OutboxFile m_outboxFile;
-    OutboxSender m_outbox;
+    records::WaitingListFile m_outboxFile;
+    WaitingSender m_outbox;
 };
 
-} // namespace app
+} // namespace core

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "records/outbox_file.h"
+#include "records/waiting_list_file.h"
 
 #include "platform/private_files.h"
 
@@ -34,9 +34,9 @@ QDateTime timeOf(const QJsonValue& value)
     return QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
 }
 
-std::optional<OutboxItem::State> stateOf(const QString& name)
+std::optional<WaitingMessage::State> stateOf(const QString& name)
 {
-    using State = OutboxItem::State;
+    using State = WaitingMessage::State;
     for (const State state :
          {State::Due, State::Waiting, State::Held, State::Posted, State::Unsure})
         if (stateName(state) == name)
@@ -44,7 +44,7 @@ std::optional<OutboxItem::State> stateOf(const QString& name)
     return std::nullopt;
 }
 
-QByteArray putLine(const OutboxItem& item)
+QByteArray putLine(const WaitingMessage& item)
 {
     const QJsonObject line{
         {QStringLiteral("op"), QStringLiteral("put")},
@@ -112,24 +112,24 @@ private:
 
 } // namespace
 
-QString stateName(OutboxItem::State state)
+QString stateName(WaitingMessage::State state)
 {
     switch (state) {
-    case OutboxItem::State::Due:
+    case WaitingMessage::State::Due:
         return QStringLiteral("due");
-    case OutboxItem::State::Waiting:
+    case WaitingMessage::State::Waiting:
         return QStringLiteral("waiting");
-    case OutboxItem::State::Held:
+    case WaitingMessage::State::Held:
         return QStringLiteral("held");
-    case OutboxItem::State::Posted:
+    case WaitingMessage::State::Posted:
         return QStringLiteral("posted");
-    case OutboxItem::State::Unsure:
+    case WaitingMessage::State::Unsure:
         return QStringLiteral("unsure");
     }
     return {};
 }
 
-QString OutboxFile::defaultPath()
+QString WaitingListFile::defaultPath()
 {
     QString base = qEnvironmentVariable("XDG_DATA_HOME");
     if (base.isEmpty())
@@ -137,9 +137,9 @@ QString OutboxFile::defaultPath()
     return base + QStringLiteral("/Quorvalis/outbox.jsonl");
 }
 
-OutboxFile::OutboxFile(QString path) : m_path(std::move(path)) {}
+WaitingListFile::WaitingListFile(QString path) : m_path(std::move(path)) {}
 
-const OutboxItem* OutboxFile::find(const QString& id) const
+const WaitingMessage* WaitingListFile::find(const QString& id) const
 {
     const auto found = m_items.find(id);
     return found == m_items.end() ? nullptr : &found->second;
@@ -147,7 +147,7 @@ const OutboxItem* OutboxFile::find(const QString& id) const
 
 // The journal is held open between looks; one put anew (or gone) since is opened again
 // and read from its start.
-FileResult OutboxFile::openJournal(FileHandle::Missing missing)
+FileResult WaitingListFile::openJournal(FileHandle::Missing missing)
 {
     const QByteArray name = QFile::encodeName(m_path);
     if (m_journal.isOpen() && m_journal.isNamedBy(name.constData()))
@@ -162,7 +162,7 @@ FileResult OutboxFile::openJournal(FileHandle::Missing missing)
     return m_journal.open(name.constData(), missing);
 }
 
-FileResult OutboxFile::refresh()
+FileResult WaitingListFile::refresh()
 {
     if (!QFileInfo::exists(m_path)) {
         m_journal.release();
@@ -178,7 +178,7 @@ FileResult OutboxFile::refresh()
 
 // Reads the whole lines after the offset. A last line without its line end is left for the
 // next look: it is either still being written, or was cut short and is never whole.
-FileResult OutboxFile::readOn()
+FileResult WaitingListFile::readOn()
 {
     std::int64_t size = 0;
     if (const FileResult failed = m_journal.size(size))
@@ -209,7 +209,7 @@ FileResult OutboxFile::readOn()
     return std::nullopt;
 }
 
-void OutboxFile::apply(const QByteArray& line)
+void WaitingListFile::apply(const QByteArray& line)
 {
     ++m_lines;
     const QJsonObject object = QJsonDocument::fromJson(line).object();
@@ -224,7 +224,7 @@ void OutboxFile::apply(const QByteArray& line)
     const auto state = stateOf(object.value(QStringLiteral("state")).toString());
     if (op != QLatin1String("put") || !state)
         return;
-    OutboxItem item;
+    WaitingMessage item;
     item.id = id;
     item.number = object.value(QStringLiteral("number")).toString();
     item.message = object.value(QStringLiteral("message")).toString();
@@ -239,7 +239,7 @@ void OutboxFile::apply(const QByteArray& line)
 
 // Under the lock: the other writers' lines first, then this one, on a line of its own, to
 // the disk. A write that fails is cut back off, so the journal ends as it was.
-FileResult OutboxFile::append(const std::function<QByteArray()>& makeLine)
+FileResult WaitingListFile::append(const std::function<QByteArray()>& makeLine)
 {
     const OutboxLock lock(m_path);
     if (lock.result())
@@ -273,7 +273,7 @@ FileResult OutboxFile::append(const std::function<QByteArray()>& makeLine)
 // The live items written anew beside the journal, to the disk, then put in its place in
 // one rename: a crash leaves either the old journal or the new one, whole. Called with the
 // lock held.
-FileResult OutboxFile::compact()
+FileResult WaitingListFile::compact()
 {
     const QString fresh = m_path + QStringLiteral(".new");
     QFile::remove(fresh);
@@ -299,7 +299,7 @@ FileResult OutboxFile::compact()
     }
     // The new journal is the one held from now on.
     m_journal.release();
-    std::map<QString, OutboxItem> items = std::move(m_items);
+    std::map<QString, WaitingMessage> items = std::move(m_items);
     const bool opened = !openJournal(FileHandle::Missing::Fail);
     m_items = std::move(items);
     if (opened) {
@@ -309,7 +309,7 @@ FileResult OutboxFile::compact()
     return std::nullopt;
 }
 
-QString OutboxFile::freshId() const
+QString WaitingListFile::freshId() const
 {
     for (;;) {
         const QString id = QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16,
@@ -319,7 +319,7 @@ QString OutboxFile::freshId() const
     }
 }
 
-FileResult OutboxFile::put(OutboxItem& item)
+FileResult WaitingListFile::put(WaitingMessage& item)
 {
     const bool fresh = item.id.isEmpty();
     // A fresh id is picked among the items every writer has written so far.
@@ -333,7 +333,7 @@ FileResult OutboxFile::put(OutboxItem& item)
     return result;
 }
 
-FileResult OutboxFile::drop(const QString& id)
+FileResult WaitingListFile::drop(const QString& id)
 {
     return append([&] { return dropLine(id); });
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/session.h"
+#include "core/session.h"
 
 #include "platform/settings.h"
 #include "portal/browser.h"
@@ -8,11 +8,11 @@
 
 #include <chrono>
 
-namespace app {
+namespace core {
 
 namespace {
 
-OutboxSender::Limits outboxLimits()
+WaitingSender::Limits outboxLimits()
 {
     return {std::chrono::minutes(platform::lateLimitMinutes()),
             std::chrono::hours(platform::retryForHours())};
@@ -34,4 +34,4 @@ Session::Session(portal::Browser& browser, QObject* parent, platform::Clock* clo
     m_browser.setPageScripts(contract.pageScripts);
 }
 
-} // namespace app
+} // namespace core

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "records/outbox_rules.h"
+#include "records/waiting_rules.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -18,22 +18,22 @@ std::chrono::minutes retryPause(int tries)
     return std::chrono::minutes(kPauses.at(static_cast<std::size_t>(tries - 1)));
 }
 
-QDateTime wakeTime(const OutboxItem& item)
+QDateTime wakeTime(const WaitingMessage& item)
 {
     switch (item.state) {
-    case OutboxItem::State::Due:
+    case WaitingMessage::State::Due:
         return item.due;
-    case OutboxItem::State::Waiting:
+    case WaitingMessage::State::Waiting:
         return item.next;
-    case OutboxItem::State::Held:
-    case OutboxItem::State::Posted:
-    case OutboxItem::State::Unsure:
+    case WaitingMessage::State::Held:
+    case WaitingMessage::State::Posted:
+    case WaitingMessage::State::Unsure:
         break;
     }
     return {};
 }
 
-QDateTime nextWake(const std::map<QString, OutboxItem>& items)
+QDateTime nextWake(const std::map<QString, WaitingMessage>& items)
 {
     QDateTime earliest;
     for (const auto& [id, item] : items) {
@@ -44,9 +44,9 @@ QDateTime nextWake(const std::map<QString, OutboxItem>& items)
     return earliest;
 }
 
-bool tooLate(const OutboxItem& item, const QDateTime& now, std::chrono::minutes lateLimit)
+bool tooLate(const WaitingMessage& item, const QDateTime& now, std::chrono::minutes lateLimit)
 {
-    return item.state == OutboxItem::State::Due && item.due.isValid() &&
+    return item.state == WaitingMessage::State::Due && item.due.isValid() &&
            item.due.msecsTo(now) > std::chrono::milliseconds(lateLimit).count();
 }
 

@@ -1,23 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/outbox_sender.h"
+#include "core/waiting_sender.h"
 
 #include "platform/clock.h"
 #include "platform/diagnostics.h"
 #include "platform/private_files.h"
 #include "portal/connection.h"
 #include "records/io_error.h"
-#include "records/outbox_rules.h"
+#include "records/waiting_rules.h"
 
 #include <QFileInfo>
 #include <QTimer>
 
 #include <utility>
 
-namespace app {
+namespace core {
 namespace {
 
-using records::OutboxItem;
-using State = OutboxItem::State;
+using records::WaitingMessage;
+using State = WaitingMessage::State;
 
 QString errorText(const platform::FileError& error)
 {
@@ -26,20 +26,20 @@ QString errorText(const platform::FileError& error)
 
 } // namespace
 
-OutboxSender::OutboxSender(records::OutboxFile& file, platform::Clock& clock,
-                           portal::Connection& connection, Limits limits, QObject* parent)
+WaitingSender::WaitingSender(records::WaitingListFile& file, platform::Clock& clock,
+                             portal::Connection& connection, Limits limits, QObject* parent)
     : QObject(parent), m_file(file), m_clock(clock), m_connection(connection), m_limits(limits)
 {
-    connect(&m_clock, &platform::Clock::rang, this, &OutboxSender::pump);
-    connect(&m_connection, &portal::Connection::sendEnded, this, &OutboxSender::onSendEnded);
-    connect(&m_connection, &portal::Connection::loginEnded, this, &OutboxSender::onLoginEnded);
+    connect(&m_clock, &platform::Clock::rang, this, &WaitingSender::pump);
+    connect(&m_connection, &portal::Connection::sendEnded, this, &WaitingSender::onSendEnded);
+    connect(&m_connection, &portal::Connection::loginEnded, this, &WaitingSender::onLoginEnded);
     // Ready after a step: the next message may go, as a user's Send would.
-    connect(&m_connection, &portal::Connection::ready, this, &OutboxSender::pump);
-    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &OutboxSender::reload);
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &OutboxSender::reload);
+    connect(&m_connection, &portal::Connection::ready, this, &WaitingSender::pump);
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &WaitingSender::reload);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &WaitingSender::reload);
 }
 
-void OutboxSender::start()
+void WaitingSender::start()
 {
     // One sender among the copies of the program (one per display may run).
     const QString lockPath = m_file.path() + QStringLiteral(".sender");
@@ -57,18 +57,18 @@ void OutboxSender::start()
         for (const auto& [id, item] : std::map(m_file.items())) {
             if (!records::tooLate(item, now, m_limits.lateLimit))
                 continue;
-            OutboxItem held = item;
+            WaitingMessage held = item;
             held.state = State::Held;
             held.since = now;
             if (!write(held))
-                emit noticed({OutboxNotice::Kind::Held, held.number, {}});
+                emit noticed({WaitingNotice::Kind::Held, held.number, {}});
         }
     }
     emit changed();
     pump();
 }
 
-void OutboxSender::watch()
+void WaitingSender::watch()
 {
     // The folder too: the journal is made by the first write, and put anew at times.
     const QString folder = QFileInfo(m_file.path()).absolutePath();
@@ -78,7 +78,7 @@ void OutboxSender::watch()
         m_watcher.addPath(m_file.path());
 }
 
-void OutboxSender::reload()
+void WaitingSender::reload()
 {
     if (const platform::FileResult failed = m_file.refresh())
         emit writeFailed(errorText(*failed));
@@ -87,7 +87,7 @@ void OutboxSender::reload()
     pump();
 }
 
-platform::FileResult OutboxSender::write(OutboxItem item)
+platform::FileResult WaitingSender::write(WaitingMessage item)
 {
     const platform::FileResult result = m_file.put(item);
     if (result)
@@ -95,10 +95,10 @@ platform::FileResult OutboxSender::write(OutboxItem item)
     return result;
 }
 
-platform::FileResult OutboxSender::queue(const QString& number, const QString& message,
-                                         const QDateTime& due, QString* id)
+platform::FileResult WaitingSender::queue(const QString& number, const QString& message,
+                                          const QDateTime& due, QString* id)
 {
-    OutboxItem item;
+    WaitingMessage item;
     item.number = number;
     item.message = message;
     item.due = due;
@@ -113,14 +113,14 @@ platform::FileResult OutboxSender::queue(const QString& number, const QString& m
     return result;
 }
 
-platform::FileResult OutboxSender::edit(const QString& id, const QString& number,
-                                        const QString& message, const QDateTime& due)
+platform::FileResult WaitingSender::edit(const QString& id, const QString& number,
+                                         const QString& message, const QDateTime& due)
 {
-    const OutboxItem* found = m_file.find(id);
+    const WaitingMessage* found = m_file.find(id);
     // A message on its way cannot be called back.
     if (!found || found->state == State::Posted)
         return std::nullopt;
-    OutboxItem item = *found;
+    WaitingMessage item = *found;
     item.number = number;
     item.message = message;
     item.due = due;
@@ -136,7 +136,7 @@ platform::FileResult OutboxSender::edit(const QString& id, const QString& number
     return result;
 }
 
-platform::FileResult OutboxSender::remove(const QString& id)
+platform::FileResult WaitingSender::remove(const QString& id)
 {
     if (!m_file.find(id))
         return std::nullopt;
@@ -148,12 +148,12 @@ platform::FileResult OutboxSender::remove(const QString& id)
     return result;
 }
 
-platform::FileResult OutboxSender::sendNow(const QString& id)
+platform::FileResult WaitingSender::sendNow(const QString& id)
 {
-    const OutboxItem* found = m_file.find(id);
+    const WaitingMessage* found = m_file.find(id);
     if (!found || found->state == State::Posted)
         return std::nullopt;
-    OutboxItem item = *found;
+    WaitingMessage item = *found;
     item.state = State::Due;
     item.due = m_clock.now();
     item.tries = 0;
@@ -171,14 +171,14 @@ platform::FileResult OutboxSender::sendNow(const QString& id)
     return result;
 }
 
-void OutboxSender::portalMayBeBack()
+void WaitingSender::portalMayBeBack()
 {
     const QDateTime now = m_clock.now();
     bool any = false;
     for (const auto& [id, item] : std::map(m_file.items())) {
         if (item.state != State::Waiting || item.next <= now)
             continue;
-        OutboxItem sooner = item;
+        WaitingMessage sooner = item;
         sooner.next = now;
         any = !write(sooner) || any;
     }
@@ -188,12 +188,12 @@ void OutboxSender::portalMayBeBack()
 }
 
 // The one alarm: the next due or waiting message.
-void OutboxSender::arm()
+void WaitingSender::arm()
 {
     m_clock.setAlarm(m_sends ? records::nextWake(m_file.items()) : QDateTime());
 }
 
-bool OutboxSender::settleNextPosted()
+bool WaitingSender::settleNextPosted()
 {
     for (const auto& [id, item] : m_file.items()) {
         if (item.state != State::Posted)
@@ -209,7 +209,7 @@ bool OutboxSender::settleNextPosted()
 
 // Sends the first message whose time has come, when the connection can take it; asks for
 // nothing while a send of ours, or anything else, is under way.
-void OutboxSender::pump()
+void WaitingSender::pump()
 {
     if (!m_sends)
         return;
@@ -220,7 +220,7 @@ void OutboxSender::pump()
     if (ready && settleNextPosted())
         return;
     const QDateTime now = m_clock.now();
-    const OutboxItem* first = nullptr;
+    const WaitingMessage* first = nullptr;
     for (const auto& [id, item] : m_file.items()) {
         const QDateTime when = records::wakeTime(item);
         if (when.isValid() && when <= now && (!first || when < records::wakeTime(*first)))
@@ -234,7 +234,7 @@ void OutboxSender::pump()
             cannotReachPortal(now);
         return;
     }
-    OutboxItem posted = *first;
+    WaitingMessage posted = *first;
     posted.state = State::Posted;
     posted.since = now;
     // Marked before it goes: killed meanwhile, the next start settles it, never re-posts it.
@@ -254,7 +254,7 @@ void OutboxSender::pump()
 
 // No session to send in: every message whose time has come waits, and a new log-in is the
 // try (only where one can go without asking the user anything).
-void OutboxSender::cannotReachPortal(const QDateTime& now)
+void WaitingSender::cannotReachPortal(const QDateTime& now)
 {
     for (const auto& [id, item] : std::map(m_file.items())) {
         const QDateTime when = records::wakeTime(item);
@@ -267,7 +267,7 @@ void OutboxSender::cannotReachPortal(const QDateTime& now)
         m_connection.logIn();
 }
 
-void OutboxSender::waitAgain(OutboxItem item, const QDateTime& now)
+void WaitingSender::waitAgain(WaitingMessage item, const QDateTime& now)
 {
     if (item.state != State::Waiting)
         item.since = now;
@@ -281,10 +281,10 @@ void OutboxSender::waitAgain(OutboxItem item, const QDateTime& now)
         item.since = now;
     }
     if (!write(item) && tooLong)
-        emit noticed({OutboxNotice::Kind::Held, item.number, {}});
+        emit noticed({WaitingNotice::Kind::Held, item.number, {}});
 }
 
-void OutboxSender::onSendEnded(const portal::SendReport& report)
+void WaitingSender::onSendEnded(const portal::SendReport& report)
 {
     if (!m_awaiting || report.id != *m_awaiting)
         return;
@@ -292,14 +292,14 @@ void OutboxSender::onSendEnded(const portal::SendReport& report)
     const QString id = std::exchange(m_awaitingItem, QString());
     if (!m_file.find(id)) // removed while it went
         return;
-    OutboxItem item = *m_file.find(id);
+    WaitingMessage item = *m_file.find(id);
     const QDateTime now = m_clock.now();
     using Kind = portal::SendReport::Kind;
     switch (report.kind) {
     case Kind::Sent:
         if (const platform::FileResult failed = m_file.drop(id))
             emit writeFailed(errorText(*failed));
-        emit noticed({OutboxNotice::Kind::Sent, item.number, {}});
+        emit noticed({WaitingNotice::Kind::Sent, item.number, {}});
         break;
     case Kind::Refused:
         // Final only when no failed log-in follows at once (the session ended first).
@@ -318,27 +318,27 @@ void OutboxSender::onSendEnded(const portal::SendReport& report)
         item.state = State::Unsure;
         item.since = now;
         (void)write(item);
-        emit noticed({OutboxNotice::Kind::Unsure, item.number, report.reason});
+        emit noticed({WaitingNotice::Kind::Unsure, item.number, report.reason});
         break;
     }
     emit changed();
     arm();
 }
 
-void OutboxSender::endRefused(const QString& id, const QString& reason)
+void WaitingSender::endRefused(const QString& id, const QString& reason)
 {
     m_refusedJustNow.clear();
-    const OutboxItem* item = m_file.find(id);
+    const WaitingMessage* item = m_file.find(id);
     if (!item)
         return;
     const QString number = item->number;
     if (const platform::FileResult failed = m_file.drop(id))
         emit writeFailed(errorText(*failed));
-    emit noticed({OutboxNotice::Kind::Refused, number, reason});
+    emit noticed({WaitingNotice::Kind::Refused, number, reason});
     emit changed();
 }
 
-void OutboxSender::onLoginEnded(const portal::LoginOutcome& outcome)
+void WaitingSender::onLoginEnded(const portal::LoginOutcome& outcome)
 {
     if (outcome.kind == portal::LoginOutcome::Kind::Accepted) {
         portalMayBeBack();
@@ -348,11 +348,11 @@ void OutboxSender::onLoginEnded(const portal::LoginOutcome& outcome)
         return;
     // The session ended and no new one came: the message never reached the form.
     const QString id = std::exchange(m_refusedJustNow, QString());
-    if (const OutboxItem* item = m_file.find(id)) {
+    if (const WaitingMessage* item = m_file.find(id)) {
         waitAgain(*item, m_clock.now());
         emit changed();
         arm();
     }
 }
 
-} // namespace app
+} // namespace core

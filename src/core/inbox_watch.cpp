@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/inbox_watch.h"
+#include "core/inbox_watch.h"
 
 #include "portal/connection.h"
 #include "portal/seen_inbox.h"
 
-namespace app {
+namespace core {
 
 InboxWatch::InboxWatch(portal::Connection& connection, QObject* parent)
     : QObject(parent), m_connection(connection)
@@ -83,4 +83,4 @@ void InboxWatch::onViewed(const QString& pageText)
     emit inboxViewed();
 }
 
-} // namespace app
+} // namespace core

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/file_handle.h"
-#include "records/outbox_item.h"
+#include "records/waiting_message.h"
 
 #include <QByteArray>
 #include <QString>
@@ -22,25 +22,25 @@ namespace records {
 // disk is never a whole line, and is skipped; a failed write is cut back off. When dropped
 // and old lines outweigh the live ones, the journal is written anew beside itself and put
 // in its place in one rename.
-class OutboxFile {
+class WaitingListFile {
 public:
     // $XDG_DATA_HOME/Quorvalis/outbox.jsonl (normally ~/.local/share/Quorvalis/).
     static QString defaultPath();
 
-    explicit OutboxFile(QString path = defaultPath());
-    OutboxFile(const OutboxFile&) = delete;
-    OutboxFile& operator=(const OutboxFile&) = delete;
+    explicit WaitingListFile(QString path = defaultPath());
+    WaitingListFile(const WaitingListFile&) = delete;
+    WaitingListFile& operator=(const WaitingListFile&) = delete;
 
     const QString& path() const { return m_path; }
     // Reads what other writers added since the last look (everything, when the journal
     // was put anew). A missing journal is an empty outbox.
     platform::FileResult refresh();
-    const std::map<QString, OutboxItem>& items() const { return m_items; }
-    const OutboxItem* find(const QString& id) const;
+    const std::map<QString, WaitingMessage>& items() const { return m_items; }
+    const WaitingMessage* find(const QString& id) const;
 
     // Writes an item's state (a new item: give it an empty id, and it gets a fresh one, set
     // in `item`). Nothing changes in memory when the write fails.
-    platform::FileResult put(OutboxItem& item);
+    platform::FileResult put(WaitingMessage& item);
     platform::FileResult drop(const QString& id);
 
 private:
@@ -53,7 +53,7 @@ private:
     QString freshId() const;
 
     QString m_path;
-    std::map<QString, OutboxItem> m_items;
+    std::map<QString, WaitingMessage> m_items;
     // The journal as last opened, and how far it has been read: lines read and bytes.
     platform::FileHandle m_journal;
     std::int64_t m_offset = 0;

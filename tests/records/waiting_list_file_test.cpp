@@ -4,8 +4,8 @@
 
 #include "support/full_disk.h"
 
-#include "records/outbox_file.h"
-#include "records/outbox_rules.h"
+#include "records/waiting_list_file.h"
+#include "records/waiting_rules.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -23,15 +23,15 @@
 
 namespace {
 
-using records::OutboxFile;
-using records::OutboxItem;
-using State = OutboxItem::State;
+using records::WaitingListFile;
+using records::WaitingMessage;
+using State = WaitingMessage::State;
 
 const QDateTime kNoon(QDate(2026, 12, 18), QTime(12, 0), Qt::UTC);
 
-OutboxItem item(const QString& number, const QString& message, const QDateTime& due = kNoon)
+WaitingMessage item(const QString& number, const QString& message, const QDateTime& due = kNoon)
 {
-    OutboxItem it;
+    WaitingMessage it;
     it.number = number;
     it.message = message;
     it.due = due;
@@ -59,17 +59,17 @@ protected:
 
 TEST_F(OutboxFileTest, WhatOneCopyWritesAnotherReadsPrivateAndWhole)
 {
-    OutboxFile window(path());
-    OutboxFile commandLine(path());
-    OutboxItem first = item(QStringLiteral("5551234"), QStringLiteral("Dinner at 8,\n\"wine\""));
+    WaitingListFile window(path());
+    WaitingListFile commandLine(path());
+    WaitingMessage first = item(QStringLiteral("5551234"), QStringLiteral("Dinner at 8,\n\"wine\""));
     ASSERT_FALSE(window.put(first));
     EXPECT_EQ(first.id.size(), 8);
-    OutboxItem second = item(QStringLiteral("+4915550000"), QStringLiteral("später"));
+    WaitingMessage second = item(QStringLiteral("+4915550000"), QStringLiteral("später"));
     ASSERT_FALSE(commandLine.put(second));
     // The window learns of the other writer's item at its next look, and changes it.
     ASSERT_FALSE(window.refresh());
     ASSERT_EQ(window.items().size(), 2u);
-    OutboxItem changed = *window.find(second.id);
+    WaitingMessage changed = *window.find(second.id);
     changed.state = State::Waiting;
     changed.tries = 2;
     changed.since = kNoon;
@@ -77,7 +77,7 @@ TEST_F(OutboxFileTest, WhatOneCopyWritesAnotherReadsPrivateAndWhole)
     ASSERT_FALSE(window.put(changed));
     ASSERT_FALSE(window.drop(first.id));
 
-    OutboxFile later(path());
+    WaitingListFile later(path());
     ASSERT_FALSE(later.refresh());
     ASSERT_EQ(later.items().size(), 1u);
     EXPECT_EQ(*later.find(second.id), changed);
@@ -97,18 +97,18 @@ TEST_F(OutboxFileTest, WhatOneCopyWritesAnotherReadsPrivateAndWhole)
 // read, and the next write starts on a line of its own.
 TEST_F(OutboxFileTest, LineCutShortIsSkippedAndNeverJoinsTheNext)
 {
-    OutboxFile outbox(path());
-    OutboxItem kept = item(QStringLiteral("5551234"), QStringLiteral("kept"));
+    WaitingListFile outbox(path());
+    WaitingMessage kept = item(QStringLiteral("5551234"), QStringLiteral("kept"));
     ASSERT_FALSE(outbox.put(kept));
     appendRaw(R"({"op":"put","id":"torn","number":"1","message":"half)");
 
-    OutboxFile next(path());
+    WaitingListFile next(path());
     ASSERT_FALSE(next.refresh());
     EXPECT_EQ(next.items().size(), 1u);
-    OutboxItem after = item(QStringLiteral("5559999"), QStringLiteral("after"));
+    WaitingMessage after = item(QStringLiteral("5559999"), QStringLiteral("after"));
     ASSERT_FALSE(next.put(after));
 
-    OutboxFile reader(path());
+    WaitingListFile reader(path());
     ASSERT_FALSE(reader.refresh());
     std::set<QString> ids;
     for (const auto& [id, it] : reader.items())
@@ -125,8 +125,8 @@ TEST_F(OutboxFileTest, FullDiskFailsTheWriteAndLeavesTheJournalAsItWas)
     FullDisk disk;
     if (!disk.active())
         GTEST_SKIP() << "needs root to mount a full file system";
-    OutboxFile outbox(disk.emptyFile());
-    OutboxItem message = item(QStringLiteral("5551234"), QString(2000, QLatin1Char('x')));
+    WaitingListFile outbox(disk.emptyFile());
+    WaitingMessage message = item(QStringLiteral("5551234"), QString(2000, QLatin1Char('x')));
     const platform::FileResult failed = outbox.put(message);
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->fault, platform::FileFault::NoSpace);
@@ -139,13 +139,13 @@ TEST_F(OutboxFileTest, FullDiskFailsTheWriteAndLeavesTheJournalAsItWas)
 // live ones, and reads back the same.
 TEST_F(OutboxFileTest, JournalWrittenAnewStaysShortAndTheSame)
 {
-    OutboxFile outbox(path());
-    OutboxFile other(path());
-    OutboxItem stays = item(QStringLiteral("5551234"), QStringLiteral("stays"));
+    WaitingListFile outbox(path());
+    WaitingListFile other(path());
+    WaitingMessage stays = item(QStringLiteral("5551234"), QStringLiteral("stays"));
     ASSERT_FALSE(outbox.put(stays));
     ASSERT_FALSE(other.refresh());
     for (int i = 0; i < 200; ++i) {
-        OutboxItem passing = item(QStringLiteral("555%1").arg(i), QStringLiteral("passing"));
+        WaitingMessage passing = item(QStringLiteral("555%1").arg(i), QStringLiteral("passing"));
         ASSERT_FALSE(outbox.put(passing));
         ASSERT_FALSE(outbox.drop(passing.id));
     }
@@ -164,10 +164,10 @@ TEST_F(OutboxFileTest, TwoProcessesWritingAtOnceKeepEveryItem)
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     const char* tag = child == 0 ? "child" : "parent";
-    OutboxFile outbox(path());
+    WaitingListFile outbox(path());
     bool allWritten = true;
     for (int i = 0; i < kEach; ++i) {
-        OutboxItem it = item(QStringLiteral("%1").arg(i), QString::fromLatin1(tag));
+        WaitingMessage it = item(QStringLiteral("%1").arg(i), QString::fromLatin1(tag));
         allWritten = allWritten && !outbox.put(it);
         if (i % 3 == 0)
             allWritten = allWritten && !outbox.drop(it.id);
@@ -179,7 +179,7 @@ TEST_F(OutboxFileTest, TwoProcessesWritingAtOnceKeepEveryItem)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(allWritten);
-    OutboxFile reader(path());
+    WaitingListFile reader(path());
     ASSERT_FALSE(reader.refresh());
     int parents = 0;
     int children = 0;
@@ -199,14 +199,14 @@ TEST(OutboxRules, RetryPausesGrowThenStayHourly)
 
 TEST(OutboxRules, OneAlarmForTheEarliestDueOrWaitingItem)
 {
-    std::map<QString, OutboxItem> items;
+    std::map<QString, WaitingMessage> items;
     EXPECT_FALSE(records::nextWake(items).isValid());
-    OutboxItem later = item(QStringLiteral("1"), QStringLiteral("a"), kNoon.addSecs(3600));
-    OutboxItem held = item(QStringLiteral("2"), QStringLiteral("b"), kNoon.addSecs(-9000));
+    WaitingMessage later = item(QStringLiteral("1"), QStringLiteral("a"), kNoon.addSecs(3600));
+    WaitingMessage held = item(QStringLiteral("2"), QStringLiteral("b"), kNoon.addSecs(-9000));
     held.state = State::Held;
-    OutboxItem unsure = held;
+    WaitingMessage unsure = held;
     unsure.state = State::Unsure;
-    OutboxItem waiting = item(QStringLiteral("3"), QStringLiteral("c"), kNoon.addSecs(-60));
+    WaitingMessage waiting = item(QStringLiteral("3"), QStringLiteral("c"), kNoon.addSecs(-60));
     waiting.state = State::Waiting;
     waiting.next = kNoon.addSecs(300);
     items = {{QStringLiteral("a"), later},

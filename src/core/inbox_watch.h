@@ -12,7 +12,7 @@ namespace portal {
 class Connection;
 }
 
-namespace app {
+namespace core {
 
 // Looks at the portal's inbox every few minutes while the connection is idle (and once
 // right after each log-in and when turned on), and tells the messages that came since the
@@ -55,4 +55,4 @@ private:
     std::function<bool()> m_viewing = [] { return false; };
 };
 
-} // namespace app
+} // namespace core

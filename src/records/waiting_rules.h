@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "records/outbox_item.h"
+#include "records/waiting_message.h"
 
 #include <QDateTime>
 #include <QString>
@@ -20,13 +20,13 @@ std::chrono::minutes retryPause(int tries);
 
 // When the item wants the sender next: a due item at its time, a waiting one at its next
 // try; nothing for the others, which wait for the user or for an outcome.
-QDateTime wakeTime(const OutboxItem& item);
+QDateTime wakeTime(const WaitingMessage& item);
 // The earliest of those: the one alarm the outbox needs.
-QDateTime nextWake(const std::map<QString, OutboxItem>& items);
+QDateTime nextWake(const std::map<QString, WaitingMessage>& items);
 
 // A due item found at the program's start: too late when its time is more than `lateLimit`
 // past (held for the user then); otherwise it goes as it is.
-bool tooLate(const OutboxItem& item, const QDateTime& now, std::chrono::minutes lateLimit);
+bool tooLate(const WaitingMessage& item, const QDateTime& now, std::chrono::minutes lateLimit);
 
 // A time given for a message: ISO 8601 (a date and time; without an offset, local time), or
 // `HH:MM` meaning the next such local time after `now`. Nothing for anything else.
