@@ -65,8 +65,9 @@ std::vector<const WaitingMessage*> byTime(const WaitingListFile& file)
     std::vector<const WaitingMessage*> items;
     for (const auto& [id, item] : file.items())
         items.push_back(&item);
-    std::stable_sort(items.begin(), items.end(),
-                     [](const WaitingMessage* a, const WaitingMessage* b) { return a->due < b->due; });
+    std::stable_sort(
+        items.begin(), items.end(),
+        [](const WaitingMessage* a, const WaitingMessage* b) { return a->due < b->due; });
     return items;
 }
 

@@ -15,8 +15,8 @@
 #include "portal/number_format.h"
 #include "records/contact_book.h"
 #include "records/io_error.h"
-#include "records/waiting_rules.h"
 #include "records/template_text.h"
+#include "records/waiting_rules.h"
 
 #include <QCommandLineParser>
 #include <QIODevice>

@@ -79,7 +79,8 @@ TEST_F(CliQueueTest, SendAtQueuesEachNumberAndQueueListsRemovesAndSendsNow)
     EXPECT_TRUE(table.out.contains(QStringLiteral("Merry\u21B5Christmas")));
 
     struct stat info {};
-    ASSERT_EQ(::stat(QFile::encodeName(records::WaitingListFile::defaultPath()).constData(), &info), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(records::WaitingListFile::defaultPath()).constData(), &info),
+              0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
     const auto sooner = run({QStringLiteral("queue"), QStringLiteral("send-now"), ids.at(0)});

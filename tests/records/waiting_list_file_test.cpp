@@ -61,7 +61,8 @@ TEST_F(OutboxFileTest, WhatOneCopyWritesAnotherReadsPrivateAndWhole)
 {
     WaitingListFile window(path());
     WaitingListFile commandLine(path());
-    WaitingMessage first = item(QStringLiteral("5551234"), QStringLiteral("Dinner at 8,\n\"wine\""));
+    WaitingMessage first =
+        item(QStringLiteral("5551234"), QStringLiteral("Dinner at 8,\n\"wine\""));
     ASSERT_FALSE(window.put(first));
     EXPECT_EQ(first.id.size(), 8);
     WaitingMessage second = item(QStringLiteral("+4915550000"), QStringLiteral("später"));
