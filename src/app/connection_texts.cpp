@@ -39,6 +39,19 @@ StatusTexts ConnectionTexts::relayedSending(const QString& number)
             tr("Instruction: Asked by another program of yours (quorvalis send).")};
 }
 
+StatusTexts ConnectionTexts::waitingSending(const QString& number)
+{
+    return {tr("Status: Sending a waiting message to %1…").arg(number),
+            tr("Instruction: From the waiting list; what you type stays as it is.")};
+}
+
+StatusTexts ConnectionTexts::waitsForPortal()
+{
+    return {tr("Status: Waiting for the portal"),
+            tr("Instruction: Portal unreachable: the message waits and goes when the portal "
+               "answers")};
+}
+
 StatusTexts ConnectionTexts::settling()
 {
     return {tr("Status: Checking the outbox..."),
@@ -150,16 +163,49 @@ StatusFollower::StatusFollower(const portal::Connection& connection, QObject* pa
         if (const std::optional<StatusTexts> texts = ConnectionTexts::loginEnded(o))
             emit changed(*texts);
     });
-    connect(&connection, &Connection::sendStarted, this,
-            [this] { emit changed(ConnectionTexts::sending()); });
-    connect(&connection, &Connection::settling, this,
-            [this] { emit changed(ConnectionTexts::settling()); });
+    connect(&connection, &Connection::sendStarted, this, &StatusFollower::onSendStarted);
+    connect(&connection, &Connection::settling, this, [this] {
+        if (!m_othersSend)
+            emit changed(ConnectionTexts::settling());
+    });
     connect(&connection, &Connection::sendEnded, this, &StatusFollower::onSendEnded);
     connect(&connection, &Connection::ready, this, &StatusFollower::onReady);
 }
 
+void StatusFollower::followDispatcher(const core::Dispatcher& dispatcher,
+                                      std::function<bool(const core::Departure&)> own,
+                                      std::function<bool()> typing)
+{
+    m_dispatcher = &dispatcher;
+    m_own = std::move(own);
+    m_typing = std::move(typing);
+}
+
+void StatusFollower::onSendStarted()
+{
+    const std::optional<core::Departure> departure =
+        m_dispatcher ? m_dispatcher->current() : std::nullopt;
+    m_othersSend = departure && !m_own(*departure);
+    if (!m_othersSend) {
+        emit changed(ConnectionTexts::sending());
+        return;
+    }
+    if (m_typing())
+        return;
+    using Origin = records::WaitingMessage::Origin;
+    emit changed(departure->origin == Origin::Relayed
+                     ? ConnectionTexts::relayedSending(departure->number)
+                     : ConnectionTexts::waitingSending(departure->number));
+}
+
 void StatusFollower::onSendEnded(const portal::SendReport& report)
 {
+    if (std::exchange(m_othersSend, false) && report.record != portal::SendReport::Record::Failed) {
+        // Its outcome is the waiting list's to show; the strip goes back to what it said.
+        m_afterSend.reset();
+        m_afterOthersSend = true;
+        return;
+    }
     // A record that could not be written stops everything; its error box says why, and
     // the strip no longer says a send is under way.
     if (report.record == portal::SendReport::Record::Failed) {
@@ -169,7 +215,10 @@ void StatusFollower::onSendEnded(const portal::SendReport& report)
     }
     // Said once the send form is up again (a message that went on the standard family says
     // so once its form is back), but at once when settled: the outcome was long in coming.
-    m_afterSend = ConnectionTexts::sendEnded(report);
+    // On the road, a message that never reached the portal is not lost: it waits.
+    m_afterSend = m_dispatcher && report.kind == portal::SendReport::Kind::NotSent
+                      ? ConnectionTexts::waitsForPortal()
+                      : ConnectionTexts::sendEnded(report);
     if (report.settled)
         emit changed(*std::exchange(m_afterSend, std::nullopt));
 }
@@ -182,6 +231,11 @@ void StatusFollower::onReady(portal::Readiness why)
         emit changed(ConnectionTexts::connected());
         break;
     case portal::Readiness::AfterSend:
+        if (std::exchange(m_afterOthersSend, false)) {
+            if (!m_typing())
+                emit changed(ConnectionTexts::connected());
+            break;
+        }
         if (m_afterSend)
             emit changed(*std::exchange(m_afterSend, std::nullopt));
         break;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/dispatcher.h"
 #include "portal/connection.h"
 #include "portal/outcomes.h"
 
@@ -8,6 +9,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace app {
@@ -32,6 +34,10 @@ public:
     static StatusTexts sending();
     // A send another program asked the running window for, naming its number.
     static StatusTexts relayedSending(const QString& number);
+    // A message of the waiting list going out while the strip holds the user's own.
+    static StatusTexts waitingSending(const QString& number);
+    // The user's message could not reach the portal: it waits in the list.
+    static StatusTexts waitsForPortal();
     static StatusTexts settling();
     // A log-in that cannot go on; nothing for one that was accepted, or that ended where a
     // message box says it instead (no credentials, the send form missing).
@@ -55,16 +61,29 @@ class StatusFollower : public QObject {
     Q_OBJECT
 public:
     explicit StatusFollower(const portal::Connection& connection, QObject* parent = nullptr);
+    // Tells the user's own message from the others the dispatcher sends: only the user's
+    // own is said as "Sending" and its outcome; another is named as what it is, and not at
+    // all while `typing` says the user is at the boxes.
+    void followDispatcher(const core::Dispatcher& dispatcher,
+                          std::function<bool(const core::Departure&)> own,
+                          std::function<bool()> typing);
 
 signals:
     void changed(const app::StatusTexts& texts);
 
 private:
+    void onSendStarted();
     void onSendEnded(const portal::SendReport& report);
     void onReady(portal::Readiness why);
 
     // What the strip says once the send form is up after the last send, until it is said.
     std::optional<StatusTexts> m_afterSend;
+    const core::Dispatcher* m_dispatcher = nullptr;
+    std::function<bool(const core::Departure&)> m_own;
+    std::function<bool()> m_typing;
+    // The send under way is not the user's: its steps leave the strip's words alone.
+    bool m_othersSend = false;
+    bool m_afterOthersSend = false;
 };
 
 } // namespace app

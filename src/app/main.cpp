@@ -154,7 +154,7 @@ int main(int argc, char** argv)
     // strip shows and the command line's relayed sends go through.
     core::Session session(browser);
     app::MainStrip strip(session);
-    runningCopy.serve(strip);
+    runningCopy.serve(session, strip);
     QObject::connect(&strip, &app::MainStrip::closed, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     strip.show();

@@ -10,6 +10,7 @@
 #include "app/dialogs/send_later_dialog.h"
 #include "app/dialogs/waiting_list.h"
 #include "app/envelope_button.h"
+#include "app/hand_over_report.h"
 #include "app/help.h"
 #include "app/message_cost_label.h"
 #include "app/number_hint.h"
@@ -42,6 +43,7 @@
 #include "records/template_text.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -64,6 +66,7 @@
 namespace app {
 namespace {
 
+using Origin = records::WaitingMessage::Origin;
 using platform::named;
 using platform::sansSerifFont;
 
@@ -104,31 +107,6 @@ void paintCaption(QWidget* widget, const QColor& colour)
     look.setColor(QPalette::Active, QPalette::ButtonText, colour);
     look.setColor(QPalette::Inactive, QPalette::ButtonText, colour);
     widget->setPalette(look);
-}
-
-// The name of the contact whose number `number` is, as the contact book has it; nothing when
-// no contact has it. Numbers are matched in the portal's form where it has one, else by
-// their digits. Throws records::IoError when the book cannot be read.
-std::optional<QString> contactNameFor(const QString& number, const portal::PortalContract& contract)
-{
-    portal::PortalContract comparable = contract;
-    if (comparable.numberFormat != portal::NumberFormat::AsTyped)
-        comparable.numberFormat = portal::NumberFormat::E164;
-    const auto key = [&comparable](const QString& written) {
-        const portal::PortalNumber formed = portal::portalNumber(written, comparable);
-        return records::matchableNumber(formed.usable() ? formed.posted : written);
-    };
-    const QString wanted = key(number);
-    if (wanted.isEmpty())
-        return std::nullopt;
-    records::ContactBook book;
-    QStringList names;
-    book.loadPhones([&names](const QString& name) { names << name; });
-    for (int i = 0; i < names.size(); ++i) {
-        if (!names.at(i).isEmpty() && key(book.phone(i)) == wanted)
-            return names.at(i);
-    }
-    return std::nullopt;
 }
 
 } // namespace
@@ -192,6 +170,10 @@ MainStrip::MainStrip(std::unique_ptr<core::Session> own, core::Session* shared, 
     // The timer runs from creation: ticks during the login dialog already blink the envelope.
     m_blinkTimer->start();
     connect(m_blinkTimer, &QTimer::timeout, this, &MainStrip::blinkTick);
+    // What the user types, as against what the program puts in the boxes.
+    const auto edited = [this] { m_lastEdit.start(); };
+    connect(m_numberEdit, &QLineEdit::textEdited, this, edited);
+    connect(m_messageField->lineEdit(), &QLineEdit::textEdited, this, edited);
     connectToConnection();
     createInboxWatch();
 
@@ -411,16 +393,16 @@ void MainStrip::startUp()
     if (!credentials.complete())
         setStatus(ConnectionTexts::disconnected());
     m_numberEdit->setText(placeholderText());
-    followOutbox();
+    followWaitingList();
 }
 
-// The waiting outbox goes on from the start: its count in the tray's tip, its failed writes
+// The waiting list goes on from the start: its count in the tray's tip, its failed writes
 // in an error box, and the portal back when the network is.
-void MainStrip::followOutbox()
+void MainStrip::followWaitingList()
 {
-    core::WaitingSender& outbox = m_session.outbox();
+    core::WaitingSender& outbox = m_session.waitingList();
     connect(&outbox, &core::WaitingSender::changed, this,
-            [this] { m_trayIcon->setWaitingCount(m_session.outbox().count()); });
+            [this] { m_trayIcon->setWaitingCount(m_session.waitingList().count()); });
     connect(&outbox, &core::WaitingSender::writeFailed, this, [this](const QString& text) {
         QTimer::singleShot(0, this, [text] { platform::showErrorReport(text); });
     });
@@ -486,68 +468,31 @@ void MainStrip::readyThePage()
 
 void MainStrip::send()
 {
-    // Send is pressable only while a send form is up; should a press come at any other
-    // moment (a log-in under way, the portal unreachable), nothing is posted and nothing
-    // changes: a strip that waited for a send nobody made would wait for ever.
-    // The one exception: a look at the inbox the watch makes by itself, which ends soon; the
-    // message goes as soon as it has.
-    const bool afterLook = !m_connection.readyForSend() && m_inboxWatch->looking();
-    if (!m_connection.readyForSend() && !afterLook)
+    // Send is pressable only while a send form is up, or while the dispatcher has the
+    // connection for another message or a look at the inbox, which end soon; should a press
+    // come at any other moment (a log-in under way, the portal unreachable), nothing is
+    // taken and nothing changes.
+    const core::Dispatcher& dispatcher = m_session.dispatcher();
+    const bool othersUnderWay =
+        m_connection.busy() && (dispatcher.current() || dispatcher.looking());
+    if (!m_ownMessage.isEmpty() || (!m_connection.readyForSend() && !othersUnderWay))
         return;
-    const auto checked = checkedSend(m_numberEdit->text(), m_messageField->currentText());
-    if (!checked)
+    const QString number = m_numberEdit->text();
+    const QString message = m_messageField->currentText();
+    core::WaitingSender& waiting = m_session.waitingList();
+    // Checked, then on disk, then posted: a message handed over is never lost.
+    if (!waiting.sends()) {
+        if (reportHandOver(waiting.handOver(number, message, {}, Origin::Strip)))
+            m_instructionText->setText(tr("Instruction: In the waiting list; the copy of "
+                                          "Quorvalis that sends it runs on another display."));
         return;
-    closeInput();
-    if (afterLook) {
-        m_sendAfterLook.emplace(checked->first, checked->second);
-        onSendStarted();
-        setStatus(ConnectionTexts::sending());
+    }
+    const core::HandedOver handed = waiting.handOver(
+        number, message, {}, Origin::Strip, [this](const QString& id) { m_ownMessage = id; });
+    if (!reportHandOver(handed))
         return;
-    }
-    if (!m_connection.send(checked->first, checked->second))
-        openInput();
-}
-
-std::optional<std::pair<QString, QString>> MainStrip::checkedSend(const QString& number,
-                                                                  const QString& typedMessage)
-{
-    const portal::PortalContract& contract = m_connection.contract();
-    // Text the portal cannot carry would go out as '?' and be reported as sent: the user is
-    // told which characters, nothing is posted or recorded, and the input stays open.
-    const QString outside = platform::charactersOutsideAnsi(number + typedMessage);
-    if (!outside.isEmpty()) {
-        platform::showMessage(
-            tr("The number or the message holds characters that cannot be sent: %1")
-                .arg(platform::characterSample(outside)));
-        return std::nullopt;
-    }
-    const portal::PortalNumber posted = portal::portalNumber(number, contract);
-    if (!posted.usable()) {
-        platform::showMessage(NumberHint::problemText(number, posted.problem));
-        return std::nullopt;
-    }
-    QString message = typedMessage;
-    if (records::asksForName(message)) {
-        std::optional<QString> name;
-        try {
-            name = contactNameFor(number, contract);
-        } catch (const records::IoError& error) {
-            platform::showErrorReport(error.text());
-            return std::nullopt;
-        }
-        if (!name) {
-            platform::showMessage(
-                tr("No contact has the number %1, so {name} cannot be filled in.").arg(number));
-            return std::nullopt;
-        }
-        message = records::withName(message, *name);
-    }
-    if (const QString refused = MessageCostLabel::refusal(portal::messageCost(message, contract));
-        !refused.isEmpty()) {
-        platform::showMessage(refused);
-        return std::nullopt;
-    }
-    return std::make_pair(posted.posted, message);
+    if (m_ownMessage == handed.id && !m_session.dispatcher().current())
+        closeInput(); // it waits for its turn behind a message or a look under way
 }
 
 void MainStrip::closeMailboxArea()
@@ -604,7 +549,7 @@ void MainStrip::openOutbox()
 
 void MainStrip::createInboxWatch()
 {
-    m_inboxWatch = new core::InboxWatch(m_connection, this);
+    m_inboxWatch = new core::InboxWatch(m_session.dispatcher(), this);
     // The user's own view is never replaced by a look nobody asked for.
     m_inboxWatch->setUserViewing([this] { return !m_closeMailboxButton->isHidden(); });
     const int minutes = platform::inboxWatchMinutes();
@@ -673,19 +618,11 @@ void MainStrip::sendLater()
     SendLaterDialog dialog(number, m_messageField->currentText(), now.addSecs(3600), now, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const QString outside = platform::charactersOutsideAnsi(dialog.number() + dialog.message());
-    if (!outside.isEmpty()) {
-        platform::showMessage(
-            tr("The number or the message holds characters that cannot be sent: %1")
-                .arg(platform::characterSample(outside)));
+    // The same check as Send, and the message leaves the strip only once the list holds it
+    // on disk.
+    if (!reportHandOver(m_session.waitingList().handOver(dialog.number(), dialog.message(),
+                                                         dialog.when(), Origin::Later)))
         return;
-    }
-    // The message leaves the strip only once the outbox holds it on disk.
-    if (const platform::FileResult failed =
-            m_session.outbox().queue(dialog.number(), dialog.message(), dialog.when())) {
-        platform::showErrorReport(records::ioErrorText(records::ioErrorCode(*failed)));
-        return;
-    }
     m_messageField->setEditText(QString());
     m_instructionText->setText(
         tr("Will go at %1")
@@ -695,7 +632,7 @@ void MainStrip::sendLater()
 void MainStrip::openWaitingList()
 {
     if (m_waitingList == nullptr)
-        m_waitingList = new WaitingList(m_session.outbox(), m_session.clock(), this);
+        m_waitingList = new WaitingList(m_session.waitingList(), m_session.clock(), this);
     m_waitingList->show();
     m_waitingList->raise();
     m_waitingList->activateWindow();
@@ -809,12 +746,17 @@ void MainStrip::connectToConnection()
     using portal::Connection;
     // The texts first: what the strip does next (a box, say) finds them in place.
     auto* texts = new StatusFollower(m_connection, this);
+    texts->followDispatcher(
+        m_session.dispatcher(),
+        [this](const core::Departure& departure) { return departure.itemId == m_ownMessage; },
+        [this] { return userIsTyping(); });
     connect(texts, &StatusFollower::changed, this, &MainStrip::setStatus);
     connect(&m_connection, &Connection::loginStarted, this, &MainStrip::onLoginStarted);
     connect(&m_connection, &Connection::loginEnded, this, &MainStrip::onLoginEnded);
     connect(&m_connection, &Connection::credentialsWanted, this, &MainStrip::onCredentialsWanted);
-    connect(&m_connection, &Connection::sendStarted, this, &MainStrip::onSendStarted);
-    connect(&m_connection, &Connection::sendEnded, this, &MainStrip::onSendEnded);
+    const core::Dispatcher& dispatcher = m_session.dispatcher();
+    connect(&dispatcher, &core::Dispatcher::departed, this, &MainStrip::onDeparted);
+    connect(&dispatcher, &core::Dispatcher::arrived, this, &MainStrip::onArrived);
     connect(&m_connection, &Connection::mailboxArrived, this,
             [this](portal::MailboxKind, const QString& text) { onMailboxArrived(text); });
     connect(&m_connection, &Connection::ready, this, &MainStrip::onReady);
@@ -879,24 +821,33 @@ void MainStrip::showMessageLater(const QString& text)
     QTimer::singleShot(0, this, [text] { platform::showMessage(text); });
 }
 
-void MainStrip::onSendStarted()
+void MainStrip::onDeparted(const core::Departure& departure)
 {
-    closeInput();
-    startWorkingSign();
     setMailboxAvailable(portal::MailboxKind::Outbox, false);
     setMailboxAvailable(portal::MailboxKind::Inbox, false);
+    if (departure.itemId == m_ownMessage) {
+        closeInput();
+        startWorkingSign();
+        return;
+    }
+    // Nobody pressed Send for it: a hidden strip's desktop says who asked.
+    if (departure.origin == Origin::Relayed && !isVisible()) {
+        const StatusTexts texts = ConnectionTexts::relayedSending(departure.number);
+        m_desktopNotices->notify(texts.status, texts.instruction);
+    }
 }
 
-void MainStrip::onSendEnded(const portal::SendReport& report)
+void MainStrip::onArrived(const core::Departure& departure, const portal::SendReport& report)
 {
+    if (departure.itemId == m_ownMessage)
+        m_ownMessage.clear();
     if (report.record == portal::SendReport::Record::Failed) {
         // The connection stops with the error; Connect goes on.
         QTimer::singleShot(0, this,
                            [text = report.recordError] { platform::showErrorReport(text); });
     }
     followStep();
-    // Hidden, the strip took no Send of the user's: this was a waiting message or one the
-    // command line handed over, and nobody saw its outcome.
+    // Nobody looks at a hidden strip: the desktop tells the outcome instead.
     if (!isVisible()) {
         const NoticeText notice = sendNotice(report);
         m_desktopNotices->notify(notice.title, notice.body);
@@ -905,16 +856,23 @@ void MainStrip::onSendEnded(const portal::SendReport& report)
 
 void MainStrip::onReady(portal::Readiness why)
 {
-    if (m_sendAfterLook) {
-        const auto [number, message] = *std::exchange(m_sendAfterLook, std::nullopt);
-        if (m_connection.send(number, message))
-            return;
-    }
     if (why == portal::Readiness::MailboxTimedOut)
         showMailboxText(ConnectionTexts::mailboxTimedOutText());
-    openInput();
+    // The user's own message waits for its turn: the boxes stay as it left them.
+    if (m_ownMessage.isEmpty())
+        openInput();
     setMailboxAvailable(portal::MailboxKind::Inbox, true);
     setMailboxAvailable(portal::MailboxKind::Outbox, true);
+}
+
+// The user is at the boxes, and typed there a moment ago: nothing from another road is said
+// over what they type.
+bool MainStrip::userIsTyping() const
+{
+    constexpr qint64 kMomentMs = 10000;
+    const QWidget* focus = QApplication::focusWidget();
+    return isActiveWindow() && focus != nullptr && typesKeys(focus) && m_lastEdit.isValid() &&
+           m_lastEdit.elapsed() < kMomentMs;
 }
 
 void MainStrip::onMailboxArrived(const QString& pageText)
@@ -975,21 +933,6 @@ void MainStrip::setStatus(const StatusTexts& texts)
     m_instructionText->setText(texts.instruction);
     // A portal's reason may be longer than the panel: the whole of it on hovering.
     m_instructionText->setToolTip(texts.instruction);
-}
-
-std::optional<portal::SendId> MainStrip::sendRelayed(const QString& number, const QString& message)
-{
-    std::optional<portal::SendId> id = m_connection.send(number, message);
-    // Nobody pressed Send: the strip names the number and says who asked, so a send the
-    // user did not make is never only a "Send OK!".
-    if (id) {
-        const StatusTexts texts = ConnectionTexts::relayedSending(number);
-        setStatus(texts);
-        // Nobody looks at a hidden strip: the desktop says it instead.
-        if (!isVisible())
-            m_desktopNotices->notify(texts.status, texts.instruction);
-    }
-    return id;
 }
 
 void MainStrip::fillFromLink(const QString& number, const QString& message)

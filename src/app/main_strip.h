@@ -3,12 +3,14 @@
 
 #include "app/connection_texts.h"
 #include "core/session.h"
+#include "core/waiting_sender.h"
 #include "portal/connection.h"
 #include "portal/inbox_messages.h"
 #include "records/chosen_number.h"
 #include "records/contact_book.h"
 #include "records/history_file.h"
 
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QWidget>
 
@@ -66,6 +68,7 @@ public:
     // With a session of its own on `browser`, which must outlive the window.
     explicit MainStrip(portal::Browser& browser, QWidget* parent = nullptr);
 
+    core::Session& session() { return m_session; }
     portal::Connection& connection() { return m_connection; }
     TrayIcon* trayIcon() const { return m_trayIcon; }
     SystemCommands* systemCommands() const { return m_systemCommands; }
@@ -78,10 +81,6 @@ public:
     QString instructionText() const;
     // A number chosen in a contact picker: it goes into the number box at the next activation.
     void useChosenNumber(const QString& phone);
-    // A message from another start of the program (the command line), sent through this
-    // window's connection as a typed one would be, and shown and recorded as any other; its
-    // outcome comes with the id returned (nothing when no send form is up).
-    std::optional<portal::SendId> sendRelayed(const QString& number, const QString& message);
     // A number and a message from an sms: link: they go into the box and the field, and the
     // strip shows. Nothing is sent until the user presses Send.
     void fillFromLink(const QString& number, const QString& message);
@@ -169,7 +168,7 @@ private:
     void openOutbox();
     void sendLater();
     void openWaitingList();
-    void followOutbox();
+    void followWaitingList();
     void watchInbox(bool on);
     void createInboxWatch();
     void announceMessages(const QList<portal::InboxMessage>& messages);
@@ -183,10 +182,7 @@ private:
     void openPopupFromEnvelope(const QPoint& pressInEnvelope);
     void readyThePage();
     void send();
-    // The number as the portal wants it and the message with the contact's name filled in;
-    // nothing, after the box that says why, when the portal cannot take them.
-    std::optional<std::pair<QString, QString>> checkedSend(const QString& number,
-                                                           const QString& message);
+    bool userIsTyping() const;
     void closeMailboxArea();
 
     // What the connection tells, shown.
@@ -194,8 +190,8 @@ private:
     void onLoginStarted(portal::LoginStart how);
     void onLoginEnded(const portal::LoginOutcome& outcome);
     void onCredentialsWanted(const portal::Credentials& current);
-    void onSendStarted();
-    void onSendEnded(const portal::SendReport& report);
+    void onDeparted(const core::Departure& departure);
+    void onArrived(const core::Departure& departure, const portal::SendReport& report);
     void onReady(portal::Readiness why);
     void onMailboxArrived(const QString& pageText);
     void openMailbox(portal::MailboxKind kind);
@@ -259,8 +255,10 @@ private:
     WaitingList* m_waitingList = nullptr;
     DesktopNotices* m_desktopNotices = nullptr;
     core::InboxWatch* m_inboxWatch = nullptr;
-    // A message sent while the inbox watch looked: it goes once the send form is up again.
-    std::optional<std::pair<QString, QString>> m_sendAfterLook;
+    // The waiting list's id of the message the user sent from the strip, until its outcome.
+    QString m_ownMessage;
+    // Since the user last typed in the number box or the message field.
+    QElapsedTimer m_lastEdit;
 
     bool m_envelopeShowsNext = false;
     bool m_envelopeShown = true;

@@ -2,9 +2,10 @@
 #include "app/running_copy.h"
 
 #include "app/main_strip.h"
-#include "app/relayed_inbox.h"
-#include "app/relayed_sends.h"
 #include "app/window_commands.h"
+#include "core/relayed_inbox.h"
+#include "core/relayed_sends.h"
+#include "core/session.h"
 #include "instance/line_socket.h"
 
 #include <QApplication>
@@ -51,10 +52,10 @@ bool RunningCopy::claim(const std::optional<Filling>& filling)
     return false;
 }
 
-void RunningCopy::serve(MainStrip& strip)
+void RunningCopy::serve(core::Session& session, MainStrip& strip)
 {
-    m_relayed = new RelayedSends(strip, this);
-    auto* inbox = new RelayedInbox(strip, this);
+    m_relayed = new core::RelayedSends(session, this);
+    auto* inbox = new core::RelayedInbox(session, this);
     m_instance.setInboxHandler([inbox](QPointer<instance::LineSocket> client,
                                        const instance::Request&) { inbox->take(client); });
     m_instance.setShowHandler([&strip] { showTheWindow(strip); });

@@ -8,14 +8,18 @@
 
 #include <optional>
 
+namespace core {
+class RelayedSends;
+class Session;
+} // namespace core
+
 namespace app {
 
 class MainStrip;
-class RelayedSends;
 
 // The window program as the one running copy for its user and display. A later start of
 // the window makes this copy show its strip (as the tray's "Show the Window" does) and
-// ends; the command line's send goes through the strip's connection (RelayedSends).
+// ends; the command line's send goes through the session's road (core::RelayedSends).
 class RunningCopy : public QObject {
     Q_OBJECT
 public:
@@ -31,12 +35,12 @@ public:
     // (filled with `filling` where a link gave one): false then, and this start ends. A copy
     // that cannot claim a private place runs anyway.
     bool claim(const std::optional<Filling>& filling = std::nullopt);
-    // The strip is made: later starts are served by it from now on.
-    void serve(MainStrip& strip);
+    // The strip is made: later starts are served by it and its session from now on.
+    void serve(core::Session& session, MainStrip& strip);
 
 private:
     instance::SingleInstance m_instance;
-    RelayedSends* m_relayed = nullptr;
+    core::RelayedSends* m_relayed = nullptr;
 };
 
 } // namespace app

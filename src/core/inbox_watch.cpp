@@ -1,28 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/inbox_watch.h"
 
+#include "core/dispatcher.h"
 #include "portal/connection.h"
 #include "portal/seen_inbox.h"
 
 namespace core {
 
-InboxWatch::InboxWatch(portal::Connection& connection, QObject* parent)
-    : QObject(parent), m_connection(connection)
+InboxWatch::InboxWatch(Dispatcher& dispatcher, QObject* parent)
+    : QObject(parent), m_dispatcher(dispatcher), m_connection(dispatcher.connection())
 {
     m_timer.setTimerType(Qt::VeryCoarseTimer);
     connect(&m_timer, &QTimer::timeout, this, &InboxWatch::lookNow);
-    connect(&m_connection, &portal::Connection::inboxLooked, this, &InboxWatch::onLooked);
     connect(&m_connection, &portal::Connection::mailboxArrived, this,
             [this](portal::MailboxKind kind, const QString& pageText) {
                 if (kind == portal::MailboxKind::Inbox)
                     onViewed(pageText);
             });
-    // A look that failed or timed out ends with the send form up again, and nothing else.
+    // What came while the program was away is told at the log-in, not an interval later
+    // (the dispatcher sends what is due first).
     connect(&m_connection, &portal::Connection::ready, this, [this](portal::Readiness why) {
-        m_looking = false;
-        // What came while the program was away is told at the log-in, not an interval
-        // later. After the other listeners: a send waiting for the log-in goes first, and
-        // this look is then skipped until the next interval.
         if (why == portal::Readiness::LoggedIn && m_minutes > 0)
             QTimer::singleShot(0, this, &InboxWatch::lookNow);
     });
@@ -46,9 +43,9 @@ bool InboxWatch::lookNow()
 {
     if (m_looking || m_viewing() || m_connection.credentials().email.isEmpty())
         return false;
-    // Only while idle: lookAtInbox refuses during a log-in, a send or a mailbox view.
-    m_looking = m_connection.lookAtInbox();
-    return m_looking;
+    m_looking = true;
+    m_dispatcher.askForLook(this, [this](const std::optional<QString>& page) { onLooked(page); });
+    return true;
 }
 
 QList<portal::InboxMessage> InboxWatch::messagesOf(const QString& pageText) const
@@ -57,13 +54,13 @@ QList<portal::InboxMessage> InboxWatch::messagesOf(const QString& pageText) cons
     return portal::inboxMessages(pageText, contract.headerLines, contract.footerLines);
 }
 
-void InboxWatch::onLooked(const QString& pageText)
+void InboxWatch::onLooked(const std::optional<QString>& pageText)
 {
-    // Only its own looks: another's (the command line's, through this window) keeps what
-    // it finds to itself.
-    if (!m_looking)
+    m_looking = false;
+    // The user looked meanwhile: the view has told what was there.
+    if (!pageText || m_viewing())
         return;
-    const QList<portal::InboxMessage> messages = messagesOf(pageText);
+    const QList<portal::InboxMessage> messages = messagesOf(*pageText);
     const portal::SeenInbox seen(m_connection.credentials().email);
     const std::optional<QStringList> before = seen.read();
     // Kept before anything is told: should the notice crash the desktop, no restart tells

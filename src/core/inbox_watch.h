@@ -7,9 +7,14 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 namespace portal {
 class Connection;
+}
+
+namespace core {
+class Dispatcher;
 }
 
 namespace core {
@@ -18,13 +23,14 @@ namespace core {
 // right after each log-in and when turned on), and tells the messages that came since the
 // last look. What was seen is kept per account
 // (SeenInbox), so a restart tells nothing already told; the first look for an account
-// only learns what is there. A look is skipped (and made at the next interval) during a
-// log-in, a send, or while the user views a mailbox; a failed one says nothing. The user's
-// own view of the inbox counts as seeing everything in it.
+// only learns what is there. A look is asked of the dispatcher, which makes it once nothing
+// is to be sent; none is asked while the user views a mailbox; a failed one says nothing. The
+// user's own view of the inbox counts as seeing everything in it.
 class InboxWatch : public QObject {
     Q_OBJECT
 public:
-    explicit InboxWatch(portal::Connection& connection, QObject* parent = nullptr);
+    // Its looks are asked of `dispatcher`, which makes them when nothing is to be sent.
+    explicit InboxWatch(Dispatcher& dispatcher, QObject* parent = nullptr);
 
     // Minutes between looks; 0 stops watching. Turned on, it looks now when it may.
     void setMinutes(int minutes);
@@ -44,10 +50,11 @@ signals:
     void inboxViewed();
 
 private:
-    void onLooked(const QString& pageText);
+    void onLooked(const std::optional<QString>& pageText);
     void onViewed(const QString& pageText);
     QList<portal::InboxMessage> messagesOf(const QString& pageText) const;
 
+    Dispatcher& m_dispatcher;
     portal::Connection& m_connection;
     QTimer m_timer;
     int m_minutes = 0;

@@ -12,7 +12,7 @@ namespace core {
 
 namespace {
 
-WaitingSender::Limits outboxLimits()
+WaitingSender::Limits waitingLimits()
 {
     return {std::chrono::minutes(platform::lateLimitMinutes()),
             std::chrono::hours(platform::retryForHours())};
@@ -24,14 +24,17 @@ Session::Session(portal::Browser& browser, QObject* parent, platform::Clock* clo
     : QObject(parent), m_browser(browser),
       m_connection(browser, m_history, platform::portalDomain(), portal::portalContract()),
       m_systemClock(clock ? nullptr : std::make_unique<platform::SystemClock>()),
-      m_clock(clock ? clock : m_systemClock.get()),
-      m_outbox(m_outboxFile, *m_clock, m_connection, outboxLimits())
+      m_clock(clock ? clock : m_systemClock.get()), m_dispatcher(m_connection),
+      m_waitingList(m_waitingFile, *m_clock, m_dispatcher, waitingLimits())
 {
     m_connection.setRequestTimeout(std::chrono::seconds(platform::requestTimeoutSeconds()));
     // The page reaches the portal's hosts, by the contract's scheme, and nothing else.
     const portal::PortalContract contract = portal::portalContract();
     m_browser.setAllowedOrigins(portal::portalOrigins(platform::portalDomain(), contract));
     m_browser.setPageScripts(contract.pageScripts);
+    m_waitingList.setCheck([this](const QString& number, const QString& message) {
+        return checkMessage(number, message, m_connection.contract(), m_contacts);
+    });
 }
 
 } // namespace core

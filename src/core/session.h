@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/dispatcher.h"
 #include "core/waiting_sender.h"
 #include "platform/clock.h"
 #include "portal/connection.h"
@@ -37,7 +38,9 @@ public:
     records::HistoryFile& history() { return m_history; }
     records::ContactBook& contacts() { return m_contacts; }
     platform::Clock& clock() { return *m_clock; }
-    WaitingSender& outbox() { return m_outbox; }
+    // The one sender, and the waiting list every message goes through.
+    Dispatcher& dispatcher() { return m_dispatcher; }
+    WaitingSender& waitingList() { return m_waitingList; }
 
 private:
     portal::Browser& m_browser;
@@ -46,8 +49,9 @@ private:
     portal::Connection m_connection;
     std::unique_ptr<platform::SystemClock> m_systemClock;
     platform::Clock* m_clock;
-    records::WaitingListFile m_outboxFile;
-    WaitingSender m_outbox;
+    records::WaitingListFile m_waitingFile;
+    Dispatcher m_dispatcher;
+    WaitingSender m_waitingList;
 };
 
 } // namespace core

@@ -2,7 +2,6 @@
 #include "core/waiting_sender.h"
 
 #include "platform/clock.h"
-#include "platform/diagnostics.h"
 #include "platform/private_files.h"
 #include "portal/connection.h"
 #include "records/io_error.h"
@@ -11,6 +10,7 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <tuple>
 #include <utility>
 
 namespace core {
@@ -27,14 +27,13 @@ QString errorText(const platform::FileError& error)
 } // namespace
 
 WaitingSender::WaitingSender(records::WaitingListFile& file, platform::Clock& clock,
-                             portal::Connection& connection, Limits limits, QObject* parent)
-    : QObject(parent), m_file(file), m_clock(clock), m_connection(connection), m_limits(limits)
+                             Dispatcher& dispatcher, Limits limits, QObject* parent)
+    : QObject(parent), m_file(file), m_clock(clock), m_dispatcher(dispatcher),
+      m_connection(dispatcher.connection()), m_limits(limits)
 {
-    connect(&m_clock, &platform::Clock::rang, this, &WaitingSender::pump);
-    connect(&m_connection, &portal::Connection::sendEnded, this, &WaitingSender::onSendEnded);
+    m_dispatcher.setBoard(this);
+    connect(&m_clock, &platform::Clock::rang, this, &WaitingSender::onRang);
     connect(&m_connection, &portal::Connection::loginEnded, this, &WaitingSender::onLoginEnded);
-    // Ready after a step: the next message may go, as a user's Send would.
-    connect(&m_connection, &portal::Connection::ready, this, &WaitingSender::pump);
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &WaitingSender::reload);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &WaitingSender::reload);
 }
@@ -65,7 +64,8 @@ void WaitingSender::start()
         }
     }
     emit changed();
-    pump();
+    arm();
+    m_dispatcher.wake();
 }
 
 void WaitingSender::watch()
@@ -84,7 +84,8 @@ void WaitingSender::reload()
         emit writeFailed(errorText(*failed));
     watch();
     emit changed();
-    pump();
+    arm();
+    m_dispatcher.wake();
 }
 
 platform::FileResult WaitingSender::write(WaitingMessage item)
@@ -95,45 +96,84 @@ platform::FileResult WaitingSender::write(WaitingMessage item)
     return result;
 }
 
+MessageCheck WaitingSender::check(const QString& number, const QString& message) const
+{
+    if (m_check)
+        return m_check(number, message);
+    return {number, message, std::nullopt};
+}
+
+HandedOver WaitingSender::handOver(const QString& number, const QString& message,
+                                   const QDateTime& due, Origin origin,
+                                   const std::function<void(const QString& id)>& kept)
+{
+    HandedOver handed;
+    MessageCheck checked = check(number, message);
+    if (checked.refusal) {
+        handed.refusal = std::move(checked.refusal);
+        return handed;
+    }
+    WaitingMessage item;
+    item.number = checked.number;
+    item.message = checked.message;
+    const QDateTime now = m_clock.now();
+    item.due = due.isValid() && due > now ? due : now;
+    item.created = now;
+    item.origin = origin;
+    // On disk before anything is posted: whatever happens next, the message is not lost.
+    handed.failed = m_file.put(item);
+    if (handed.failed)
+        return handed;
+    handed.id = item.id;
+    m_handedOrder[item.id] = ++m_handed;
+    if (kept)
+        kept(item.id);
+    emit changed();
+    arm();
+    // At once: the user's Send goes out now, not an event later.
+    m_dispatcher.dispatchNow();
+    return handed;
+}
+
 platform::FileResult WaitingSender::queue(const QString& number, const QString& message,
                                           const QDateTime& due, QString* id)
 {
-    WaitingMessage item;
-    item.number = number;
-    item.message = message;
-    item.due = due;
-    item.created = m_clock.now();
-    const platform::FileResult result = m_file.put(item);
-    if (result)
-        return result;
+    const HandedOver handed = handOver(number, message, due, Origin::Later);
     if (id)
-        *id = item.id;
-    emit changed();
-    pump();
-    return result;
+        *id = handed.id;
+    return handed.failed;
 }
 
-platform::FileResult WaitingSender::edit(const QString& id, const QString& number,
-                                         const QString& message, const QDateTime& due)
+HandedOver WaitingSender::edit(const QString& id, const QString& number, const QString& message,
+                               const QDateTime& due)
 {
+    HandedOver handed;
     const WaitingMessage* found = m_file.find(id);
     // A message on its way cannot be called back.
     if (!found || found->state == State::Posted)
-        return std::nullopt;
+        return handed;
+    MessageCheck checked = check(number, message);
+    if (checked.refusal) {
+        handed.refusal = std::move(checked.refusal);
+        return handed;
+    }
     WaitingMessage item = *found;
-    item.number = number;
-    item.message = message;
+    item.number = checked.number;
+    item.message = checked.message;
+    item.reason.clear();
     item.due = due;
     item.state = State::Due;
     item.tries = 0;
     item.since = {};
     item.next = {};
-    const platform::FileResult result = m_file.put(item);
-    if (!result) {
-        emit changed();
-        pump();
-    }
-    return result;
+    handed.failed = m_file.put(item);
+    if (handed.failed)
+        return handed;
+    handed.id = id;
+    emit changed();
+    arm();
+    m_dispatcher.wake();
+    return handed;
 }
 
 platform::FileResult WaitingSender::remove(const QString& id)
@@ -162,7 +202,8 @@ platform::FileResult WaitingSender::sendNow(const QString& id)
     const platform::FileResult result = m_file.put(item);
     if (!result) {
         emit changed();
-        pump();
+        arm();
+        m_dispatcher.wake();
         // Not connected: the user asked for it now, so a log-in is tried now.
         if (m_sends && m_connection.step() == portal::Step::SignedOut &&
             m_connection.credentials().complete())
@@ -184,7 +225,8 @@ void WaitingSender::portalMayBeBack()
     }
     if (any)
         emit changed();
-    pump();
+    arm();
+    m_dispatcher.wake();
 }
 
 // The one alarm: the next due or waiting message.
@@ -193,74 +235,102 @@ void WaitingSender::arm()
     m_clock.setAlarm(m_sends ? records::nextWake(m_file.items()) : QDateTime());
 }
 
-bool WaitingSender::settleNextPosted()
+void WaitingSender::onRang()
 {
-    for (const auto& [id, item] : m_file.items()) {
-        if (item.state != State::Posted)
-            continue;
-        // Never posted again: the portal's outbox says whether it went.
-        m_awaiting = m_connection.settlePosted(item.number, item.message);
-        if (m_awaiting)
-            m_awaitingItem = id;
-        return true;
-    }
-    return false;
+    arm();
+    m_dispatcher.dispatchNow();
 }
 
-// Sends the first message whose time has come, when the connection can take it; asks for
-// nothing while a send of ours, or anything else, is under way.
-void WaitingSender::pump()
+bool WaitingSender::mayGo(const WaitingMessage& item) const
+{
+    // Neither the one on its way nor one just refused (its end waits for the step after).
+    return m_sends && m_dispatcher.inFlight() != item.id && item.id != m_refusedJustNow;
+}
+
+// The order, in one place: a message on its way from an earlier run is settled before
+// anything is posted; then the user's own message; then the due ones, oldest first, those
+// handed over together in the order they came.
+std::optional<Departure> WaitingSender::nextDeparture()
 {
     if (!m_sends)
-        return;
-    arm();
-    if (m_awaiting)
-        return;
-    const bool ready = m_connection.readyForSend();
-    if (ready && settleNextPosted())
-        return;
+        return std::nullopt;
     const QDateTime now = m_clock.now();
-    const WaitingMessage* first = nullptr;
+    const WaitingMessage* best = nullptr;
+    const auto rank = [this](const WaitingMessage& item) {
+        const auto handed = m_handedOrder.find(item.id);
+        return std::make_tuple(item.origin != Origin::Strip, records::wakeTime(item), item.created,
+                               handed == m_handedOrder.end() ? quint64(0) : handed->second,
+                               item.id);
+    };
     for (const auto& [id, item] : m_file.items()) {
+        if (!mayGo(item))
+            continue;
+        if (item.state == State::Posted)
+            return Departure{id, item.number, item.message, item.origin, true};
         const QDateTime when = records::wakeTime(item);
-        if (when.isValid() && when <= now && (!first || when < records::wakeTime(*first)))
-            first = &item;
+        if (!when.isValid() || when > now)
+            continue;
+        if (!best || rank(item) < rank(*best))
+            best = &item;
     }
-    if (!first)
-        return;
-    if (!ready) {
-        // A log-in or another request ends by itself, and the connection is ready after it.
-        if (!m_connection.busy())
-            cannotReachPortal(now);
-        return;
+    if (!best)
+        return std::nullopt;
+    // What is read back meets the check again: a line another writer put there unchecked,
+    // or the contract changed since, is held with the reason, never posted.
+    if (const MessageCheck checked = check(best->number, best->message); checked.refusal) {
+        hold(best->id, refusalReason(*checked.refusal));
+        return nextDeparture();
     }
-    WaitingMessage posted = *first;
+    return Departure{best->id, best->number, best->message, best->origin, false};
+}
+
+bool WaitingSender::departing(const Departure& departure)
+{
+    const WaitingMessage* found = m_file.find(departure.itemId);
+    if (!found)
+        return false;
+    WaitingMessage posted = *found;
     posted.state = State::Posted;
-    posted.since = now;
+    posted.since = m_clock.now();
     // Marked before it goes: killed meanwhile, the next start settles it, never re-posts it.
     if (write(posted))
-        return;
-    m_awaiting = m_connection.send(posted.number, posted.message);
-    if (!m_awaiting) {
-        // Text the portal cannot carry (checked before it was queued): held for the user.
-        posted.state = State::Held;
-        (void)write(posted);
-        emit changed();
-        return;
-    }
-    m_awaitingItem = posted.id;
+        return false;
     emit changed();
+    return true;
+}
+
+void WaitingSender::hold(const QString& itemId, const QString& reason)
+{
+    const WaitingMessage* found = m_file.find(itemId);
+    if (!found)
+        return;
+    WaitingMessage held = *found;
+    held.state = State::Held;
+    held.since = m_clock.now();
+    held.reason = reason;
+    if (!write(held))
+        emit noticed({WaitingNotice::Kind::Held, held.number, reason});
+    emit changed();
+    arm();
 }
 
 // No session to send in: every message whose time has come waits, and a new log-in is the
 // try (only where one can go without asking the user anything).
-void WaitingSender::cannotReachPortal(const QDateTime& now)
+void WaitingSender::portalAway()
 {
+    if (!m_sends)
+        return;
+    const QDateTime now = m_clock.now();
+    bool any = false;
     for (const auto& [id, item] : std::map(m_file.items())) {
         const QDateTime when = records::wakeTime(item);
-        if (when.isValid() && when <= now)
+        if (when.isValid() && when <= now) {
             waitAgain(item, now);
+            any = true;
+        }
     }
+    if (!any)
+        return;
     emit changed();
     arm();
     if (m_connection.step() == portal::Step::SignedOut && m_connection.credentials().complete())
@@ -284,21 +354,19 @@ void WaitingSender::waitAgain(WaitingMessage item, const QDateTime& now)
         emit noticed({WaitingNotice::Kind::Held, item.number, {}});
 }
 
-void WaitingSender::onSendEnded(const portal::SendReport& report)
+void WaitingSender::arrived(const QString& id, const portal::SendReport& report)
 {
-    if (!m_awaiting || report.id != *m_awaiting)
+    const WaitingMessage* found = m_file.find(id);
+    if (!found) // removed while it went
         return;
-    m_awaiting.reset();
-    const QString id = std::exchange(m_awaitingItem, QString());
-    if (!m_file.find(id)) // removed while it went
-        return;
-    WaitingMessage item = *m_file.find(id);
+    WaitingMessage item = *found;
     const QDateTime now = m_clock.now();
     using Kind = portal::SendReport::Kind;
     switch (report.kind) {
     case Kind::Sent:
         if (const platform::FileResult failed = m_file.drop(id))
             emit writeFailed(errorText(*failed));
+        m_handedOrder.erase(id);
         emit noticed({WaitingNotice::Kind::Sent, item.number, {}});
         break;
     case Kind::Refused:
@@ -309,7 +377,7 @@ void WaitingSender::onSendEnded(const portal::SendReport& report)
                 endRefused(id, reason);
         });
         break;
-    case Kind::Failed:  // not in the portal's outbox: it did not go
+    case Kind::Failed:  // not in the portal's sent folder: it did not go
     case Kind::NotSent: // it never left this computer: the portal was not reached
         // Either way it may go again, once the portal answers.
         waitAgain(item, now);
@@ -334,6 +402,7 @@ void WaitingSender::endRefused(const QString& id, const QString& reason)
     const QString number = item->number;
     if (const platform::FileResult failed = m_file.drop(id))
         emit writeFailed(errorText(*failed));
+    m_handedOrder.erase(id);
     emit noticed({WaitingNotice::Kind::Refused, number, reason});
     emit changed();
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/dispatcher.h"
+#include "core/message_check.h"
 #include "platform/file_handle.h"
 #include "portal/outcomes.h"
 #include "records/waiting_list_file.h"
@@ -13,6 +15,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -33,7 +36,7 @@ struct WaitingNotice {
     enum class Kind {
         Sent,    // a waiting message went
         Refused, // the portal did not take it (reason)
-        Unsure,  // no reply and the outbox could not be read: it waits for the user
+        Unsure,  // no reply and the sent folder could not be read: it waits for the user
         Held,    // too late, or the portal stayed away too long: it waits for the user
     };
     Kind kind = Kind::Sent;
@@ -41,45 +44,73 @@ struct WaitingNotice {
     QString reason;
 };
 
-// The waiting outbox at work: messages for later, and messages that could not reach the
-// portal, sent through the window's connection when their time comes. One alarm stands for
-// the next due message; nothing looks at the clock in between. Only one copy of the
-// program sends (it holds the outbox's sender lock); the others, and the command line,
-// only write the journal, which this copy watches.
+// What became of a message handed over: its id in the waiting list, or the check's refusal,
+// or the write that failed (nothing was kept then, and nothing goes).
+struct HandedOver {
+    QString id;
+    std::optional<Refusal> refusal;
+    platform::FileResult failed;
+
+    bool kept() const { return !id.isEmpty(); }
+};
+
+// The waiting list at work, and the one road every message takes: whatever hands a message
+// over (the strip's Send, Send later, the list's Edit, a relayed send, the command line),
+// it meets the one check, and is written to the journal (on disk) before anything is
+// posted. The dispatcher asks it what goes next; the rule of the order lives here.
 //
-// A message is marked posted in the journal before it goes, so a copy killed meanwhile
-// settles it against the portal's outbox at its next start instead of posting it again.
-// One that could not reach the portal waits and is tried again after growing pauses (a
-// new log-in each time), for `retryFor`, and at once when the portal may be back (the
-// network came back, a log-in went through). One whose outcome is unsure is never sent
-// again by the program; one the portal refused is done.
-class WaitingSender : public QObject {
+// A message is due (now or at its time), waiting for the portal, on its way (marked posted
+// in the journal before it goes, so a copy killed meanwhile settles it against the portal's
+// sent folder at its next start instead of posting it again), unsure, held, or gone with its
+// record written. One that could not reach the portal waits and is tried again after
+// growing pauses (a new log-in each time), for `retryFor`, and at once when the portal may
+// be back. One whose outcome is unsure is never sent again by the program; one the portal
+// refused is done.
+//
+// Only one copy of the program sends (it holds the sender lock, and another copy takes it
+// over when that one ends); the others, and the command line while a window runs, only
+// write the journal, which the sending copy watches.
+class WaitingSender : public QObject, public DepartureBoard {
     Q_OBJECT
 public:
+    using Origin = records::WaitingMessage::Origin;
+    // The one check, as the session makes it: the number, the message, the portal's contract
+    // and the contact book in, the message to post or a refusal out.
+    using Check = std::function<MessageCheck(const QString& number, const QString& message)>;
+
     struct Limits {
         std::chrono::minutes lateLimit{60};
         std::chrono::hours retryFor{24};
     };
 
-    // The file, clock and connection must outlive the sender.
-    WaitingSender(records::WaitingListFile& file, platform::Clock& clock,
-                  portal::Connection& connection, Limits limits, QObject* parent = nullptr);
+    // The file, clock and dispatcher must outlive the sender.
+    WaitingSender(records::WaitingListFile& file, platform::Clock& clock, Dispatcher& dispatcher,
+                  Limits limits, QObject* parent = nullptr);
 
-    // The program's start: reads the outbox, holds messages too late to go, and begins to
-    // send when this copy is the one that sends. Call once, after the connection started.
+    // Without one, a message is taken as it is given (tests of the road's other rules).
+    void setCheck(Check check) { m_check = std::move(check); }
+    // The one check alone, for a face that checks a whole request before it hands any over.
+    MessageCheck check(const QString& number, const QString& message) const;
+
+    // The program's start: reads the waiting list, holds messages too late to go, and sends
+    // when this copy is the one that sends. Call once, after the connection started.
     void start();
     bool sends() const { return m_sends; }
 
     const std::map<QString, records::WaitingMessage>& items() const { return m_file.items(); }
-    // Messages the outbox holds.
     int count() const { return static_cast<int>(m_file.items().size()); }
 
+    // The road's entrance: checked, then kept, then sent by the dispatcher at `due` (now,
+    // when invalid or past). `kept` hears the id once the message is on disk and before the
+    // dispatcher may send it, so the face that handed it over knows its own departure.
+    HandedOver handOver(const QString& number, const QString& message, const QDateTime& due,
+                        Origin origin, const std::function<void(const QString& id)>& kept = {});
     // A message for `due`; its id in `id`. A failed write changes nothing.
     platform::FileResult queue(const QString& number, const QString& message, const QDateTime& due,
                                QString* id = nullptr);
-    // The message changed by the user: it goes at its (new) time.
-    platform::FileResult edit(const QString& id, const QString& number, const QString& message,
-                              const QDateTime& due);
+    // The message changed by the user: checked as a new one, it goes at its (new) time.
+    HandedOver edit(const QString& id, const QString& number, const QString& message,
+                    const QDateTime& due);
     platform::FileResult remove(const QString& id);
     // Goes at the next chance, whatever its state (a posted one is on its way already).
     platform::FileResult sendNow(const QString& id);
@@ -88,6 +119,13 @@ public:
     void portalMayBeBack();
     // Reads what other writers (the command line) put in the journal.
     void reload();
+
+    // The dispatcher's questions.
+    std::optional<Departure> nextDeparture() override;
+    bool departing(const Departure& departure) override;
+    void hold(const QString& itemId, const QString& reason) override;
+    void arrived(const QString& itemId, const portal::SendReport& report) override;
+    void portalAway() override;
 
 signals:
     // The messages or their states changed.
@@ -98,11 +136,9 @@ signals:
 
 private:
     platform::FileResult write(records::WaitingMessage item);
-    void pump();
+    bool mayGo(const records::WaitingMessage& item) const;
     void arm();
-    bool settleNextPosted();
-    void cannotReachPortal(const QDateTime& now);
-    void onSendEnded(const portal::SendReport& report);
+    void onRang();
     void onLoginEnded(const portal::LoginOutcome& outcome);
     void endRefused(const QString& id, const QString& reason);
     void waitAgain(records::WaitingMessage item, const QDateTime& now);
@@ -110,14 +146,16 @@ private:
 
     records::WaitingListFile& m_file;
     platform::Clock& m_clock;
+    Dispatcher& m_dispatcher;
     portal::Connection& m_connection;
     Limits m_limits;
+    Check m_check;
     bool m_sends = false;
     std::unique_ptr<QLockFile> m_senderLock;
     QFileSystemWatcher m_watcher;
-    // The send of ours on its way, and the message it is.
-    std::optional<portal::SendId> m_awaiting;
-    QString m_awaitingItem;
+    // The order in which this run was handed its messages: relayed ones go in their order.
+    std::map<QString, quint64> m_handedOrder;
+    quint64 m_handed = 0;
     // A refusal told just now: a failed log-in that follows at once says the session ended
     // before the message could go, and it waits instead.
     QString m_refusedJustNow;

@@ -44,6 +44,31 @@ std::optional<WaitingMessage::State> stateOf(const QString& name)
     return std::nullopt;
 }
 
+QString originName(WaitingMessage::Origin origin)
+{
+    switch (origin) {
+    case WaitingMessage::Origin::Later:
+        return QStringLiteral("later");
+    case WaitingMessage::Origin::Strip:
+        return QStringLiteral("strip");
+    case WaitingMessage::Origin::Relayed:
+        return QStringLiteral("relayed");
+    case WaitingMessage::Origin::CommandLine:
+        return QStringLiteral("command line");
+    }
+    return QStringLiteral("later");
+}
+
+WaitingMessage::Origin originOf(const QString& name)
+{
+    for (const auto origin : {WaitingMessage::Origin::Strip, WaitingMessage::Origin::Relayed,
+                              WaitingMessage::Origin::CommandLine}) {
+        if (originName(origin) == name)
+            return origin;
+    }
+    return WaitingMessage::Origin::Later;
+}
+
 QByteArray putLine(const WaitingMessage& item)
 {
     const QJsonObject line{
@@ -57,6 +82,8 @@ QByteArray putLine(const WaitingMessage& item)
         {QStringLiteral("next"), timeText(item.next)},
         {QStringLiteral("tries"), item.tries},
         {QStringLiteral("created"), timeText(item.created)},
+        {QStringLiteral("origin"), originName(item.origin)},
+        {QStringLiteral("reason"), item.reason},
     };
     return QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
 }
@@ -234,6 +261,8 @@ void WaitingListFile::apply(const QByteArray& line)
     item.next = timeOf(object.value(QStringLiteral("next")));
     item.tries = object.value(QStringLiteral("tries")).toInt();
     item.created = timeOf(object.value(QStringLiteral("created")));
+    item.origin = originOf(object.value(QStringLiteral("origin")).toString());
+    item.reason = object.value(QStringLiteral("reason")).toString();
     m_items[id] = item;
 }
 

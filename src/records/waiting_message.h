@@ -18,6 +18,9 @@ struct WaitingMessage {
         Unsure,  // no reply and the portal's outbox could not be read: never sent again by
                  // the program, waits for the user
     };
+    // Who handed it over: Send later or `send --at`, the strip's Send, a send the command
+    // line relayed through the window, the command line's own send.
+    enum class Origin { Later, Strip, Relayed, CommandLine };
     QString id;
     QString number;
     QString message;
@@ -30,6 +33,9 @@ struct WaitingMessage {
     // Tries that did not reach the portal, in a row.
     int tries = 0;
     QDateTime created;
+    Origin origin = Origin::Later;
+    // Why it is held, when the program held it for a reason of the message's own.
+    QString reason;
 
     bool operator==(const WaitingMessage&) const = default;
 };

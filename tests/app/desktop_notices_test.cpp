@@ -97,7 +97,15 @@ TEST_F(DesktopNoticesTest, AHiddenStripTellsASendsOutcomeAShownOneDoesNot)
     ASSERT_TRUE(strip.connection().readyForSend());
     ASSERT_FALSE(strip.isVisible());
 
-    ASSERT_TRUE(strip.sendRelayed(QStringLiteral("5551234"), QStringLiteral("from a script")));
+    const auto relay = [&](const QString& message) {
+        return strip.session()
+            .waitingList()
+            .handOver(QStringLiteral("5551234"), message, {},
+                      records::WaitingMessage::Origin::Relayed)
+            .kept();
+    };
+    ASSERT_TRUE(relay(QStringLiteral("from a script")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip.connection().busy(); }, 5000));
     browser.complete(QStringLiteral("Message sent to +5551234"), xsms);
     // A send another program asked for is told as it starts (who asked) and as it ends.
     const auto outcome = [&]() -> const test::NotificationStandIn::Notice* {
@@ -114,7 +122,8 @@ TEST_F(DesktopNoticesTest, AHiddenStripTellsASendsOutcomeAShownOneDoesNot)
     const std::size_t told = service.notices().size();
 
     strip.show();
-    ASSERT_TRUE(strip.sendRelayed(QStringLiteral("5551234"), QStringLiteral("seen")));
+    ASSERT_TRUE(relay(QStringLiteral("seen")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip.connection().busy(); }, 5000));
     browser.complete(QStringLiteral("Message sent to +5551234"), xsms);
     QTest::qWait(300);
     EXPECT_EQ(service.notices().size(), told);

@@ -467,7 +467,10 @@ TEST_F(MainStripTest, WatchingTheInboxMarksTheTrayUntilTheInboxIsViewed)
     browser.complete(inboxPage({QStringLiteral("old news"), QStringLiteral("new words")}),
                      QString());
     browser.complete(QStringLiteral("message the world"), QString());
-    EXPECT_EQ(browser.requests.last().body, QByteArray("smsSig=0&smsToNumbers=0711&smsMessage=hi"));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return browser.requests.last().body ==
+               QByteArray("smsSig=0&smsToNumbers=0711&smsMessage=hi");
+    }));
 
     // Viewing the inbox clears the mark.
     browser.complete(QStringLiteral("+0711"), QString());

@@ -127,7 +127,7 @@ TEST_F(RunningCopyTest, AShowRequestShowsTheHiddenStrip)
     app::RunningCopy running;
     ASSERT_TRUE(running.claim());
     auto strip = startStrip(true);
-    running.serve(*strip);
+    running.serve(strip->session(), *strip);
     strip->hide();
 
     app::RunningCopy later;
@@ -144,7 +144,7 @@ TEST_F(RunningCopyTest, ALinkOfALaterStartFillsTheRunningStripAndSendsNothing)
     EXPECT_FALSE(early.claim(app::RunningCopy::Filling{QStringLiteral("5550100"), QString()}));
     auto strip = startStrip(true);
     const qsizetype posted = browser.requests.size();
-    running.serve(*strip);
+    running.serve(strip->session(), *strip);
     // Read while the dialog was up (then it waited for the strip), or just now.
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return strip->numberEdit()->text() == QStringLiteral("5550100"); }, 10000));
@@ -167,7 +167,7 @@ TEST_F(RunningCopyTest, ACommandLineSendGoesThroughTheStripsConnectionAndItsHist
     app::RunningCopy running;
     ASSERT_TRUE(running.claim());
     auto strip = startStrip(true);
-    running.serve(*strip);
+    running.serve(strip->session(), *strip);
     // What the user had typed stays as it was.
     strip->numberEdit()->setText(QStringLiteral("typed"));
     browser.requests.clear();
@@ -232,7 +232,7 @@ TEST_F(RunningCopyTest, AUsersOwnSendIsNoRelayedOutcomeAndAnUnwritableRecordEnds
         app::RunningCopy running;
         ASSERT_TRUE(running.claim());
         auto strip = startStrip(true);
-        running.serve(*strip);
+        running.serve(strip->session(), *strip);
         browser.requests.clear();
         strip->numberEdit()->setText(QStringLiteral("5550001"));
         strip->messageField()->setEditText(QStringLiteral("mine"));
@@ -278,7 +278,7 @@ TEST_F(RunningCopyTest, ARelayedRequestMeetsTheCommandLinesChecks)
     app::RunningCopy running;
     ASSERT_TRUE(running.claim());
     auto strip = startStrip(true);
-    running.serve(*strip);
+    running.serve(strip->session(), *strip);
 
     QStringList many;
     for (int i = 0; i < 101; ++i)
@@ -360,7 +360,7 @@ TEST_F(RunningCopyTest, AStripThatIsNotConnectedDeclinesAndTheCommandLineSendsIt
     app::RunningCopy running;
     ASSERT_TRUE(running.claim());
     auto strip = startStrip(false);
-    running.serve(*strip);
+    running.serve(strip->session(), *strip);
 
     std::unique_ptr<instance::LineSocket> copy = instance::connectToRunningCopy(2000);
     ASSERT_TRUE(copy);
@@ -379,7 +379,7 @@ TEST_F(RunningCopyTest, TheCommandLinesInboxIsALookThroughTheStripsConnectionWhe
     app::RunningCopy running;
     ASSERT_TRUE(running.claim());
     auto strip = startStrip(true);
-    running.serve(*strip);
+    running.serve(strip->session(), *strip);
     browser.requests.clear();
     QStringList page(6, QStringLiteral("header"));
     page << QStringLiteral("From +15550100") << QStringLiteral("see you") << QStringLiteral(" ");

@@ -6,6 +6,7 @@
 #include "portal/connection_fakes.h"
 #include "support/test_clock.h"
 
+#include "core/dispatcher.h"
 #include "core/waiting_sender.h"
 #include "records/waiting_list_file.h"
 
@@ -49,7 +50,7 @@ PageLoad unreachable()
 struct Rig {
     explicit Rig(WaitingSender::Limits limits = {})
         : file(dir.path() + QStringLiteral("/outbox.jsonl")),
-          sender(file, clock, connection, limits)
+          sender(file, clock, dispatcher, limits)
     {
         connection.setRequestTimeout(std::chrono::hours(1));
         QObject::connect(&sender, &WaitingSender::noticed,
@@ -73,11 +74,18 @@ struct Rig {
     {
         connection.start({QStringLiteral("me@x.test"), QStringLiteral("secret")});
         browser.complete(QStringLiteral("go ahead"), kXsms);
+        QCoreApplication::processEvents();
     }
     void replySent() { browser.complete(QStringLiteral("Message sent to +5551234"), kXsms); }
-    int posts() const { return static_cast<int>(log.count(kPost)); }
-    const WaitingMessage* only() const
+    // The dispatcher goes from the event loop, once the step that woke it is over.
+    int posts()
     {
+        QCoreApplication::processEvents();
+        return static_cast<int>(log.count(kPost));
+    }
+    const WaitingMessage* only()
+    {
+        QCoreApplication::processEvents();
         return file.items().size() == 1 ? &file.items().begin()->second : nullptr;
     }
 
@@ -86,6 +94,7 @@ struct Rig {
     ScriptedBrowser browser{log};
     RecordingHistory history{log};
     Connection connection{browser, history, QStringLiteral("portal.test")};
+    core::Dispatcher dispatcher{connection};
     TestClock clock{kEight.addSecs(-3600)};
     records::WaitingListFile file;
     WaitingSender sender;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/dispatcher.h"
 #include "core/inbox_watch.h"
 #include "portal/connection_fakes.h"
 #include "support/event_wait.h"
@@ -25,6 +26,9 @@ protected:
         qputenv("XDG_DATA_HOME", m_data.path().toLocal8Bit());
     }
 
+    // The one sender, whose looks the watch asks for.
+    core::Dispatcher dispatcher{connection};
+
     static void arrive(const QString& text)
     {
         ASSERT_EQ(sim().control(QStringLiteral("/__sim/inbox?add=") +
@@ -36,9 +40,9 @@ protected:
     QStringList look(core::InboxWatch& watch)
     {
         QSignalSpy told(&watch, &core::InboxWatch::messagesArrived);
-        const int before = view.readies;
         EXPECT_TRUE(watch.lookNow());
-        EXPECT_TRUE(test::waitUntil([&] { return view.readies > before; }, 60000));
+        EXPECT_TRUE(
+            test::waitUntil([&] { return !watch.looking() && connection.readyForSend(); }, 60000));
         QStringList texts;
         for (const QList<QVariant>& call : told) {
             for (const InboxMessage& message : call.at(0).value<QList<InboxMessage>>())
@@ -56,24 +60,26 @@ TEST_F(InboxWatchE2eTest, NewMessagesAreToldOnceAcrossLooksAndRestartsAndNeverDu
     logIn(Credentials{kExpressEmail, kExpressPassword});
     ASSERT_TRUE(waitForLog(kConnected));
     {
-        core::InboxWatch watch(connection);
+        core::InboxWatch watch(dispatcher);
         // The first look for an account learns what is there: the welcome is no news.
         EXPECT_EQ(look(watch), QStringList());
         arrive(QStringLiteral("Are you coming & when?"));
         EXPECT_EQ(look(watch), QStringList{QStringLiteral("Are you coming & when?")});
         EXPECT_EQ(look(watch), QStringList()) << "told once";
 
-        // Nothing is looked at while a message is on its way; it goes out as ever.
+        // Nothing is looked at while a message is on its way: the look waits for its end.
         connection.send(QStringLiteral("5551234"), QStringLiteral("yes"));
-        EXPECT_FALSE(watch.lookNow());
+        EXPECT_TRUE(watch.lookNow());
+        EXPECT_TRUE(watch.looking());
         ASSERT_TRUE(waitForLog(kSendOk));
+        ASSERT_TRUE(test::waitUntil([&] { return !watch.looking(); }, 60000));
     }
     // The looks said nothing in the strip: its texts are the log-in's and the send's.
     EXPECT_EQ(log.count(kConnected), 1);
-    EXPECT_EQ(requestsTo(QStringLiteral("/sms/inbox.asp")).size(), 3);
+    EXPECT_EQ(requestsTo(QStringLiteral("/sms/inbox.asp")).size(), 4);
 
     // A later start has seen what the last one saw.
-    core::InboxWatch again(connection);
+    core::InboxWatch again(dispatcher);
     EXPECT_EQ(look(again), QStringList());
     for (int i = 1; i <= 4; ++i)
         arrive(QStringLiteral("burst %1").arg(i));
@@ -91,7 +97,7 @@ TEST_F(InboxWatchE2eTest, NewMessagesAreToldOnceAcrossLooksAndRestartsAndNeverDu
 
 TEST_F(InboxWatchE2eTest, NoLookWhileTheUserViewsAMailboxOrBeforeALogIn)
 {
-    core::InboxWatch watch(connection);
+    core::InboxWatch watch(dispatcher);
     EXPECT_FALSE(watch.lookNow()) << "no session yet";
     logIn(Credentials{kStandardEmail, kStandardPassword});
     ASSERT_TRUE(waitForLog(kConnected));
@@ -110,7 +116,7 @@ TEST_F(InboxWatchE2eTest, NoLookWhileTheUserViewsAMailboxOrBeforeALogIn)
 // at once: neither waits an interval.
 TEST_F(InboxWatchE2eTest, AWatchLooksRightAfterTheLogInAndWhenTurnedOn)
 {
-    core::InboxWatch watch(connection);
+    core::InboxWatch watch(dispatcher);
     watch.setMinutes(60);
     EXPECT_FALSE(watch.looking()) << "no session yet";
     const auto looks = [&] { return requestsTo(QStringLiteral("/sms/inbox.asp")).size(); };

@@ -7,6 +7,7 @@
 #include "support/sim_connection_fixture.h"
 #include "support/test_clock.h"
 
+#include "core/dispatcher.h"
 #include "core/waiting_sender.h"
 #include "records/waiting_list_file.h"
 #include "support/event_wait.h"
@@ -52,7 +53,8 @@ private:
 TEST_F(OutboxE2eTest, GoesOnceAtItsTimeRecordedOnce)
 {
     records::WaitingListFile file(outboxPath());
-    core::WaitingSender sender(file, clock, connection, {});
+    core::Dispatcher dispatcher(connection);
+    core::WaitingSender sender(file, clock, dispatcher, {});
     logIn(Credentials{kExpressEmail, kExpressPassword});
     ASSERT_TRUE(waitForLog(kConnected));
     sender.start();
@@ -73,7 +75,8 @@ TEST_F(OutboxE2eTest, GoesOnceAtItsTimeRecordedOnce)
 TEST_F(OutboxE2eTest, PortalAwayThenBackGoesOncePostedOnce)
 {
     records::WaitingListFile file(outboxPath());
-    core::WaitingSender sender(file, clock, connection, {});
+    core::Dispatcher dispatcher(connection);
+    core::WaitingSender sender(file, clock, dispatcher, {});
     // Away for a while: the log-in at the message's time meets nobody.
     ASSERT_TRUE(sim().setFault(QStringLiteral("gone=4000")));
     connection.provideCredentials(Credentials{kExpressEmail, kExpressPassword});
@@ -114,7 +117,8 @@ TEST_F(OutboxE2eTest, PostedBeforeACrashIsSettledNotPostedAgain)
         ASSERT_FALSE(writer.put(item));
     }
     records::WaitingListFile file(outboxPath());
-    core::WaitingSender sender(file, clock, connection, {});
+    core::Dispatcher dispatcher(connection);
+    core::WaitingSender sender(file, clock, dispatcher, {});
     sender.start();
     ASSERT_TRUE(test::waitUntil([&] { return sender.count() == 0; }, 60000));
     EXPECT_EQ(postsOf(QStringLiteral("before the crash")), 1);

@@ -2,6 +2,7 @@
 #include "app/dialogs/waiting_list.h"
 
 #include "app/dialogs/send_later_dialog.h"
+#include "app/hand_over_report.h"
 #include "core/waiting_sender.h"
 #include "platform/clock.h"
 #include "platform/ui/look.h"
@@ -146,7 +147,8 @@ void WaitingList::edit()
     SendLaterDialog dialog(item.number, item.message, item.due, m_clock.now(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    reportFailure(m_outbox.edit(id, dialog.number(), dialog.message(), dialog.when()));
+    // Checked as Send checks it, in the same words.
+    (void)reportHandOver(m_outbox.edit(id, dialog.number(), dialog.message(), dialog.when()));
 }
 
 void WaitingList::remove()

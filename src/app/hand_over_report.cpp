@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/hand_over_report.h"
+
+#include "app/refusal_words.h"
+#include "platform/ui/message_box.h"
+#include "records/io_error.h"
+
+namespace app {
+
+bool reportHandOver(const core::HandedOver& handed)
+{
+    if (handed.refusal) {
+        const QString text = refusalText(*handed.refusal);
+        if (handed.refusal->kind == core::Refusal::Kind::ContactsUnreadable)
+            platform::showErrorReport(text);
+        else
+            platform::showMessage(text);
+        return false;
+    }
+    if (handed.failed) {
+        platform::showErrorReport(records::ioErrorText(records::ioErrorCode(*handed.failed)));
+        return false;
+    }
+    return handed.kept();
+}
+
+} // namespace app
