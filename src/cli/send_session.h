@@ -6,6 +6,7 @@
 #include "portal/connection.h"
 #include "portal/outcomes.h"
 #include "records/history_file.h"
+#include "records/waiting_list_file.h"
 
 #include <QObject>
 #include <QString>
@@ -17,7 +18,8 @@
 namespace cli {
 
 // One log-in and a message to each of several numbers, in turn, through the same connection as
-// the window and with the same history records. It is driven by the connection's outcomes
+// the window and with the same history records, each message in the waiting list's journal
+// while it is on its way. It is driven by the connection's outcomes
 // alone and tells each number's as SendProgress does. finished() gives the exit code once
 // every number has its outcome, or once nothing more can be sent (the numbers left are
 // then named "not sent" and failure() says why).
@@ -45,13 +47,18 @@ signals:
 private:
     void sendNext();
     void onSendEnded(const portal::SendReport& report);
+    void forget(const portal::SendReport& report);
 
     QStringList m_messages;
     SendProgress m_progress;
     records::HistoryFile m_history;
     portal::Connection m_connection;
-    // The send of the current number, on its way.
+    // Each message is written here, as on its way, before it is posted: killed meanwhile,
+    // the next start of the program settles it against the portal's sent folder.
+    records::WaitingListFile m_journal;
+    // The send of the current number, on its way, and its line in the journal.
     std::optional<portal::SendId> m_awaiting;
+    QString m_journalId;
 };
 
 } // namespace cli

@@ -50,6 +50,11 @@ void WaitingSender::start()
     if (const platform::FileResult failed = m_file.refresh())
         emit writeFailed(errorText(*failed));
     watch();
+    // On its way when this copy started: the run that posted it has ended.
+    for (const auto& [id, item] : m_file.items()) {
+        if (item.state == State::Posted)
+            m_settleable.insert(id);
+    }
     if (m_sends) {
         // A message whose time went by while no copy ran goes only while it is not too late.
         const QDateTime now = m_clock.now();
@@ -265,8 +270,14 @@ std::optional<Departure> WaitingSender::nextDeparture()
     for (const auto& [id, item] : m_file.items()) {
         if (!mayGo(item))
             continue;
-        if (item.state == State::Posted)
-            return Departure{id, item.number, item.message, item.origin, true};
+        if (item.state == State::Posted) {
+            // Another run's (the command line's own send) may still wait for its reply: only
+            // one found at the start, or long past any reply, is settled.
+            constexpr qint64 kLongPastAReplySecs = 15 * 60;
+            if (m_settleable.contains(id) || item.since.secsTo(now) > kLongPastAReplySecs)
+                return Departure{id, item.number, item.message, item.origin, true};
+            continue;
+        }
         const QDateTime when = records::wakeTime(item);
         if (!when.isValid() || when > now)
             continue;
@@ -286,6 +297,7 @@ std::optional<Departure> WaitingSender::nextDeparture()
 
 bool WaitingSender::departing(const Departure& departure)
 {
+    m_settleable.insert(departure.itemId); // killed meanwhile, it is this run's to settle
     const WaitingMessage* found = m_file.find(departure.itemId);
     if (!found)
         return false;

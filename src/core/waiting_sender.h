@@ -12,6 +12,7 @@
 #include <QFileSystemWatcher>
 #include <QLockFile>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <chrono>
@@ -155,6 +156,8 @@ private:
     QFileSystemWatcher m_watcher;
     // The order in which this run was handed its messages: relayed ones go in their order.
     std::map<QString, quint64> m_handedOrder;
+    // Messages on their way whose poster is gone (this run's, or found at its start).
+    QSet<QString> m_settleable;
     quint64 m_handed = 0;
     // A refusal told just now: a failed log-in that follows at once says the session ended
     // before the message could go, and it waits instead.
