@@ -753,6 +753,21 @@
         <source>Ends the program.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <location filename="../src/app/refusal_words.cpp" line="+19"/>
+        <source>There is no number to send to.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The number holds a control character, so it cannot be sent.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>There is no message to send.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>app::MessageCostLabel</name>

@@ -754,6 +754,21 @@
         <source>Ends the program.</source>
         <translation>Beendet das Programm.</translation>
     </message>
+    <message>
+        <location filename="../src/app/refusal_words.cpp" line="+19"/>
+        <source>There is no number to send to.</source>
+        <translation>Es ist keine Nummer eingegeben, an die gesendet werden kann.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The number holds a control character, so it cannot be sent.</source>
+        <translation>Die Nummer enthält ein Steuerzeichen und kann daher nicht gesendet werden.</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>There is no message to send.</source>
+        <translation>Es ist keine Nachricht eingegeben, die gesendet werden kann.</translation>
+    </message>
 </context>
 <context>
     <name>app::MessageCostLabel</name>

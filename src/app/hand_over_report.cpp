@@ -10,11 +10,7 @@ namespace app {
 bool reportHandOver(const core::HandedOver& handed)
 {
     if (handed.refusal) {
-        const QString text = refusalText(*handed.refusal);
-        if (handed.refusal->kind == core::Refusal::Kind::ContactsUnreadable)
-            platform::showErrorReport(text);
-        else
-            platform::showMessage(text);
+        showRefusal(*handed.refusal);
         return false;
     }
     if (handed.failed) {

@@ -5,17 +5,15 @@
 #include "cli/contact_lookup.h"
 #include "cli/exit_codes.h"
 #include "cli/record_file_check.h"
+#include "core/message_check.h"
 #include "exchange/contact_list.h"
 #include "exchange/phone_number.h"
 #include "exchange/record_files.h"
 #include "exchange/send_check.h"
 #include "exchange/single_byte_text.h"
 #include "platform/settings.h"
-#include "portal/message_cost.h"
-#include "portal/number_format.h"
 #include "records/contact_book.h"
 #include "records/io_error.h"
-#include "records/template_text.h"
 #include "records/waiting_rules.h"
 
 #include <QCommandLineParser>
@@ -98,27 +96,12 @@ QString tooLong(int limit)
         .arg(limit);
 }
 
-// Why a number cannot be posted in the portal's form.
-QString numberProblemText(const QString& given, portal::PortalNumber::Problem problem)
+// The check's reason, naming the number as the user wrote it rather than as it was made
+// plain: "'+49 30 12' cannot be a phone number".
+QString reasonNaming(core::Refusal refusal, const QString& given)
 {
-    using Problem = portal::PortalNumber::Problem;
-    const QString head = QStringLiteral("'%1' cannot be a phone number: ").arg(given);
-    switch (problem) {
-    case Problem::None:
-        break;
-    case Problem::NotANumber:
-        return QStringLiteral("'%1' is not a phone number").arg(given);
-    case Problem::UnknownCountry:
-        return head + QStringLiteral("its country is not known (begin it with + and the "
-                                     "country code, or set Region in portal.ini)");
-    case Problem::TooShort:
-        return head + QStringLiteral("it is too short");
-    case Problem::TooLong:
-        return head + QStringLiteral("it is too long");
-    case Problem::WrongLength:
-        return head + QStringLiteral("no number of its country has that length");
-    }
-    return {};
+    refusal.number = given;
+    return core::refusalReason(refusal);
 }
 
 struct SendOptions {
@@ -174,10 +157,10 @@ struct SendOptions {
         QStringLiteral("TIME")};
 };
 
-// A recipient as the options give it: the number to post and, for a contact, its name.
+// A recipient as the options give it: its number made plain and, for a contact, its name.
 struct Recipient {
     QString number;
-    QString given; // as written, for messages
+    QString given; // as written (a contact's as the book holds it), for messages
     std::optional<QString> name;
 };
 
@@ -238,8 +221,9 @@ contactNamed(const QList<exchange::ContactEntry>& book, const QString& name)
     return book.at(match.places.constFirst());
 }
 
-// A number as given, checked, made plain and put in the portal's form, into recipients; the
-// end naming what is wrong in it (and where it came from).
+// A number as given, checked and made plain, into recipients; the end naming what is wrong
+// in it (and where it came from). Its part of the message's check is met here already, so a
+// bad number is named before standard input is read.
 std::optional<CommandEnd> addRecipient(const QString& given, const QString& from,
                                        std::optional<QString> name,
                                        const portal::PortalContract& contract,
@@ -248,10 +232,10 @@ std::optional<CommandEnd> addRecipient(const QString& given, const QString& from
     const exchange::PhoneNumber number = exchange::checkSendNumber(given);
     if (!number.problem.isEmpty())
         return CommandEnd::usage(from + number.problem);
-    const portal::PortalNumber posted = portal::portalNumber(number.plain, contract);
-    if (!posted.usable())
-        return CommandEnd::usage(from + numberProblemText(given, posted.problem));
-    recipients << Recipient{posted.posted, given, std::move(name)};
+    if (const core::MessageCheck checked = core::checkNumber(number.plain, contract);
+        checked.refusal)
+        return CommandEnd::usage(from + reasonNaming(*checked.refusal, given));
+    recipients << Recipient{number.plain, given, std::move(name)};
     return std::nullopt;
 }
 
@@ -293,67 +277,69 @@ std::optional<CommandEnd> readRecipients(const QCommandLineParser& parser,
     return std::nullopt;
 }
 
-// The name of the contact that has `number`; nothing when none has it.
-std::optional<QString> nameOfNumber(const QList<exchange::ContactEntry>& book,
-                                    const QString& number, const portal::PortalContract& contract)
-{
-    for (const exchange::ContactEntry& contact : book) {
-        if (contact.name.isEmpty())
-            continue;
-        const exchange::PhoneNumber plain = exchange::checkPhoneNumber(contact.number);
-        if (!plain.problem.isEmpty())
-            continue;
-        const portal::PortalNumber posted = portal::portalNumber(plain.plain, contract);
-        if (posted.usable() && posted.posted == number)
-            return contact.name;
-    }
-    return std::nullopt;
-}
-
-// Each recipient's message, {name} filled with its contact's name, into the request; the
-// end when a number has no contact to name, or a filled message is one the portal cannot
-// take.
-std::optional<CommandEnd> fillMessages(QList<Recipient>& recipients,
-                                       const portal::PortalContract& contract, SendRequest& request)
-{
-    if (records::asksForName(request.message)) {
-        std::optional<QList<exchange::ContactEntry>> book;
-        for (Recipient& recipient : recipients) {
-            if (recipient.name)
-                continue;
-            if (!book) {
-                if (exchange::recordFileState(records::kContactFileName) ==
-                    exchange::RecordFileState::Missing) {
-                    book.emplace();
+// The contact book for {name}, read once, when a message first asks for a name: a missing
+// book has no contacts; one that cannot be read ends the command as the other reads of it
+// do.
+class CommandLineBook final : public core::ContactNames {
+public:
+    core::ContactsRead read() override
+    {
+        if (!m_read) {
+            m_read.emplace();
+            if (exchange::recordFileState(records::kContactFileName) !=
+                exchange::RecordFileState::Missing) {
+                auto book = readContactBook();
+                if (auto* end = std::get_if<CommandEnd>(&book)) {
+                    m_read->failure = end->text;
+                    m_end = std::move(*end);
                 } else {
-                    auto read = readContactBook();
-                    if (const auto* end = std::get_if<CommandEnd>(&read))
-                        return *end;
-                    book = std::get<QList<exchange::ContactEntry>>(std::move(read));
+                    m_read->contacts = std::get<QList<exchange::ContactEntry>>(std::move(book));
                 }
             }
-            recipient.name = nameOfNumber(*book, recipient.number, contract);
-            if (!recipient.name)
-                return CommandEnd::usage(
-                    QStringLiteral("the message holds {name}, but no contact "
-                                   "in %1 has the number %2")
-                        .arg(QLatin1String(records::kContactFileName), recipient.given));
         }
+        return *m_read;
     }
+
+    // How the command ends because the book could not be read.
+    const std::optional<CommandEnd>& end() const { return m_end; }
+
+private:
+    std::optional<core::ContactsRead> m_read;
+    std::optional<CommandEnd> m_end;
+};
+
+// Each recipient's message through the one check of a message, as the window's would go:
+// the number in the portal's form, {name} filled with its contact's name; into the request.
+// The end when the check refuses one.
+std::optional<CommandEnd> checkMessages(const QList<Recipient>& recipients,
+                                        const portal::PortalContract& contract,
+                                        SendRequest& request)
+{
+    CommandLineBook book;
     for (const Recipient& recipient : recipients) {
-        const QString message =
-            records::withName(request.message, recipient.name.value_or(QString()));
-        const portal::MessageCost cost = portal::messageCost(message, contract);
-        const QString to = recipients.size() > 1 || recipient.name
-                               ? QStringLiteral(" (to %1)").arg(recipient.given)
-                               : QString();
-        if (!cost.outside.isEmpty())
-            return CommandEnd::usage(
-                outsideMessage(QStringLiteral("the message") + to, cost.outside));
-        if (cost.overLimit)
-            return CommandEnd::usage(tooLong(contract.messageLimit) + to);
-        request.numbers << recipient.number;
-        request.messages << message;
+        core::MessageCheck checked;
+        if (recipient.name) {
+            // Named by the user: the name is that contact's, even where another contact
+            // shares the number.
+            core::ListedNames chosen({exchange::ContactEntry{*recipient.name, recipient.given}});
+            checked = core::checkMessage(recipient.number, request.message, contract, chosen);
+        } else {
+            checked = core::checkMessage(recipient.number, request.message, contract, book);
+        }
+        if (!checked.refusal) {
+            request.numbers << checked.number;
+            request.messages << checked.message;
+            continue;
+        }
+        const core::Refusal& refusal = *checked.refusal;
+        if (refusal.kind == core::Refusal::Kind::ContactBookUnreadable && book.end())
+            return *book.end();
+        QString reason = reasonNaming(refusal, recipient.given);
+        // The message as it goes to one number of several, or with a name filled in: which.
+        if (refusal.kind == core::Refusal::Kind::MessageNotTaken &&
+            (recipients.size() > 1 || recipient.name))
+            reason += QStringLiteral(" (to %1)").arg(recipient.given);
+        return CommandEnd::usage(reason);
     }
     return std::nullopt;
 }
@@ -374,7 +360,8 @@ std::variant<std::chrono::seconds, CommandEnd> readTimeout(const QCommandLinePar
 
 // The message, composed, and with --password-stdin the password, both from the input
 // where the options say so, into the request; the end when the input is no UTF-8 text or
-// the message is empty, longer than limit or cannot be carried.
+// holds more than a message of limit characters. What the message may be is the message
+// check's to say, for each number.
 std::optional<CommandEnd> readMessage(const QCommandLineParser& parser, const SendOptions& options,
                                       int limit, QIODevice& input, SendRequest& request)
 {
@@ -395,10 +382,7 @@ std::optional<CommandEnd> readMessage(const QCommandLineParser& parser, const Se
     }
     text =
         parser.isSet(options.message) ? parser.value(options.message) : withoutFinalLineBreak(text);
-    text = text.normalized(QString::NormalizationForm_C);
-    if (const QString problem = exchange::sendMessageProblem(text, limit); !problem.isEmpty())
-        return CommandEnd::usage(problem);
-    request.message = text;
+    request.message = text.normalized(QString::NormalizationForm_C);
     return std::nullopt;
 }
 
@@ -454,7 +438,7 @@ std::variant<SendRequest, CommandEnd> parseSendRequest(const QStringList& argume
     request.timeout = std::get<std::chrono::seconds>(timeout);
     if (auto end = readMessage(parser, options, messageLimit, input, request))
         return *std::move(end);
-    if (auto end = fillMessages(recipients, contract, request))
+    if (auto end = checkMessages(recipients, contract, request))
         return *std::move(end);
     if (auto end = readUser(parser, options, request))
         return *std::move(end);
@@ -471,11 +455,11 @@ std::variant<SendRequest, CommandEnd> parseSendRequest(const QStringList& argume
                 QStringLiteral("--at goes with the window's account: no --user or "
                                "--password-stdin"));
     }
-    // The same check a request relayed to the running copy meets, the count included.
-    const exchange::CheckedSend checked =
-        exchange::checkSend(request.numbers, request.messages, messageLimit);
-    if (!checked.problem.isEmpty())
-        return CommandEnd::usage(checked.problem);
+    // As many numbers as a request relayed to the running copy may name.
+    if (const QString problem =
+            exchange::sendRequestProblem(request.numbers.size(), request.messages.size());
+        !problem.isEmpty())
+        return CommandEnd::usage(problem);
     return request;
 }
 

@@ -33,7 +33,7 @@ Session::Session(portal::Browser& browser, QObject* parent, platform::Clock* clo
     m_browser.setAllowedOrigins(portal::portalOrigins(platform::portalDomain(), contract));
     m_browser.setPageScripts(contract.pageScripts);
     m_waitingList.setCheck([this](const QString& number, const QString& message) {
-        return checkMessage(number, message, m_connection.contract(), m_contacts);
+        return checkMessage(number, message, m_connection.contract(), m_contactNames);
     });
 }
 

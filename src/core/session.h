@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/dispatcher.h"
+#include "core/message_check.h"
 #include "core/waiting_sender.h"
 #include "platform/clock.h"
 #include "portal/connection.h"
@@ -49,6 +50,8 @@ private:
     portal::Connection m_connection;
     std::unique_ptr<platform::SystemClock> m_systemClock;
     platform::Clock* m_clock;
+    // The book {name} is filled from, read afresh at each check.
+    BookNames m_contactNames;
     records::WaitingListFile m_waitingFile;
     Dispatcher m_dispatcher;
     WaitingSender m_waitingList;

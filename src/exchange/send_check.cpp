@@ -26,23 +26,25 @@ QString sendMessageProblem(const QString& message, int limit)
     return {};
 }
 
+QString sendRequestProblem(qsizetype numbers, qsizetype messages)
+{
+    if (numbers == 0)
+        return QStringLiteral("no number to send to");
+    if (numbers > kMostNumbersPerSend)
+        return QStringLiteral("%1 numbers in one request; at most %2 are taken")
+            .arg(numbers)
+            .arg(kMostNumbersPerSend);
+    if (messages != numbers)
+        return QStringLiteral("not one message for each number");
+    return {};
+}
+
 CheckedSend checkSend(const QStringList& numbers, const QStringList& messages, int messageLimit)
 {
     CheckedSend checked;
-    if (numbers.isEmpty()) {
-        checked.problem = QStringLiteral("no number to send to");
+    checked.problem = sendRequestProblem(numbers.size(), messages.size());
+    if (!checked.problem.isEmpty())
         return checked;
-    }
-    if (numbers.size() > kMostNumbersPerSend) {
-        checked.problem = QStringLiteral("%1 numbers in one request; at most %2 are taken")
-                              .arg(numbers.size())
-                              .arg(kMostNumbersPerSend);
-        return checked;
-    }
-    if (messages.size() != numbers.size()) {
-        checked.problem = QStringLiteral("not one message for each number");
-        return checked;
-    }
     for (qsizetype i = 0; i < numbers.size(); ++i) {
         const PhoneNumber number = checkSendNumber(numbers.at(i));
         if (!number.problem.isEmpty()) {

@@ -21,6 +21,10 @@ PhoneNumber checkSendNumber(const QString& given);
 // not empty, within `limit` characters, and every character one the portal carries.
 QString sendMessageProblem(const QString& message, int limit);
 
+// Why a send request naming `numbers` numbers with `messages` messages cannot go as one
+// request: none, more than kMostNumbersPerSend, or not one message each; empty when it can.
+QString sendRequestProblem(qsizetype numbers, qsizetype messages);
+
 // A whole send request as it would leave the program: its numbers made plain, the message
 // for each number (one each, in the same order) composed, or the first problem found. The command
 // line and the running copy's relayed requests both pass through here, so neither lets through what
