@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/application.h"
 #include "app/main_strip.h"
 #include "app/running_copy.h"
 #include "app/translations.h"
@@ -14,13 +15,11 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/settings_check.h"
 #include "portal/contract_file.h"
-#include "portal/loaded_browser.h"
 #include "portal/webengine/webengine_environment.h"
 
 #include <QApplication>
 #include <QDir>
 
-#include <chrono>
 #include <cstdio>
 #include <optional>
 
@@ -144,19 +143,9 @@ int main(int argc, char** argv)
     if (const QString problems = portal::portalContractProblems(); !problems.isEmpty())
         platform::showMessage(problems);
 
-    // Costs nothing yet: the browser's library is loaded and its page made once the login
-    // dialog is on screen.
-    portal::LoadedBrowser browser;
-    // Light when idle: the page and its renderer go after a quiet period and come back for
-    // the next request.
-    browser.setIdleRelease(std::chrono::seconds(platform::idleReleaseSeconds()));
-    // The window's session: the connection, the history and the contact book, which the
-    // strip shows and the command line's relayed sends go through.
-    core::Session session(browser);
-    app::MainStrip strip(session);
-    runningCopy.serve(session, strip);
-    QObject::connect(&strip, &app::MainStrip::closed, &app, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
+    // The browser, the session and its road, the strip, and the running copy's service.
+    app::Application application(runningCopy);
+    app::MainStrip& strip = application.start();
     strip.show();
     // A link fills the strip once the log-in has been asked for; it never sends by itself.
     if (filling)

@@ -53,7 +53,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
-#include <QNetworkInformation>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -400,13 +399,13 @@ void MainStrip::startUp()
 // in an error box, and the portal back when the network is.
 void MainStrip::followWaitingList()
 {
-    core::WaitingSender& outbox = m_session.waitingList();
-    connect(&outbox, &core::WaitingSender::changed, this,
+    core::WaitingSender& waiting = m_session.waitingList();
+    connect(&waiting, &core::WaitingSender::changed, this,
             [this] { m_trayIcon->setWaitingCount(m_session.waitingList().count()); });
-    connect(&outbox, &core::WaitingSender::writeFailed, this, [this](const QString& text) {
+    connect(&waiting, &core::WaitingSender::writeFailed, this, [this](const QString& text) {
         QTimer::singleShot(0, this, [text] { platform::showErrorReport(text); });
     });
-    connect(&outbox, &core::WaitingSender::noticed, this,
+    connect(&waiting, &core::WaitingSender::noticed, this,
             [this](const core::WaitingNotice& notice) {
                 // Outcomes of sends are told as sends end; a held message has no send.
                 if (notice.kind == core::WaitingNotice::Kind::Held && !isVisible()) {
@@ -414,14 +413,7 @@ void MainStrip::followWaitingList()
                     m_desktopNotices->notify(text.title, text.body);
                 }
             });
-    outbox.start();
-    if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
-        connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, &outbox,
-                [&outbox](QNetworkInformation::Reachability reachability) {
-                    if (reachability == QNetworkInformation::Reachability::Online)
-                        outbox.portalMayBeBack();
-                });
-    }
+    waiting.start();
 }
 
 void MainStrip::fillInPickedNumber()

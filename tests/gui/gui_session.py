@@ -257,19 +257,16 @@ def first_start_and_remembered(d):
                  "the message went once")
 
     # The portal goes away (the proxy stops listening). A message then never leaves the
-    # computer: "Send failed!" at once with the reason, a "failed" record, no look at the
-    # outbox, and the input free. (Once it was recorded "unsure" after a look at an outbox
-    # that could not hold it.)
+    # computer: it is not lost but waits in the waiting list, said at once, with no record
+    # yet, no look at the outbox, and the input free. It goes once the portal is back.
     outbox_reads = len([r for r in d.requests() if r.get("path") == "/sms/outbox.asp"])
     d.sim_fault("gone=20000")
     send(d, "5550011", "Anyone home?")
-    d.wait_status("Status: Send failed!", 30)
-    expect(d.status(1).startswith("Instruction: Portal unreachable"),
-           "the reason for a message that never left: " + redacted(d.status(1)))
-    wait_for("the failed record", lambda: len(history_records(rec)) == 4, 20)
-    expect_equal((history_records(rec)[3]["phone"], history_records(rec)[3]["status"]),
-                 ("5550011", "failed"), "the record of the message that never left")
-    expect("enabled" in d.states(d.button("Send !")), "the Send button is free again")
+    d.wait_status("Status: Waiting for the portal", 30)
+    expect(d.status(1).startswith("Instruction: Portal unreachable: the message waits"),
+           "the words for a message that never left: " + redacted(d.status(1)))
+    expect_equal(len(history_records(rec)), 3, "no record while the message waits")
+    wait_for("the Send button free again", lambda: "enabled" in d.states(d.button("Send !")), 20)
     d.screenshot("not-sent")
 
     # Connect while it is gone ends "Portal unreachable!": Send and the mailbox items wait,
@@ -314,8 +311,14 @@ def first_start_and_remembered(d):
     wait_for("the popup to close", lambda: not d.popup_is_open(), 10)
     expect_equal(outbox_reads, len([r for r in d.requests() if r.get("path") == "/sms/outbox.asp"]),
                  "outbox reads for the message that never left")
+    # The message that waited went by itself, once.
+    wait_for("the waiting message's record", lambda: len(history_records(rec)) == 4, 60)
+    expect_equal((history_records(rec)[3]["phone"], history_records(rec)[3]["status"]),
+                 ("5550011", "ok"), "the record of the message that waited")
+    expect_equal(len([s for s in sends(d) if d.field(s, "smsToNumbers") == "5550011"]), 1,
+                 "posts of the message that waited")
     send(d, "5550012", "Back again")
-    d.wait_status("Status: Send OK!", 60)
+    wait_for("the send after the portal came back", lambda: len(history_records(rec)) == 5, 60)
     expect_equal(history_records(rec)[-1]["status"], "ok", "the send after the portal came back")
 
     # Exit from the tray's menu ends the program and takes the icon along.
@@ -933,7 +936,8 @@ def one_copy_and_the_command_line(d):
                  "the window's rec.dat")
     expect(not os.path.exists(os.path.join(elsewhere, "rec.dat")),
            "no history where the command line ran")
-    d.wait_status("Status: Send failed!", 30)
+    # Sends nobody pressed Send for leave the strip as it was, its own words after them.
+    d.wait_status("Status: Connected!", 30)
     d.screenshot("sent-from-the-command-line")
 
     # An sms: link opened on this desktop: the desktop entry takes it, and the running strip
