@@ -3,7 +3,6 @@
 
 #include "app/refusal_words.h"
 #include "platform/ui/message_box.h"
-#include "records/io_error.h"
 
 namespace app {
 
@@ -14,7 +13,7 @@ bool reportHandOver(const core::HandedOver& handed)
         return false;
     }
     if (handed.failed) {
-        platform::showErrorReport(records::ioErrorText(records::ioErrorCode(*handed.failed)));
+        platform::showErrorReport(handed.failureText);
         return false;
     }
     return handed.kept();

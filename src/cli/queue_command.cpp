@@ -37,6 +37,11 @@ QString isoTime(const QDateTime& time)
 
 int fileFailure(const WaitingListFile& file, const platform::FileError& error)
 {
+    // A journal or folder open to others: the words name it, with its mode, themselves.
+    if (error.fault == platform::FileFault::OpenToOthers) {
+        complain(file.errorText(error));
+        return kExitFailed;
+    }
     const QByteArray name = QFileInfo(file.path()).fileName().toUtf8();
     complain(QStringLiteral("%1 (%2)").arg(
         records::fileErrorText(name.constData(), records::ioErrorCode(error)), file.path()));

@@ -28,6 +28,8 @@ Session::Session(portal::Browser& browser, QObject* parent, platform::Clock* clo
       m_waitingList(m_waitingFile, *m_clock, m_dispatcher, waitingLimits())
 {
     m_connection.setRequestTimeout(std::chrono::seconds(platform::requestTimeoutSeconds()));
+    // A message that never reached the portal waits in the list: recorded when it goes.
+    m_connection.setUnsentKept(true);
     // The page reaches the portal's hosts, by the contract's scheme, and nothing else.
     const portal::PortalContract contract = portal::portalContract();
     m_browser.setAllowedOrigins(portal::portalOrigins(platform::portalDomain(), contract));

@@ -19,11 +19,6 @@ namespace {
 using records::WaitingMessage;
 using State = WaitingMessage::State;
 
-QString errorText(const platform::FileError& error)
-{
-    return records::ioErrorText(records::ioErrorCode(error));
-}
-
 } // namespace
 
 WaitingSender::WaitingSender(records::WaitingListFile& file, platform::Clock& clock,
@@ -40,34 +35,56 @@ WaitingSender::WaitingSender(records::WaitingListFile& file, platform::Clock& cl
 
 void WaitingSender::start()
 {
-    // One sender among the copies of the program (one per display may run).
+    // One sender among the copies of the program (one per display may run); another copy
+    // takes the sending over when this one ends, however it ends.
     const QString lockPath = m_file.path() + QStringLiteral(".sender");
     if (platform::makePrivateFolders(QFileInfo(lockPath).absolutePath())) {
-        m_senderLock = std::make_unique<QLockFile>(lockPath);
-        m_senderLock->setStaleLockTime(0);
-        m_sends = m_senderLock->tryLock(0);
+        m_senderLock = std::make_unique<SenderLock>(lockPath);
+        connect(m_senderLock.get(), &SenderLock::taken, this, &WaitingSender::becomeSender);
+        m_sends = m_senderLock->tryTake();
     }
     if (const platform::FileResult failed = m_file.refresh())
-        emit writeFailed(errorText(*failed));
+        emit writeFailed(m_file.errorText(*failed));
     watch();
     // On its way when this copy started: the run that posted it has ended.
     for (const auto& [id, item] : m_file.items()) {
         if (item.state == State::Posted)
             m_settleable.insert(id);
     }
-    if (m_sends) {
-        // A message whose time went by while no copy ran goes only while it is not too late.
-        const QDateTime now = m_clock.now();
-        for (const auto& [id, item] : std::map(m_file.items())) {
-            if (!records::tooLate(item, now, m_limits.lateLimit))
-                continue;
-            WaitingMessage held = item;
-            held.state = State::Held;
-            held.since = now;
-            if (!write(held))
-                emit noticed({WaitingNotice::Kind::Held, held.number, {}});
-        }
+    if (m_sends)
+        holdTooLate();
+    emit changed();
+    arm();
+    m_dispatcher.wake();
+}
+
+// A message whose time went by while no copy sent goes only while it is not too late.
+void WaitingSender::holdTooLate()
+{
+    const QDateTime now = m_clock.now();
+    for (const auto& [id, item] : std::map(m_file.items())) {
+        if (!records::tooLate(item, now, m_limits.lateLimit))
+            continue;
+        WaitingMessage held = item;
+        held.state = State::Held;
+        held.since = now;
+        if (!write(held))
+            emit noticed({WaitingNotice::Kind::Held, held.number, {}});
     }
+}
+
+// The copy that sent has ended: this one sends from now on, and settles what that one left
+// on its way.
+void WaitingSender::becomeSender()
+{
+    m_sends = true;
+    if (const platform::FileResult failed = m_file.refresh())
+        emit writeFailed(m_file.errorText(*failed));
+    for (const auto& [id, item] : m_file.items()) {
+        if (item.state == State::Posted)
+            m_settleable.insert(id);
+    }
+    holdTooLate();
     emit changed();
     arm();
     m_dispatcher.wake();
@@ -86,7 +103,7 @@ void WaitingSender::watch()
 void WaitingSender::reload()
 {
     if (const platform::FileResult failed = m_file.refresh())
-        emit writeFailed(errorText(*failed));
+        emit writeFailed(m_file.errorText(*failed));
     watch();
     emit changed();
     arm();
@@ -97,7 +114,7 @@ platform::FileResult WaitingSender::write(WaitingMessage item)
 {
     const platform::FileResult result = m_file.put(item);
     if (result)
-        emit writeFailed(errorText(*result));
+        emit writeFailed(m_file.errorText(*result));
     return result;
 }
 
@@ -127,8 +144,10 @@ HandedOver WaitingSender::handOver(const QString& number, const QString& message
     item.origin = origin;
     // On disk before anything is posted: whatever happens next, the message is not lost.
     handed.failed = m_file.put(item);
-    if (handed.failed)
+    if (handed.failed) {
+        handed.failureText = m_file.errorText(*handed.failed);
         return handed;
+    }
     handed.id = item.id;
     m_handedOrder[item.id] = ++m_handed;
     if (kept)
@@ -166,13 +185,17 @@ HandedOver WaitingSender::edit(const QString& id, const QString& number, const Q
     item.number = checked.number;
     item.message = checked.message;
     item.reason.clear();
+    bool lost = false;
     item.due = due;
     item.state = State::Due;
     item.tries = 0;
     item.since = {};
     item.next = {};
-    handed.failed = m_file.put(item);
+    // Removed or changed meanwhile by another copy: that change stands.
+    handed.failed = m_file.put(item, &lost);
     if (handed.failed)
+        handed.failureText = m_file.errorText(*handed.failed);
+    if (handed.failed || lost)
         return handed;
     handed.id = id;
     emit changed();
@@ -305,7 +328,13 @@ bool WaitingSender::departing(const Departure& departure)
     posted.state = State::Posted;
     posted.since = m_clock.now();
     // Marked before it goes: killed meanwhile, the next start settles it, never re-posts it.
-    if (write(posted))
+    // A write that loses to another writer's change (the user removed or edited it in
+    // another copy) posts nothing.
+    bool lost = false;
+    const platform::FileResult failed = m_file.put(posted, &lost);
+    if (failed)
+        emit writeFailed(m_file.errorText(*failed));
+    if (failed || lost)
         return false;
     emit changed();
     return true;
@@ -377,7 +406,7 @@ void WaitingSender::arrived(const QString& id, const portal::SendReport& report)
     switch (report.kind) {
     case Kind::Sent:
         if (const platform::FileResult failed = m_file.drop(id))
-            emit writeFailed(errorText(*failed));
+            emit writeFailed(m_file.errorText(*failed));
         m_handedOrder.erase(id);
         emit noticed({WaitingNotice::Kind::Sent, item.number, {}});
         break;
@@ -413,7 +442,7 @@ void WaitingSender::endRefused(const QString& id, const QString& reason)
         return;
     const QString number = item->number;
     if (const platform::FileResult failed = m_file.drop(id))
-        emit writeFailed(errorText(*failed));
+        emit writeFailed(m_file.errorText(*failed));
     m_handedOrder.erase(id);
     emit noticed({WaitingNotice::Kind::Refused, number, reason});
     emit changed();

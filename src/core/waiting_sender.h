@@ -3,6 +3,7 @@
 
 #include "core/dispatcher.h"
 #include "core/message_check.h"
+#include "core/sender_lock.h"
 #include "platform/file_handle.h"
 #include "portal/outcomes.h"
 #include "records/waiting_list_file.h"
@@ -10,7 +11,6 @@
 
 #include <QDateTime>
 #include <QFileSystemWatcher>
-#include <QLockFile>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -51,6 +51,8 @@ struct HandedOver {
     QString id;
     std::optional<Refusal> refusal;
     platform::FileResult failed;
+    // The failed write in the user's words (a journal open to others names its mode).
+    QString failureText;
 
     bool kept() const { return !id.isEmpty(); }
 };
@@ -100,6 +102,8 @@ public:
 
     const std::map<QString, records::WaitingMessage>& items() const { return m_file.items(); }
     int count() const { return static_cast<int>(m_file.items().size()); }
+    // A failed write of the journal in the user's words.
+    QString errorText(const platform::FileError& error) const { return m_file.errorText(error); }
 
     // The road's entrance: checked, then kept, then sent by the dispatcher at `due` (now,
     // when invalid or past). `kept` hears the id once the message is on disk and before the
@@ -144,6 +148,8 @@ private:
     void endRefused(const QString& id, const QString& reason);
     void waitAgain(records::WaitingMessage item, const QDateTime& now);
     void watch();
+    void holdTooLate();
+    void becomeSender();
 
     records::WaitingListFile& m_file;
     platform::Clock& m_clock;
@@ -152,7 +158,7 @@ private:
     Limits m_limits;
     Check m_check;
     bool m_sends = false;
-    std::unique_ptr<QLockFile> m_senderLock;
+    std::unique_ptr<SenderLock> m_senderLock;
     QFileSystemWatcher m_watcher;
     // The order in which this run was handed its messages: relayed ones go in their order.
     std::map<QString, quint64> m_handedOrder;

@@ -19,6 +19,9 @@ enum class FileFault {
     // Its folder lets other users put files there or take them away (writable by them and
     // not sticky): a file there may be swapped or linked under the program at any time.
     SharedFolder,
+    // The file or its folder lets other users read, change or enter it while it must be the
+    // user's alone (the waiting list): it is not used, and the caller says which and why.
+    OpenToOthers,
     Other
 };
 
@@ -77,6 +80,9 @@ public:
     // An exclusive advisory lock on the whole file, waiting while another holder has it.
     // Other copies of this program take it too; it ends with unlock() or the handle.
     FileResult lock() const;
+    // The same lock without waiting: taken is false while another holder has it. The system
+    // ends a lock with the handle that holds it, so a holder that dies lets it go.
+    FileResult tryLock(bool& taken) const;
     void unlock() const noexcept;
 
     // True when the name still leads to this open file: it was neither deleted nor

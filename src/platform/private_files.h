@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace platform {
 
 // Files that hold secrets or settings of one user: made so that only that user can read
@@ -19,5 +21,11 @@ bool createPrivateFile(const QString& path);
 // honest test: permission bits alone say nothing for a privileged user, and a folder
 // standing where the file belongs fails here too.
 bool canReadAndWrite(const QString& path);
+
+// The permission bits (as in 0644) of the file or folder at path, links followed, when
+// anyone but its owner may read, change or enter it; nothing when only the owner may, or
+// when nothing stands there. Always nothing on Windows, where what the program makes in
+// the user's profile takes the profile's protection.
+std::optional<int> permissionsOpenToOthers(const QString& path);
 
 } // namespace platform

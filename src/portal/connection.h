@@ -71,6 +71,10 @@ public:
     // How long each request waits for the portal before its step ends as timed out.
     // Applies from the next request on.
     void setRequestTimeout(std::chrono::milliseconds timeout);
+    // Whoever sends through this connection keeps a message whose post never left the
+    // computer and sends it again later (the waiting list): no record is written for it
+    // then (Record::None); it is recorded once, when it goes.
+    void setUnsentKept(bool kept) { m_unsentKept = kept; }
 
     // The program's start: the credentials are kept and, when both are given, the log-in
     // posted (loginStarted tells it); otherwise nothing is asked of the portal.
@@ -162,6 +166,7 @@ private:
     PortalContract m_contract;
     Credentials m_credentials;
     std::chrono::milliseconds m_timeout = kDefaultRequestTimeout;
+    bool m_unsentKept = false;
 
     Step m_step = Step::SignedOut;
     std::optional<Request> m_request;

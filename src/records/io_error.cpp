@@ -29,6 +29,10 @@ QString ioErrorText(int code)
         return QCoreApplication::translate("records::IoError",
                                            "Other users may write to this folder, so no records "
                                            "are kept in it");
+    case kIoErrorOpenToOthers:
+        return QCoreApplication::translate("records::IoError",
+                                           "Other users may read this file or its folder, so it "
+                                           "is not used");
     default:
         return QCoreApplication::translate("records::IoError", "I/O error %1").arg(code);
     }
@@ -63,6 +67,8 @@ int ioErrorCode(const platform::FileError& error)
         return kIoErrorLinkedFile;
     case platform::FileFault::SharedFolder:
         return kIoErrorSharedFolder;
+    case platform::FileFault::OpenToOthers:
+        return kIoErrorOpenToOthers;
     case platform::FileFault::Other:
         break;
     }

@@ -25,7 +25,7 @@ private:
 
 // The text of an I/O error code: 2 "File not found", 3 "Invalid filename",
 // 4 "Too many open files", 5 "File access denied", 100 "Read beyond end of file",
-// 101 "Disk full", 106 "Invalid numeric input", 150 and 151 what is wrong with the file
+// 101 "Disk full", 106 "Invalid numeric input", 150 to 152 what is wrong with the file
 // or its folder, otherwise "I/O error %d". The window's
 // error box and the command line both report this text: the box as it is (adding its
 // period), the command line after the file's name (fileErrorText).
@@ -47,9 +47,13 @@ inline constexpr int kIoErrorFileNotOpen = 103;
 // to: refused, each with a text that says why.
 inline constexpr int kIoErrorLinkedFile = 150;
 inline constexpr int kIoErrorSharedFolder = 151;
+// A file that must be the user's alone (the waiting list), or its folder, open to others.
+// Where the file is known, its owner words it with the name and the mode instead
+// (WaitingListFile::errorText).
+inline constexpr int kIoErrorOpenToOthers = 152;
 // The code for a failed file operation: not found 2; a bad name 3; too many open files 4;
 // access refused, or no ordinary file 5; no space 101; not open 103; other links 150; a
-// folder others may write to 151; anything else the
+// folder others may write to 151; a private file open to others 152; anything else the
 // system's own number as the platform reports it (see platform::reportedSystemCode).
 int ioErrorCode(const platform::FileError& error);
 

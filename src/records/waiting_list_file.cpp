@@ -2,7 +2,9 @@
 #include "records/waiting_list_file.h"
 
 #include "platform/private_files.h"
+#include "records/io_error.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,29 +46,15 @@ std::optional<WaitingMessage::State> stateOf(const QString& name)
     return std::nullopt;
 }
 
-QString originName(WaitingMessage::Origin origin)
-{
-    switch (origin) {
-    case WaitingMessage::Origin::Later:
-        return QStringLiteral("later");
-    case WaitingMessage::Origin::Strip:
-        return QStringLiteral("strip");
-    case WaitingMessage::Origin::Relayed:
-        return QStringLiteral("relayed");
-    case WaitingMessage::Origin::CommandLine:
-        return QStringLiteral("command line");
-    }
-    return QStringLiteral("later");
-}
-
+// An origin this version does not know (written by a later one) reads as Send later's: the
+// message goes at its time, and its outcome is told in the waiting list.
 WaitingMessage::Origin originOf(const QString& name)
 {
-    for (const auto origin : {WaitingMessage::Origin::Strip, WaitingMessage::Origin::Relayed,
-                              WaitingMessage::Origin::CommandLine}) {
+    using Origin = WaitingMessage::Origin;
+    for (const Origin origin : {Origin::Strip, Origin::Relayed, Origin::CommandLine})
         if (originName(origin) == name)
             return origin;
-    }
-    return WaitingMessage::Origin::Later;
+    return Origin::Later;
 }
 
 QByteArray putLine(const WaitingMessage& item)
@@ -74,16 +62,17 @@ QByteArray putLine(const WaitingMessage& item)
     const QJsonObject line{
         {QStringLiteral("op"), QStringLiteral("put")},
         {QStringLiteral("id"), item.id},
+        {QStringLiteral("v"), item.version},
         {QStringLiteral("number"), item.number},
         {QStringLiteral("message"), item.message},
         {QStringLiteral("due"), timeText(item.due)},
         {QStringLiteral("state"), stateName(item.state)},
+        {QStringLiteral("origin"), originName(item.origin)},
+        {QStringLiteral("reason"), item.reason},
         {QStringLiteral("since"), timeText(item.since)},
         {QStringLiteral("next"), timeText(item.next)},
         {QStringLiteral("tries"), item.tries},
         {QStringLiteral("created"), timeText(item.created)},
-        {QStringLiteral("origin"), originName(item.origin)},
-        {QStringLiteral("reason"), item.reason},
     };
     return QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
 }
@@ -109,6 +98,28 @@ FileResult writeAll(const FileHandle& file, std::int64_t at, const QByteArray& b
         written += done;
     }
     return std::nullopt;
+}
+
+// The journal or its folder open to others, worded by how far: changing it is worse than
+// reading it, which is worse than only entering a folder.
+QString openToOthersText(const QString& path, int permissions, int needed)
+{
+    const QString mode = QStringLiteral("%1").arg(permissions, 4, 8, QLatin1Char('0'));
+    const QString wanted = QStringLiteral("%1").arg(needed, 4, 8, QLatin1Char('0'));
+    const char* text =
+        (permissions & 022) != 0
+            ? QT_TRANSLATE_NOOP("records::WaitingListFile",
+                                "%1 can be changed by other users (mode %2), so the waiting "
+                                "list is not used; make it %3")
+        : (permissions & 044) != 0
+            ? QT_TRANSLATE_NOOP("records::WaitingListFile",
+                                "%1 can be read by other users (mode %2), so the waiting list "
+                                "is not used; make it %3")
+            : QT_TRANSLATE_NOOP("records::WaitingListFile",
+                                "%1 is open to other users (mode %2), so the waiting list is "
+                                "not used; make it %3");
+    return QCoreApplication::translate("records::WaitingListFile", text)
+        .arg(QDir::toNativeSeparators(path), mode, wanted);
 }
 
 // Holds the outbox's lock (a file of its own beside the journal, which is put anew at
@@ -156,6 +167,21 @@ QString stateName(WaitingMessage::State state)
     return {};
 }
 
+QString originName(WaitingMessage::Origin origin)
+{
+    switch (origin) {
+    case WaitingMessage::Origin::Later:
+        return QStringLiteral("later");
+    case WaitingMessage::Origin::Strip:
+        return QStringLiteral("strip");
+    case WaitingMessage::Origin::Relayed:
+        return QStringLiteral("relayed");
+    case WaitingMessage::Origin::CommandLine:
+        return QStringLiteral("command");
+    }
+    return {};
+}
+
 QString WaitingListFile::defaultPath()
 {
     QString base = qEnvironmentVariable("XDG_DATA_HOME");
@@ -172,6 +198,38 @@ const WaitingMessage* WaitingListFile::find(const QString& id) const
     return found == m_items.end() ? nullptr : &found->second;
 }
 
+// The messages, their numbers and the times they go are the user's business: a journal
+// others may read, or a folder where they may see it or put one in its place, is not used
+// at all, and what was read from it before is let go.
+FileResult WaitingListFile::refuseOpenToOthers()
+{
+    const QString folder = QFileInfo(m_path).absolutePath();
+    const std::pair<QString, int> needs[] = {{folder, 0700}, {m_path, 0600}};
+    for (const auto& [path, needed] : needs) {
+        if (const std::optional<int> permissions = platform::permissionsOpenToOthers(path)) {
+            m_refusal = openToOthersText(path, *permissions, needed);
+            forget();
+            return FileError{FileFault::OpenToOthers, 0};
+        }
+    }
+    return std::nullopt;
+}
+
+void WaitingListFile::forget()
+{
+    m_journal.release();
+    m_items.clear();
+    m_offset = 0;
+    m_lines = 0;
+}
+
+QString WaitingListFile::errorText(const FileError& error) const
+{
+    if (error.fault == FileFault::OpenToOthers && !m_refusal.isEmpty())
+        return m_refusal;
+    return ioErrorText(ioErrorCode(error));
+}
+
 // The journal is held open between looks; one put anew (or gone) since is opened again
 // and read from its start.
 FileResult WaitingListFile::openJournal(FileHandle::Missing missing)
@@ -179,10 +237,7 @@ FileResult WaitingListFile::openJournal(FileHandle::Missing missing)
     const QByteArray name = QFile::encodeName(m_path);
     if (m_journal.isOpen() && m_journal.isNamedBy(name.constData()))
         return std::nullopt;
-    m_journal.release();
-    m_items.clear();
-    m_offset = 0;
-    m_lines = 0;
+    forget();
     if (missing == FileHandle::Missing::CreatePrivate &&
         !platform::makePrivateFolders(QFileInfo(m_path).absolutePath()))
         return FileError{FileFault::AccessDenied, 0};
@@ -191,11 +246,10 @@ FileResult WaitingListFile::openJournal(FileHandle::Missing missing)
 
 FileResult WaitingListFile::refresh()
 {
+    if (const FileResult refused = refuseOpenToOthers())
+        return refused;
     if (!QFileInfo::exists(m_path)) {
-        m_journal.release();
-        m_items.clear();
-        m_offset = 0;
-        m_lines = 0;
+        forget();
         return std::nullopt;
     }
     if (const FileResult failed = openJournal(FileHandle::Missing::Fail))
@@ -253,16 +307,17 @@ void WaitingListFile::apply(const QByteArray& line)
         return;
     WaitingMessage item;
     item.id = id;
+    item.version = object.value(QStringLiteral("v")).toInt();
     item.number = object.value(QStringLiteral("number")).toString();
     item.message = object.value(QStringLiteral("message")).toString();
     item.due = timeOf(object.value(QStringLiteral("due")));
     item.state = *state;
+    item.origin = originOf(object.value(QStringLiteral("origin")).toString());
+    item.reason = object.value(QStringLiteral("reason")).toString();
     item.since = timeOf(object.value(QStringLiteral("since")));
     item.next = timeOf(object.value(QStringLiteral("next")));
     item.tries = object.value(QStringLiteral("tries")).toInt();
     item.created = timeOf(object.value(QStringLiteral("created")));
-    item.origin = originOf(object.value(QStringLiteral("origin")).toString());
-    item.reason = object.value(QStringLiteral("reason")).toString();
     m_items[id] = item;
 }
 
@@ -270,6 +325,8 @@ void WaitingListFile::apply(const QByteArray& line)
 // the disk. A write that fails is cut back off, so the journal ends as it was.
 FileResult WaitingListFile::append(const std::function<QByteArray()>& makeLine)
 {
+    if (const FileResult refused = refuseOpenToOthers())
+        return refused;
     const OutboxLock lock(m_path);
     if (lock.result())
         return lock.result();
@@ -281,6 +338,8 @@ FileResult WaitingListFile::append(const std::function<QByteArray()>& makeLine)
     if (const FileResult failed = m_journal.size(size))
         return failed;
     const QByteArray line = makeLine();
+    if (line.isEmpty())
+        return std::nullopt;
     // A line cut short at the end (a crash while writing) is closed, and so never read.
     const bool torn = size > m_offset;
     const QByteArray bytes = torn ? '\n' + line : line;
@@ -348,23 +407,42 @@ QString WaitingListFile::freshId() const
     }
 }
 
-FileResult WaitingListFile::put(WaitingMessage& item)
+FileResult WaitingListFile::put(WaitingMessage& item, bool* lost)
 {
-    const bool fresh = item.id.isEmpty();
-    // A fresh id is picked among the items every writer has written so far.
+    if (lost)
+        *lost = false;
+    WaitingMessage written = item;
+    bool beaten = false;
     const FileResult result = append([&] {
-        if (fresh)
-            item.id = freshId();
-        return putLine(item);
+        if (written.id.isEmpty()) {
+            // A fresh id is picked among the items every writer has written so far.
+            written.id = freshId();
+        } else {
+            // Decided on the journal as every writer left it: a copy read before another
+            // writer's drop or change must not bring the item back or undo the change.
+            const WaitingMessage* current = find(written.id);
+            if (!current || current->version > written.version) {
+                beaten = true;
+                return QByteArray();
+            }
+        }
+        ++written.version;
+        return putLine(written);
     });
-    if (result && fresh)
-        item.id.clear();
-    return result;
+    if (result)
+        return result;
+    if (beaten) {
+        if (lost)
+            *lost = true;
+        return std::nullopt;
+    }
+    item = written;
+    return std::nullopt;
 }
 
 FileResult WaitingListFile::drop(const QString& id)
 {
-    return append([&] { return dropLine(id); });
+    return append([&] { return m_items.contains(id) ? dropLine(id) : QByteArray(); });
 }
 
 } // namespace records

@@ -18,14 +18,25 @@ struct WaitingMessage {
         Unsure,  // no reply and the portal's outbox could not be read: never sent again by
                  // the program, waits for the user
     };
-    // Who handed it over: Send later or `send --at`, the strip's Send, a send the command
-    // line relayed through the window, the command line's own send.
-    enum class Origin { Later, Strip, Relayed, CommandLine };
+    // Who handed the message over: its outcome is told to that face, in its own words.
+    enum class Origin {
+        Later,       // Send later in the window, or `send --at`
+        Strip,       // the strip's Send
+        Relayed,     // the command line's send, passed to the running window
+        CommandLine, // the command line's own send, with no window running
+    };
     QString id;
+    // How many times the item was written: a write based on an older one loses (see
+    // WaitingListFile::put). Lines written before there were versions read as 0.
+    int version = 0;
     QString number;
     QString message;
     QDateTime due;
     State state = State::Due;
+    Origin origin = Origin::Later;
+    // Why it is held, in words for the user (it failed the check when it was read back, say);
+    // empty when nothing needs saying.
+    QString reason;
     // Waiting: since when; Held, Posted, Unsure: when it became so.
     QDateTime since;
     // The next try of a waiting message.
@@ -33,14 +44,13 @@ struct WaitingMessage {
     // Tries that did not reach the portal, in a row.
     int tries = 0;
     QDateTime created;
-    Origin origin = Origin::Later;
-    // Why it is held, when the program held it for a reason of the message's own.
-    QString reason;
 
     bool operator==(const WaitingMessage&) const = default;
 };
 
 // The state's name in the outbox file and in `queue --json`.
 QString stateName(WaitingMessage::State state);
+// The origin's name in the outbox file: later, strip, relayed, command.
+QString originName(WaitingMessage::Origin origin);
 
 } // namespace records

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // `send --at` and `queue` as a script runs them: what goes into the waiting outbox, what
-// comes out of it, and the exit codes of every mistake.
+// comes out of it, the exit codes of every mistake, and an outbox others may read.
 
 #include "cli_process.h"
 
@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -145,6 +146,59 @@ TEST_F(CliQueueTest, MistakesAreRefusedAndNothingIsQueued)
     const auto empty = run({QStringLiteral("queue")});
     EXPECT_EQ(empty.code, 0);
     EXPECT_TRUE(empty.err.contains(QStringLiteral("no message is waiting")));
+}
+
+// An outbox, or its folder, open to other users is neither listed nor written: the command
+// says which one, its mode and the mode it needs, and fails.
+TEST_F(CliQueueTest, OutboxOpenToOthersIsRefusedWithItsMode)
+{
+    const QString journal = records::WaitingListFile::defaultPath();
+    const QString folder = QFileInfo(journal).absolutePath();
+    struct Case {
+        QString path;
+        QFile::Permissions open;
+        QFile::Permissions own;
+        const char* says;
+    };
+    const QFile::Permissions ownFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const QFile::Permissions ownFile = QFile::ReadOwner | QFile::WriteOwner;
+    const std::vector<Case> cases = {
+        {journal, ownFile | QFile::ReadGroup | QFile::ReadOther, ownFile,
+         "outbox.jsonl can be read by other users (mode 0644), so the waiting list is not used; "
+         "make it 0600"},
+        {folder, ownFolder | QFile::ReadGroup | QFile::ExeGroup | QFile::WriteOther, ownFolder,
+         "Quorvalis can be changed by other users (mode 0752), so the waiting list is not used; "
+         "make it 0700"},
+    };
+    const QStringList later{QStringLiteral("send"),       QStringLiteral("--at"),
+                            QStringLiteral("10:00"),      QStringLiteral("--to"),
+                            QStringLiteral("5551234"),    QStringLiteral("--message"),
+                            QStringLiteral("not for all")};
+    const auto queued = run(later);
+    ASSERT_EQ(queued.code, 0) << queued.err.toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        ASSERT_TRUE(QFile::setPermissions(c.path, c.open));
+        QFile file(journal);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        for (const QStringList& arguments :
+             {QStringList{QStringLiteral("queue")}, later,
+              QStringList{QStringLiteral("queue"), QStringLiteral("remove"),
+                          queued.out.trimmed()}}) {
+            const auto refused = run(arguments);
+            EXPECT_EQ(refused.code, 1) << arguments.join(QLatin1Char(' ')).toStdString();
+            EXPECT_TRUE(refused.err.contains(QString::fromUtf8(c.says)))
+                << refused.err.toStdString();
+            EXPECT_TRUE(refused.out.isEmpty()) << refused.out.toStdString();
+        }
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before);
+        file.close();
+        ASSERT_TRUE(QFile::setPermissions(c.path, c.own));
+    }
+    EXPECT_EQ(listed().size(), 1);
 }
 
 } // namespace

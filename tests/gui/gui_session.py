@@ -1174,6 +1174,8 @@ def sni_tray_on_x11(d):
     d.start(tray=False)
     d.start_notices()
     d.write_settings("InboxWatch=1\n")
+    # The program's data folder is private (0700), as the program makes it.
+    os.makedirs(os.path.join(d.data, "Quorvalis"), mode=0o700, exist_ok=True)
     seen_folder = os.path.join(d.data, "Quorvalis", "inbox-seen")
     os.makedirs(seen_folder, mode=0o700, exist_ok=True)
     d.start_app()

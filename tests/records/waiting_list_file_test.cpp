@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The waiting outbox's journal and its rules: what is written is read back by any copy,
-// survives a cut-short line and a full disk, and the times it acts at.
+// survives a cut-short line and a full disk, never undoes another writer's drop or change,
+// is used only while it is private, and the times it acts at.
 
 #include "support/full_disk.h"
 
+#include "records/io_error.h"
 #include "records/waiting_list_file.h"
 #include "records/waiting_rules.h"
 
@@ -15,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <set>
 
 #include <sys/stat.h>
@@ -126,6 +130,10 @@ TEST_F(OutboxFileTest, FullDiskFailsTheWriteAndLeavesTheJournalAsItWas)
     FullDisk disk;
     if (!disk.active())
         GTEST_SKIP() << "needs root to mount a full file system";
+    // The file system and the file are made open to all; the journal is used only private.
+    QFile::setPermissions(QFileInfo(disk.emptyFile()).absolutePath(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(disk.emptyFile(), QFile::ReadOwner | QFile::WriteOwner);
     WaitingListFile outbox(disk.emptyFile());
     WaitingMessage message = item(QStringLiteral("5551234"), QString(2000, QLatin1Char('x')));
     const platform::FileResult failed = outbox.put(message);
@@ -188,6 +196,300 @@ TEST_F(OutboxFileTest, TwoProcessesWritingAtOnceKeepEveryItem)
         (it.message == QLatin1String("child") ? children : parents) += 1;
     EXPECT_EQ(parents, kEach - (kEach + 2) / 3);
     EXPECT_EQ(children, kEach - (kEach + 2) / 3);
+}
+
+// Two copies hold the same item; one drops or changes it while the other still holds the
+// copy it read before. That older copy's write loses: the drop and the change stay, and the
+// loser is told so, apart from a failure, and sees what the journal holds.
+TEST_F(OutboxFileTest, OlderCopyNeverUndoesAnotherWritersDropOrChange)
+{
+    struct Case {
+        const char* name;
+        // What the other writer does to the item.
+        std::function<platform::FileResult(WaitingListFile&, WaitingMessage)> act;
+        // The item's message in the journal after it; nothing: dropped.
+        std::optional<QString> left;
+    };
+    const std::vector<Case> cases = {
+        {"dropped",
+         [](WaitingListFile& other, const WaitingMessage& it) { return other.drop(it.id); },
+         std::nullopt},
+        {"changed",
+         [](WaitingListFile& other, WaitingMessage it) {
+             it.message = QStringLiteral("changed by the other");
+             return other.put(it);
+         },
+         QStringLiteral("changed by the other")},
+        {"changed twice",
+         [](WaitingListFile& other, WaitingMessage it) {
+             it.message = QStringLiteral("first change");
+             if (const platform::FileResult failed = other.put(it))
+                 return failed;
+             it.message = QStringLiteral("second change");
+             return other.put(it);
+         },
+         QStringLiteral("second change")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path());
+        WaitingListFile sender(path());
+        WaitingListFile other(path());
+        WaitingMessage original = item(QStringLiteral("5551234"), QStringLiteral("original"));
+        ASSERT_FALSE(sender.put(original));
+        ASSERT_FALSE(other.refresh());
+        WaitingMessage held = *sender.find(original.id);
+
+        ASSERT_FALSE(c.act(other, *other.find(original.id)));
+        const QByteArray before = bytes();
+        WaitingMessage stale = held;
+        stale.state = State::Posted;
+        bool lost = false;
+        EXPECT_FALSE(sender.put(stale, &lost));
+        EXPECT_TRUE(lost);
+        EXPECT_EQ(bytes(), before);
+        EXPECT_EQ(stale.version, held.version);
+        EXPECT_EQ(stale.state, State::Posted);
+
+        const std::optional<QString>& left = c.left;
+        WaitingListFile reader(path());
+        ASSERT_FALSE(reader.refresh());
+        for (const WaitingListFile* file : {&sender, &reader}) {
+            const WaitingMessage* found = file->find(original.id);
+            ASSERT_EQ(found != nullptr, left.has_value());
+            if (found) {
+                EXPECT_EQ(found->message, *left);
+                EXPECT_EQ(found->state, State::Due);
+            }
+        }
+        // Written again from what the journal holds now, a change goes.
+        if (left) {
+            WaitingMessage current = *sender.find(original.id);
+            current.state = State::Posted;
+            ASSERT_FALSE(sender.put(current, &lost));
+            EXPECT_FALSE(lost);
+            ASSERT_FALSE(other.refresh());
+            EXPECT_EQ(*other.find(original.id), current);
+        }
+        // The caller that does not ask whether it lost gets no failure, and nothing written.
+        const QByteArray unchanged = bytes();
+        EXPECT_FALSE(sender.put(stale));
+        EXPECT_EQ(bytes(), unchanged);
+    }
+}
+
+// One writer's own changes follow one another; new items always go; a drop of what is gone
+// already is no failure and writes nothing; lines from before versions read as the first.
+TEST_F(OutboxFileTest, VersionsCountEveryWrite)
+{
+    WaitingListFile outbox(path());
+    WaitingMessage it = item(QStringLiteral("5551234"), QStringLiteral("one"));
+    ASSERT_FALSE(outbox.put(it));
+    EXPECT_EQ(it.version, 1);
+    for (int round = 2; round <= 4; ++round) {
+        it.tries = round;
+        bool lost = true;
+        ASSERT_FALSE(outbox.put(it, &lost));
+        EXPECT_FALSE(lost);
+        EXPECT_EQ(it.version, round);
+        EXPECT_EQ(*outbox.find(it.id), it);
+    }
+    // A new item carrying a version of its own still goes.
+    WaitingMessage fresh = item(QStringLiteral("5559999"), QStringLiteral("fresh"));
+    fresh.version = 7;
+    bool lost = true;
+    ASSERT_FALSE(outbox.put(fresh, &lost));
+    EXPECT_FALSE(lost);
+    EXPECT_FALSE(fresh.id.isEmpty());
+
+    ASSERT_FALSE(outbox.drop(it.id));
+    const QByteArray dropped = bytes();
+    ASSERT_FALSE(outbox.drop(it.id));
+    ASSERT_FALSE(outbox.drop(QStringLiteral("neverwas")));
+    EXPECT_EQ(bytes(), dropped);
+    // An item's id the journal never held is no item to change.
+    WaitingMessage madeUp = item(QStringLiteral("5550000"), QStringLiteral("made up"));
+    madeUp.id = QStringLiteral("madeup00");
+    ASSERT_FALSE(outbox.put(madeUp, &lost));
+    EXPECT_TRUE(lost);
+    EXPECT_EQ(outbox.find(madeUp.id), nullptr);
+
+    appendRaw(R"({"op":"put","id":"old1","number":"5557777","message":"before versions",)"
+              R"("due":"2026-12-18T12:00:00.000Z","state":"due"})"
+              "\n");
+    ASSERT_FALSE(outbox.refresh());
+    WaitingMessage old = *outbox.find(QStringLiteral("old1"));
+    EXPECT_EQ(old.version, 0);
+    old.state = State::Posted;
+    ASSERT_FALSE(outbox.put(old, &lost));
+    EXPECT_FALSE(lost);
+    EXPECT_EQ(old.version, 1);
+}
+
+// Who handed a message over, and why it is held, come back as written; a line without
+// them, or with an origin this version does not know, reads as Send later's.
+TEST_F(OutboxFileTest, OriginAndReasonReadBackAsWritten)
+{
+    using Origin = WaitingMessage::Origin;
+    struct Case {
+        Origin origin;
+        const char* name;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {Origin::Later, "later", ""},
+        {Origin::Strip, "strip", "The message is longer than 160 characters"},
+        {Origin::Relayed, "relayed", "Number \"\x1b[31m\" is not a phone number"},
+        {Origin::CommandLine, "command", "später: {name} matched no contact"},
+    };
+    WaitingListFile writer(path());
+    std::map<QString, WaitingMessage> written;
+    for (const Case& c : cases) {
+        WaitingMessage it = item(QStringLiteral("5551234"), QString::fromLatin1(c.name));
+        it.origin = c.origin;
+        it.reason = QString::fromUtf8(c.reason);
+        it.state = it.reason.isEmpty() ? State::Due : State::Held;
+        ASSERT_FALSE(writer.put(it));
+        written[it.id] = it;
+        const QByteArray name = QByteArray(R"("origin":")") + c.name + '"';
+        EXPECT_TRUE(bytes().contains(name)) << c.name;
+    }
+    WaitingListFile reader(path());
+    ASSERT_FALSE(reader.refresh());
+    EXPECT_EQ(reader.items(), written);
+
+    appendRaw(R"({"op":"put","id":"bare","number":"1","message":"m","state":"due"})"
+              "\n"
+              R"({"op":"put","id":"later1","number":"1","message":"m","state":"due",)"
+              R"("origin":"carrier pigeon"})"
+              "\n");
+    ASSERT_FALSE(reader.refresh());
+    for (const char* id : {"bare", "later1"}) {
+        const WaitingMessage* found = reader.find(QString::fromLatin1(id));
+        ASSERT_NE(found, nullptr) << id;
+        EXPECT_EQ(found->origin, Origin::Later) << id;
+        EXPECT_TRUE(found->reason.isEmpty()) << id;
+    }
+}
+
+// A journal, or its folder, that others may read, change or enter is not used: not read,
+// not written, with words that say which one, its mode and the mode it needs.
+TEST_F(OutboxFileTest, JournalOpenToOthersIsRefusedWithItsModeAndNeitherReadNorWritten)
+{
+    struct Case {
+        int folderMode;
+        int fileMode;      // 0: no journal yet
+        const char* words; // empty: used
+        bool folderNamed;
+    };
+    const std::vector<Case> cases = {
+        {0700, 0600, "", false},
+        {0700, 0644, "can be read by other users (mode 0644)", false},
+        {0700, 0604, "can be read by other users (mode 0604)", false},
+        {0700, 0640, "can be read by other users (mode 0640)", false},
+        {0700, 0660, "can be changed by other users (mode 0660)", false},
+        {0700, 0666, "can be changed by other users (mode 0666)", false},
+        {0700, 0601, "is open to other users (mode 0601)", false},
+        {0755, 0600, "can be read by other users (mode 0755)", true},
+        {0750, 0, "can be read by other users (mode 0750)", true},
+        {0711, 0600, "is open to other users (mode 0711)", true},
+        {0770, 0600, "can be changed by other users (mode 0770)", true},
+        {01777, 0600, "can be changed by other users (mode 1777)", true},
+        {0755, 0644, "can be read by other users (mode 0755)", true},
+    };
+    const QString folder = QFileInfo(path()).absolutePath();
+    const QByteArray nativeFolder = QFile::encodeName(folder);
+    const QByteArray nativeFile = QFile::encodeName(path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("folder %1, journal %2")
+                         .arg(c.folderMode, 4, 8, QLatin1Char('0'))
+                         .arg(c.fileMode, 4, 8, QLatin1Char('0'))
+                         .toStdString());
+        QFile::remove(path());
+        WaitingListFile outbox(path());
+        WaitingMessage kept = item(QStringLiteral("5551234"), QStringLiteral("kept"));
+        if (c.fileMode != 0) {
+            ASSERT_FALSE(outbox.put(kept));
+            ASSERT_EQ(::chmod(nativeFile.constData(), static_cast<mode_t>(c.fileMode)), 0);
+        }
+        ASSERT_EQ(::chmod(nativeFolder.constData(), static_cast<mode_t>(c.folderMode)), 0);
+        const QByteArray before = bytes();
+
+        WaitingMessage fresh = item(QStringLiteral("5559999"), QStringLiteral("fresh"));
+        WaitingMessage change = kept;
+        change.state = State::Posted;
+        const std::vector<std::pair<const char*, std::function<platform::FileResult()>>> uses = {
+            {"refresh", [&] { return outbox.refresh(); }},
+            {"put new", [&] { return outbox.put(fresh); }},
+            {"put change", [&] { return outbox.put(change); }},
+            {"drop", [&] { return outbox.drop(kept.id); }},
+        };
+        for (const auto& [use, run] : uses) {
+            SCOPED_TRACE(use);
+            const platform::FileResult result = run();
+            if (*c.words == '\0') {
+                EXPECT_FALSE(result);
+                continue;
+            }
+            ASSERT_TRUE(result);
+            EXPECT_EQ(result->fault, platform::FileFault::OpenToOthers);
+            EXPECT_EQ(records::ioErrorCode(*result), records::kIoErrorOpenToOthers);
+            const QString words = outbox.errorText(*result);
+            EXPECT_TRUE(words.contains(QString::fromLatin1(c.words))) << words.toStdString();
+            EXPECT_TRUE(words.startsWith((c.folderNamed ? folder : path()) + QLatin1Char(' ')))
+                << words.toStdString();
+            EXPECT_TRUE(words.endsWith(c.folderNamed ? QStringLiteral("make it 0700")
+                                                     : QStringLiteral("make it 0600")))
+                << words.toStdString();
+            EXPECT_TRUE(outbox.items().empty());
+            EXPECT_TRUE(fresh.id.isEmpty());
+            EXPECT_EQ(bytes(), before);
+        }
+        ASSERT_EQ(::chmod(nativeFolder.constData(), 0700), 0);
+        if (c.fileMode != 0) {
+            ASSERT_EQ(::chmod(nativeFile.constData(), 0600), 0);
+        }
+        // Made private again, the journal is read whole once more.
+        ASSERT_FALSE(outbox.refresh());
+        EXPECT_EQ(outbox.find(kept.id) != nullptr, c.fileMode != 0 && *c.words != '\0');
+    }
+}
+
+// Two processes changing the same item at once, each from what it last read and again
+// when it lost: no change of either is undone by the other's.
+TEST_F(OutboxFileTest, TwoProcessesChangingOneItemLoseNoChange)
+{
+    constexpr int kEach = 150;
+    WaitingMessage shared = item(QStringLiteral("5551234"), QStringLiteral("counted"));
+    {
+        WaitingListFile first(path());
+        ASSERT_FALSE(first.put(shared));
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    WaitingListFile outbox(path());
+    bool allWritten = true;
+    for (int i = 0; i < kEach && allWritten; ++i) {
+        for (bool lost = true; lost && allWritten;) {
+            allWritten = !outbox.refresh() && outbox.find(shared.id);
+            if (!allWritten)
+                break;
+            WaitingMessage counted = *outbox.find(shared.id);
+            ++counted.tries;
+            allWritten = !outbox.put(counted, &lost);
+        }
+    }
+    if (child == 0)
+        ::_exit(allWritten ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(allWritten);
+    WaitingListFile reader(path());
+    ASSERT_FALSE(reader.refresh());
+    ASSERT_NE(reader.find(shared.id), nullptr);
+    EXPECT_EQ(reader.find(shared.id)->tries, 2 * kEach);
 }
 
 TEST(OutboxRules, RetryPausesGrowThenStayHourly)

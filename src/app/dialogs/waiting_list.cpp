@@ -32,10 +32,10 @@ QString shortTime(const QDateTime& time)
     return QLocale().toString(time.toLocalTime(), QLocale::ShortFormat);
 }
 
-void reportFailure(const platform::FileResult& result)
+void reportFailure(const core::WaitingSender& list, const platform::FileResult& result)
 {
     if (result)
-        platform::showErrorReport(records::ioErrorText(records::ioErrorCode(*result)));
+        platform::showErrorReport(list.errorText(*result));
 }
 
 } // namespace
@@ -134,7 +134,7 @@ void WaitingList::updateButtons()
 
 void WaitingList::sendNow()
 {
-    reportFailure(m_outbox.sendNow(chosenId()));
+    reportFailure(m_outbox, m_outbox.sendNow(chosenId()));
 }
 
 void WaitingList::edit()
@@ -153,7 +153,7 @@ void WaitingList::edit()
 
 void WaitingList::remove()
 {
-    reportFailure(m_outbox.remove(chosenId()));
+    reportFailure(m_outbox, m_outbox.remove(chosenId()));
 }
 
 } // namespace app

@@ -355,6 +355,24 @@ FileResult FileHandle::lock() const
     return std::nullopt;
 }
 
+FileResult FileHandle::tryLock(bool& taken) const
+{
+    taken = false;
+    if (!isOpen())
+        return kNotOpen;
+    int result = 0;
+    do {
+        result = ::flock(static_cast<int>(m_handle), LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    if (result == 0) {
+        taken = true;
+        return std::nullopt;
+    }
+    if (errno == EWOULDBLOCK)
+        return std::nullopt;
+    return lastError();
+}
+
 void FileHandle::unlock() const noexcept
 {
     if (isOpen())

@@ -175,6 +175,22 @@ FileResult FileHandle::lock() const
     return std::nullopt;
 }
 
+FileResult FileHandle::tryLock(bool& taken) const
+{
+    taken = false;
+    if (!isOpen())
+        return kNotOpen;
+    OVERLAPPED overlapped = at(kLockByte);
+    if (LockFileEx(handleOf(m_handle), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                   &overlapped)) {
+        taken = true;
+        return std::nullopt;
+    }
+    if (GetLastError() == ERROR_LOCK_VIOLATION)
+        return std::nullopt;
+    return lastError();
+}
+
 void FileHandle::unlock() const noexcept
 {
     if (!isOpen())

@@ -49,4 +49,16 @@ bool canReadAndWrite(const QString& path)
     return true;
 }
 
+std::optional<int> permissionsOpenToOthers(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat entry {};
+    if (::stat(native.constData(), &entry) != 0)
+        return std::nullopt;
+    const int permissions = static_cast<int>(entry.st_mode & 07777);
+    if ((permissions & (S_IRWXG | S_IRWXO)) == 0)
+        return std::nullopt;
+    return permissions;
+}
+
 } // namespace platform

@@ -57,4 +57,9 @@ bool canReadAndWrite(const QString& path)
     return true;
 }
 
+std::optional<int> permissionsOpenToOthers(const QString&)
+{
+    return std::nullopt;
+}
+
 } // namespace platform
