@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -38,6 +39,7 @@ public:
 class NoHistory : public records::HistorySink {
 public:
     void append(const QString&, const QString&, const QString&) override {}
+    std::optional<int> sentTwins(const QString&, const QString&) override { return std::nullopt; }
 };
 
 // A journal of `count` due messages, written as the program writes it.

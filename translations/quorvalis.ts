@@ -1065,7 +1065,7 @@
 <context>
     <name>portal::Connection</name>
     <message>
-        <location filename="../src/portal/connection.cpp" line="+318"/>
+        <location filename="../src/portal/connection.cpp" line="+320"/>
         <source>the log-in landed on a page that is not one of the portal&apos;s send pages</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1085,28 +1085,43 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+165"/>
+        <location line="+191"/>
         <source>The portal did not send the message.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-342"/>
+        <location line="-368"/>
         <source>A new log-in was made before the reply came; look at the outbox before sending again.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+254"/>
-        <location line="+175"/>
+        <location line="+259"/>
+        <location line="+196"/>
         <source>No reply came, and the outbox could not be read.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-171"/>
+        <location line="-188"/>
+        <source>No reply came, and the send history could not be read to tell this message from the same one sent earlier.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>No reply came, and the message is not in the outbox.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+3"/>
+        <source>No reply came, and the outbox cannot tell this message from the same one sent earlier.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>No reply came; the outbox holds this message, but with no send history it may be the same one sent earlier.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+74"/>
         <source>Certificate refused</source>
         <translation type="unfinished"></translation>
     </message>

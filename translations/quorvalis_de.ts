@@ -1069,7 +1069,7 @@
 <context>
     <name>portal::Connection</name>
     <message>
-        <location filename="../src/portal/connection.cpp" line="+318"/>
+        <location filename="../src/portal/connection.cpp" line="+320"/>
         <source>the log-in landed on a page that is not one of the portal&apos;s send pages</source>
         <translation>die Anmeldung endete auf einer Seite, die keine Sendeseite des Portals ist</translation>
     </message>
@@ -1089,28 +1089,43 @@
         <translation>das Portal hat das Sendeformular nicht wieder gezeigt</translation>
     </message>
     <message>
-        <location line="+165"/>
+        <location line="+191"/>
         <source>The portal did not send the message.</source>
         <translation>Das Portal hat die Nachricht nicht gesendet.</translation>
     </message>
     <message>
-        <location line="-342"/>
+        <location line="-368"/>
         <source>A new log-in was made before the reply came; look at the outbox before sending again.</source>
         <translation>Vor der Antwort fand eine neue Anmeldung statt; sehen Sie im Ordner „Gesendet“ des Portals nach, bevor Sie erneut senden.</translation>
     </message>
     <message>
-        <location line="+254"/>
-        <location line="+175"/>
+        <location line="+259"/>
+        <location line="+196"/>
         <source>No reply came, and the outbox could not be read.</source>
         <translation>Keine Antwort, und der Ordner „Gesendet“ ließ sich nicht lesen.</translation>
     </message>
     <message>
-        <location line="-171"/>
+        <location line="-188"/>
+        <source>No reply came, and the send history could not be read to tell this message from the same one sent earlier.</source>
+        <translation>Keine Antwort, und der Sendeverlauf ließ sich nicht lesen, um diese Nachricht von derselben, früher gesendeten zu unterscheiden.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>No reply came, and the message is not in the outbox.</source>
         <translation>Keine Antwort, und die Nachricht steht nicht im Ordner „Gesendet“.</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+3"/>
+        <source>No reply came, and the outbox cannot tell this message from the same one sent earlier.</source>
+        <translation>Keine Antwort, und der Ordner „Gesendet“ kann diese Nachricht nicht von derselben, früher gesendeten unterscheiden.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>No reply came; the outbox holds this message, but with no send history it may be the same one sent earlier.</source>
+        <translation>Keine Antwort; der Ordner „Gesendet“ enthält diese Nachricht, doch ohne Sendeverlauf kann es dieselbe, früher gesendete sein.</translation>
+    </message>
+    <message>
+        <location line="+74"/>
         <source>Certificate refused</source>
         <translation>Zertifikat abgelehnt</translation>
     </message>

@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QUrl>
 
+#include <optional>
 #include <utility>
 
 // Every signal is emitted with the state already moved to where it leads, and nothing of
@@ -441,16 +442,42 @@ void Connection::settle(const request::Send& send)
     emit settling(send.id);
 }
 
+// The folder also lists the same message sent earlier (a daily reminder): only more of it
+// there than the history holds as gone, or perhaps gone, shows that this one went. With as
+// many or fewer it may have gone all the same (the folder lists only its latest messages):
+// unsure, never failed, since a failed message may be posted again.
 void Connection::readOutbox(const request::OutboxCheck& check)
 {
+    const request::Send& send = check.send;
     // A sign-in page instead of the outbox says nothing about the message either.
     if (m_load.failed() || signedOut())
-        return endSend(check.send, SendReport::Kind::Unsure,
+        return endSend(send, SendReport::Kind::Unsure,
                        tr("No reply came, and the outbox could not be read."), true);
-    if (outboxHolds(m_pageText, check.send.number, check.send.message))
-        return endSend(check.send, SendReport::Kind::Sent, {}, true);
-    endSend(check.send, SendReport::Kind::Failed,
-            tr("No reply came, and the message is not in the outbox."), true);
+    const int inFolder = sentFolderCount(m_pageText, send.number, send.message);
+    std::optional<int> twins;
+    try {
+        twins = m_history.sentTwins(send.number, send.message);
+    } catch (const records::IoError& error) {
+        qCDebug(lcPortal) << "the history could not be read for twins:" << error.code();
+        return endSend(send, SendReport::Kind::Unsure,
+                       tr("No reply came, and the send history could not be read to tell this "
+                          "message from the same one sent earlier."),
+                       true);
+    }
+    qCDebug(lcPortal) << "in the sent folder" << inFolder << "times, sent before"
+                      << (twins ? QString::number(*twins) : QStringLiteral("unknown (no history)"));
+    if (twins && inFolder > *twins)
+        return endSend(send, SendReport::Kind::Sent, {}, true);
+    if (inFolder == 0 && twins.value_or(0) == 0)
+        return endSend(send, SendReport::Kind::Failed,
+                       tr("No reply came, and the message is not in the outbox."), true);
+    // Without a history every one in the folder may be an earlier twin.
+    endSend(send, SendReport::Kind::Unsure,
+            twins ? tr("No reply came, and the outbox cannot tell this message from the same "
+                       "one sent earlier.")
+                  : tr("No reply came; the outbox holds this message, but with no send "
+                       "history it may be the same one sent earlier."),
+            true);
 }
 
 // A send's outcome with its record written: the record comes first, so whoever hears the

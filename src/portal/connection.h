@@ -33,7 +33,8 @@ namespace portal {
 // A send is taken with what it sends and named by the id send() returns; its outcome
 // carries that id, what was posted, and what became of its record, which is written before
 // the outcome is told. A send whose reply was lost is settled against the portal's outbox
-// before anything is recorded; the connection never posts a message a second time on its
+// before anything is recorded, where the same message sent earlier, as the history holds
+// it, never counts for this one; the connection never posts a message a second time on its
 // own (the one exception: a post answered with the portal's sign-in page never reached the
 // send form, and goes once more after a new log-in).
 //

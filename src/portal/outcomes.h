@@ -47,8 +47,9 @@ struct SendReport {
     enum class Kind {
         Sent,    // the reply, or the outbox, shows the message went
         Refused, // the portal answered that it did not send it
-        Failed,  // no reply, and the outbox does not hold the message
-        Unsure,  // no reply, and the outbox could not be read
+        Failed,  // no reply, and neither the outbox nor the history holds the message
+        Unsure,  // no reply, and the outbox could not be read, or cannot tell the message
+                 // from the same one sent earlier
         NotSent, // the post never left this computer (the portal or its proxy could not be
                  // reached): the portal cannot have it, and its outbox is not asked
     };

@@ -2,6 +2,7 @@
 #include "portal/reply_reading.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 
 namespace portal {
@@ -101,26 +102,29 @@ QString refusalReason(const QString& mainParagraph, const QString& pageText)
     return oneLine(longest);
 }
 
-bool outboxHolds(const QString& outboxText, const QString& number, const QString& message)
+int sentFolderCount(const QString& folderText, const QString& number, const QString& message)
 {
     const QString wanted = collapsed(message);
     if (number.isEmpty() || wanted.isEmpty())
-        return false;
-    const QString text = collapsed(outboxText);
+        return 0;
+    const QString text = collapsed(folderText);
+    // Where each message found begins: a number shown twice before one message (in its
+    // line and in the text) still finds that message once.
+    QSet<qsizetype> found;
     for (qsizetype at = text.indexOf(number); at >= 0; at = text.indexOf(number, at + 1)) {
         const qsizetype after = at + number.size();
         // A longer number that merely begins with this one is another recipient.
         if (after < text.size() && text.at(after).isDigit())
             continue;
-        const qsizetype found = text.indexOf(wanted, after);
-        if (found < 0 || found - after > kOutboxSlack)
+        const qsizetype begins = text.indexOf(wanted, after);
+        if (begins < 0 || begins - after > kOutboxSlack)
             continue;
         // Another recipient's line in between: the message is that one's.
         static const QRegularExpression kRecipient(QStringLiteral("\\+\\d"));
-        if (!text.mid(after, found - after).contains(kRecipient))
-            return true;
+        if (!text.mid(after, begins - after).contains(kRecipient))
+            found.insert(begins);
     }
-    return false;
+    return static_cast<int>(found.size());
 }
 
 std::optional<LoginOutcome> loginFailure(const PageLoad& load)

@@ -21,10 +21,10 @@ QString refusalReason(const QString& mainParagraph, const QString& pageText);
 // character "·", cut at kReasonLength.
 QString oneLine(const QString& text);
 
-// Whether a mailbox page's text shows a message to a number: the number followed, within
-// a short distance and before another recipient ("+" and a digit), by the message itself
-// (white space compared loosely, since a page wraps and indents its lines).
-bool outboxHolds(const QString& outboxText, const QString& number, const QString& message);
+// How many times the sent folder page's text shows a message to a number: the number
+// followed, within a short distance and before another recipient ("+" and a digit), by the
+// message itself (white space compared loosely, since a page wraps and indents its lines).
+int sentFolderCount(const QString& folderText, const QString& number, const QString& message);
 
 // What a failed load means for a log-in; nothing when the load did not fail or the
 // portal's own answer (an HTTP 4xx page) is to be read like any page.

@@ -33,6 +33,17 @@ void handOver(const std::vector<char>& block, HistoryRecord& buffer, int& number
     }
 }
 
+// The digits of a number, whatever else was typed between them.
+QString digitsOf(const QString& number)
+{
+    QString digits;
+    for (const QChar c : number) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits += c;
+    }
+    return digits;
+}
+
 } // namespace
 
 void HistoryFile::append(const QString& phone, const QString& message, const QString& status)
@@ -72,9 +83,41 @@ void HistoryFile::append(const QString& phone, const QString& message, const QSt
 
 void HistoryFile::readAll(const RecordStep& step)
 {
+    walk(step);
+}
+
+std::optional<int> HistoryFile::sentTwins(const QString& phone, const QString& message)
+{
+    // Compared as a record keeps them: in the single-byte set and cut to the fields.
+    ShortString<20> number;
+    number.assign(phone);
+    ShortString<100> content;
+    content.assign(message);
+    const QString digits = digitsOf(number.text());
+    const QString text = content.text().simplified();
+    int twins = 0;
+    const bool kept = walk([&](int, const HistoryRecord& record) {
+        const QString status = record.Status.text();
+        if (status != QLatin1String("ok") && status != QLatin1String("unsure"))
+            return;
+        // The sent folder is read loosely: a number is found at the end of a longer one,
+        // a message inside a longer text, white space compared loosely. A record counts
+        // wherever that reading could take it for this message: one twin too many only
+        // leaves a lost message unsure, one too few would call it sent.
+        if (digitsOf(record.PhoneNum.text()).endsWith(digits) &&
+            record.Content.text().simplified().contains(text))
+            ++twins;
+    });
+    if (!kept)
+        return std::nullopt;
+    return twins;
+}
+
+bool HistoryFile::walk(const RecordStep& step)
+{
     RecordFile file(kHistoryFileName);
     if (!file.exists())
-        return;
+        return false;
     // Opened for writing too, as the append does: a file that may not be written fails here.
     file.openExisting();
 
@@ -104,6 +147,7 @@ void HistoryFile::readAll(const RecordStep& step)
         position += static_cast<std::int64_t>(block.size());
         handOver(block, m_buffer, number, step);
     }
+    return true;
 }
 
 void HistoryFile::readRecordAt(const RecordFile& file, std::int64_t position)

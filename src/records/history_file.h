@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace records {
 
@@ -36,6 +37,12 @@ public:
     void append(const QString& phone, const QString& message, const QString& status,
                 const QDateTime& now);
 
+    // Counts the records "ok" or "unsure" whose number ends in the digits of this one and
+    // whose message holds this one (white space compared loosely), both taken as a record
+    // keeps them. No file: nothing. Raises IoError as readAll does, a partial last record
+    // included.
+    std::optional<int> sentTwins(const QString& phone, const QString& message) override;
+
     // Runs step for every record in file order. No file: step never runs. A last record
     // shorter than 150 bytes raises 100 after the steps of all whole records before it.
     void readAll(const RecordStep& step);
@@ -48,6 +55,9 @@ public:
     const HistoryRecord& buffer() const { return m_buffer; }
 
 private:
+    // readAll's walk; false when there is no file to walk.
+    bool walk(const RecordStep& step);
+
     HistoryRecord m_buffer{};
 };
 

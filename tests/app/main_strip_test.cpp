@@ -22,11 +22,14 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -524,6 +527,15 @@ TEST_F(MainStripTest, TheKeyboardReachesTheEnvelopeAndNothingHidden)
 
 TEST_F(MainStripTest, ASendThatDidNotGoOutFreesTheInputAndSaysWhy)
 {
+    // A user who keeps a history, with no earlier "see you" in it: without one, the message
+    // in the outbox below could be an earlier one of the same text, and the send unsure.
+    const QString previousDir = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(home()));
+    const auto backAgain = qScopeGuard([&] { QDir::setCurrent(previousDir); });
+    {
+        QFile history(QStringLiteral("rec.dat"));
+        ASSERT_TRUE(history.open(QIODevice::WriteOnly));
+    }
     auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
     browser.complete(QStringLiteral("go ahead"), portalHost("3") + QStringLiteral("/sms/xsms.asp"));
     window->numberEdit()->setText(QStringLiteral("9991234"));

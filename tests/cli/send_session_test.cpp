@@ -194,6 +194,13 @@ TEST_F(SendSessionTest, EachWayTheSessionEndsGivesItsCodeAndNamesEveryNumber)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         log.clear();
+        // Each case with a history of its own, empty: a message found in the outbox is then
+        // this one, never one that an earlier case sent.
+        QFile::remove(QStringLiteral("rec.dat"));
+        {
+            QFile history(QStringLiteral("rec.dat"));
+            ASSERT_TRUE(history.open(QIODevice::WriteOnly));
+        }
         const Outcome outcome = play(c.pages);
         ASSERT_TRUE(outcome.code.has_value());
         EXPECT_EQ(*outcome.code, c.code);

@@ -255,6 +255,70 @@ TEST_F(FaultPortalTest, AReplyLostAfterThePortalTookTheMessageIsSettledOkByTheOu
     EXPECT_EQ(requestsTo(QStringLiteral("/sms/xsms.asp"), QStringLiteral("POST")).size(), 1);
 }
 
+// A daily reminder: the same message went to the same number before and is in the
+// portal's outbox, and the history holds it "ok". A later one whose reply is lost is "ok"
+// only when the outbox lists it once more than that; when the portal took nothing, or the
+// program ended after a post that never arrived, it is unsure, never "ok", and the portal
+// took it only the first time. (Once the earlier one in the outbox settled a lost message
+// "ok" though the portal's count stayed the same.)
+TEST_F(FaultPortalTest, AnIdenticalMessageSentBeforeNeverSettlesALostOneAsSent)
+{
+    const QString number = QStringLiteral("5556666");
+    const QString message = QStringLiteral("Take the pills");
+    struct Row {
+        const char* what;
+        const char* fault; // empty: the program ended after the post, and its next start
+                           // settles it
+        const char* record;
+        int taken; // times the portal took the message, the earlier one included
+    };
+    const Row rows[] = {
+        {"the connection closed before the portal took the post", "drop=1", "unsure", 1},
+        {"posted before the program ended, never arrived", "", "unsure", 1},
+        {"the portal took it, then the connection closed", "dropAfterSend=5556666", "ok", 2},
+    };
+    const auto taken = [] {
+        int times = 0;
+        for (const SimRequest& request : requestsTo(QStringLiteral("/sms/xsms.asp"), "POST"))
+            times += request.note.startsWith(QStringLiteral("sent")) ? 1 : 0;
+        return times;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(sim().reset());
+        writeHistory(earlierRecords());
+        connectAs(kExpressEmail, kExpressPassword);
+        const qsizetype okBefore = log.count(kSendOk);
+        send(number, message);
+        ASSERT_TRUE(waitForLog(kSendOk, okBefore + 1));
+        ASSERT_TRUE(test::waitUntil([&] { return connection.readyForSend(); }, 30000));
+        ASSERT_EQ(newStatuses(), QStringList{QStringLiteral("ok")});
+        ASSERT_EQ(taken(), 1);
+
+        const int unlocks = log.count(QStringLiteral("unlock"));
+        if (*row.fault) {
+            ASSERT_TRUE(sim().setFault(QString::fromLatin1(row.fault)));
+            send(number, message);
+        } else {
+            ASSERT_TRUE(connection.settlePosted(number, message));
+        }
+        ASSERT_TRUE(test::waitUntil([] { return newStatuses().size() == 2; }, 60000));
+        EXPECT_EQ(newStatuses(),
+                  (QStringList{QStringLiteral("ok"), QString::fromLatin1(row.record)}));
+        ASSERT_TRUE(waitForLog(QStringLiteral("unlock"), unlocks + 1));
+        EXPECT_TRUE(connection.readyForSend());
+        ASSERT_FALSE(view.sends.isEmpty());
+        EXPECT_TRUE(view.sends.last().settled);
+        EXPECT_EQ(requestsTo(QStringLiteral("/sms/outbox.asp")).size(), 1);
+        EXPECT_EQ(taken(), row.taken);
+        if (row.taken == 1) {
+            EXPECT_TRUE(log.contains(kCheckTheOutbox)) << log.join(u'\n').toStdString();
+        }
+        ASSERT_TRUE(sim().setFault(QStringLiteral("clear=1")));
+        log.clear();
+    }
+}
+
 // Whether a send's post can have reached the portal decides what its lost reply means. One
 // that never left (the proxy, standing in for the portal, refuses the connection: the
 // portal is gone) is not sent: a "failed" record at once, the reason on the strip, the
@@ -279,16 +343,18 @@ TEST_F(FaultPortalTest, APostThatNeverLeftIsNotSentAndOneCutAfterThePostIsSettle
          QStringLiteral("Status: Send failed! | Instruction: No reply came, and the message is "
                         "not in the outbox.")},
     };
-    QStringList statuses;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         // The simulator answers again (after its time away) with no session: log in anew.
         ASSERT_TRUE(test::waitUntil([] { return sim().reset(); }, 20000));
+        // The history as another run left it: an earlier row's message, the same text to the
+        // same number, would be a twin of this one.
+        writeHistory(earlierRecords());
         connectAs(kExpressEmail, kExpressPassword);
         ASSERT_TRUE(sim().setFault(QString::fromLatin1(row.fault)));
         const int unlocks = log.count(QStringLiteral("unlock"));
         send(QStringLiteral("5551111"), QStringLiteral("nobody listens"));
-        statuses << QString::fromLatin1(row.record);
+        const QStringList statuses{QString::fromLatin1(row.record)};
         ASSERT_TRUE(test::waitUntil([&] { return newStatuses() == statuses; }, 60000))
             << newStatuses().join(u',').toStdString();
         ASSERT_TRUE(waitForLog(QStringLiteral("unlock"), unlocks + 1));

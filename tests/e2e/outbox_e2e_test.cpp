@@ -12,7 +12,9 @@
 #include "records/waiting_list_file.h"
 #include "support/event_wait.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -100,12 +102,19 @@ TEST_F(OutboxE2eTest, PortalAwayThenBackGoesOncePostedOnce)
 
 TEST_F(OutboxE2eTest, PostedBeforeACrashIsSettledNotPostedAgain)
 {
-    // It went, and then the program was killed before the reply was read.
+    // It went, and then the program was killed before the reply was read: the portal's
+    // outbox holds it, the history (kept, in rec.dat) nothing of it. (A send of this run
+    // recorded "ok" would be an earlier twin, which settles nothing.)
+    {
+        QFile history(QStringLiteral("rec.dat"));
+        ASSERT_TRUE(history.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(sim().control(QStringLiteral("/__sim/sent?account=%1&to=%2&text=%3")
+                                .arg(QString::fromLatin1(QUrl::toPercentEncoding(kExpressEmail)),
+                                     kNumber, QStringLiteral("before%20the%20crash"))),
+              QByteArray("ok\n"));
     logIn(Credentials{kExpressEmail, kExpressPassword});
     ASSERT_TRUE(waitForLog(kConnected));
-    connection.send(kNumber, QStringLiteral("before the crash"));
-    ASSERT_TRUE(waitForLog(QStringLiteral("history 5551234|before the crash|ok")));
-    ASSERT_TRUE(test::waitUntil([&] { return connection.readyForSend(); }, 30000));
     {
         records::WaitingListFile writer(outboxPath());
         WaitingMessage item;
@@ -121,8 +130,9 @@ TEST_F(OutboxE2eTest, PostedBeforeACrashIsSettledNotPostedAgain)
     core::WaitingSender sender(file, clock, dispatcher, {});
     sender.start();
     ASSERT_TRUE(test::waitUntil([&] { return sender.count() == 0; }, 60000));
-    EXPECT_EQ(postsOf(QStringLiteral("before the crash")), 1);
-    EXPECT_EQ(log.count(QStringLiteral("history 5551234|before the crash|ok")), 2);
+    EXPECT_EQ(postsOf(QStringLiteral("before the crash")), 0);
+    EXPECT_EQ(log.count(QStringLiteral("history 5551234|before the crash|ok")), 1);
+    EXPECT_EQ(recordedStatuses(), QStringList{QStringLiteral("ok")});
 }
 
 } // namespace

@@ -190,6 +190,45 @@ TEST_F(PortalSimTest, LogRecordsRawBodiesAndDecodedFieldsButNotControlRequests)
     EXPECT_TRUE(sim.requests().isEmpty());
 }
 
+// A message sent before the test (from elsewhere, or before a crash) is put straight into
+// one account's outbox, in the pages' single-byte set, newest last; the request log, where
+// sends are counted, shows no post of it.
+TEST_F(PortalSimTest, AMessagePutInAnAccountsOutboxIsListedThereButNeverLoggedAsASend)
+{
+    const QByteArray express = sessionCookie(logIn("username=exp%40mail.test&password=x"));
+    const QByteArray standard = sessionCookie(logIn("username=std%40mail.test&password=p%3Aw%2Bd"));
+    ASSERT_FALSE(express.isEmpty());
+    ASSERT_FALSE(standard.isEmpty());
+    ASSERT_TRUE(
+        exchange(sim.port(), proxyPost("http://www.portal.test/sms/xsms.asp",
+                                       "smsSig=0&smsToNumbers=5550000&smsMessage=first", express))
+            .contains("sent to +5550000"));
+    EXPECT_EQ(sim.control(QStringLiteral("/__sim/sent?account=EXP%40mail.test&to=5551234&"
+                                         "text=Caf%C3%A9%20at%208")),
+              QByteArray("ok\n"));
+    for (const char* bad : {"/__sim/sent?account=nobody%40mail.test&to=5551234&text=x",
+                            "/__sim/sent?account=exp%40mail.test&to=5551234",
+                            "/__sim/sent?account=exp%40mail.test&text=x"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_TRUE(sim.control(QString::fromLatin1(bad)).isEmpty());
+    }
+
+    const QByteArray outbox =
+        exchange(sim.port(), proxyGet("http://www.portal.test/sms/outbox.asp", express));
+    EXPECT_TRUE(outbox.contains("To +5550000\nfirst\nStatus: Delivered\n \n\n\n"
+                                "To +5551234\nCaf\xe9 at 8\nStatus: Delivered"))
+        << outbox.toStdString();
+    EXPECT_TRUE(outbox.contains("2 message(s)"));
+    const QByteArray other =
+        exchange(sim.port(), proxyGet("http://www3.portal.test/sms/outbox.asp", standard));
+    EXPECT_TRUE(other.contains("0 message(s)")) << other.toStdString();
+
+    qsizetype sends = 0;
+    for (const SimRequest& request : sim.requests())
+        sends += request.note.startsWith(QStringLiteral("sent")) ? 1 : 0;
+    EXPECT_EQ(sends, 1);
+}
+
 TEST_F(PortalSimTest, AFormPostWithoutTheFormContentTypeIsRefused)
 {
     const QByteArray body = "username=std%40mail.test&password=p%3Aw%2Bd";

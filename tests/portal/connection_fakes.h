@@ -75,10 +75,17 @@ private:
     CallLog& m_log;
 };
 
-// Records each history append in the shared log, or fails it with the I/O error the test
-// sets.
+// Records each history append in the shared log and keeps it, or fails it with the I/O
+// error the test sets. Its twins are the kept records "ok" or "unsure" of the very number
+// and message; a test may plant records, keep no history at all, or fail the reading.
 class RecordingHistory : public records::HistorySink {
 public:
+    struct Record {
+        QString number;
+        QString message;
+        QString status;
+    };
+
     explicit RecordingHistory(CallLog& log) : m_log(log) {}
 
     void append(const QString& num, const QString& msg, const QString& status) override
@@ -86,9 +93,28 @@ public:
         if (historyError)
             throw records::IoError(*historyError);
         m_log << QStringLiteral("history %1|%2|%3").arg(num, msg, status);
+        records << Record{num, msg, status};
+    }
+
+    std::optional<int> sentTwins(const QString& num, const QString& msg) override
+    {
+        if (readError)
+            throw records::IoError(*readError);
+        if (!kept)
+            return std::nullopt;
+        int twins = 0;
+        for (const Record& record : records) {
+            if (record.number == num && record.message == msg &&
+                (record.status == QLatin1String("ok") || record.status == QLatin1String("unsure")))
+                ++twins;
+        }
+        return twins;
     }
 
     std::optional<int> historyError;
+    std::optional<int> readError;
+    bool kept = true;
+    QList<Record> records;
 
 private:
     CallLog& m_log;

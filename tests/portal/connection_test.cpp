@@ -1091,6 +1091,95 @@ TEST_F(ConnectionTest, ALostReplyIsSettledAgainstTheOutboxBeforeAnythingIsRecord
     }
 }
 
+// The outbox lists the same message sent earlier too (a daily reminder): only more of it
+// there than the history holds as gone (or perhaps gone) settles a lost reply as sent. As
+// many or fewer is unsure, never failed, so nothing posts it again; without a history, or
+// with one that cannot be read, a message in the outbox cannot be told from its twin. (Once
+// an earlier twin in the outbox settled a lost message "ok" though it never arrived.)
+TEST_F(ConnectionTest, AnIdenticalEarlierMessageInTheOutboxNeverSettlesALostOneAsSent)
+{
+    const QStringList twin = {"To +5551234", "See you at 8", "Status: delivered"};
+    const QStringList other = {"To +5550000", "Other", "Status: delivered"};
+    using Planted = QList<RecordingHistory::Record>;
+    const RecordingHistory::Record sentBefore{kNumber, kMessage, "ok"};
+    struct Row {
+        const char* name;
+        Planted history;
+        int inOutbox; // how many times the outbox lists the message
+        Sent kind;
+        const char* record;
+        bool kept = true;
+        std::optional<int> readError = std::nullopt;
+    };
+    const Row rows[] = {
+        {"sent before, listed once", {sentBefore}, 1, Sent::Unsure, "unsure"},
+        {"sent before, listed twice", {sentBefore}, 2, Sent::Sent, "ok"},
+        {"sent twice before, listed twice", {sentBefore, sentBefore}, 2, Sent::Unsure, "unsure"},
+        // The folder lists only its latest messages: this one may have gone all the same.
+        {"sent before, not listed", {sentBefore}, 0, Sent::Unsure, "unsure"},
+        {"unsure before, listed once", {{kNumber, kMessage, "unsure"}}, 1, Sent::Unsure, "unsure"},
+        {"failed before, listed once", {{kNumber, kMessage, "failed"}}, 1, Sent::Sent, "ok"},
+        {"sent before to another number, listed once",
+         {{"5550000", kMessage, "ok"}},
+         1,
+         Sent::Sent,
+         "ok"},
+        {"never sent, not listed", {}, 0, Sent::Failed, "failed"},
+        {"no history, listed once", {}, 1, Sent::Unsure, "unsure", false},
+        {"no history, not listed", {}, 0, Sent::Failed, "failed", false},
+        // A partial last record: the history takes the next record all the same.
+        {"history unreadable, listed twice",
+         {sentBefore},
+         2,
+         Sent::Unsure,
+         "unsure",
+         true,
+         records::kIoErrorReadBeyondEnd},
+        {"history unreadable, not listed",
+         {},
+         0,
+         Sent::Unsure,
+         "unsure",
+         true,
+         records::kIoErrorReadBeyondEnd},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Rig rig;
+        rig.readyIn(SendFamily::Express);
+        rig.history.records = row.history;
+        rig.history.kept = row.kept;
+        rig.history.readError = row.readError;
+        rig.sendOne();
+        rig.browser.fail(failedLoad(PageLoad::Error::Network));
+        rig.takeLog();
+        QStringList body = other;
+        for (int i = 0; i < row.inOutbox; ++i)
+            body << QString() << twin;
+        rig.browser.complete(mailboxPage(body));
+
+        EXPECT_EQ(rig.takeLog(),
+                  (QStringList{
+                      kRecord + row.record, kSwitch3,
+                      QStringLiteral("sendEnded 1 %1 record written").arg(outcomeWord(row.kind))}));
+        ASSERT_EQ(rig.recorder.sends.size(), 1);
+        EXPECT_EQ(rig.recorder.sends[0].kind, row.kind);
+        EXPECT_TRUE(rig.recorder.sends[0].settled);
+        EXPECT_EQ(rig.recorder.sends[0].reason.isEmpty(), row.kind == Sent::Sent);
+    }
+
+    // A message posted before the program ended, settled at its next start, is counted the
+    // same way: its twin sent the day before is no proof that it went.
+    Rig rig;
+    rig.readyIn(SendFamily::Express);
+    rig.history.records = {sentBefore};
+    ASSERT_TRUE(rig.connection.settlePosted(kNumber, kMessage));
+    rig.browser.complete(mailboxPage(twin));
+    ASSERT_EQ(rig.recorder.sends.size(), 1);
+    EXPECT_EQ(rig.recorder.sends[0].kind, Sent::Unsure);
+    EXPECT_EQ(rig.history.records.last().status, QStringLiteral("unsure"));
+}
+
 // A post that never left this computer cannot be at the portal: "not sent" at once, a
 // "failed" record, no look at the outbox (which cannot hold it) and the input free. Only a
 // failure that may have come after the post went is settled against the outbox. (Once every

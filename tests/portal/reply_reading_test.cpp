@@ -39,31 +39,43 @@ TEST(RefusalReason, ALongReasonIsCutToOneLineOfBoundedLength)
     EXPECT_TRUE(reason.endsWith(QStringLiteral("...")));
 }
 
-TEST(OutboxMatch, TheNumberFollowedByItsMessage)
+TEST(SentFolderCount, TheNumberFollowedByItsMessageEachTimeItIsListed)
 {
-    const QString outbox =
+    const QString folder =
         QStringLiteral("Outbox\r\nTo +5551234\r\nSee you at   eight\r\nStatus: queued\r\n \r\n"
                        "To +5559999\r\nOther text\r\nStatus: delivered\r\n");
+    // The same reminder sent on three days, one of them to the number shown twice (in its
+    // line and in the text); a message to another number in between.
+    const QString reminders =
+        QStringLiteral("To +5551234\r\nTake the pills\r\nStatus: delivered\r\n \r\n"
+                       "To +5557777\r\nTake the pills\r\nStatus: delivered\r\n \r\n"
+                       "To +5551234\r\nFor 5551234: Take the pills\r\nStatus: delivered\r\n \r\n"
+                       "To +5551234\r\nTake the pills\r\nStatus: queued\r\n");
     struct Case {
+        const QString& page;
         const char* number;
         const char* message;
-        bool held;
+        int count;
     };
     const Case cases[] = {
-        {"5551234", "See you at eight", true},  // white space compared loosely
-        {"5551234", "See you at\neight", true}, // as typed across lines
-        {"5559999", "Other text", true},
-        {"5551234", "Other text", false},      // another number's message, too far on
-        {"555123", "See you at eight", false}, // a prefix of another number
-        {"5550000", "See you at eight", false},
-        {"5551234", "see you at eight", false}, // the message as sent, case and all
-        {"", "See you at eight", false},
-        {"5551234", "", false},
+        {folder, "5551234", "See you at eight", 1},  // white space compared loosely
+        {folder, "5551234", "See you at\neight", 1}, // as typed across lines
+        {folder, "5559999", "Other text", 1},
+        {folder, "5551234", "Other text", 0},      // another number's message, too far on
+        {folder, "555123", "See you at eight", 0}, // a prefix of another number
+        {folder, "5550000", "See you at eight", 0},
+        {folder, "5551234", "see you at eight", 0}, // the message as sent, case and all
+        {folder, "", "See you at eight", 0},
+        {folder, "5551234", "", 0},
+        {reminders, "5551234", "Take the pills", 3},
+        {reminders, "5557777", "Take the pills", 1},
+        {reminders, "5558888", "Take the pills", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.number) + " / " + c.message);
-        EXPECT_EQ(outboxHolds(outbox, QString::fromUtf8(c.number), QString::fromUtf8(c.message)),
-                  c.held);
+        EXPECT_EQ(
+            sentFolderCount(c.page, QString::fromUtf8(c.number), QString::fromUtf8(c.message)),
+            c.count);
     }
 }
 

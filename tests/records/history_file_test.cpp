@@ -187,6 +187,68 @@ TEST_F(HistoryFileTest, PartialLastRecordFailsAfterTheWholeRecords)
     EXPECT_EQ(ioErrorText(*code), QStringLiteral("Read beyond end of file"));
 }
 
+// The earlier sends a look at the portal's sent folder could take for a message: records
+// "ok" or "unsure" of it to its number, as the file keeps them (single bytes, cut to the
+// fields, the status by its length byte), and as loosely as the folder is read (a number
+// ending in the same digits, the message inside a longer text, white space as it comes).
+TEST_F(HistoryFileTest, SentTwinsAreTheRecordsOfTheMessageGoneOrPerhapsGone)
+{
+    const QString longMessage =
+        QStringLiteral("A reminder long enough to be cut: ") + QString(126, QLatin1Char('x'));
+    QByteArray okAfterFailed = historyBytes("t", "5551234", "Take the pills", "ok");
+    okAfterFailed.replace(146, 4, "iled"); // an earlier record's rest, as older runs left it
+    writeFile("rec.dat",
+              historyBytes("t", "5551234", "Take the pills", "ok") +
+                  historyBytes("t", "5551234", "Take the pills", "failed") +
+                  historyBytes("t", "5551234", "Take the pills", "unsure") + okAfterFailed +
+                  historyBytes("t", "555-1234", "Take  the\r\npills", "ok") +
+                  historyBytes("t", "+1 5551234", "Reminder: Take the pills", "ok") +
+                  historyBytes("t", "5551235", "Take the pills", "ok") +
+                  historyBytes("t", "5551234", "take the pills", "ok") +
+                  historyBytes("t", "5551234", platform::toAnsi(longMessage.left(100)), "ok") +
+                  historyBytes("t", "12345678901234567890", "Long number", "ok") +
+                  historyBytes("t", "5551234", "Caf\xe9 \xfc", "ok") +
+                  historyBytes("t", "5551234", "? ok", "ok"));
+    struct Case {
+        QString number;
+        QString message;
+        int twins;
+    };
+    const Case cases[] = {
+        {QStringLiteral("5551234"), QStringLiteral("Take the pills"), 5},
+        {QStringLiteral("5559999"), QStringLiteral("Take the pills"), 0},
+        // Cut to the field as the record was.
+        {QStringLiteral("5551234"), longMessage, 1},
+        {QStringLiteral("1234567890123456789012345"), QStringLiteral("Long number"), 1},
+        // In the single-byte set, where a character it cannot hold is "?".
+        {QStringLiteral("5551234"), QStringLiteral("Caf\u00e9 \u00fc"), 1},
+        {QStringLiteral("5551234"), QStringLiteral("\u03a9 ok"), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        EXPECT_EQ(history.sentTwins(c.number, c.message), c.twins);
+    }
+
+    // An empty history has none; with no history at all nothing can be said.
+    writeFile("rec.dat", {});
+    EXPECT_EQ(history.sentTwins(QStringLiteral("5551234"), QStringLiteral("Take the pills")), 0);
+    ASSERT_TRUE(QFile::remove(QStringLiteral("rec.dat")));
+    EXPECT_EQ(history.sentTwins(QStringLiteral("5551234"), QStringLiteral("Take the pills")),
+              std::nullopt);
+    ASSERT_TRUE(QDir().mkdir(QStringLiteral("rec.dat")));
+    EXPECT_EQ(history.sentTwins(QStringLiteral("5551234"), QStringLiteral("Take the pills")),
+              std::nullopt);
+    ASSERT_TRUE(QDir().rmdir(QStringLiteral("rec.dat")));
+
+    // A partial last record may be a twin cut short: the count fails rather than miss it.
+    writeFile("rec.dat",
+              historyBytes("t", "5551234", "Take the pills", "ok") + QByteArray(10, 'x'));
+    EXPECT_EQ(ioErrorOf([&] {
+                  history.sentTwins(QStringLiteral("5551234"), QStringLiteral("Take the pills"));
+              }),
+              kIoErrorReadBeyondEnd);
+}
+
 TEST_F(HistoryFileTest, LengthByteBeyondCapacityIsReadAsTheCapacity)
 {
     QByteArray record = historyBytes("t", "123", "c", "ok");

@@ -12,7 +12,7 @@
 namespace portal::testing {
 
 // The recording history, also writing the real rec.dat of the working directory as the
-// program does.
+// program does, and counting twins in it as the program does.
 class FileHistory : public RecordingHistory {
 public:
     using RecordingHistory::RecordingHistory;
@@ -20,6 +20,10 @@ public:
     {
         RecordingHistory::append(num, msg, status);
         m_file.append(num, msg, status);
+    }
+    std::optional<int> sentTwins(const QString& num, const QString& msg) override
+    {
+        return m_file.sentTwins(num, msg);
     }
 
 private:

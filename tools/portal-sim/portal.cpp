@@ -69,6 +69,17 @@ void Portal::reset()
     m_outboxes.clear();
 }
 
+bool Portal::addToOutbox(const QByteArray& email, const QByteArray& number, const QByteArray& text)
+{
+    for (qsizetype i = 0; i < m_config.accounts.size(); ++i) {
+        if (m_config.accounts[i].email.compare(email, Qt::CaseInsensitive) == 0) {
+            m_outboxes[int(i)].append({number, text, "Delivered"});
+            return true;
+        }
+    }
+    return false;
+}
+
 HttpResponse Portal::redirect(const HttpRequest& request, int server, const QByteArray& path) const
 {
     HttpResponse response;

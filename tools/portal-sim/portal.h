@@ -31,6 +31,9 @@ public:
     RequestKind kindOf(const HttpRequest& request) const;
     // Sessions and outboxes back to the start.
     void reset();
+    // A message in the outbox of the account with this e-mail address, newest last, as a
+    // send taken earlier leaves it; false when there is no such account.
+    bool addToOutbox(const QByteArray& email, const QByteArray& number, const QByteArray& text);
 
     // Server number of a portal host: 0 for the prefix alone ("www"), n for the prefix
     // and n ("www3") up to the highest server, -1 for others.

@@ -312,6 +312,19 @@ HttpResponse SimServer::control(const HttpRequest& request)
         m_config.inboxMessages.append(message.toLatin1()); // the pages are single-byte
         return text(200, "ok\n");
     }
+    if (path == QStringLiteral("/__sim/sent")) {
+        // The pages are single-byte: the values as that set holds them.
+        const auto value = [&query](const char* name) {
+            return query.queryItemValue(QLatin1String(name), QUrl::FullyDecoded).toLatin1();
+        };
+        const QByteArray number = value("to");
+        const QByteArray message = value("text");
+        if (number.isEmpty() || message.isEmpty())
+            return text(400, "account=EMAIL&to=NUMBER&text=TEXT wanted\n");
+        if (!m_portal.addToOutbox(value("account"), number, message))
+            return text(400, "no such account\n");
+        return text(200, "ok\n");
+    }
     return text(404, "unknown control\n");
 }
 
