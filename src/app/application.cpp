@@ -26,8 +26,7 @@ MainStrip& Application::start()
 {
     m_strip = std::make_unique<MainStrip>(m_session);
     m_runningCopy.serve(m_session, *m_strip);
-    connect(m_strip.get(), &MainStrip::closed, qApp, &QCoreApplication::quit,
-            Qt::QueuedConnection);
+    connect(m_strip.get(), &MainStrip::closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     followNetwork();
     return *m_strip;
 }

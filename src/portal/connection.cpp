@@ -497,8 +497,8 @@ SendReport Connection::recordOutcome(const request::Send& send, SendReport::Kind
     report.record = SendReport::Record::None;
     // A post that never left is recorded only where nothing keeps the message for later.
     const bool kept = kind == SendReport::Kind::NotSent && m_unsentKept;
-    if (!kept &&
-        (kind != SendReport::Kind::Refused || (!send.number.isEmpty() && !send.message.isEmpty()))) {
+    if (!kept && (kind != SendReport::Kind::Refused ||
+                  (!send.number.isEmpty() && !send.message.isEmpty()))) {
         try {
             m_history.append(send.number, send.message, recordStatus(kind));
             report.record = SendReport::Record::Written;
