@@ -338,7 +338,8 @@ void MainStrip::createPopupMenu()
         item("selectContactAction", tr("Select Contact"), true, &MainStrip::pickContact);
     m_inboxAction = item("inboxAction", tr("Message received"), false, &MainStrip::openInbox);
     m_historyAction = item("historyAction", tr("Message have sent"), true, &MainStrip::openHistory);
-    m_outboxAction = item("outboxAction", tr("Track ur Messages"), false, &MainStrip::openOutbox);
+    m_sentFolderAction =
+        item("outboxAction", tr("Track ur Messages"), false, &MainStrip::openSentFolder);
     m_sendLaterAction =
         item("sendLaterAction", tr("Send later\u2026"), true, &MainStrip::sendLater);
     m_waitingListAction =
@@ -534,9 +535,9 @@ void MainStrip::openHistory()
     viewer.exec();
 }
 
-void MainStrip::openOutbox()
+void MainStrip::openSentFolder()
 {
-    openMailbox(portal::MailboxKind::Outbox);
+    openMailbox(portal::MailboxKind::SentFolder);
 }
 
 void MainStrip::createInboxWatch()
@@ -596,7 +597,8 @@ void MainStrip::openMailbox(portal::MailboxKind kind)
         return;
     m_sendButton->setEnabled(false);
     const bool inbox = kind == portal::MailboxKind::Inbox;
-    setMailboxAvailable(inbox ? portal::MailboxKind::Outbox : portal::MailboxKind::Inbox, false);
+    setMailboxAvailable(inbox ? portal::MailboxKind::SentFolder : portal::MailboxKind::Inbox,
+                        false);
     setStatus(ConnectionTexts::mailboxAsked(kind));
     showMailboxText(ConnectionTexts::mailboxWaitText());
     openMailboxArea();
@@ -760,7 +762,7 @@ void MainStrip::onLoginStarted(portal::LoginStart how)
     // (the number and the message stay open for typing).
     m_sendButton->setEnabled(false);
     setMailboxAvailable(portal::MailboxKind::Inbox, false);
-    setMailboxAvailable(portal::MailboxKind::Outbox, false);
+    setMailboxAvailable(portal::MailboxKind::SentFolder, false);
     if (how == portal::LoginStart::Connect)
         startWorkingSign();
 }
@@ -791,7 +793,7 @@ void MainStrip::followStep()
     m_numberEdit->setEnabled(true);
     m_messageField->setEnabled(true);
     setMailboxAvailable(portal::MailboxKind::Inbox, false);
-    setMailboxAvailable(portal::MailboxKind::Outbox, false);
+    setMailboxAvailable(portal::MailboxKind::SentFolder, false);
     stopWorkingSign();
 }
 
@@ -815,7 +817,7 @@ void MainStrip::showMessageLater(const QString& text)
 
 void MainStrip::onDeparted(const core::Departure& departure)
 {
-    setMailboxAvailable(portal::MailboxKind::Outbox, false);
+    setMailboxAvailable(portal::MailboxKind::SentFolder, false);
     setMailboxAvailable(portal::MailboxKind::Inbox, false);
     if (departure.itemId == m_ownMessage) {
         closeInput();
@@ -854,7 +856,7 @@ void MainStrip::onReady(portal::Readiness why)
     if (m_ownMessage.isEmpty())
         openInput();
     setMailboxAvailable(portal::MailboxKind::Inbox, true);
-    setMailboxAvailable(portal::MailboxKind::Outbox, true);
+    setMailboxAvailable(portal::MailboxKind::SentFolder, true);
 }
 
 // The user is at the boxes, and typed there a moment ago: nothing from another road is said
@@ -916,7 +918,8 @@ void MainStrip::setEnvelopeShown(bool shown)
 
 void MainStrip::setMailboxAvailable(portal::MailboxKind kind, bool available)
 {
-    (kind == portal::MailboxKind::Inbox ? m_inboxAction : m_outboxAction)->setEnabled(available);
+    (kind == portal::MailboxKind::Inbox ? m_inboxAction : m_sentFolderAction)
+        ->setEnabled(available);
 }
 
 void MainStrip::setStatus(const StatusTexts& texts)

@@ -103,7 +103,7 @@ public:
     QAction* selectContactAction() const { return m_selectContactAction; }
     QAction* inboxAction() const { return m_inboxAction; }
     QAction* historyAction() const { return m_historyAction; }
-    QAction* outboxAction() const { return m_outboxAction; }
+    QAction* sentFolderAction() const { return m_sentFolderAction; }
     QAction* sendLaterAction() const { return m_sendLaterAction; }
     QAction* waitingListAction() const { return m_waitingListAction; }
     // The waiting list, once opened.
@@ -165,7 +165,7 @@ private:
     void pickContact();
     void openInbox();
     void openHistory();
-    void openOutbox();
+    void openSentFolder();
     void sendLater();
     void openWaitingList();
     void followWaitingList();
@@ -241,7 +241,7 @@ private:
     QAction* m_selectContactAction = nullptr;
     QAction* m_inboxAction = nullptr;
     QAction* m_historyAction = nullptr;
-    QAction* m_outboxAction = nullptr;
+    QAction* m_sentFolderAction = nullptr;
     QAction* m_sendLaterAction = nullptr;
     QAction* m_waitingListAction = nullptr;
     QAction* m_watchInboxAction = nullptr;

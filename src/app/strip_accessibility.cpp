@@ -85,7 +85,7 @@ void describeStripControls(MainStrip& strip)
         {strip.historyAction(),
          QT_TRANSLATE_NOOP("app::MainStrip",
                            "Shows the messages sent from here (the send history).")},
-        {strip.outboxAction(),
+        {strip.sentFolderAction(),
          QT_TRANSLATE_NOOP("app::MainStrip",
                            "Shows the portal's outbox: what became of each message.")},
         {strip.sendLaterAction(),

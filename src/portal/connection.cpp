@@ -66,7 +66,7 @@ const char* requestName(const Request& request)
                           [](const request::ExpressPage&) { return "express-page"; },
                           [](const request::Send&) { return "send"; },
                           [](const request::Mailbox&) { return "mailbox"; },
-                          [](const request::OutboxCheck&) { return "outbox-check"; },
+                          [](const request::SentFolderCheck&) { return "outbox-check"; },
                       },
                       request);
 }
@@ -118,7 +118,7 @@ void Connection::ask(Request request)
                 url = accountUrl(mailbox.kind == MailboxKind::Inbox ? m_contract.inboxPath
                                                                     : m_contract.outboxPath);
             },
-            [&](const request::OutboxCheck&) { url = accountUrl(m_contract.outboxPath); },
+            [&](const request::SentFolderCheck&) { url = accountUrl(m_contract.outboxPath); },
         },
         request);
     qCDebug(lcPortal).nospace() << "request " << requestName(request) << ": "
@@ -204,7 +204,7 @@ std::optional<request::Send> Connection::sendOf(const Request& request)
 {
     if (const auto* send = std::get_if<request::Send>(&request))
         return *send;
-    if (const auto* check = std::get_if<request::OutboxCheck>(&request))
+    if (const auto* check = std::get_if<request::SentFolderCheck>(&request))
         return check->send;
     if (const auto* form = std::get_if<request::SendForm>(&request))
         return form->then;
@@ -283,7 +283,7 @@ void Connection::onPageLoaded()
                    [this](const request::ExpressPage& r) { readExpressPage(r); },
                    [this](const request::Send& r) { readSendReply(r); },
                    [this](const request::Mailbox& r) { readMailbox(r); },
-                   [this](const request::OutboxCheck& r) { readOutbox(r); },
+                   [this](const request::SentFolderCheck& r) { readSentFolder(r); },
                },
                request);
 }
@@ -438,7 +438,7 @@ void Connection::readSendReply(const request::Send& send)
 // only then recorded. Nothing is posted again.
 void Connection::settle(const request::Send& send)
 {
-    ask(request::OutboxCheck{send});
+    ask(request::SentFolderCheck{send});
     emit settling(send.id);
 }
 
@@ -446,7 +446,7 @@ void Connection::settle(const request::Send& send)
 // there than the history holds as gone, or perhaps gone, shows that this one went. With as
 // many or fewer it may have gone all the same (the folder lists only its latest messages):
 // unsure, never failed, since a failed message may be posted again.
-void Connection::readOutbox(const request::OutboxCheck& check)
+void Connection::readSentFolder(const request::SentFolderCheck& check)
 {
     const request::Send& send = check.send;
     // A sign-in page instead of the outbox says nothing about the message either.
@@ -649,7 +649,7 @@ void Connection::onDeadline()
                        waitForNothing(Step::Ready);
                        becomeReady(r.watched ? Readiness::AfterLook : Readiness::MailboxTimedOut);
                    },
-                   [&](const request::OutboxCheck& r) {
+                   [&](const request::SentFolderCheck& r) {
                        endSend(r.send, SendReport::Kind::Unsure,
                                tr("No reply came, and the outbox could not be read."), true);
                    },

@@ -143,7 +143,7 @@ private:
     void readSendForm(const request::SendForm& form);
     void readExpressPage(const request::ExpressPage& page);
     void readSendReply(const request::Send& send);
-    void readOutbox(const request::OutboxCheck& check);
+    void readSentFolder(const request::SentFolderCheck& check);
     void readMailbox(const request::Mailbox& mailbox);
 
     void logInFailed(const LoginOutcome& outcome, const std::optional<request::Repeat>& then,

@@ -76,14 +76,14 @@ struct ExpressPage {
 };
 
 // The outbox read to learn whether a send whose reply was lost went out.
-struct OutboxCheck {
+struct SentFolderCheck {
     Send send;
 };
 
 } // namespace request
 
 using Request = std::variant<request::LogIn, request::SendForm, request::ExpressPage, request::Send,
-                             request::Mailbox, request::OutboxCheck>;
+                             request::Mailbox, request::SentFolderCheck>;
 
 // Why the send form is up again: the texts a window shows follow from it.
 enum class Readiness {

@@ -11,8 +11,8 @@ namespace portal {
 enum class SendId : quint64 {};
 
 enum class MailboxKind {
-    Inbox,  // the messages received
-    Outbox, // the state of the messages sent
+    Inbox,      // the messages received
+    SentFolder, // the portal's outbox page: the state of the messages sent
 };
 
 // How a log-in ended.

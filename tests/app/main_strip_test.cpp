@@ -218,7 +218,7 @@ TEST_F(MainStripTest, TheStripHasItsControlsAndMenuAsDesigned)
         {window->selectContactAction(), "Select Contact", true},
         {window->inboxAction(), "Message received", false},
         {window->historyAction(), "Message have sent", true},
-        {window->outboxAction(), "Track ur Messages", false},
+        {window->sentFolderAction(), "Track ur Messages", false},
         {window->sendLaterAction(), "Send later\u2026", true},
         {window->waitingListAction(), "Waiting messages", true},
         {window->watchInboxAction(), "Watch the inbox", true},
@@ -377,7 +377,7 @@ TEST_F(MainStripTest, CompletedPagesAndCommandsReachTheConnection)
     EXPECT_EQ(window->statusText(), QStringLiteral("Status: Connected!"));
     EXPECT_TRUE(window->sendButton()->isEnabled());
     EXPECT_TRUE(window->inboxAction()->isEnabled());
-    EXPECT_TRUE(window->outboxAction()->isEnabled());
+    EXPECT_TRUE(window->sentFolderAction()->isEnabled());
     EXPECT_FALSE(window->blinkTimer()->isActive());
 
     // A mailbox view opens the mailbox area; "&Close" shuts it again.
@@ -588,7 +588,7 @@ TEST_F(MainStripTest, SendAndTheMailboxItemsWaitForASendFormAndComeBackWithIt)
         SCOPED_TRACE(when);
         EXPECT_FALSE(window->sendButton()->isEnabled());
         EXPECT_FALSE(window->inboxAction()->isEnabled());
-        EXPECT_FALSE(window->outboxAction()->isEnabled());
+        EXPECT_FALSE(window->sentFolderAction()->isEnabled());
         EXPECT_TRUE(window->connectAction()->isEnabled());
         EXPECT_TRUE(window->numberEdit()->isEnabled());
         EXPECT_TRUE(window->messageField()->isEnabled());

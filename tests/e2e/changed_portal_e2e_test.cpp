@@ -147,7 +147,7 @@ TEST_F(ChangedPortalTest, MatchingPortalIniSendsAndShowsTheMailboxOnTheStandardF
     // The outbox, cut by the moved frame: the messages stay, the frame goes.
     connection->logIn();
     ASSERT_TRUE(waitForLog(kContractConnected, 2));
-    connection->openMailbox(MailboxKind::Outbox);
+    connection->openMailbox(MailboxKind::SentFolder);
     ASSERT_TRUE(waitForLog(kContractConnected, 3));
     EXPECT_TRUE(connection->readyForSend());
     const QString memo = view->memoLines.join(QLatin1Char('\n'));

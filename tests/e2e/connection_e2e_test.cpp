@@ -151,7 +151,7 @@ TEST_F(ConnectionE2eTest, ExpressFamilySendsAndShowsTheOutbox)
 
     connection.logIn();
     ASSERT_TRUE(waitForLog(kConnected, 2));
-    connection.openMailbox(MailboxKind::Outbox);
+    connection.openMailbox(MailboxKind::SentFolder);
     ASSERT_TRUE(waitForLog(kConnected, 3));
     EXPECT_TRUE(connection.readyForSend());
     const QString memo = view.memoLines.join(QLatin1Char('\n'));

@@ -130,7 +130,7 @@ QString describe(const Connection& connection)
                 return QStringLiteral("mailbox ") + itemName(r.kind) +
                        (r.repeated ? QStringLiteral(" again") : QString());
             },
-            [](const request::OutboxCheck&) { return QStringLiteral("outbox-check"); },
+            [](const request::SentFolderCheck&) { return QStringLiteral("outbox-check"); },
         },
         *connection.inFlight());
 }
@@ -753,7 +753,7 @@ TEST_F(ConnectionTest, SendPostsOnTheAccountHostOnlyWhenReady)
         {"mailbox asked",
          [](Rig& r) {
              r.readyIn(SendFamily::Express);
-             r.connection.openMailbox(MailboxKind::Outbox);
+             r.connection.openMailbox(MailboxKind::SentFolder);
          },
          ""},
         {"log-in asked for while ready",
@@ -948,7 +948,7 @@ TEST_F(ConnectionTest, AHistoryErrorHaltsTheConnection)
 
         // Nothing more goes out, whatever is asked.
         EXPECT_EQ(rig.sendOne(), std::nullopt);
-        EXPECT_FALSE(rig.connection.openMailbox(MailboxKind::Outbox));
+        EXPECT_FALSE(rig.connection.openMailbox(MailboxKind::SentFolder));
         rig.browser.complete(QStringLiteral("type your message."));
         EXPECT_EQ(rig.takeLog(), QStringList{});
 
@@ -1486,13 +1486,13 @@ TEST_F(ConnectionTest, MailboxRequestsAndWhenTheyMayBeMade)
     EXPECT_EQ(takeLog(), QStringList{"load https://www7.portal.test/sms/inbox.asp"});
     EXPECT_EQ(state(), QStringLiteral("mailbox inbox"));
     // One at a time.
-    EXPECT_FALSE(connection.openMailbox(MailboxKind::Outbox));
+    EXPECT_FALSE(connection.openMailbox(MailboxKind::SentFolder));
     EXPECT_EQ(takeLog(), QStringList{});
 
     // While the express page after a view is awaited, another view may be asked for.
     browser.complete(mailboxPage({}));
     takeLog();
-    EXPECT_TRUE(connection.openMailbox(MailboxKind::Outbox));
+    EXPECT_TRUE(connection.openMailbox(MailboxKind::SentFolder));
     EXPECT_EQ(takeLog(), (QStringList{"stop", "load https://www7.portal.test/sms/outbox.asp"}));
     EXPECT_EQ(state(), QStringLiteral("mailbox outbox"));
 
@@ -1511,7 +1511,7 @@ TEST_F(ConnectionTest, MailboxRequestsAndWhenTheyMayBeMade)
 TEST_F(ConnectionTest, MailboxViewFromTheStandardFamilyContinuesOnTheExpressPage)
 {
     readyIn(SendFamily::Standard);
-    connection.openMailbox(MailboxKind::Outbox);
+    connection.openMailbox(MailboxKind::SentFolder);
     takeLog();
 
     // The page as it stands, frame and all: cutting it to the messages is the window's.

@@ -181,7 +181,7 @@ TEST_F(MovedPortalConnection, StandardFamilySendsAndShowsTheMailbox)
     EXPECT_EQ(requests(), QStringList{"post https://sms11.portal.test/send/std to=999"});
     browser.complete(QStringLiteral("Compose:"));
 
-    EXPECT_TRUE(connection.openMailbox(MailboxKind::Outbox));
+    EXPECT_TRUE(connection.openMailbox(MailboxKind::SentFolder));
     EXPECT_EQ(requests(), QStringList{"load https://sms11.portal.test/box/out"});
     const QString page = QStringLiteral("h1\r\nh2\r\nTo 5551234\r\nSee you\r\nfooter\r\n");
     browser.complete(page);
