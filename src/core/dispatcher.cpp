@@ -73,37 +73,18 @@ void Dispatcher::dispatch()
         const std::optional<Departure> next = m_board->nextDeparture();
         if (!next)
             break;
-        m_departing = next;
         if (next->settleOnly) {
-            const std::optional<portal::SendId> id =
-                m_connection.settlePosted(next->number, next->message);
-            const bool endedAlready = !m_departing;
-            m_departing.reset();
-            if (endedAlready)
+            if (launch(*next,
+                       [&] { return m_connection.settlePosted(next->number, next->message); }))
                 return;
-            if (id) {
-                m_flight = Flight{*id, *next};
-                emit departed(*next);
-                return;
-            }
             break;
         }
         // Not written down as on its way (the write failed, or another writer changed it):
         // it does not go now; a change of the journal wakes the dispatcher again.
-        if (!m_board->departing(*next)) {
-            m_departing.reset();
+        if (!m_board->departing(*next))
             break;
-        }
-        const std::optional<portal::SendId> id = m_connection.send(next->number, next->message);
-        const bool endedAlready = !m_departing;
-        m_departing.reset();
-        if (endedAlready)
+        if (launch(*next, [&] { return m_connection.send(next->number, next->message); }))
             return;
-        if (id) {
-            m_flight = Flight{*id, *next};
-            emit departed(*next);
-            return;
-        }
         // Checked when it was handed over and again when read back, so only a text the
         // portal's form cannot carry gets here.
         m_board->hold(next->itemId, QStringLiteral("the portal's form cannot carry it"));
@@ -113,6 +94,24 @@ void Dispatcher::dispatch()
     m_looking = m_connection.lookAtInbox();
     if (!m_looking)
         endLooks(std::nullopt);
+}
+
+// Hands the message to the connection; true when it is on its way (or has even ended
+// already, before the connection returned).
+bool Dispatcher::launch(const Departure& departure,
+                        const std::function<std::optional<portal::SendId>()>& go)
+{
+    m_departing = departure;
+    const std::optional<portal::SendId> id = go();
+    const bool endedAlready = !m_departing;
+    m_departing.reset();
+    if (endedAlready)
+        return true;
+    if (!id)
+        return false;
+    m_flight = Flight{*id, departure};
+    emit departed(departure);
+    return true;
 }
 
 void Dispatcher::onReady(portal::Readiness why)

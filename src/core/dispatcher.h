@@ -88,6 +88,8 @@ signals:
 
 private:
     void dispatch();
+    bool launch(const Departure& departure,
+                const std::function<std::optional<portal::SendId>()>& go);
     void onReady(portal::Readiness why);
     void onSendEnded(const portal::SendReport& report);
     void onLooked(const QString& pageText);
