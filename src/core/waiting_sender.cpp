@@ -310,12 +310,14 @@ std::optional<Departure> WaitingSender::nextDeparture()
     if (!best)
         return std::nullopt;
     // What is read back meets the check again: a line another writer put there unchecked,
-    // or the contract changed since, is held with the reason, never posted.
-    if (const MessageCheck checked = check(best->number, best->message); checked.refusal) {
+    // or the contract changed since, is held with the reason, never posted; one that passes
+    // goes as the check makes it.
+    const MessageCheck checked = check(best->number, best->message);
+    if (checked.refusal) {
         hold(best->id, refusalReason(*checked.refusal));
         return nextDeparture();
     }
-    return Departure{best->id, best->number, best->message, best->origin, false};
+    return Departure{best->id, checked.number, checked.message, best->origin, false};
 }
 
 bool WaitingSender::departing(const Departure& departure)
@@ -325,6 +327,9 @@ bool WaitingSender::departing(const Departure& departure)
     if (!found)
         return false;
     WaitingMessage posted = *found;
+    // As it goes: a settling after a kill looks for what was posted.
+    posted.number = departure.number;
+    posted.message = departure.message;
     posted.state = State::Posted;
     posted.since = m_clock.now();
     // Marked before it goes: killed meanwhile, the next start settles it, never re-posts it.

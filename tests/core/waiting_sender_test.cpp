@@ -4,20 +4,31 @@
 // unsure one is never sent again; one posted before a crash is settled, not posted again.
 
 #include "portal/connection_fakes.h"
+#include "support/event_wait.h"
 #include "support/test_clock.h"
 
 #include "core/dispatcher.h"
+#include "core/message_check.h"
 #include "core/waiting_sender.h"
 #include "records/waiting_list_file.h"
 
 #include <QCoreApplication>
 #include <QLockFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
+#include <ostream>
+
+// Failed comparisons show the texts.
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -27,6 +38,7 @@ using core::WaitingNotice;
 using core::WaitingSender;
 using records::WaitingMessage;
 using State = WaitingMessage::State;
+using Origin = WaitingMessage::Origin;
 
 const QString kNumber = QStringLiteral("5551234");
 const QString kMessage = QStringLiteral("Backup done");
@@ -37,6 +49,23 @@ const QString kPost = QStringLiteral("post-once https://www3.portal.test/sms/xsm
 const QString kOutboxLoad = QStringLiteral("load https://www3.portal.test/sms/outbox.asp");
 const QString kLoginPost =
     QStringLiteral("post https://www.portal.test/session.asp username=me%40x.test&password=secret");
+
+// What reached the portal, in order: each post's message, and "look" for a look at the
+// inbox.
+QStringList departures(const CallLog& log)
+{
+    QStringList went;
+    for (const QString& line : log) {
+        if (line.startsWith(QLatin1String("post-once "))) {
+            const QUrlQuery body(line.section(u' ', 2));
+            went << body.queryItemValue(QStringLiteral("smsMessage"), QUrl::FullyDecoded);
+        } else if (line.startsWith(QLatin1String("load ")) &&
+                   line.endsWith(QLatin1String("/sms/inbox.asp"))) {
+            went << QStringLiteral("look");
+        }
+    }
+    return went;
+}
 
 PageLoad unreachable()
 {
@@ -58,12 +87,13 @@ struct Rig {
     }
 
     // Queued through another writer (the command line) before the sender starts.
-    QString queueBefore(const QDateTime& due, State state = State::Due)
+    QString queueBefore(const QDateTime& due, State state = State::Due,
+                        const QString& message = kMessage, const QString& number = kNumber)
     {
         records::WaitingListFile other(file.path());
         WaitingMessage item;
-        item.number = kNumber;
-        item.message = kMessage;
+        item.number = number;
+        item.message = message;
         item.due = due;
         item.state = state;
         item.since = due;
@@ -325,6 +355,167 @@ TEST(WaitingSender, OnlyTheCopyHoldingTheSenderLockSends)
     rig.clock.advanceTo(kEight.addSecs(60));
     EXPECT_EQ(rig.posts(), 0);
     EXPECT_EQ(rig.sender.count(), 1);
+}
+
+// The one rule of what goes next: the user's own message before every waiting one (handed
+// over while the log-in is under way, or while a waiting one is on its way), the due ones
+// oldest first whatever order they were written in, relayed ones in the order they were
+// handed over (not by their ids, which are random), and a look at the inbox asked
+// meanwhile only once nothing is left to send. One post at a time.
+TEST(WaitingSender, TheUsersOwnGoesFirstThenDueOnesOldestFirstRelayedInOrderThenTheLook)
+{
+    const QString mine = QStringLiteral("mine");
+    const auto due = [](int minutesAgo) {
+        return QStringLiteral("due %1 minutes ago").arg(minutesAgo);
+    };
+    QStringList relayed;
+    for (int i = 1; i <= 4; ++i)
+        relayed << QStringLiteral("relayed %1").arg(i);
+    struct Case {
+        const char* when;
+        int postsBefore; // the user's Send comes while this post is on its way (0: none yet)
+        QStringList order;
+    };
+    const Case cases[] = {
+        {"during the log-in", 0,
+         QStringList{mine, due(30), due(20), due(10)} + relayed +
+             QStringList{QStringLiteral("look")}},
+        {"while the oldest is on its way", 1,
+         QStringList{due(30), mine, due(20), due(10)} + relayed +
+             QStringList{QStringLiteral("look")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        Rig rig;
+        for (const int minutesAgo : {10, 30, 20})
+            rig.queueBefore(rig.clock.now().addSecs(-60 * minutesAgo), State::Due, due(minutesAgo));
+        // The log-in is under way: nothing can go yet.
+        rig.connection.start({QStringLiteral("me@x.test"), QStringLiteral("secret")});
+        rig.sender.start();
+        for (const QString& message : relayed)
+            ASSERT_TRUE(rig.sender.handOver(kNumber, message, {}, Origin::Relayed).kept());
+        QObject asker;
+        std::optional<QString> looked;
+        rig.dispatcher.askForLook(&asker, [&](const std::optional<QString>& page) {
+            looked = page.value_or(QStringLiteral("(failed)"));
+        });
+        const auto handMine = [&] {
+            ASSERT_TRUE(rig.sender.handOver(kNumber, mine, {}, Origin::Strip).kept());
+        };
+        if (c.postsBefore == 0)
+            handMine();
+        rig.browser.complete(QStringLiteral("go ahead"), kXsms);
+        const auto went = [&] {
+            QCoreApplication::processEvents();
+            return departures(rig.log);
+        };
+        const qsizetype messages = c.order.size() - 1;
+        for (qsizetype posted = 1; posted <= messages; ++posted) {
+            ASSERT_EQ(went().size(), posted) << went().join(u',').toStdString();
+            if (posted == c.postsBefore)
+                handMine();
+            rig.replySent();
+        }
+        EXPECT_EQ(went(), c.order);
+        rig.browser.complete(QStringLiteral("the inbox"));
+        EXPECT_EQ(looked, QStringLiteral("the inbox"));
+        EXPECT_TRUE(rig.file.items().empty());
+        EXPECT_EQ(went(), c.order);
+    }
+}
+
+// What another writer put in the journal meets the one check before it is posted: a line
+// that fails it is held with the check's reason and never posted; one that passes goes as
+// the check makes it.
+TEST(WaitingSender, AJournalLineMeetsTheCheckBeforeItIsPosted)
+{
+    struct Case {
+        const char* what;
+        QString number;
+        QString message;
+        QString posted; // empty: held
+        QString reason;
+    };
+    const Case cases[] = {
+        {"a 3,004-character message",
+         kNumber,
+         QString(3004, u'x'),
+         {},
+         QStringLiteral("the message is longer than the 1600 characters the portal takes")},
+        {"a number holding an escape sequence",
+         QStringLiteral("555\x1b[31m1234"),
+         QStringLiteral("hi"),
+         {},
+         QStringLiteral("the number '555\x1b[31m1234' holds a control character")},
+        {"{name} of a contact",
+         kNumber,
+         QStringLiteral("Hi {name}"),
+         QStringLiteral("Hi Ann Lee"),
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        core::ListedNames names({{QStringLiteral("Ann Lee"), kNumber}});
+        rig.sender.setCheck([&](const QString& number, const QString& message) {
+            return core::checkMessage(number, message, rig.connection.contract(), names);
+        });
+        const QString id = rig.queueBefore(rig.clock.now(), State::Due, c.message, c.number);
+        rig.logInExpress();
+        rig.sender.start();
+        QCoreApplication::processEvents(); // the dispatcher goes once the start is over
+        if (c.posted.isEmpty()) {
+            ASSERT_TRUE(rig.only());
+            EXPECT_EQ(rig.only()->state, State::Held);
+            EXPECT_EQ(rig.only()->reason, c.reason);
+            EXPECT_EQ(rig.notices, QList{WaitingNotice::Kind::Held});
+            // A day on, the portal answering all the while: still never posted.
+            for (int hour = 0; hour < 24; ++hour)
+                rig.clock.advanceBy(3600);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(departures(rig.log), QStringList{});
+            EXPECT_EQ(rig.file.find(id)->state, State::Held);
+            continue;
+        }
+        EXPECT_EQ(departures(rig.log), QStringList{c.posted});
+        // On its way as it went: a start after a kill now looks for what the portal took.
+        ASSERT_TRUE(rig.only());
+        EXPECT_EQ(rig.only()->state, State::Posted);
+        EXPECT_EQ(rig.only()->message, c.posted);
+        rig.replySent();
+        EXPECT_TRUE(rig.file.items().empty());
+        EXPECT_EQ(rig.log.count(QStringLiteral("history %1|%2|ok").arg(kNumber, c.posted)), 1);
+    }
+}
+
+// The copy that sends is killed (-9): a copy running beside it, which so far only wrote the
+// journal, takes the sending over within seconds and sends what is due.
+//
+// DISABLED until the waiting list's sender tries the sender lock again while another copy
+// holds it (core::SenderLock, being wired into WaitingSender): today it tries once, at its
+// start, and this test fails. Enable it with that change.
+TEST(WaitingSender, DISABLED_ASecondCopyTakesTheSendingOverWithinSecondsOfAKill)
+{
+    Rig rig;
+    QProcess first;
+    first.start(QStringLiteral(QV_WAITING_SENDER_COPY), {rig.file.path()});
+    ASSERT_TRUE(first.waitForStarted());
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return first.canReadLine() || first.state() == QProcess::NotRunning; }, 30000));
+    ASSERT_EQ(first.readLine().trimmed(), QByteArray("sends"));
+    rig.logInExpress();
+    rig.sender.start();
+    EXPECT_FALSE(rig.sender.sends());
+    ASSERT_FALSE(rig.sender.queue(kNumber, kMessage, kEight));
+    rig.clock.advanceTo(kEight);
+    EXPECT_EQ(rig.posts(), 0);
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished());
+    EXPECT_TRUE(test::waitUntil([&] { return rig.posts() == 1; }, 30000));
+    EXPECT_TRUE(rig.sender.sends());
+    rig.replySent();
+    EXPECT_TRUE(rig.file.items().empty());
+    EXPECT_EQ(rig.posts(), 1);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "support/sim_connection_fixture.h"
 #include "support/test_clock.h"
 
+#include "app/connection_texts.h"
 #include "core/dispatcher.h"
 #include "core/waiting_sender.h"
 #include "records/waiting_list_file.h"
@@ -44,6 +45,29 @@ protected:
                          ? 1
                          : 0;
         return posts;
+    }
+
+    // The send posts of this message the portal took.
+    static qsizetype takenOf(const QString& message)
+    {
+        qsizetype taken = 0;
+        for (const SimRequest& request : sim().requests())
+            taken += request.note == QLatin1String("sent") &&
+                             request.field("smsMessage") == message.toLatin1()
+                         ? 1
+                         : 0;
+        return taken;
+    }
+    // The records of this message, in the order they were written.
+    QStringList recordsOf(const QString& message) const
+    {
+        const QString prefix = QStringLiteral("history ") + kNumber + u'|' + message + u'|';
+        QStringList statuses;
+        for (const QString& line : log) {
+            if (line.startsWith(prefix))
+                statuses << line.mid(prefix.size());
+        }
+        return statuses;
     }
 
     TestClock clock{QDateTime::currentDateTimeUtc()};
@@ -133,6 +157,63 @@ TEST_F(OutboxE2eTest, PostedBeforeACrashIsSettledNotPostedAgain)
     EXPECT_EQ(postsOf(QStringLiteral("before the crash")), 0);
     EXPECT_EQ(log.count(QStringLiteral("history 5551234|before the crash|ok")), 1);
     EXPECT_EQ(recordedStatuses(), QStringList{QStringLiteral("ok")});
+}
+
+// The window's road without the window: the user's Send while the portal is away never
+// leaves the machine; the message waits in the waiting list (and the strip says so instead
+// of "Send failed"), and once the portal may be back (as Qt's network information tells the
+// window) it goes once and is recorded "ok" once. (The attempt that never left keeps the
+// "failed" record every decided attempt gets.)
+TEST_F(OutboxE2eTest, TheUsersSendWhileThePortalIsAwayWaitsThenGoesOnceWhenItIsBack)
+{
+    records::WaitingListFile file(outboxPath());
+    core::Dispatcher dispatcher(connection);
+    core::WaitingSender sender(file, clock, dispatcher, {});
+    // The strip's words, which tell the user's own message.
+    QString own;
+    app::StatusFollower strip(connection);
+    strip.followDispatcher(
+        dispatcher, [&](const core::Departure& departure) { return departure.itemId == own; },
+        [] { return false; });
+    QList<app::StatusTexts> said;
+    QObject::connect(&strip, &app::StatusFollower::changed,
+                     [&](const app::StatusTexts& texts) { said << texts; });
+    logIn(Credentials{kExpressEmail, kExpressPassword});
+    ASSERT_TRUE(waitForLog(kConnected));
+    sender.start();
+
+    // Away (for longer than the post takes to fail), and the user presses Send.
+    ASSERT_TRUE(sim().setFault(QStringLiteral("gone=15000")));
+    ASSERT_TRUE(test::waitUntil(
+        [] { return sim().control(QStringLiteral("/__sim/log")).isEmpty(); }, 30000));
+    const QString message = QStringLiteral("typed while away");
+    const core::HandedOver handed = sender.handOver(
+        kNumber, message, {}, WaitingMessage::Origin::Strip, [&](const QString& id) { own = id; });
+    ASSERT_TRUE(handed.kept());
+    ASSERT_EQ(handed.id, own);
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            const WaitingMessage* item = file.find(own);
+            return item && item->state == WaitingMessage::State::Waiting &&
+                   connection.readyForSend();
+        },
+        60000));
+    EXPECT_TRUE(said.contains(app::ConnectionTexts::waitsForPortal()));
+    EXPECT_FALSE(recordsOf(message).contains(QStringLiteral("ok")));
+
+    // Back: nothing went meanwhile; told the portal may be back, the message goes once.
+    ASSERT_TRUE(test::waitUntil([] { return sim().setFault(QStringLiteral("clear=1")); }, 60000));
+    EXPECT_EQ(postsOf(message), 0);
+    sender.portalMayBeBack();
+    ASSERT_TRUE(waitForLog(QStringLiteral("history 5551234|typed while away|ok")));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return connection.readyForSend() && !file.find(own); }, 30000));
+    EXPECT_EQ(postsOf(message), 1);
+    EXPECT_EQ(takenOf(message), 1);
+    EXPECT_EQ(recordsOf(message).count(QStringLiteral("ok")), 1);
+    EXPECT_EQ(recordsOf(message).last(), QStringLiteral("ok"));
+    EXPECT_EQ(said.last(), app::ConnectionTexts::sendEnded(view.sends.last()));
+    EXPECT_EQ(sender.count(), 0);
 }
 
 } // namespace
