@@ -490,11 +490,7 @@ TEST(WaitingSender, AJournalLineMeetsTheCheckBeforeItIsPosted)
 
 // The copy that sends is killed (-9): a copy running beside it, which so far only wrote the
 // journal, takes the sending over within seconds and sends what is due.
-//
-// DISABLED until the waiting list's sender tries the sender lock again while another copy
-// holds it (core::SenderLock, being wired into WaitingSender): today it tries once, at its
-// start, and this test fails. Enable it with that change.
-TEST(WaitingSender, DISABLED_ASecondCopyTakesTheSendingOverWithinSecondsOfAKill)
+TEST(WaitingSender, ASecondCopyTakesTheSendingOverWithinSecondsOfAKill)
 {
     Rig rig;
     QProcess first;
