@@ -395,14 +395,15 @@ TEST(PortalSimSendFaults, EachNumberMeetsItsOwnFaultInOneRun)
                          QStringLiteral("--refuse-number"), QStringLiteral("777"),
                          QStringLiteral("--drop-after-send"), QStringLiteral("5551"),
                          QStringLiteral("--cut-after-send"), QStringLiteral("5552"),
-                         QStringLiteral("--hang-after-send"), QStringLiteral("5553")});
+                         QStringLiteral("--hang-after-send"), QStringLiteral("5553"),
+                         QStringLiteral("--stall-before-send"), QStringLiteral("5555")});
     ASSERT_TRUE(sim.isRunning());
     const QByteArray cookie =
         sessionCookie(exchange(sim.port(), proxyPost("http://www.portal.test/session.asp",
                                                      "username=std%40mail.test&password=pw")));
     ASSERT_FALSE(cookie.isEmpty());
 
-    enum class Outcome { Sent, Refused, Dropped, Cut, Hung };
+    enum class Outcome { Sent, Refused, Dropped, Cut, Hung, Stalled };
     struct Case {
         QByteArray number;
         Outcome outcome;
@@ -415,6 +416,7 @@ TEST(PortalSimSendFaults, EachNumberMeetsItsOwnFaultInOneRun)
         {"5551", Outcome::Dropped, "sent-then-drop", {}},
         {"5552", Outcome::Cut, "sent-then-cut", {}},
         {"5553", Outcome::Hung, "sent-then-hang", {}},
+        {"5555", Outcome::Stalled, "send-stalled", {}},
         {"5554", Outcome::Sent, "sent", {}},
     };
     for (const Case& c : cases) {
@@ -423,7 +425,7 @@ TEST(PortalSimSendFaults, EachNumberMeetsItsOwnFaultInOneRun)
         const QByteArray reply = exchange(
             sim.port(),
             proxyPost("http://www3.portal.test/sms/ssms.asp", sendBody(c.number, "hi"), cookie),
-            c.outcome == Outcome::Hung ? 1500 : 15000, &closed);
+            c.outcome == Outcome::Hung || c.outcome == Outcome::Stalled ? 1500 : 15000, &closed);
         EXPECT_EQ(sim.requests().last().note, QString::fromLatin1(c.note));
         switch (c.outcome) {
         case Outcome::Sent:
@@ -446,18 +448,19 @@ TEST(PortalSimSendFaults, EachNumberMeetsItsOwnFaultInOneRun)
             EXPECT_GT(headerValue(reply, "Content-Length").toInt(), 0);
             break;
         case Outcome::Hung:
+        case Outcome::Stalled:
             EXPECT_FALSE(closed);
             EXPECT_TRUE(reply.isEmpty()) << reply.toStdString();
             break;
         }
     }
 
-    // Whatever was taken is in the outbox once; nothing refused is.
+    // Whatever was taken is in the outbox once; nothing refused or stalled is.
     const QByteArray outbox =
         exchange(sim.port(), proxyGet("http://www3.portal.test/sms/outbox.asp", cookie));
     for (const Case& c : cases) {
-        EXPECT_EQ(outboxCount(outbox, c.number), c.outcome == Outcome::Refused ? 0 : 1)
-            << c.number.toStdString();
+        const bool taken = c.outcome != Outcome::Refused && c.outcome != Outcome::Stalled;
+        EXPECT_EQ(outboxCount(outbox, c.number), taken ? 1 : 0) << c.number.toStdString();
     }
 }
 

@@ -78,6 +78,11 @@ constexpr SendSwitch kSends[] = {
     {{"hang-after-send", "hangAfterSend", "Take a send to this number (*: any), then never answer.",
       "number"},
      SendFault::Hang},
+    {{"stall-before-send", "stallBeforeSend",
+      "Hold a send to this number (*: any) without taking it, and never answer: it never "
+      "reaches the outbox.",
+      "number"},
+     SendFault::Stall},
     {{"drop-after-send-kept", "dropAfterSendKept",
       "Take a send to this number (*: any), then close before any reply, with connections "
       "kept alive as usual (a browser may post again).",

@@ -20,6 +20,9 @@ enum class SendFault {
     DropKept,
     Cut,  // taken, then the reply's head goes out and the connection closes before its body
     Hang, // taken, then no reply at all: the connection stays open and silent
+    // Not taken and not answered: the post arrived and the portal stalls before it takes
+    // the message (nothing in the outbox); the connection stays open and silent.
+    Stall,
 };
 
 // A send fault for one number, as it arrives in the numbers field; "*" is every number.
@@ -82,6 +85,7 @@ const NumberFault* findNumberFault(const QList<NumberFault>& switched,
 //   --drop-after-send, --cut-after-send               dropAfterSend, cutAfterSend
 //   --drop-after-send-kept                            dropAfterSendKept
 //   --hang-after-send                                 hangAfterSend
+//   --stall-before-send                               stallBeforeSend
 //   --session-idle-timeout                            sessionIdleTimeout
 //   --login-redirect, --login-redirect-status         loginRedirect, loginRedirectStatus
 //   --reply-refresh, --reply-script                   replyRefresh, replyScript

@@ -280,11 +280,18 @@ HttpResponse Portal::send(const HttpRequest& request, int account, PortalAnswer&
         note = "send-refused";
         return html(pages::refused(fault->reason));
     }
+    if (fault && fault->kind == SendFault::Stall) {
+        // Arrived, and held before it is taken: no answer, and the outbox as it was.
+        note = "send-stalled";
+        answer.delivery = FaultAction::Hang;
+        return {};
+    }
     m_outboxes[account].append({number, message, "Delivered"});
     note = "sent";
     // The message is taken all the same; only its reply goes astray.
     switch (fault ? fault->kind : SendFault::Refuse) {
     case SendFault::Refuse:
+    case SendFault::Stall:
         break;
     case SendFault::Drop:
         answer.delivery = FaultAction::Drop;

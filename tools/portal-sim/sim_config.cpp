@@ -81,11 +81,11 @@ bool parseArguments(QCommandLineParser& parser, const QStringList& arguments, QS
             "  GET /__sim/log                   the request log\n"
             "\n"
             "The log's note says what was done: sent, send-refused, sent-then-drop,\n"
-            "sent-then-drop-kept, sent-then-cut, sent-then-hang, fault-500, fault-drop,\n"
-            "fault-garbage, login-ok, login-refused, login-redirect-307, session-expired,\n"
-            "no-session, tunnel, tunnel-untrusted, ...; its reused field whether the\n"
-            "request came on a connection that had carried an earlier one (in a tunnel:\n"
-            "an earlier one of the tunnel).")
+            "sent-then-drop-kept, sent-then-cut, sent-then-hang, send-stalled, fault-500,\n"
+            "fault-drop, fault-garbage, login-ok, login-refused, login-redirect-307,\n"
+            "session-expired, no-session, tunnel, tunnel-untrusted, ...; its reused field\n"
+            "whether the request came on a connection that had carried an earlier one (in a\n"
+            "tunnel: an earlier one of the tunnel).")
             .arg(QLatin1String(kDefaultRefusal)));
     parser.addHelpOption();
     parser.addOptions(portalOptions());
