@@ -177,6 +177,7 @@ TEST_F(CliKillTest, KilledWithItsMessageOnItsWayTheNextStartSettlesItAndItGoesOn
         portal::PortalContract contract;
         contract.scheme = QStringLiteral("http");
         portal::Connection connection(browser, history, QStringLiteral("portal.test"), contract);
+        connection.setUnsentKept(true); // as the window's session sets it
         core::Dispatcher dispatcher(connection);
         TestClock clock(QDateTime::currentDateTimeUtc());
         core::WaitingSender sender(file, clock, dispatcher, {});

@@ -162,13 +162,14 @@ TEST_F(OutboxE2eTest, PostedBeforeACrashIsSettledNotPostedAgain)
 // The window's road without the window: the user's Send while the portal is away never
 // leaves the machine; the message waits in the waiting list (and the strip says so instead
 // of "Send failed"), and once the portal may be back (as Qt's network information tells the
-// window) it goes once and is recorded "ok" once. (The attempt that never left keeps the
-// "failed" record every decided attempt gets.)
+// window) it goes once and is recorded once, "ok": the attempt that never left is no
+// record, as the waiting list keeps the message.
 TEST_F(OutboxE2eTest, TheUsersSendWhileThePortalIsAwayWaitsThenGoesOnceWhenItIsBack)
 {
     records::WaitingListFile file(outboxPath());
     core::Dispatcher dispatcher(connection);
     core::WaitingSender sender(file, clock, dispatcher, {});
+    connection.setUnsentKept(true); // as the session sets it
     // The strip's words, which tell the user's own message.
     QString own;
     app::StatusFollower strip(connection);
@@ -199,7 +200,7 @@ TEST_F(OutboxE2eTest, TheUsersSendWhileThePortalIsAwayWaitsThenGoesOnceWhenItIsB
         },
         60000));
     EXPECT_TRUE(said.contains(app::ConnectionTexts::waitsForPortal()));
-    EXPECT_FALSE(recordsOf(message).contains(QStringLiteral("ok")));
+    EXPECT_EQ(recordsOf(message), QStringList{});
 
     // Back: nothing went meanwhile; told the portal may be back, the message goes once.
     ASSERT_TRUE(test::waitUntil([] { return sim().setFault(QStringLiteral("clear=1")); }, 60000));
@@ -210,8 +211,7 @@ TEST_F(OutboxE2eTest, TheUsersSendWhileThePortalIsAwayWaitsThenGoesOnceWhenItIsB
         test::waitUntil([&] { return connection.readyForSend() && !file.find(own); }, 30000));
     EXPECT_EQ(postsOf(message), 1);
     EXPECT_EQ(takenOf(message), 1);
-    EXPECT_EQ(recordsOf(message).count(QStringLiteral("ok")), 1);
-    EXPECT_EQ(recordsOf(message).last(), QStringLiteral("ok"));
+    EXPECT_EQ(recordsOf(message), QStringList{QStringLiteral("ok")});
     EXPECT_EQ(said.last(), app::ConnectionTexts::sendEnded(view.sends.last()));
     EXPECT_EQ(sender.count(), 0);
 }
