@@ -4,7 +4,7 @@
 <context>
     <name>app</name>
     <message>
-        <location filename="../src/app/outcome_notices.cpp" line="+20"/>
+        <location filename="../src/app/outcome_notices.cpp" line="+21"/>
         <source>Send OK!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -47,7 +47,7 @@
 <context>
     <name>app::AboutBox</name>
     <message>
-        <location filename="../src/app/dialogs/about_box.cpp" line="+52"/>
+        <location filename="../src/app/dialogs/about_box.cpp" line="+53"/>
         <source>OK</source>
         <translation type="unfinished"></translation>
     </message>
@@ -105,7 +105,7 @@
 <context>
     <name>app::ConnectionTexts</name>
     <message>
-        <location filename="../src/app/connection_texts.cpp" line="+27"/>
+        <location filename="../src/app/connection_texts.cpp" line="+28"/>
         <source>Status: Connected!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -115,7 +115,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+73"/>
         <source>Status: Send OK!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -125,7 +125,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-77"/>
+        <location line="-90"/>
         <source>Status: Connecting......</source>
         <translation type="unfinished"></translation>
     </message>
@@ -155,7 +155,17 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+11"/>
+        <source>Status: Waiting for the portal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Instruction: Portal unreachable: the message waits and goes when the portal answers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+22"/>
         <source>Status: Portal unreachable!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -236,8 +246,8 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-99"/>
-        <location line="+34"/>
+        <location line="-112"/>
+        <location line="+47"/>
         <source>Status: Connect failed!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -247,12 +257,12 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-35"/>
+        <location line="-48"/>
         <source>Instruction: Try connect again please! : )</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+104"/>
+        <location line="+117"/>
         <source>Error 1001</source>
         <translation type="unfinished"></translation>
     </message>
@@ -297,7 +307,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-105"/>
+        <location line="-118"/>
         <source>Status: Connecting.....</source>
         <translation type="unfinished"></translation>
     </message>
@@ -312,7 +322,17 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+11"/>
+        <source>Status: Waiting list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Instruction: Sending a waiting message to %1…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+77"/>
         <source>Status: Gettng!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -340,7 +360,7 @@
 <context>
     <name>app::DesktopNotices</name>
     <message>
-        <location filename="../src/app/os/desktop_notices_dbus.cpp" line="+45"/>
+        <location filename="../src/app/os/desktop_notices_dbus.cpp" line="+46"/>
         <location line="+1"/>
         <source>Show</source>
         <translation type="unfinished"></translation>
@@ -354,7 +374,7 @@
 <context>
     <name>app::Help</name>
     <message>
-        <location filename="../src/app/help.cpp" line="+14"/>
+        <location filename="../src/app/help.cpp" line="+15"/>
         <source>Do you think you need a help?<byte value="xd"/>The webpages will be open soon<byte value="xd"/>to give you a deep help!</source>
         <extracomment>Lines break at a lone carriage return, as every message box of the program does.</extracomment>
         <translation type="unfinished"></translation>
@@ -363,7 +383,7 @@
 <context>
     <name>app::LoginDialog</name>
     <message>
-        <location filename="../src/app/dialogs/login_dialog.cpp" line="+38"/>
+        <location filename="../src/app/dialogs/login_dialog.cpp" line="+39"/>
         <source>Registry operate error</source>
         <translation type="unfinished"></translation>
     </message>
@@ -489,23 +509,22 @@
 <context>
     <name>app::MainStrip</name>
     <message>
-        <location filename="../src/app/main_strip.cpp" line="+516"/>
-        <location line="+159"/>
+        <location filename="../src/app/refusal_words.cpp" line="+27"/>
         <source>The number or the message holds characters that cannot be sent: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-587"/>
+        <location filename="../src/app/main_strip.cpp" line="+91"/>
         <source>Enter number here</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+65"/>
+        <location line="+42"/>
         <source>Quorvalis!</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+106"/>
+        <location line="+110"/>
         <source>Send !</source>
         <translation type="unfinished"></translation>
     </message>
@@ -550,7 +569,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Track ur Messages</source>
         <translation type="unfinished"></translation>
     </message>
@@ -600,24 +619,29 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+131"/>
+        <location line="+89"/>
+        <source>Instruction: In the waiting list; the copy of Quorvalis that sends it runs on another display.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/app/refusal_words.cpp" line="+5"/>
         <source>No contact has the number %1, so {name} cannot be filled in.</source>
         <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
-        <location line="+103"/>
+        <location filename="../src/app/main_strip.cpp" line="+102"/>
         <source>%n new messages</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="+41"/>
         <source>Will go at %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/app/strip_accessibility.cpp" line="+33"/>
+        <location filename="../src/app/strip_accessibility.cpp" line="+34"/>
         <source>Phone number</source>
         <translation type="unfinished"></translation>
     </message>
@@ -754,7 +778,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/app/refusal_words.cpp" line="+19"/>
+        <location filename="../src/app/refusal_words.cpp" line="-13"/>
         <source>There is no number to send to.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -772,7 +796,7 @@
 <context>
     <name>app::MessageCostLabel</name>
     <message>
-        <location filename="../src/app/message_cost_label.cpp" line="+36"/>
+        <location filename="../src/app/message_cost_label.cpp" line="+37"/>
         <source>The portal cannot carry %1.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -800,7 +824,7 @@
 <context>
     <name>app::NumberHint</name>
     <message>
-        <location filename="../src/app/number_hint.cpp" line="+28"/>
+        <location filename="../src/app/number_hint.cpp" line="+29"/>
         <source>%1 is not a phone number.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -833,7 +857,7 @@
 <context>
     <name>app::PopupBanner</name>
     <message>
-        <location filename="../src/app/popup_banner.cpp" line="+63"/>
+        <location filename="../src/app/popup_banner.cpp" line="+64"/>
         <source>   Quorvalis!</source>
         <extracomment>Written up the popup menu&apos;s side bar; the spaces keep it off the picture below it.</extracomment>
         <translation type="unfinished"></translation>
@@ -842,7 +866,7 @@
 <context>
     <name>app::SendLaterDialog</name>
     <message>
-        <location filename="../src/app/dialogs/send_later_dialog.cpp" line="+23"/>
+        <location filename="../src/app/dialogs/send_later_dialog.cpp" line="+24"/>
         <source>Send later</source>
         <translation type="unfinished"></translation>
     </message>
@@ -890,7 +914,7 @@
 <context>
     <name>app::TemplateList</name>
     <message>
-        <location filename="../src/app/template_list.cpp" line="+34"/>
+        <location filename="../src/app/template_list.cpp" line="+35"/>
         <source>Keep as a template</source>
         <translation type="unfinished"></translation>
     </message>
@@ -908,7 +932,7 @@
 <context>
     <name>app::TrayIcon</name>
     <message>
-        <location filename="../src/app/tray_icon.cpp" line="+99"/>
+        <location filename="../src/app/tray_icon.cpp" line="+100"/>
         <location line="+90"/>
         <source>Quorvalis!</source>
         <translation type="unfinished"></translation>
@@ -929,7 +953,7 @@
 <context>
     <name>app::WaitingList</name>
     <message>
-        <location filename="../src/app/dialogs/waiting_list.cpp" line="+45"/>
+        <location filename="../src/app/dialogs/waiting_list.cpp" line="+47"/>
         <location line="+4"/>
         <source>Waiting messages</source>
         <translation type="unfinished"></translation>
@@ -998,7 +1022,7 @@
 <context>
     <name>platform::MessageBox</name>
     <message>
-        <location filename="../src/platform/ui/message_box.cpp" line="+36"/>
+        <location filename="../src/platform/ui/message_box.cpp" line="+37"/>
         <source>Quorvalis!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1006,7 +1030,7 @@
 <context>
     <name>platform::SettingsCheck</name>
     <message>
-        <location filename="../src/platform/ui/settings_check.cpp" line="+14"/>
+        <location filename="../src/platform/ui/settings_check.cpp" line="+15"/>
         <source>The settings file %1 is not used, since it is not yours alone (another user owns it, or others may write to it); the defaults are used instead.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1033,7 +1057,7 @@
 <context>
     <name>platform::SystemMenu</name>
     <message>
-        <location filename="../src/platform/system_menu.cpp" line="+23"/>
+        <location filename="../src/platform/system_menu.cpp" line="+24"/>
         <source>&amp;Move</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1051,7 +1075,7 @@
 <context>
     <name>platform::UrlOpener</name>
     <message>
-        <location filename="../src/platform/ui/url_opener.cpp" line="+75"/>
+        <location filename="../src/platform/ui/url_opener.cpp" line="+76"/>
         <source>No web browser opened this address:<byte value="xd"/>%1<byte value="xd"/>Copy it into a browser to open it.</source>
         <extracomment>Lines break at a lone carriage return, as every message box of the program does.</extracomment>
         <translation type="unfinished"></translation>
@@ -1085,23 +1109,23 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+191"/>
+        <location line="+194"/>
         <source>The portal did not send the message.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-368"/>
+        <location line="-371"/>
         <source>A new log-in was made before the reply came; look at the outbox before sending again.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+259"/>
-        <location line="+196"/>
+        <location line="+199"/>
         <source>No reply came, and the outbox could not be read.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-188"/>
+        <location line="-191"/>
         <source>No reply came, and the send history could not be read to tell this message from the same one sent earlier.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1121,7 +1145,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+77"/>
         <source>Certificate refused</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1154,7 +1178,7 @@
 <context>
     <name>portal::LoadedBrowser</name>
     <message>
-        <location filename="../src/portal/loaded_browser.cpp" line="+86"/>
+        <location filename="../src/portal/loaded_browser.cpp" line="+87"/>
         <source>The embedded browser could not be loaded.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1162,7 +1186,7 @@
 <context>
     <name>records::ContactEditor</name>
     <message>
-        <location filename="../src/records/dialogs/contact_editor.cpp" line="+33"/>
+        <location filename="../src/records/dialogs/contact_editor.cpp" line="+34"/>
         <source>Add Contact - Phone Number should contain the country code!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1245,7 +1269,7 @@
 <context>
     <name>records::ContactPicker</name>
     <message>
-        <location filename="../src/records/dialogs/contact_picker.cpp" line="+14"/>
+        <location filename="../src/records/dialogs/contact_picker.cpp" line="+15"/>
         <source>Select the name you want to send:</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1263,7 +1287,7 @@
 <context>
     <name>records::HistoryText</name>
     <message>
-        <location filename="../src/records/history_text.cpp" line="+23"/>
+        <location filename="../src/records/history_text.cpp" line="+24"/>
         <source>No.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1309,7 +1333,7 @@
 <context>
     <name>records::HistoryViewer</name>
     <message>
-        <location filename="../src/records/dialogs/history_viewer.cpp" line="+20"/>
+        <location filename="../src/records/dialogs/history_viewer.cpp" line="+21"/>
         <source>History Archive</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1344,7 +1368,7 @@
 <context>
     <name>records::IoError</name>
     <message>
-        <location filename="../src/records/io_error.cpp" line="+11"/>
+        <location filename="../src/records/io_error.cpp" line="+12"/>
         <source>File not found</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1390,6 +1414,11 @@
     </message>
     <message>
         <location line="+4"/>
+        <source>Other users may read this file or its folder, so it is not used</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>I/O error %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1397,8 +1426,26 @@
 <context>
     <name>records::IoErrorReport</name>
     <message>
-        <location filename="../src/records/dialogs/report_io_errors.h" line="+24"/>
+        <location filename="../src/records/dialogs/report_io_errors.h" line="+25"/>
         <source>Out of memory</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>records::WaitingListFile</name>
+    <message>
+        <location filename="../src/records/waiting_list_file.cpp" line="+111"/>
+        <source>%1 can be changed by other users (mode %2), so the waiting list is not used; make it %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 can be read by other users (mode %2), so the waiting list is not used; make it %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 is open to other users (mode %2), so the waiting list is not used; make it %3</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

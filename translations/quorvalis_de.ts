@@ -4,7 +4,7 @@
 <context>
     <name>app</name>
     <message>
-        <location filename="../src/app/outcome_notices.cpp" line="+20"/>
+        <location filename="../src/app/outcome_notices.cpp" line="+21"/>
         <source>Send OK!</source>
         <translation>Gesendet!</translation>
     </message>
@@ -47,7 +47,7 @@
 <context>
     <name>app::AboutBox</name>
     <message>
-        <location filename="../src/app/dialogs/about_box.cpp" line="+52"/>
+        <location filename="../src/app/dialogs/about_box.cpp" line="+53"/>
         <source>OK</source>
         <translation>OK</translation>
     </message>
@@ -105,7 +105,7 @@
 <context>
     <name>app::ConnectionTexts</name>
     <message>
-        <location filename="../src/app/connection_texts.cpp" line="+27"/>
+        <location filename="../src/app/connection_texts.cpp" line="+28"/>
         <source>Status: Connected!</source>
         <translation>Status: Verbunden!</translation>
     </message>
@@ -115,7 +115,7 @@
         <translation>Hinweis: Zum Senden auf „Senden !“ klicken....</translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+73"/>
         <source>Status: Send OK!</source>
         <translation>Status: Gesendet!</translation>
     </message>
@@ -125,7 +125,7 @@
         <translation>Hinweis: Sie können jetzt eine weitere Nachricht senden!</translation>
     </message>
     <message>
-        <location line="-77"/>
+        <location line="-90"/>
         <source>Status: Connecting......</source>
         <translation>Status: Verbinde......</translation>
     </message>
@@ -155,7 +155,17 @@
         <translation>Hinweis: Auftrag eines Ihrer anderen Programme (quorvalis send).</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+11"/>
+        <source>Status: Waiting for the portal</source>
+        <translation>Status: Wartet auf das Portal</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Instruction: Portal unreachable: the message waits and goes when the portal answers</source>
+        <translation>Hinweis: Portal nicht erreichbar; die Nachricht wartet im Postausgang</translation>
+    </message>
+    <message>
+        <location line="+22"/>
         <source>Status: Portal unreachable!</source>
         <translation>Status: Portal nicht erreichbar!</translation>
     </message>
@@ -236,8 +246,8 @@
         <translation> oder E-Mail-Adresse oder Passwort falsch</translation>
     </message>
     <message>
-        <location line="-99"/>
-        <location line="+34"/>
+        <location line="-112"/>
+        <location line="+47"/>
         <source>Status: Connect failed!</source>
         <translation>Status: Anmeldung abgelehnt!</translation>
     </message>
@@ -247,12 +257,12 @@
         <translation>Hinweis: E-Mail-Adresse und Passwort prüfen, dann erneut verbinden!</translation>
     </message>
     <message>
-        <location line="-35"/>
+        <location line="-48"/>
         <source>Instruction: Try connect again please! : )</source>
         <translation>Hinweis: Bitte erneut verbinden! : )</translation>
     </message>
     <message>
-        <location line="+104"/>
+        <location line="+117"/>
         <source>Error 1001</source>
         <translation>Fehler 1001</translation>
     </message>
@@ -297,7 +307,7 @@
         <translation>Hinweis: Keine Antwort vom Portal. Später erneut versuchen!</translation>
     </message>
     <message>
-        <location line="-105"/>
+        <location line="-118"/>
         <source>Status: Connecting.....</source>
         <translation>Status: Verbinde.....</translation>
     </message>
@@ -312,7 +322,17 @@
         <translation>Hinweis: Bitte warten, bis der Versand abgeschlossen ist.......</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+11"/>
+        <source>Status: Waiting list</source>
+        <translation>Status: Postausgang</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Instruction: Sending a waiting message to %1…</source>
+        <translation>Hinweis: Sende eine wartende Nachricht aus dem Postausgang an %1…</translation>
+    </message>
+    <message>
+        <location line="+77"/>
         <source>Status: Gettng!</source>
         <translation>Status: Rufe Posteingang ab!</translation>
     </message>
@@ -340,7 +360,7 @@
 <context>
     <name>app::DesktopNotices</name>
     <message>
-        <location filename="../src/app/os/desktop_notices_dbus.cpp" line="+45"/>
+        <location filename="../src/app/os/desktop_notices_dbus.cpp" line="+46"/>
         <location line="+1"/>
         <source>Show</source>
         <translation>Anzeigen</translation>
@@ -354,7 +374,7 @@
 <context>
     <name>app::Help</name>
     <message>
-        <location filename="../src/app/help.cpp" line="+14"/>
+        <location filename="../src/app/help.cpp" line="+15"/>
         <source>Do you think you need a help?<byte value="xd"/>The webpages will be open soon<byte value="xd"/>to give you a deep help!</source>
         <extracomment>Lines break at a lone carriage return, as every message box of the program does.</extracomment>
         <translation>Brauchen Sie Hilfe?<byte value="xd"/>Gleich öffnen sich die Webseiten,<byte value="xd"/>die Ihnen ausführlich helfen!</translation>
@@ -363,7 +383,7 @@
 <context>
     <name>app::LoginDialog</name>
     <message>
-        <location filename="../src/app/dialogs/login_dialog.cpp" line="+233"/>
+        <location filename="../src/app/dialogs/login_dialog.cpp" line="+234"/>
         <source>The password is kept in the desktop&apos;s keyring.</source>
         <translation>Das Passwort liegt im Schlüsselbund der Arbeitsumgebung.</translation>
     </message>
@@ -489,17 +509,17 @@
 <context>
     <name>app::MainStrip</name>
     <message>
-        <location filename="../src/app/main_strip.cpp" line="+362"/>
+        <location filename="../src/app/main_strip.cpp" line="+347"/>
         <source>Watch the inbox</source>
         <translation>Posteingang beobachten</translation>
     </message>
     <message>
-        <location filename="../src/app/strip_accessibility.cpp" line="+98"/>
+        <location filename="../src/app/strip_accessibility.cpp" line="+99"/>
         <source>Looks at the portal&apos;s inbox every few minutes and tells of new messages.</source>
         <translation>Sieht alle paar Minuten im Posteingang des Portals nach und meldet neue Nachrichten.</translation>
     </message>
     <message numerus="yes">
-        <location filename="../src/app/main_strip.cpp" line="+277"/>
+        <location filename="../src/app/main_strip.cpp" line="+234"/>
         <source>%n new messages</source>
         <translation>
             <numerusform>%n neue Nachricht</numerusform>
@@ -507,23 +527,22 @@
         </translation>
     </message>
     <message>
-        <location line="-123"/>
-        <location line="+159"/>
+        <location filename="../src/app/refusal_words.cpp" line="+27"/>
         <source>The number or the message holds characters that cannot be sent: %1</source>
         <translation>Die Nummer oder die Nachricht enthält Zeichen, die nicht gesendet werden können: %1</translation>
     </message>
     <message>
-        <location line="-587"/>
+        <location filename="../src/app/main_strip.cpp" line="-490"/>
         <source>Enter number here</source>
         <translation>Nummer eingeben</translation>
     </message>
     <message>
-        <location line="+65"/>
+        <location line="+42"/>
         <source>Quorvalis!</source>
         <translation>Quorvalis!</translation>
     </message>
     <message>
-        <location line="+106"/>
+        <location line="+110"/>
         <source>Send !</source>
         <translation>Senden !</translation>
     </message>
@@ -568,7 +587,7 @@
         <translation>Sendeverlauf</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Track ur Messages</source>
         <translation>Nachrichten verfolgen</translation>
     </message>
@@ -613,12 +632,17 @@
         <translation>Bist du zu Hause?</translation>
     </message>
     <message>
-        <location line="+131"/>
+        <location line="+89"/>
+        <source>Instruction: In the waiting list; the copy of Quorvalis that sends it runs on another display.</source>
+        <translation>Hinweis: Im Postausgang; das Quorvalis, das ihn sendet, läuft auf einem anderen Bildschirm.</translation>
+    </message>
+    <message>
+        <location filename="../src/app/refusal_words.cpp" line="+5"/>
         <source>No contact has the number %1, so {name} cannot be filled in.</source>
         <translation>Kein Kontakt hat die Nummer %1, daher kann {name} nicht ausgefüllt werden.</translation>
     </message>
     <message>
-        <location line="+151"/>
+        <location filename="../src/app/main_strip.cpp" line="+143"/>
         <source>Will go at %1</source>
         <translation>Wird am %1 gesendet</translation>
     </message>
@@ -755,7 +779,7 @@
         <translation>Beendet das Programm.</translation>
     </message>
     <message>
-        <location filename="../src/app/refusal_words.cpp" line="+19"/>
+        <location filename="../src/app/refusal_words.cpp" line="-13"/>
         <source>There is no number to send to.</source>
         <translation>Es ist keine Nummer eingegeben, an die gesendet werden kann.</translation>
     </message>
@@ -773,7 +797,7 @@
 <context>
     <name>app::MessageCostLabel</name>
     <message>
-        <location filename="../src/app/message_cost_label.cpp" line="+36"/>
+        <location filename="../src/app/message_cost_label.cpp" line="+37"/>
         <source>The portal cannot carry %1.</source>
         <translation>Das Portal kann %1 nicht übertragen.</translation>
     </message>
@@ -801,7 +825,7 @@
 <context>
     <name>app::NumberHint</name>
     <message>
-        <location filename="../src/app/number_hint.cpp" line="+28"/>
+        <location filename="../src/app/number_hint.cpp" line="+29"/>
         <source>%1 is not a phone number.</source>
         <translation>%1 ist keine Telefonnummer.</translation>
     </message>
@@ -834,7 +858,7 @@
 <context>
     <name>app::PopupBanner</name>
     <message>
-        <location filename="../src/app/popup_banner.cpp" line="+63"/>
+        <location filename="../src/app/popup_banner.cpp" line="+64"/>
         <source>   Quorvalis!</source>
         <extracomment>Written up the popup menu&apos;s side bar; the spaces keep it off the picture below it.</extracomment>
         <translation>   Quorvalis!</translation>
@@ -843,7 +867,7 @@
 <context>
     <name>app::SendLaterDialog</name>
     <message>
-        <location filename="../src/app/dialogs/send_later_dialog.cpp" line="+23"/>
+        <location filename="../src/app/dialogs/send_later_dialog.cpp" line="+24"/>
         <source>Send later</source>
         <translation>Später senden</translation>
     </message>
@@ -891,7 +915,7 @@
 <context>
     <name>app::TemplateList</name>
     <message>
-        <location filename="../src/app/template_list.cpp" line="+34"/>
+        <location filename="../src/app/template_list.cpp" line="+35"/>
         <source>Keep as a template</source>
         <translation>Als Vorlage behalten</translation>
     </message>
@@ -909,7 +933,7 @@
 <context>
     <name>app::TrayIcon</name>
     <message numerus="yes">
-        <location filename="../src/app/tray_icon.cpp" line="+189"/>
+        <location filename="../src/app/tray_icon.cpp" line="+190"/>
         <source>Quorvalis! — %n waiting</source>
         <translation>
             <numerusform>Quorvalis! — %n wartende Nachricht</numerusform>
@@ -931,7 +955,7 @@
 <context>
     <name>app::WaitingList</name>
     <message>
-        <location filename="../src/app/dialogs/waiting_list.cpp" line="+45"/>
+        <location filename="../src/app/dialogs/waiting_list.cpp" line="+47"/>
         <location line="+4"/>
         <source>Waiting messages</source>
         <translation>Postausgang</translation>
@@ -1000,7 +1024,7 @@
 <context>
     <name>platform::MessageBox</name>
     <message>
-        <location filename="../src/platform/ui/message_box.cpp" line="+36"/>
+        <location filename="../src/platform/ui/message_box.cpp" line="+37"/>
         <source>Quorvalis!</source>
         <translation>Quorvalis!</translation>
     </message>
@@ -1008,7 +1032,7 @@
 <context>
     <name>platform::SettingsCheck</name>
     <message>
-        <location filename="../src/platform/ui/settings_check.cpp" line="+14"/>
+        <location filename="../src/platform/ui/settings_check.cpp" line="+15"/>
         <source>The settings file %1 is not used, since it is not yours alone (another user owns it, or others may write to it); the defaults are used instead.</source>
         <translation>Die Einstellungsdatei %1 wird nicht benutzt, da sie nicht Ihnen allein gehört (ein anderer Benutzer besitzt sie, oder andere dürfen in sie schreiben); stattdessen gelten die Vorgaben.</translation>
     </message>
@@ -1037,7 +1061,7 @@
 <context>
     <name>platform::SystemMenu</name>
     <message>
-        <location filename="../src/platform/system_menu.cpp" line="+23"/>
+        <location filename="../src/platform/system_menu.cpp" line="+24"/>
         <source>&amp;Move</source>
         <translation>&amp;Verschieben</translation>
     </message>
@@ -1055,7 +1079,7 @@
 <context>
     <name>platform::UrlOpener</name>
     <message>
-        <location filename="../src/platform/ui/url_opener.cpp" line="+75"/>
+        <location filename="../src/platform/ui/url_opener.cpp" line="+76"/>
         <source>No web browser opened this address:<byte value="xd"/>%1<byte value="xd"/>Copy it into a browser to open it.</source>
         <extracomment>Lines break at a lone carriage return, as every message box of the program does.</extracomment>
         <translation>Kein Webbrowser hat diese Adresse geöffnet:<byte value="xd"/>%1<byte value="xd"/>Kopieren Sie sie in einen Browser, um sie zu öffnen.</translation>
@@ -1089,23 +1113,23 @@
         <translation>das Portal hat das Sendeformular nicht wieder gezeigt</translation>
     </message>
     <message>
-        <location line="+191"/>
+        <location line="+194"/>
         <source>The portal did not send the message.</source>
         <translation>Das Portal hat die Nachricht nicht gesendet.</translation>
     </message>
     <message>
-        <location line="-368"/>
+        <location line="-371"/>
         <source>A new log-in was made before the reply came; look at the outbox before sending again.</source>
         <translation>Vor der Antwort fand eine neue Anmeldung statt; sehen Sie im Ordner „Gesendet“ des Portals nach, bevor Sie erneut senden.</translation>
     </message>
     <message>
         <location line="+259"/>
-        <location line="+196"/>
+        <location line="+199"/>
         <source>No reply came, and the outbox could not be read.</source>
         <translation>Keine Antwort, und der Ordner „Gesendet“ ließ sich nicht lesen.</translation>
     </message>
     <message>
-        <location line="-188"/>
+        <location line="-191"/>
         <source>No reply came, and the send history could not be read to tell this message from the same one sent earlier.</source>
         <translation>Keine Antwort, und der Sendeverlauf ließ sich nicht lesen, um diese Nachricht von derselben, früher gesendeten zu unterscheiden.</translation>
     </message>
@@ -1125,7 +1149,7 @@
         <translation>Keine Antwort; der Ordner „Gesendet“ enthält diese Nachricht, doch ohne Sendeverlauf kann es dieselbe, früher gesendete sein.</translation>
     </message>
     <message>
-        <location line="+74"/>
+        <location line="+77"/>
         <source>Certificate refused</source>
         <translation>Zertifikat abgelehnt</translation>
     </message>
@@ -1158,7 +1182,7 @@
 <context>
     <name>portal::LoadedBrowser</name>
     <message>
-        <location filename="../src/portal/loaded_browser.cpp" line="+86"/>
+        <location filename="../src/portal/loaded_browser.cpp" line="+87"/>
         <source>The embedded browser could not be loaded.</source>
         <translation>Der eingebettete Browser konnte nicht geladen werden.</translation>
     </message>
@@ -1166,7 +1190,7 @@
 <context>
     <name>records::ContactEditor</name>
     <message>
-        <location filename="../src/records/dialogs/contact_editor.cpp" line="+33"/>
+        <location filename="../src/records/dialogs/contact_editor.cpp" line="+34"/>
         <source>Add Contact - Phone Number should contain the country code!</source>
         <translation>Kontakt hinzufügen - die Nummer mit Ländervorwahl!</translation>
     </message>
@@ -1249,7 +1273,7 @@
 <context>
     <name>records::ContactPicker</name>
     <message>
-        <location filename="../src/records/dialogs/contact_picker.cpp" line="+14"/>
+        <location filename="../src/records/dialogs/contact_picker.cpp" line="+15"/>
         <source>Select the name you want to send:</source>
         <translation>Empfänger auswählen:</translation>
     </message>
@@ -1267,7 +1291,7 @@
 <context>
     <name>records::HistoryText</name>
     <message>
-        <location filename="../src/records/history_text.cpp" line="+23"/>
+        <location filename="../src/records/history_text.cpp" line="+24"/>
         <source>No.</source>
         <translation>Nr.</translation>
     </message>
@@ -1313,7 +1337,7 @@
 <context>
     <name>records::HistoryViewer</name>
     <message>
-        <location filename="../src/records/dialogs/history_viewer.cpp" line="+20"/>
+        <location filename="../src/records/dialogs/history_viewer.cpp" line="+21"/>
         <source>History Archive</source>
         <translation>Sendeverlauf</translation>
     </message>
@@ -1349,7 +1373,7 @@
 <context>
     <name>records::IoError</name>
     <message>
-        <location filename="../src/records/io_error.cpp" line="+11"/>
+        <location filename="../src/records/io_error.cpp" line="+12"/>
         <source>File not found</source>
         <translation>Datei nicht gefunden</translation>
     </message>
@@ -1395,6 +1419,11 @@
     </message>
     <message>
         <location line="+4"/>
+        <source>Other users may read this file or its folder, so it is not used</source>
+        <translation>Andere Benutzer können diese Datei oder ihren Ordner lesen, daher wird sie nicht verwendet</translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <source>I/O error %1</source>
         <translation>E/A-Fehler %1</translation>
     </message>
@@ -1402,9 +1431,27 @@
 <context>
     <name>records::IoErrorReport</name>
     <message>
-        <location filename="../src/records/dialogs/report_io_errors.h" line="+24"/>
+        <location filename="../src/records/dialogs/report_io_errors.h" line="+25"/>
         <source>Out of memory</source>
         <translation>Nicht genügend Speicher</translation>
+    </message>
+</context>
+<context>
+    <name>records::WaitingListFile</name>
+    <message>
+        <location filename="../src/records/waiting_list_file.cpp" line="+111"/>
+        <source>%1 can be changed by other users (mode %2), so the waiting list is not used; make it %3</source>
+        <translation>%1 kann von anderen Benutzern geändert werden (Modus %2), daher wird der Postausgang nicht verwendet; setzen Sie den Modus auf %3</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 can be read by other users (mode %2), so the waiting list is not used; make it %3</source>
+        <translation>%1 kann von anderen Benutzern gelesen werden (Modus %2), daher wird der Postausgang nicht verwendet; setzen Sie den Modus auf %3</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 is open to other users (mode %2), so the waiting list is not used; make it %3</source>
+        <translation>%1 ist für andere Benutzer offen (Modus %2), daher wird der Postausgang nicht verwendet; setzen Sie den Modus auf %3</translation>
     </message>
 </context>
 </TS>

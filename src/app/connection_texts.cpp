@@ -41,8 +41,8 @@ StatusTexts ConnectionTexts::relayedSending(const QString& number)
 
 StatusTexts ConnectionTexts::waitingSending(const QString& number)
 {
-    return {tr("Status: Sending a waiting message to %1…").arg(number),
-            tr("Instruction: From the waiting list; what you type stays as it is.")};
+    return {tr("Status: Waiting list"),
+            tr("Instruction: Sending a waiting message to %1…").arg(number)};
 }
 
 StatusTexts ConnectionTexts::waitsForPortal()
