@@ -209,6 +209,14 @@ class Desktop:
         self.tray_window = None
         self.sni = None
         self.app_env = {}
+        self.user = None  # run_as_ordinary_user()
+
+    def run_as_ordinary_user(self):
+        """From here on the program runs as an ordinary user with its browser's sandbox on,
+        and the session bus is that user's (tests/gui/ordinary_user.py); before start()."""
+        from ordinary_user import OrdinaryUser
+        self.user = OrdinaryUser(self.root)
+        return self.user
 
     # -- processes ----------------------------------------------------------------------
 
@@ -268,8 +276,16 @@ class Desktop:
 
     def _start_session_bus(self, base):
         read_fd, write_fd = os.pipe()
-        self._spawn("dbus", ["dbus-daemon", "--session", "--nofork",
-                             "--print-address=%d" % write_fd], pass_fds=(write_fd,), env=base)
+        argv = ["dbus-daemon", "--session", "--nofork", "--print-address=%d" % write_fd]
+        env = base
+        if self.user:
+            # The program's bus, run by its user, so that the accessibility bus it starts
+            # admits the program; root (this reader) is let in too.
+            self.user.hand_over(self.runtime_dir())
+            argv = self.user.argv(["dbus-daemon", "--config-file=" + self.user.bus_config()]
+                                  + argv[2:])
+            env = self.user.env(dict(base, XDG_RUNTIME_DIR=self.runtime_dir()))
+        self._spawn("dbus", argv, pass_fds=(write_fd,), env=env)
         os.close(write_fd)
         base["DBUS_SESSION_BUS_ADDRESS"] = self._read_line(read_fd, "the session bus", 30)
         os.close(read_fd)
@@ -478,8 +494,12 @@ class Desktop:
             # The running copy is found here: this desktop's own, whatever else runs.
             "XDG_RUNTIME_DIR": self.runtime_dir(),
         })
-        self.app = self._spawn("quorvalis-%d" % len(self.procs), [self.binary], cwd=self.work,
-                               env=env)
+        argv = [self.binary]
+        if self.user:
+            env = self.user.env(env)
+            self.user.hand_over(self.work, self.config, self.data, self.runtime_dir())
+            argv = self.user.argv(argv)
+        self.app = self._spawn("quorvalis-%d" % len(self.procs), argv, cwd=self.work, env=env)
         return self.app
 
     def runtime_dir(self):

@@ -5,7 +5,8 @@ notification icon, judged by what the screen, the portal and the record files sh
 
     gui_session.py SCENARIO --binary PATH --simulator PATH --artifacts DIR
 
-Exit status: 0 passed, 1 failed, 77 skipped (a tool of the desktop is missing).
+Exit status: 0 passed, 1 failed, 77 skipped (a tool of the desktop is missing, or the
+kernel forbids what a session needs).
 """
 
 import argparse
@@ -23,6 +24,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from gui_harness import (Desktop, GuiError, contact_records, history_records,  # noqa: E402
                          missing_tools, wait_for)
+import ordinary_user  # noqa: E402
+from ordinary_user import Skipped  # noqa: E402
 
 # Made-up accounts of the simulator; they exist nowhere else.
 STANDARD = ("ada@portal.test", "s3cret&=+% pw", 3, "standard")
@@ -1430,6 +1433,74 @@ def wayland_sni_session(d):
     wait_for("the item to leave the tray", lambda: not d.sni.items(), 10)
 
 
+def sandboxed_browser_as_an_ordinary_user(d):
+    """The program as its users run it: as an ordinary user (run as root, the session
+    switches to a throwaway account), with the browser's sandbox on (every other session
+    turns it off, as root must). The log-in typed into the dialog, one message sent: one post at the
+    portal, one "ok" record; and the sandbox shown to have been on: no process of the
+    program was started without it, and its renderer ran under a seccomp filter in
+    namespaces of its own."""
+    user = d.run_as_ordinary_user()
+    refusal = user.sandbox_refusal()
+    if refusal:
+        raise Skipped("the browser's sandbox cannot run here: " + refusal)
+    d.binary = user.program(d.binary, [os.path.join(os.path.dirname(d.binary),
+                                                    "libquorvalis-webengine.so")])
+    email, password = STANDARD[0], STANDARD[1]
+    hide(email, password)
+    d.sim_args += account_arg(STANDARD)
+    d.start()
+    d.write_settings("IdleRelease=0\n")  # the page and its renderer stay for the look below
+    rec = new_records_file(d, "rec.dat")
+    app = d.start_app()
+
+    log_in_by_typing(d, email, password, remember=False)
+    d.wait_status("Status: Connected!", 120)
+    logins = [r for r in d.requests() if r.get("path") == "/session.asp"]
+    expect_equal([r["note"] for r in logins], ["login-ok"], "the log-ins at the portal")
+    expect_equal(d.field(logins[0], "password"), password, "the password as it arrived")
+
+    send(d, "5551234", "Sandboxed and sent")
+    d.wait_status("Status: Send OK!", 90)
+    wait_for("the record", lambda: history_records(rec), 30)
+    posts = [r for r in d.requests() if r["method"] == "POST" and r["path"] == "/sms/ssms.asp"
+             and d.field(r, "smsMessage") is not None]
+    expect_equal([(r["note"], d.field(r, "smsToNumbers"), d.field(r, "smsMessage"))
+                  for r in posts], [("sent", "5551234", "Sandboxed and sent")],
+                 "the posts at the portal")
+    expect_equal([(r["phone"], r["content"], r["status"]) for r in history_records(rec)],
+                 [("5551234", "Sandboxed and sent", "ok")], "rec.dat after the send")
+
+    # Who ran it, and with what: the account, and nothing that turns the sandbox off.
+    program = ordinary_user.describe(app.pid)
+    expect_equal(program["uid"], user.uid, "the program's user")
+    env = ordinary_user.environment(app.pid)
+    expect("QTWEBENGINE_DISABLE_SANDBOX" not in env, "the program runs with the sandbox allowed")
+    expect("--no-sandbox" not in env.get("QTWEBENGINE_CHROMIUM_FLAGS", ""),
+           "no --no-sandbox among the browser's flags")
+    # The browser's processes: none without the sandbox, and the renderer that loaded the
+    # portal's pages fenced in.
+    processes = [p for p in map(ordinary_user.describe, ordinary_user.process_tree(app.pid)) if p]
+    kinds = sorted(p["kind"] for p in processes)
+    expect_equal([p["kind"] for p in processes if "--no-sandbox" in p["argv"]], [],
+                 "processes started without the sandbox")
+    expect_equal({p["uid"] for p in processes}, {user.uid}, "the users of the processes")
+    renderers = [p for p in processes if p["kind"] == "renderer"]
+    expect(renderers, "the browser has a renderer: " + ", ".join(kinds))
+    for renderer in renderers:
+        expect_equal((renderer["seccomp"], renderer["no_new_privs"]), (2, 1),
+                     "the renderer's seccomp mode (2: a filter) and no_new_privs")
+        for ns in ("user", "pid", "net"):
+            expect(renderer["namespaces"][ns] != program["namespaces"][ns],
+                   "the renderer has a %s namespace of its own" % ns)
+    print("sandbox on for %s (uid %d): processes %s; the renderer's seccomp filter and its "
+          "own user, pid and net namespaces seen" % (user.name, user.uid, ", ".join(kinds)))
+    d.screenshot("sent")
+
+    d.tray_menu("Exit")
+    expect_equal(d.wait_app_exit(), 0, "the exit status")
+
+
 SCENARIOS = {
     "first_start_and_remembered": first_start_and_remembered,
     "express_inbox_then_send": express_inbox_then_send,
@@ -1443,6 +1514,7 @@ SCENARIOS = {
     "german_session": german_session,
     "wayland_sni_session": wayland_sni_session,
     "one_copy_and_the_command_line": one_copy_and_the_command_line,
+    "sandboxed_browser_as_an_ordinary_user": sandboxed_browser_as_an_ordinary_user,
 }
 
 # Sessions on a Wayland desktop rather than under X11.
@@ -1475,6 +1547,9 @@ def main():
     started = time.monotonic()
     try:
         SCENARIOS[args.scenario](desktop)
+    except Skipped as reason:
+        print("skipped: %s" % reason)
+        return SKIP
     except Exception as error:  # every failure ends in a screenshot and a clean desktop
         try:
             desktop.screenshot("failure")
