@@ -190,6 +190,8 @@ TEST_F(MainStripTest, StartUpWithoutCredentialsAnnouncesAndHidesAtTheFirstTick)
 TEST_F(MainStripTest, TheStripHasItsControlsAndMenuAsDesigned)
 {
     auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
+    QToolButton* sendButton = control<QToolButton>(*window, "sendButton");
+    QComboBox* messageField = control<QComboBox>(*window, "messageField");
 
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Quorvalis!"));
     EXPECT_EQ(window->size(), QSize(546, 44));
@@ -204,15 +206,13 @@ TEST_F(MainStripTest, TheStripHasItsControlsAndMenuAsDesigned)
           "numberEdit", "messageField", "statusBar", "closeMailboxButton"})
         EXPECT_NE(window->findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
 
-    EXPECT_EQ(control<QToolButton>(*window, "sendButton")->text(), QStringLiteral("Send !"));
-    EXPECT_FALSE(control<QToolButton>(*window, "sendButton")->isEnabled());
-    EXPECT_TRUE(control<QComboBox>(*window, "messageField")->isEditable());
-    EXPECT_EQ(control<QComboBox>(*window, "messageField")->count(), 2);
-    EXPECT_EQ(control<QComboBox>(*window, "messageField")->itemText(0),
-              QStringLiteral("How are you doing?"));
-    EXPECT_EQ(control<QComboBox>(*window, "messageField")->itemText(1),
-              QStringLiteral("Are you at home?"));
-    EXPECT_TRUE(control<QComboBox>(*window, "messageField")->currentText().isEmpty());
+    EXPECT_EQ(sendButton->text(), QStringLiteral("Send !"));
+    EXPECT_FALSE(sendButton->isEnabled());
+    EXPECT_TRUE(messageField->isEditable());
+    EXPECT_EQ(messageField->count(), 2);
+    EXPECT_EQ(messageField->itemText(0), QStringLiteral("How are you doing?"));
+    EXPECT_EQ(messageField->itemText(1), QStringLiteral("Are you at home?"));
+    EXPECT_TRUE(messageField->currentText().isEmpty());
     EXPECT_EQ(control<QLabel>(*window, "envelope")->pixmap().size(), QSize(16, 16));
     EXPECT_EQ(control<QLabel>(*window, "envelope")->toolTip(),
               QStringLiteral("Click to get message!"));
@@ -220,8 +220,7 @@ TEST_F(MainStripTest, TheStripHasItsControlsAndMenuAsDesigned)
     EXPECT_TRUE(control<QPushButton>(*window, "closeMailboxButton")->isHidden());
     // The mailbox's Close button is captioned in the dialog font, as Send (once in a tiny
     // serif).
-    EXPECT_EQ(control<QPushButton>(*window, "closeMailboxButton")->font(),
-              control<QToolButton>(*window, "sendButton")->font());
+    EXPECT_EQ(control<QPushButton>(*window, "closeMailboxButton")->font(), sendButton->font());
     EXPECT_TRUE(control<QPlainTextEdit>(*window, "mailboxText")->isHidden());
     EXPECT_TRUE(control<QWidget>(*window, "pageArea")->isHidden());
     EXPECT_EQ(control<QTimer>(*window, "blinkTimer")->interval(), 500);
@@ -261,6 +260,7 @@ TEST_F(MainStripTest, TheStripHasItsControlsAndMenuAsDesigned)
 TEST_F(MainStripTest, OnlyTheExactPlaceholderIsClearedByTheMouse)
 {
     auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
+    QLineEdit* numberEdit = control<QLineEdit>(*window, "numberEdit");
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
 
@@ -271,30 +271,30 @@ TEST_F(MainStripTest, OnlyTheExactPlaceholderIsClearedByTheMouse)
         {QStringLiteral("0712345678"), QStringLiteral("0712345678")},
     };
     for (const auto& [before, after] : cases) {
-        control<QLineEdit>(*window, "numberEdit")->setText(before);
-        QTest::mouseMove(control<QLineEdit>(*window, "numberEdit"), QPoint(10, 5));
-        QTest::mouseMove(control<QLineEdit>(*window, "numberEdit"), QPoint(20, 8));
-        EXPECT_EQ(control<QLineEdit>(*window, "numberEdit")->text(), after) << before.toStdString();
+        numberEdit->setText(before);
+        QTest::mouseMove(numberEdit, QPoint(10, 5));
+        QTest::mouseMove(numberEdit, QPoint(20, 8));
+        EXPECT_EQ(numberEdit->text(), after) << before.toStdString();
     }
 }
 
 TEST_F(MainStripTest, AChosenNumberGoesInOnceAtTheNextActivation)
 {
     auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
+    QLineEdit* numberEdit = control<QLineEdit>(*window, "numberEdit");
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    EXPECT_EQ(control<QLineEdit>(*window, "numberEdit")->text(),
-              kPlaceholder); // nothing picked yet
+    EXPECT_EQ(numberEdit->text(), kPlaceholder); // nothing picked yet
 
     QWidget other;
     const auto typeThenReactivate = [&](const QString& typed) {
-        control<QLineEdit>(*window, "numberEdit")->setText(typed);
+        numberEdit->setText(typed);
         other.show();
         other.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&other));
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        return control<QLineEdit>(*window, "numberEdit")->text();
+        return numberEdit->text();
     };
 
     // Each choice, the same contact again included, goes in at the next activation; a
@@ -405,11 +405,14 @@ TEST_F(MainStripTest, TheEnvelopeBlinksWhileTheTimerRuns)
 TEST_F(MainStripTest, CompletedPagesAndCommandsReachTheConnection)
 {
     auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
+    QToolButton* sendButton = control<QToolButton>(*window, "sendButton");
+    QPushButton* closeMailboxButton = control<QPushButton>(*window, "closeMailboxButton");
+    QPlainTextEdit* mailboxText = control<QPlainTextEdit>(*window, "mailboxText");
 
     // The express landing page: the window is unlocked and the mailbox items come on.
     browser.complete(QStringLiteral("go ahead"), portalHost("3") + QStringLiteral("/sms/xsms.asp"));
     EXPECT_EQ(control<QLabel>(*window, "statusText")->text(), QStringLiteral("Status: Connected!"));
-    EXPECT_TRUE(control<QToolButton>(*window, "sendButton")->isEnabled());
+    EXPECT_TRUE(sendButton->isEnabled());
     EXPECT_TRUE(control<QAction>(*window, "inboxAction")->isEnabled());
     EXPECT_TRUE(control<QAction>(*window, "outboxAction")->isEnabled());
     EXPECT_FALSE(control<QTimer>(*window, "blinkTimer")->isActive());
@@ -417,14 +420,14 @@ TEST_F(MainStripTest, CompletedPagesAndCommandsReachTheConnection)
     // A mailbox view opens the mailbox area; "&Close" shuts it again.
     control<QAction>(*window, "inboxAction")->trigger();
     EXPECT_EQ(browser.requests.last().url, portalHost("3") + QStringLiteral("/sms/inbox.asp"));
-    EXPECT_FALSE(control<QPushButton>(*window, "closeMailboxButton")->isHidden());
-    EXPECT_FALSE(control<QPlainTextEdit>(*window, "mailboxText")->isHidden());
+    EXPECT_FALSE(closeMailboxButton->isHidden());
+    EXPECT_FALSE(mailboxText->isHidden());
     // The designed 198 and 71 pixels, less the designed title bar: the strip's own height
     // comes back whatever frame a window manager draws.
     EXPECT_EQ(window->height(), 198 - 27);
-    QTest::mouseClick(control<QPushButton>(*window, "closeMailboxButton"), Qt::LeftButton);
-    EXPECT_TRUE(control<QPushButton>(*window, "closeMailboxButton")->isHidden());
-    EXPECT_TRUE(control<QPlainTextEdit>(*window, "mailboxText")->isHidden());
+    QTest::mouseClick(closeMailboxButton, Qt::LeftButton);
+    EXPECT_TRUE(closeMailboxButton->isHidden());
+    EXPECT_TRUE(mailboxText->isHidden());
     EXPECT_EQ(window->height(), 71 - 27);
 
     // The mailbox page, then the express page that the view switches back to.
@@ -432,14 +435,13 @@ TEST_F(MainStripTest, CompletedPagesAndCommandsReachTheConnection)
     for (int i = 1; i <= 15; ++i)
         page << QStringLiteral("line %1").arg(i);
     browser.complete(page.join(QStringLiteral("\r\n")), QString());
-    EXPECT_EQ(control<QPlainTextEdit>(*window, "mailboxText")->toPlainText(),
-              QStringLiteral("line 7\nline 8"));
+    EXPECT_EQ(mailboxText->toPlainText(), QStringLiteral("line 7\nline 8"));
     browser.complete(QStringLiteral("message the world"), QString());
-    EXPECT_TRUE(control<QToolButton>(*window, "sendButton")->isEnabled());
+    EXPECT_TRUE(sendButton->isEnabled());
 
     control<QLineEdit>(*window, "numberEdit")->setText(QStringLiteral("0711"));
     control<QComboBox>(*window, "messageField")->setEditText(QStringLiteral("hi there"));
-    QTest::mouseClick(control<QToolButton>(*window, "sendButton"), Qt::LeftButton);
+    QTest::mouseClick(sendButton, Qt::LeftButton);
     EXPECT_EQ(browser.requests.last().url, portalHost("3") + QStringLiteral("/sms/xsms.asp"));
     EXPECT_EQ(browser.requests.last().body,
               QByteArray("smsSig=0&smsToNumbers=0711&smsMessage=hi%20there"));
@@ -463,15 +465,17 @@ QString inboxPage(const QStringList& texts)
 TEST_F(MainStripTest, WatchingTheInboxMarksTheTrayUntilTheInboxIsViewed)
 {
     auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
+    QAction* watchInboxAction = control<QAction>(*window, "watchInboxAction");
+    app::TrayIcon* trayIcon = control<app::TrayIcon>(*window, "trayIcon");
     browser.complete(QStringLiteral("go ahead"), portalHost("3") + QStringLiteral("/sms/xsms.asp"));
     ASSERT_TRUE(control<QToolButton>(*window, "sendButton")->isEnabled());
     core::InboxWatch& watch = *control<core::InboxWatch>(*window, "inboxWatch");
 
     // Off by default; the menu item turns it on at ten minutes, and the settings keep it.
-    EXPECT_FALSE(control<QAction>(*window, "watchInboxAction")->isChecked());
+    EXPECT_FALSE(watchInboxAction->isChecked());
     EXPECT_EQ(watch.minutes(), 0);
-    control<QAction>(*window, "watchInboxAction")->trigger();
-    EXPECT_TRUE(control<QAction>(*window, "watchInboxAction")->isChecked());
+    watchInboxAction->trigger();
+    EXPECT_TRUE(watchInboxAction->isChecked());
     EXPECT_EQ(watch.minutes(), 10);
     EXPECT_EQ(platform::inboxWatchMinutes(), 10);
 
@@ -487,11 +491,10 @@ TEST_F(MainStripTest, WatchingTheInboxMarksTheTrayUntilTheInboxIsViewed)
     EXPECT_EQ(browser.requests.last().url, portalHost("3") + QStringLiteral("/sms/inbox.asp"));
     browser.complete(inboxPage({QStringLiteral("old news")}), QString());
     browser.complete(QStringLiteral("message the world"), QString());
-    EXPECT_FALSE(control<app::TrayIcon>(*window, "trayIcon")->messageMarked());
+    EXPECT_FALSE(trayIcon->messageMarked());
     look({QStringLiteral("old news"), QStringLiteral("new words")});
-    EXPECT_TRUE(control<app::TrayIcon>(*window, "trayIcon")->messageMarked());
-    EXPECT_EQ(control<app::TrayIcon>(*window, "trayIcon")->toolTip(),
-              QStringLiteral("Quorvalis!\nMessage received"));
+    EXPECT_TRUE(trayIcon->messageMarked());
+    EXPECT_EQ(trayIcon->toolTip(), QStringLiteral("Quorvalis!\nMessage received"));
     // The looks leave the strip as it was: no mailbox area, the same words.
     EXPECT_TRUE(control<QPushButton>(*window, "closeMailboxButton")->isHidden());
     EXPECT_EQ(control<QLabel>(*window, "statusText")->text(), QStringLiteral("Status: Connected!"));
@@ -519,8 +522,8 @@ TEST_F(MainStripTest, WatchingTheInboxMarksTheTrayUntilTheInboxIsViewed)
     control<QAction>(*window, "inboxAction")->trigger();
     browser.complete(inboxPage({QStringLiteral("old news"), QStringLiteral("new words")}),
                      QString());
-    EXPECT_FALSE(control<app::TrayIcon>(*window, "trayIcon")->messageMarked());
-    EXPECT_EQ(control<app::TrayIcon>(*window, "trayIcon")->toolTip(), QStringLiteral("Quorvalis!"));
+    EXPECT_FALSE(trayIcon->messageMarked());
+    EXPECT_EQ(trayIcon->toolTip(), QStringLiteral("Quorvalis!"));
     // Nothing is looked at while the user views a mailbox.
     EXPECT_FALSE(watch.lookNow());
 }
@@ -574,44 +577,45 @@ TEST_F(MainStripTest, ASendThatDidNotGoOutFreesTheInputAndSaysWhy)
         ASSERT_TRUE(history.open(QIODevice::WriteOnly));
     }
     auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
+    QLineEdit* numberEdit = control<QLineEdit>(*window, "numberEdit");
+    QToolButton* sendButton = control<QToolButton>(*window, "sendButton");
+    QLabel* statusText = control<QLabel>(*window, "statusText");
     browser.complete(QStringLiteral("go ahead"), portalHost("3") + QStringLiteral("/sms/xsms.asp"));
-    control<QLineEdit>(*window, "numberEdit")->setText(QStringLiteral("9991234"));
+    numberEdit->setText(QStringLiteral("9991234"));
     control<QComboBox>(*window, "messageField")->setEditText(QStringLiteral("see you"));
-    QTest::mouseClick(control<QToolButton>(*window, "sendButton"), Qt::LeftButton);
+    QTest::mouseClick(sendButton, Qt::LeftButton);
 
     // Refused: the portal's reason shows, whole in the tooltip; the texts stay for another try.
     const QString reason = QStringLiteral("The message could not be delivered to that number.");
     browser.complete(QStringLiteral("SMS Portal\r\nYour message was not sent."), QString(), reason);
-    EXPECT_EQ(control<QLabel>(*window, "statusText")->text(),
-              QStringLiteral("Status: Send failed!"));
+    EXPECT_EQ(statusText->text(), QStringLiteral("Status: Send failed!"));
     EXPECT_EQ(control<QLabel>(*window, "instructionText")->text(),
               QStringLiteral("Instruction: ") + reason);
     EXPECT_TRUE(
         window->findChild<QLabel*>(QStringLiteral("instructionText"))->toolTip().contains(reason));
-    EXPECT_TRUE(control<QLineEdit>(*window, "numberEdit")->isEnabled());
-    EXPECT_TRUE(control<QToolButton>(*window, "sendButton")->isEnabled());
+    EXPECT_TRUE(numberEdit->isEnabled());
+    EXPECT_TRUE(sendButton->isEnabled());
     EXPECT_FALSE(control<QTimer>(*window, "blinkTimer")->isActive());
-    EXPECT_EQ(control<QLineEdit>(*window, "numberEdit")->text(), QStringLiteral("9991234"));
+    EXPECT_EQ(numberEdit->text(), QStringLiteral("9991234"));
     EXPECT_EQ(control<QComboBox>(*window, "messageField")->currentText(),
               QStringLiteral("see you"));
 
     // The next Send goes out at once, without Connect; its reply is lost, and the outbox
     // that holds the message settles it as sent.
     const qsizetype before = browser.requests.size();
-    QTest::mouseClick(control<QToolButton>(*window, "sendButton"), Qt::LeftButton);
+    QTest::mouseClick(sendButton, Qt::LeftButton);
     ASSERT_EQ(browser.requests.size(), before + 1);
     EXPECT_EQ(browser.requests.last().url, portalHost("3") + QStringLiteral("/sms/xsms.asp"));
     browser.fail(
         {portal::PageLoad::Error::Network, 0, QStringLiteral("net::ERR_CONNECTION_RESET")});
-    EXPECT_EQ(control<QLabel>(*window, "statusText")->text(),
-              QStringLiteral("Status: Checking the outbox..."));
+    EXPECT_EQ(statusText->text(), QStringLiteral("Status: Checking the outbox..."));
     EXPECT_EQ(browser.requests.last().url, portalHost("3") + QStringLiteral("/sms/outbox.asp"));
     browser.complete(QStringLiteral("Outbox\r\nTo +9991234\r\nsee you\r\n"), QString());
-    EXPECT_EQ(control<QLabel>(*window, "statusText")->text(), QStringLiteral("Status: Send OK!"));
-    EXPECT_FALSE(control<QToolButton>(*window, "sendButton")->isEnabled());
+    EXPECT_EQ(statusText->text(), QStringLiteral("Status: Send OK!"));
+    EXPECT_FALSE(sendButton->isEnabled());
     browser.complete(QStringLiteral("message the world"), QString());
-    EXPECT_TRUE(control<QToolButton>(*window, "sendButton")->isEnabled());
-    EXPECT_EQ(control<QLabel>(*window, "statusText")->text(), QStringLiteral("Status: Send OK!"));
+    EXPECT_TRUE(sendButton->isEnabled());
+    EXPECT_EQ(statusText->text(), QStringLiteral("Status: Send OK!"));
 }
 
 // Send and the mailbox items wait for a send form: while a log-in is under way and after
@@ -621,39 +625,41 @@ TEST_F(MainStripTest, ASendThatDidNotGoOutFreesTheInputAndSaysWhy)
 TEST_F(MainStripTest, SendAndTheMailboxItemsWaitForASendFormAndComeBackWithIt)
 {
     auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
-    EXPECT_FALSE(control<QToolButton>(*window, "sendButton")->isEnabled());
+    QToolButton* sendButton = control<QToolButton>(*window, "sendButton");
+    QAction* connectAction = control<QAction>(*window, "connectAction");
+    QLabel* statusText = control<QLabel>(*window, "statusText");
+    EXPECT_FALSE(sendButton->isEnabled());
     browser.complete(QStringLiteral("go ahead"), portalHost("3") + QStringLiteral("/sms/xsms.asp"));
-    ASSERT_TRUE(control<QToolButton>(*window, "sendButton")->isEnabled());
+    ASSERT_TRUE(sendButton->isEnabled());
 
     const auto waits = [&](const char* when) {
         SCOPED_TRACE(when);
-        EXPECT_FALSE(control<QToolButton>(*window, "sendButton")->isEnabled());
+        EXPECT_FALSE(sendButton->isEnabled());
         EXPECT_FALSE(control<QAction>(*window, "inboxAction")->isEnabled());
         EXPECT_FALSE(control<QAction>(*window, "outboxAction")->isEnabled());
-        EXPECT_TRUE(control<QAction>(*window, "connectAction")->isEnabled());
+        EXPECT_TRUE(connectAction->isEnabled());
         EXPECT_TRUE(control<QLineEdit>(*window, "numberEdit")->isEnabled());
         EXPECT_TRUE(control<QComboBox>(*window, "messageField")->isEnabled());
-        const QString status = control<QLabel>(*window, "statusText")->text();
+        const QString status = statusText->text();
         const qsizetype requests = browser.requests.size();
-        control<QToolButton>(*window, "sendButton")->click(); // even were it pressable
+        sendButton->click(); // even were it pressable
         EXPECT_EQ(browser.requests.size(), requests);
-        EXPECT_EQ(control<QLabel>(*window, "statusText")->text(), status);
+        EXPECT_EQ(statusText->text(), status);
     };
-    control<QAction>(*window, "connectAction")->trigger();
+    connectAction->trigger();
     waits("a log-in under way");
     browser.fail({portal::PageLoad::Error::Network, 0,
                   QStringLiteral("net::ERR_PROXY_CONNECTION_FAILED"), -130});
-    EXPECT_EQ(control<QLabel>(*window, "statusText")->text(),
-              QStringLiteral("Status: Portal unreachable!"));
+    EXPECT_EQ(statusText->text(), QStringLiteral("Status: Portal unreachable!"));
     EXPECT_FALSE(control<QTimer>(*window, "blinkTimer")->isActive());
     waits("the portal unreachable");
 
-    control<QAction>(*window, "connectAction")->trigger();
+    connectAction->trigger();
     browser.complete(QStringLiteral("go ahead"), portalHost("3") + QStringLiteral("/sms/xsms.asp"));
-    EXPECT_EQ(control<QLabel>(*window, "statusText")->text(), QStringLiteral("Status: Connected!"));
+    EXPECT_EQ(statusText->text(), QStringLiteral("Status: Connected!"));
     for (QAction* item : window->popupMenu()->actions())
         EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
-    EXPECT_TRUE(control<QToolButton>(*window, "sendButton")->isEnabled());
+    EXPECT_TRUE(sendButton->isEnabled());
 }
 
 // The Menu key and Shift+F10 open the drawn popup from the number box (never the box's own
@@ -661,6 +667,7 @@ TEST_F(MainStripTest, SendAndTheMailboxItemsWaitForASendFormAndComeBackWithIt)
 TEST_F(MainStripTest, KeysOpenTheDrawnPopupButTypeInTheNumberBox)
 {
     auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
+    QLineEdit* numberEdit = control<QLineEdit>(*window, "numberEdit");
     window->show();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -670,11 +677,11 @@ TEST_F(MainStripTest, KeysOpenTheDrawnPopupButTypeInTheNumberBox)
         Qt::KeyboardModifiers modifiers;
         bool opens;
     } rows[] = {
-        {control<QLineEdit>(*window, "numberEdit"), Qt::Key_Menu, Qt::NoModifier, true},
-        {control<QLineEdit>(*window, "numberEdit"), Qt::Key_F10, Qt::ShiftModifier, true},
+        {numberEdit, Qt::Key_Menu, Qt::NoModifier, true},
+        {numberEdit, Qt::Key_F10, Qt::ShiftModifier, true},
         {control<QComboBox>(*window, "messageField"), Qt::Key_Menu, Qt::NoModifier, true},
-        {control<QLineEdit>(*window, "numberEdit"), Qt::Key_F10, Qt::NoModifier, false},
-        {control<QLineEdit>(*window, "numberEdit"), Qt::Key_X, Qt::NoModifier, false},
+        {numberEdit, Qt::Key_F10, Qt::NoModifier, false},
+        {numberEdit, Qt::Key_X, Qt::NoModifier, false},
         {window.get(), Qt::Key_X, Qt::NoModifier, true},
     };
     for (const auto& row : rows) {
@@ -688,7 +695,7 @@ TEST_F(MainStripTest, KeysOpenTheDrawnPopupButTypeInTheNumberBox)
         EXPECT_TRUE(popup == nullptr || popup == window->popupMenu());
     }
     window->popupMenu()->hide();
-    EXPECT_TRUE(control<QLineEdit>(*window, "numberEdit")->text().contains(QLatin1Char('x')));
+    EXPECT_TRUE(numberEdit->text().contains(QLatin1Char('x')));
 }
 
 TEST_F(MainStripTest, ALogInThatIsNeverAnsweredEndsAtTheDeadlineWithConnectAtHand)
@@ -712,6 +719,7 @@ TEST_F(MainStripTest, ALogInThatIsNeverAnsweredEndsAtTheDeadlineWithConnectAtHan
 TEST_F(MainStripTest, MailboxLinesWrapAtTheMailboxTextWidth)
 {
     auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
+    QPlainTextEdit* mailboxText = control<QPlainTextEdit>(*window, "mailboxText");
 
     // A long line becomes several lines that together are the line, each fitting the mailbox text.
     QString words;
@@ -724,13 +732,11 @@ TEST_F(MainStripTest, MailboxLinesWrapAtTheMailboxTextWidth)
         ASSERT_GT(lines.size(), 2);
         EXPECT_EQ(lines.last(), QStringLiteral("end"));
         EXPECT_EQ(lines.mid(0, lines.size() - 1).join(QString()), longLine);
-        const QFontMetrics metrics(control<QPlainTextEdit>(*window, "mailboxText")->font());
+        const QFontMetrics metrics(mailboxText->font());
         for (const QString& line : lines)
-            EXPECT_LE(metrics.horizontalAdvance(line.trimmed()),
-                      control<QPlainTextEdit>(*window, "mailboxText")->width());
+            EXPECT_LE(metrics.horizontalAdvance(line.trimmed()), mailboxText->width());
     }
-    EXPECT_EQ(control<QPlainTextEdit>(*window, "mailboxText")->toPlainText(),
-              unbroken + QStringLiteral("\nend"));
+    EXPECT_EQ(mailboxText->toPlainText(), unbroken + QStringLiteral("\nend"));
 }
 
 TEST_F(MainStripTest, ExitRemovesTheIconAndEndsTheProgram)

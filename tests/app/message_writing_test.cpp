@@ -87,19 +87,19 @@ TEST_F(MessageWritingTest, TheCostShowsInTheFieldAndSendRefusesWhatThePortalCann
     writeContract("[Portal]\nMessageLimit = 20\n");
     auto strip = startConnected();
     strip->show();
-    const QRect fieldPlace = control<QComboBox>(*strip, "messageField")->geometry();
+    QComboBox* messageField = control<QComboBox>(*strip, "messageField");
+    const QRect fieldPlace = messageField->geometry();
     MessageCostLabel* cost = control<app::MessageCostLabel>(*strip, "messageCost");
     ASSERT_NE(cost, nullptr);
     EXPECT_TRUE(cost->text().isEmpty()); // nothing typed, nothing to count
 
-    QTest::keyClicks(control<QComboBox>(*strip, "messageField")->lineEdit(),
-                     QStringLiteral("How are you?"));
+    QTest::keyClicks(messageField->lineEdit(), QStringLiteral("How are you?"));
     EXPECT_EQ(cost->text(), QStringLiteral("12/1"));
     EXPECT_EQ(cost->warning(), MessageCostLabel::Warning::None);
     EXPECT_TRUE(cost->isVisible());
     // Inside the field: the row and the strip keep their places and sizes.
-    EXPECT_EQ(cost->parentWidget(), control<QComboBox>(*strip, "messageField")->lineEdit());
-    EXPECT_EQ(control<QComboBox>(*strip, "messageField")->geometry(), fieldPlace);
+    EXPECT_EQ(cost->parentWidget(), messageField->lineEdit());
+    EXPECT_EQ(messageField->geometry(), fieldPlace);
     EXPECT_EQ(strip->size(), QSize(546, 44));
 
     struct Case {
@@ -119,7 +119,7 @@ TEST_F(MessageWritingTest, TheCostShowsInTheFieldAndSendRefusesWhatThePortalCann
     control<QLineEdit>(*strip, "numberEdit")->setText(QStringLiteral("5551234"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        control<QComboBox>(*strip, "messageField")->setEditText(QString::fromUtf8(c.message));
+        messageField->setEditText(QString::fromUtf8(c.message));
         EXPECT_EQ(cost->warning(), c.warning);
         EXPECT_EQ(cost->text(), QString::fromUtf8(c.text));
         EXPECT_TRUE(cost->toolTip().contains(QString::fromUtf8(c.why)))
@@ -127,17 +127,16 @@ TEST_F(MessageWritingTest, TheCostShowsInTheFieldAndSendRefusesWhatThePortalCann
     }
 
     // Over the limit: the box says why, nothing is posted, the input stays open.
-    control<QComboBox>(*strip, "messageField")
-        ->setEditText(QStringLiteral("aaaaaaaaaaaaaaaaaaaaa"));
+    messageField->setEditText(QStringLiteral("aaaaaaaaaaaaaaaaaaaaa"));
     EXPECT_EQ(send(*strip), std::nullopt);
     ASSERT_FALSE(recorder.messages.isEmpty());
     EXPECT_EQ(recorder.messages.last(),
               QStringLiteral("The message has 21 characters; the portal takes at most 20."));
     EXPECT_TRUE(control<QToolButton>(*strip, "sendButton")->isEnabled());
-    EXPECT_TRUE(control<QComboBox>(*strip, "messageField")->isEnabled());
+    EXPECT_TRUE(messageField->isEnabled());
 
     // A Unicode message costs more but goes.
-    control<QComboBox>(*strip, "messageField")->setEditText(QString::fromUtf8("\xC3\xA2 demain"));
+    messageField->setEditText(QString::fromUtf8("\xC3\xA2 demain"));
     EXPECT_EQ(send(*strip), QByteArray("smsSig=0&smsToNumbers=5551234&smsMessage=%E2%20demain"));
 }
 
@@ -192,17 +191,18 @@ TEST_F(MessageWritingTest, TemplatesAreTheUsersKeptInTheSettingsThroughTheFields
     }
     // The next start shows the user's list.
     auto strip = startConnected();
-    ASSERT_EQ(control<QComboBox>(*strip, "messageField")->count(), 2);
-    EXPECT_EQ(control<QComboBox>(*strip, "messageField")->itemText(1),
-              QStringLiteral("See you at {name}'s"));
-    EXPECT_TRUE(control<QComboBox>(*strip, "messageField")->currentText().isEmpty());
+    QComboBox* messageField = control<QComboBox>(*strip, "messageField");
+    auto* templates = control<app::TemplateList>(*strip, "templateList");
+    ASSERT_EQ(messageField->count(), 2);
+    EXPECT_EQ(messageField->itemText(1), QStringLiteral("See you at {name}'s"));
+    EXPECT_TRUE(messageField->currentText().isEmpty());
 
     // Emptied by the user, it stays empty: the built-in ones do not come back.
-    control<QComboBox>(*strip, "messageField")->setCurrentIndex(0);
-    control<app::TemplateList>(*strip, "templateList")->removeCurrentTemplate();
-    control<QComboBox>(*strip, "messageField")->setCurrentIndex(0);
-    control<app::TemplateList>(*strip, "templateList")->removeCurrentTemplate();
-    EXPECT_EQ(control<QComboBox>(*strip, "messageField")->count(), 0);
+    messageField->setCurrentIndex(0);
+    templates->removeCurrentTemplate();
+    messageField->setCurrentIndex(0);
+    templates->removeCurrentTemplate();
+    EXPECT_EQ(messageField->count(), 0);
     EXPECT_EQ(platform::storedTemplates(), QStringList());
 }
 
@@ -254,10 +254,10 @@ TEST_F(MessageWritingTest, NumbersGoInThePortalsFormAndImpossibleOnesAreRefusedB
 TEST_F(MessageWritingTest, WithNoFormatSetTheNumberBoxSaysNothing)
 {
     auto strip = startConnected();
-    control<QLineEdit>(*strip, "numberEdit")->setText(QStringLiteral("12"));
-    EXPECT_TRUE(control<QLineEdit>(*strip, "numberEdit")->toolTip().isEmpty());
-    EXPECT_EQ(control<QLineEdit>(*strip, "numberEdit")->palette().color(QPalette::Base),
-              kPaleGreen);
+    QLineEdit* numberEdit = control<QLineEdit>(*strip, "numberEdit");
+    numberEdit->setText(QStringLiteral("12"));
+    EXPECT_TRUE(numberEdit->toolTip().isEmpty());
+    EXPECT_EQ(numberEdit->palette().color(QPalette::Base), kPaleGreen);
     control<QComboBox>(*strip, "messageField")->setEditText(QStringLiteral("hi"));
     EXPECT_EQ(send(*strip), QByteArray("smsSig=0&smsToNumbers=12&smsMessage=hi"));
 }
