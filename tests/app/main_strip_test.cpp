@@ -840,6 +840,43 @@ TEST_F(MainStripTest, SendLaterQueuesAndTheWaitingListShowsAndRemoves)
     EXPECT_TRUE(file.items().empty());
 }
 
+// Messages that waited before this start (a Send later of an earlier run) are counted in
+// the tray's tip from the start, and so is each one handed over since.
+TEST_F(MainStripTest, TheTraysTipCountsWhatWaitsFromTheStart)
+{
+    {
+        records::WaitingListFile file;
+        records::WaitingMessage item;
+        item.number = QStringLiteral("5551234");
+        item.message = QStringLiteral("From yesterday");
+        item.due = QDateTime::currentDateTime().addDays(1);
+        ASSERT_FALSE(file.put(item));
+    }
+    auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
+    const app::TrayIcon* tray = control<app::TrayIcon>(*window, "trayIcon");
+    EXPECT_EQ(tray->toolTip(), QStringLiteral("Quorvalis! \u2014 1 waiting"));
+
+    control<QLineEdit>(*window, "numberEdit")->setText(QStringLiteral("5557777"));
+    control<QComboBox>(*window, "messageField")->setEditText(QStringLiteral("And today"));
+    whenModalOpens<app::SendLaterDialog>(
+        [](app::SendLaterDialog& dialog) { QTest::mouseClick(dialog.okButton(), Qt::LeftButton); });
+    control<QAction>(*window, "sendLaterAction")->trigger();
+    EXPECT_EQ(tray->toolTip(), QStringLiteral("Quorvalis! \u2014 2 waiting"));
+}
+
+// A click on the tray's balloon (a notice the desktop had no service for) brings the hidden
+// strip back.
+TEST_F(MainStripTest, AClickOnTheTraysBalloonShowsTheStrip)
+{
+    auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->hide();
+
+    emit control<app::TrayIcon>(*window, "trayIcon")->balloonClicked();
+    EXPECT_TRUE(window->isVisible());
+}
+
 // The outbox on a full disk: the error box says so, and the message stays in the strip.
 TEST_F(MainStripTest, SendLaterOnAFullDiskKeepsTheMessage)
 {
