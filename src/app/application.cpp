@@ -1,12 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/application.h"
 
+#include "app/app_resources.h"
+#include "app/desktop_notices.h"
 #include "app/main_strip.h"
+#include "app/popup_menu.h"
 #include "app/running_copy.h"
+#include "app/tray_icon.h"
+#include "app/tray_presence.h"
+#include "app/window_commands.h"
 #include "platform/settings.h"
+#include "platform/ui/look.h"
 
 #include <QCoreApplication>
 #include <QNetworkInformation>
+#include <QPointer>
 
 #include <chrono>
 
@@ -25,6 +33,7 @@ Application::~Application() = default;
 MainStrip& Application::start()
 {
     m_strip = std::make_unique<MainStrip>(m_session);
+    addTrayIcon(*m_strip, m_session.waitingList());
     m_runningCopy.serve(m_session, *m_strip);
     connect(m_strip.get(), &MainStrip::closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     followNetwork();
@@ -42,6 +51,26 @@ void Application::followNetwork()
                 if (reachability == QNetworkInformation::Reachability::Online)
                     waiting.portalMayBeBack();
             });
+}
+
+TrayIcon& addTrayIcon(MainStrip& strip, core::WaitingSender& waiting)
+{
+    TrayPresence& presence = *strip.trayPresence();
+    auto* tray = platform::named(
+        new TrayIcon(programIcon(), strip, *strip.popupMenu(), presence.kind()), "trayIcon");
+    QObject::connect(&presence, &TrayPresence::kindChanged, tray, &TrayIcon::setKind);
+    QObject::connect(tray, &TrayIcon::balloonClicked, &strip, [&strip] { showTheWindow(strip); });
+    QObject::connect(&strip, &MainStrip::envelopeBlinked, tray, &TrayIcon::setBlinkShown);
+    QObject::connect(&strip, &MainStrip::messageMarkChanged, tray, &TrayIcon::setMessageMark);
+    strip.desktopNotices().setBalloon(
+        [tray = QPointer<TrayIcon>(tray)](const QString& title, const QString& body) {
+            return tray != nullptr && tray->showBalloon(title, body);
+        });
+    QObject::connect(&waiting, &core::WaitingSender::changed, tray,
+                     [tray, &waiting] { tray->setWaitingCount(waiting.count()); });
+    tray->show();
+    tray->setWaitingCount(waiting.count());
+    return *tray;
 }
 
 } // namespace app

@@ -20,7 +20,6 @@
 #include "app/strip_accessibility.h"
 #include "app/system_commands.h"
 #include "app/template_list.h"
-#include "app/tray_icon.h"
 #include "app/tray_presence.h"
 #include "app/window_commands.h"
 #include "core/inbox_watch.h"
@@ -110,23 +109,13 @@ void paintCaption(QWidget* widget, const QColor& colour)
 
 } // namespace
 
-MainStrip::MainStrip(core::Session& session, QWidget* parent) : MainStrip(nullptr, &session, parent)
-{
-}
-
-MainStrip::MainStrip(portal::Browser& browser, QWidget* parent)
-    : MainStrip(std::make_unique<core::Session>(browser), nullptr, parent)
-{
-}
-
-MainStrip::MainStrip(std::unique_ptr<core::Session> own, core::Session* shared, QWidget* parent)
+MainStrip::MainStrip(core::Session& session, QWidget* parent)
     : QWidget(parent,
               windowFlagsForTray(Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                                      Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                      Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint,
                                  TrayPresence::query() != TrayKind::None)),
-      m_ownSession(std::move(own)), m_session(shared ? *shared : *m_ownSession),
-      m_browser(m_session.browser()), m_history(m_session.history()),
+      m_session(session), m_browser(m_session.browser()), m_history(m_session.history()),
       m_contacts(m_session.contacts()), m_connection(m_session.connection())
 {
     setObjectName(QStringLiteral("mainStrip"));
@@ -155,15 +144,14 @@ MainStrip::MainStrip(std::unique_ptr<core::Session> own, core::Session* shared, 
 
     // No task-bar button while a notification icon can bring the strip back; an ordinary
     // window, which a task bar lists, while there is none.
-    m_trayPresence = new TrayPresence(this);
+    m_trayPresence = named(new TrayPresence(this), "trayPresence");
     connect(m_trayPresence, &TrayPresence::changed, this,
             [this](bool available) { adaptWindowToTray(*this, available); });
 
-    m_desktopNotices = new DesktopNotices(this);
+    // The notification icon's balloon stands in for the desktop's service once the icon is
+    // there (addTrayIcon()).
+    m_desktopNotices = named(new DesktopNotices(this), "desktopNotices");
     m_desktopNotices->setEnabled(platform::notifyEnabled());
-    m_desktopNotices->setBalloon([this](const QString& title, const QString& body) {
-        return m_trayIcon != nullptr && m_trayIcon->showBalloon(title, body);
-    });
     connect(m_desktopNotices, &DesktopNotices::showRequested, this, &MainStrip::showWindow);
 
     // The timer runs from creation: ticks during the login dialog already blink the envelope.
@@ -202,9 +190,9 @@ void MainStrip::createControls()
 
 void MainStrip::createMailboxArea()
 {
-    m_pageArea = named(new QWidget(this), "pageArea");
-    m_pageArea->setGeometry(5, 168, 524, 150);
-    m_pageArea->hide(); // the page itself is never shown: Browser does the work
+    QWidget* pageArea = named(new QWidget(this), "pageArea");
+    pageArea->setGeometry(5, 168, 524, 150);
+    pageArea->hide(); // the page itself is never shown: Browser does the work
 
     m_mailboxText = named(new QPlainTextEdit(this), "mailboxText");
     m_mailboxText->setGeometry(0, 28, 545, 128);
@@ -276,7 +264,7 @@ void MainStrip::createInputControls()
     m_numberEdit->setMouseTracking(true);
     m_numberEdit->installEventFilter(this);
     connect(m_numberEdit, &QLineEdit::textEdited, this, &MainStrip::readyThePage);
-    m_numberHint = new NumberHint(*m_numberEdit, m_connection.contract(), placeholderText());
+    named(new NumberHint(*m_numberEdit, m_connection.contract(), placeholderText()), "numberHint");
 }
 
 void MainStrip::createMessageField()
@@ -289,7 +277,7 @@ void MainStrip::createMessageField()
     connect(m_messageField->lineEdit(), &QLineEdit::textEdited, this, &MainStrip::readyThePage);
     paint(m_messageField, QPalette::Base, kPaleGreen);
     // The cost sits inside the field, so the row keeps its designed places.
-    m_messageCost = new MessageCostLabel(*m_messageField->lineEdit(), m_connection.contract());
+    new MessageCostLabel(*m_messageField->lineEdit(), m_connection.contract());
 }
 
 void MainStrip::createStatusBar()
@@ -330,20 +318,17 @@ void MainStrip::createPopupMenu()
         connect(action, &QAction::triggered, this, command);
         return action;
     };
-    m_showWindowAction =
-        item("showWindowAction", tr("Show the Window"), true, &MainStrip::showWindow);
-    m_connectAction = item("connectAction", tr("Connect"), true, &MainStrip::connectAgain);
-    m_configAction = item("configAction", tr("Config"), true, &MainStrip::editContacts);
-    m_selectContactAction =
-        item("selectContactAction", tr("Select Contact"), true, &MainStrip::pickContact);
+    item("showWindowAction", tr("Show the Window"), true, &MainStrip::showWindow);
+    item("connectAction", tr("Connect"), true, &MainStrip::connectAgain);
+    item("configAction", tr("Config"), true, &MainStrip::editContacts);
+    item("selectContactAction", tr("Select Contact"), true, &MainStrip::pickContact);
     m_inboxAction = item("inboxAction", tr("Message received"), false, &MainStrip::openInbox);
-    m_historyAction = item("historyAction", tr("Message have sent"), true, &MainStrip::openHistory);
+    item("historyAction", tr("Message have sent"), true, &MainStrip::openHistory);
     m_sentFolderAction =
         item("outboxAction", tr("Track ur Messages"), false, &MainStrip::openSentFolder);
-    m_sendLaterAction =
+    QAction* sendLaterAction =
         item("sendLaterAction", tr("Send later\u2026"), true, &MainStrip::sendLater);
-    m_waitingListAction =
-        item("waitingListAction", tr("Waiting messages"), true, &MainStrip::openWaitingList);
+    item("waitingListAction", tr("Waiting messages"), true, &MainStrip::openWaitingList);
     m_watchInboxAction = named(m_popupMenu->addAction(tr("Watch the inbox")), "watchInboxAction");
     m_watchInboxAction->setCheckable(true);
     connect(m_watchInboxAction, &QAction::toggled, this, [this](bool on) {
@@ -351,11 +336,11 @@ void MainStrip::createPopupMenu()
         m_watchInboxAction->setIcon(on ? tickIcon() : QIcon());
     });
     connect(m_watchInboxAction, &QAction::triggered, this, &MainStrip::watchInbox);
-    m_helpAction = item("helpAction", tr("Help"), true, &MainStrip::showHelp);
-    m_aboutAction = item("aboutAction", tr("About Quorvalis!"), true, &MainStrip::showAbout);
-    m_exitAction = item("exitAction", tr("Exit"), true, &MainStrip::exitProgram);
+    item("helpAction", tr("Help"), true, &MainStrip::showHelp);
+    item("aboutAction", tr("About Quorvalis!"), true, &MainStrip::showAbout);
+    item("exitAction", tr("Exit"), true, &MainStrip::exitProgram);
     attachItemBitmaps(*m_popupMenu);
-    m_sendButton->addAction(m_sendLaterAction);
+    m_sendButton->addAction(sendLaterAction);
 }
 
 void MainStrip::startUp()
@@ -378,16 +363,11 @@ void MainStrip::startUp()
     m_popupMenu->setBannerPicture(loadBannerPicture());
 
     // Move, Minimize, Close and a copy of every popup item but the first.
-    m_systemCommands =
-        new SystemCommands(*this, *m_popupMenu, [this] { return m_trayPresence->available(); });
+    named(new SystemCommands(*this, *m_popupMenu, [this] { return m_trayPresence->available(); }),
+          "systemCommands");
 
-    m_trayIcon = new TrayIcon(programIcon(), *this, *m_popupMenu, m_trayPresence->kind());
-    connect(m_trayPresence, &TrayPresence::kindChanged, m_trayIcon, &TrayIcon::setKind);
-    connect(m_trayIcon, &TrayIcon::balloonClicked, this, &MainStrip::showWindow);
-    m_trayIcon->show();
-
-    m_templateList =
-        new TemplateList(*m_messageField, {tr("How are you doing?"), tr("Are you at home?")});
+    named(new TemplateList(*m_messageField, {tr("How are you doing?"), tr("Are you at home?")}),
+          "templateList");
 
     m_connection.start(credentials);
     if (!credentials.complete())
@@ -396,13 +376,11 @@ void MainStrip::startUp()
     followWaitingList();
 }
 
-// The waiting list goes on from the start: its count in the tray's tip, its failed writes
-// in an error box, and the portal back when the network is.
+// The waiting list goes on from the start: its failed writes in an error box, a message it
+// holds back in a notice while the strip is hidden.
 void MainStrip::followWaitingList()
 {
     core::WaitingSender& waiting = m_session.waitingList();
-    connect(&waiting, &core::WaitingSender::changed, this,
-            [this] { m_trayIcon->setWaitingCount(m_session.waitingList().count()); });
     connect(&waiting, &core::WaitingSender::writeFailed, this, [this](const QString& text) {
         QTimer::singleShot(0, this, [text] { platform::showErrorReport(text); });
     });
@@ -542,17 +520,15 @@ void MainStrip::openSentFolder()
 
 void MainStrip::createInboxWatch()
 {
-    m_inboxWatch = new core::InboxWatch(m_session.dispatcher(), this);
+    m_inboxWatch = named(new core::InboxWatch(m_session.dispatcher(), this), "inboxWatch");
     // The user's own view is never replaced by a look nobody asked for.
     m_inboxWatch->setUserViewing([this] { return !m_closeMailboxButton->isHidden(); });
     const int minutes = platform::inboxWatchMinutes();
     m_inboxWatch->setMinutes(minutes);
     m_watchInboxAction->setChecked(minutes > 0);
     connect(m_inboxWatch, &core::InboxWatch::messagesArrived, this, &MainStrip::announceMessages);
-    connect(m_inboxWatch, &core::InboxWatch::inboxViewed, this, [this] {
-        if (m_trayIcon != nullptr)
-            m_trayIcon->setMessageMark(false);
-    });
+    connect(m_inboxWatch, &core::InboxWatch::inboxViewed, this,
+            [this] { emit messageMarkChanged(false); });
 }
 
 void MainStrip::watchInbox(bool on)
@@ -568,8 +544,7 @@ void MainStrip::watchInbox(bool on)
 
 void MainStrip::announceMessages(const QList<portal::InboxMessage>& messages)
 {
-    if (m_trayIcon != nullptr)
-        m_trayIcon->setMessageMark(true);
+    emit messageMarkChanged(true);
     // Many at once make one notice, not a column of them.
     constexpr int kMostNotices = 3;
     if (messages.size() > kMostNotices) {
@@ -645,16 +620,6 @@ void MainStrip::showAbout()
 void MainStrip::exitProgram()
 {
     close();
-}
-
-QString MainStrip::statusText() const
-{
-    return m_statusText->text();
-}
-
-QString MainStrip::instructionText() const
-{
-    return m_instructionText->text();
 }
 
 bool MainStrip::event(QEvent* event)
@@ -909,11 +874,9 @@ void MainStrip::setEnvelopeShown(bool shown)
 {
     // The picture blinks, not the label: a hidden label would let a click fall through to
     // the panel behind it every other half second.
-    m_envelopeShown = shown;
     m_envelope->setPixmap(shown ? m_envelopePicture : m_blankEnvelope);
     // Where the tray is a panel's item the strip is mostly hidden: the icon blinks too.
-    if (m_trayIcon != nullptr)
-        m_trayIcon->setBlinkShown(shown);
+    emit envelopeBlinked(shown);
 }
 
 void MainStrip::setMailboxAvailable(portal::MailboxKind kind, bool available)

@@ -14,9 +14,7 @@
 #include <QPixmap>
 #include <QWidget>
 
-#include <memory>
 #include <optional>
-#include <utility>
 
 class QAction;
 class QComboBox;
@@ -41,86 +39,36 @@ namespace app {
 
 class DesktopNotices;
 class DrawnPopupMenu;
-class MessageCostLabel;
-class NumberHint;
 class WaitingList;
-class SystemCommands;
-class TemplateList;
-class TrayIcon;
 class TrayPresence;
 
 // The program's window: a slim strip, always on top and without a task-bar button, holding
 // the number box, the message field and the Send button above a two-panel status bar.
-// It owns the popup menu that carries every command, the blink timer, the notification
-// icon and the connection to the portal, and does the whole start-up when it is made
-// (the login dialog first). It runs modal dialogs from its constructor, so make it where
-// a message loop may run. Closing it removes the icon and reports closed().
+// It owns the popup menu that carries every command, the blink timer and what the
+// connection tells the user, and does its start-up when it is made (the login dialog
+// first). It runs modal dialogs from its constructor, so make it where a message loop may
+// run. Its controls and the popup's items carry object names, for the artwork, the
+// accessibility tree and the tests. The notification icon is added by the application once
+// the strip is up (addTrayIcon()) and follows its signals. Closing it reports closed().
 class MainStrip : public QWidget {
     Q_OBJECT
 public:
-    // The hide after a start without credentials: pending until the next timer tick, then
-    // done for the rest of the run.
-    enum class StartupHide { None, Pending, Done };
-
     // The strip shows `session`, which must outlive it; the login dialog at its start gives
     // the session's first log-in.
     explicit MainStrip(core::Session& session, QWidget* parent = nullptr);
-    // With a session of its own on `browser`, which must outlive the window.
-    explicit MainStrip(portal::Browser& browser, QWidget* parent = nullptr);
 
-    core::Session& session() { return m_session; }
-    portal::Connection& connection() { return m_connection; }
-    TrayIcon* trayIcon() const { return m_trayIcon; }
-    SystemCommands* systemCommands() const { return m_systemCommands; }
+    // What the notification icon is made with: the menu it opens, and whether the desktop
+    // has a tray to carry it.
+    DrawnPopupMenu* popupMenu() const { return m_popupMenu; }
     TrayPresence* trayPresence() const { return m_trayPresence; }
     // Word to the desktop for what happens while nobody looks at the strip; its "Show"
     // shows the strip.
     DesktopNotices& desktopNotices() const { return *m_desktopNotices; }
-    StartupHide startupHide() const { return m_startupHide; }
-    QString statusText() const;
-    QString instructionText() const;
-    // A number chosen in a contact picker: it goes into the number box at the next activation.
-    void useChosenNumber(const QString& phone);
     // A number and a message from an sms: link: they go into the box and the field, and the
     // strip shows. Nothing is sent until the user presses Send.
     void fillFromLink(const QString& number, const QString& message);
 
-    // The controls, for tests that work them as a person would.
-    QWidget* pageArea() const { return m_pageArea; }
-    QPlainTextEdit* mailboxText() const { return m_mailboxText; }
-    QToolButton* sendButton() const { return m_sendButton; }
-    QLabel* envelope() const { return m_envelope; }
-    QLineEdit* numberEdit() const { return m_numberEdit; }
-    QComboBox* messageField() const { return m_messageField; }
-    MessageCostLabel* messageCost() const { return m_messageCost; }
-    TemplateList* templateList() const { return m_templateList; }
-    QPushButton* closeMailboxButton() const { return m_closeMailboxButton; }
-    QTimer* blinkTimer() const { return m_blinkTimer; }
-    DrawnPopupMenu* popupMenu() const { return m_popupMenu; }
-    QAction* showWindowAction() const { return m_showWindowAction; }
-    QAction* connectAction() const { return m_connectAction; }
-    QAction* configAction() const { return m_configAction; }
-    QAction* selectContactAction() const { return m_selectContactAction; }
-    QAction* inboxAction() const { return m_inboxAction; }
-    QAction* historyAction() const { return m_historyAction; }
-    QAction* sentFolderAction() const { return m_sentFolderAction; }
-    QAction* sendLaterAction() const { return m_sendLaterAction; }
-    QAction* waitingListAction() const { return m_waitingListAction; }
-    // The waiting list, once opened.
-    WaitingList* waitingList() const { return m_waitingList; }
-    QAction* watchInboxAction() const { return m_watchInboxAction; }
-    core::InboxWatch& inboxWatch() const { return *m_inboxWatch; }
-    QAction* helpAction() const { return m_helpAction; }
-    QAction* aboutAction() const { return m_aboutAction; }
-    QAction* exitAction() const { return m_exitAction; }
-
-    // What the strip shows: the input open or closed, the working sign, the mailbox items,
-    // the two progress texts, the mailbox area and its text.
-    void openInput();
-    void closeInput();
-    void startWorkingSign();
-    void stopWorkingSign();
-    void setMailboxAvailable(portal::MailboxKind kind, bool available);
+    // What the strip shows: the two progress texts, the mailbox area and its text.
     void setStatus(const StatusTexts& texts);
     void openMailboxArea();
     void showMailboxText(const QString& text);
@@ -128,16 +76,15 @@ public:
     // wherever it wraps them); the cleaning of a mailbox page counts those lines.
     QStringList mailboxDisplayLines(const QString& text) const;
 
-    // Whether the next blink tick shows the envelope (or hides it); a test starts the blink
-    // from a known phase.
-    void setEnvelopeShowsNext(bool shows) { m_envelopeShowsNext = shows; }
-    // Whether the envelope's picture is shown at this blink phase (the label itself always
-    // is, and takes clicks).
-    bool envelopeShown() const { return m_envelopeShown; }
-
 signals:
     // The window has been closed (Exit, the system menu's Close, Alt+F4): the program ends.
     void closed();
+    // The envelope's picture shown or blanked, at every step of its blink and when the blink
+    // stops: the notification icon blinks with it where it can.
+    void envelopeBlinked(bool shown);
+    // Messages came that the user has not looked at (true), or the user viewed the inbox
+    // (false): the notification icon carries a mark meanwhile.
+    void messageMarkChanged(bool marked);
 
 protected:
     bool event(QEvent* event) override;
@@ -147,7 +94,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    MainStrip(std::unique_ptr<core::Session> own, core::Session* shared, QWidget* parent);
+    // The hide after a start without credentials: pending until the next timer tick, then
+    // done for the rest of the run.
+    enum class StartupHide { None, Pending, Done };
 
     void createControls();
     void createMailboxArea();
@@ -177,6 +126,8 @@ private:
     void exitProgram();
 
     void fillInPickedNumber();
+    // A number chosen in a contact picker: it goes into the number box at the next activation.
+    void useChosenNumber(const QString& phone);
     void blinkTick();
     void clearPlaceholder();
     void openPopupFromEnvelope(const QPoint& pressInEnvelope);
@@ -201,15 +152,19 @@ private:
     // A modal box, shown from the event loop once the step that asked for it is over.
     void showMessageLater(const QString& text);
 
+    // The input open or closed, the working sign, the mailbox items.
+    void openInput();
+    void closeInput();
+    void startWorkingSign();
+    void stopWorkingSign();
+    void setMailboxAvailable(portal::MailboxKind kind, bool available);
+
     void setStripHeight(int clientHeight);
     // The envelope's blink phase, which the tray icon follows where it can.
     void setEnvelopeShown(bool shown);
     // Width in pixels that the mailbox text gives a line of text.
     int mailboxWritingWidth() const;
 
-    // The session of a strip made on a browser alone; a strip made on a session leaves it to
-    // its maker.
-    std::unique_ptr<core::Session> m_ownSession;
     core::Session& m_session;
     portal::Browser& m_browser;
     records::HistoryFile& m_history;
@@ -217,7 +172,6 @@ private:
     portal::Connection& m_connection;
     records::ChosenNumber m_chosenNumber;
 
-    QWidget* m_pageArea = nullptr;
     QPlainTextEdit* m_mailboxText = nullptr;
     QFrame* m_toolBar = nullptr;
     QFrame* m_inputPanel = nullptr;
@@ -225,9 +179,6 @@ private:
     QLabel* m_envelope = nullptr;
     QLineEdit* m_numberEdit = nullptr;
     QComboBox* m_messageField = nullptr;
-    MessageCostLabel* m_messageCost = nullptr;
-    TemplateList* m_templateList = nullptr;
-    NumberHint* m_numberHint = nullptr;
     QStatusBar* m_statusBar = nullptr;
     QLabel* m_statusText = nullptr;
     QLabel* m_instructionText = nullptr;
@@ -235,22 +186,10 @@ private:
     QTimer* m_blinkTimer = nullptr;
 
     DrawnPopupMenu* m_popupMenu = nullptr;
-    QAction* m_showWindowAction = nullptr;
-    QAction* m_connectAction = nullptr;
-    QAction* m_configAction = nullptr;
-    QAction* m_selectContactAction = nullptr;
     QAction* m_inboxAction = nullptr;
-    QAction* m_historyAction = nullptr;
     QAction* m_sentFolderAction = nullptr;
-    QAction* m_sendLaterAction = nullptr;
-    QAction* m_waitingListAction = nullptr;
     QAction* m_watchInboxAction = nullptr;
-    QAction* m_helpAction = nullptr;
-    QAction* m_aboutAction = nullptr;
-    QAction* m_exitAction = nullptr;
 
-    TrayIcon* m_trayIcon = nullptr;
-    SystemCommands* m_systemCommands = nullptr;
     TrayPresence* m_trayPresence = nullptr;
     WaitingList* m_waitingList = nullptr;
     DesktopNotices* m_desktopNotices = nullptr;
@@ -261,7 +200,6 @@ private:
     QElapsedTimer m_lastEdit;
 
     bool m_envelopeShowsNext = false;
-    bool m_envelopeShown = true;
     QPixmap m_envelopePicture;
     QPixmap m_blankEnvelope;
     StartupHide m_startupHide = StartupHide::None;

@@ -26,38 +26,48 @@ struct Description {
     const char* description;
 };
 
+// One of the strip's controls or items, by its object name.
+template <class Control> Control* part(const MainStrip& strip, const char* name)
+{
+    auto* found = strip.findChild<Control*>(QLatin1String(name));
+    Q_ASSERT_X(found != nullptr, "describeStripControls", name);
+    return found;
+}
+
 } // namespace
 
 void describeStripControls(MainStrip& strip)
 {
+    auto* messageField = part<QComboBox>(strip, "messageField");
     const Description controls[] = {
-        {strip.numberEdit(), QT_TRANSLATE_NOOP("app::MainStrip", "Phone number"),
+        {part<QLineEdit>(strip, "numberEdit"), QT_TRANSLATE_NOOP("app::MainStrip", "Phone number"),
          QT_TRANSLATE_NOOP("app::MainStrip",
                            "The number to send to, with the country code. A contact chosen "
                            "with Select Contact comes here.")},
-        {strip.messageField(), QT_TRANSLATE_NOOP("app::MainStrip", "Message"),
+        {messageField, QT_TRANSLATE_NOOP("app::MainStrip", "Message"),
          QT_TRANSLATE_NOOP("app::MainStrip", "The text to send; its list holds ready phrases.")},
-        {strip.messageField()->lineEdit(), QT_TRANSLATE_NOOP("app::MainStrip", "Message"),
+        {messageField->lineEdit(), QT_TRANSLATE_NOOP("app::MainStrip", "Message"),
          QT_TRANSLATE_NOOP("app::MainStrip", "The text to send; its list holds ready phrases.")},
-        {strip.messageCost(), QT_TRANSLATE_NOOP("app::MainStrip", "Message cost"),
+        {part<MessageCostLabel>(strip, "messageCost"),
+         QT_TRANSLATE_NOOP("app::MainStrip", "Message cost"),
          QT_TRANSLATE_NOOP("app::MainStrip",
                            "Characters and SMS parts of the message; its tooltip says why it "
                            "warns.")},
-        {strip.sendButton(), nullptr,
+        {part<QToolButton>(strip, "sendButton"), nullptr,
          QT_TRANSLATE_NOOP("app::MainStrip",
                            "Sends the message to the number. Ready once the portal is "
                            "connected.")},
-        {strip.envelope(), QT_TRANSLATE_NOOP("app::MainStrip", "Menu"),
+        {part<QLabel>(strip, "envelope"), QT_TRANSLATE_NOOP("app::MainStrip", "Menu"),
          QT_TRANSLATE_NOOP("app::MainStrip",
                            "Opens the menu with every command. Blinks while the portal is "
                            "working.")},
-        {strip.findChild<QLabel*>(QStringLiteral("statusText")), nullptr,
+        {part<QLabel>(strip, "statusText"), nullptr,
          QT_TRANSLATE_NOOP("app::MainStrip", "Connection status")},
-        {strip.findChild<QLabel*>(QStringLiteral("instructionText")), nullptr,
+        {part<QLabel>(strip, "instructionText"), nullptr,
          QT_TRANSLATE_NOOP("app::MainStrip", "What to do next")},
-        {strip.mailboxText(), QT_TRANSLATE_NOOP("app::MainStrip", "Mailbox"),
+        {part<QPlainTextEdit>(strip, "mailboxText"), QT_TRANSLATE_NOOP("app::MainStrip", "Mailbox"),
          QT_TRANSLATE_NOOP("app::MainStrip", "The portal's inbox or outbox as text.")},
-        {strip.closeMailboxButton(), nullptr,
+        {part<QPushButton>(strip, "closeMailboxButton"), nullptr,
          QT_TRANSLATE_NOOP("app::MainStrip", "Closes the mailbox text.")},
     };
     for (const Description& each : controls) {
@@ -74,34 +84,39 @@ void describeStripControls(MainStrip& strip)
         QAction* item;
         const char* description;
     } items[] = {
-        {strip.showWindowAction(), QT_TRANSLATE_NOOP("app::MainStrip", "Shows the strip.")},
-        {strip.connectAction(),
+        {part<QAction>(strip, "showWindowAction"),
+         QT_TRANSLATE_NOOP("app::MainStrip", "Shows the strip.")},
+        {part<QAction>(strip, "connectAction"),
          QT_TRANSLATE_NOOP("app::MainStrip", "Logs in to the portal again.")},
-        {strip.configAction(),
+        {part<QAction>(strip, "configAction"),
          QT_TRANSLATE_NOOP("app::MainStrip", "Adds a contact, or changes one.")},
-        {strip.selectContactAction(),
+        {part<QAction>(strip, "selectContactAction"),
          QT_TRANSLATE_NOOP("app::MainStrip", "Puts a contact's number into the number box.")},
-        {strip.inboxAction(), QT_TRANSLATE_NOOP("app::MainStrip", "Shows the portal's inbox.")},
-        {strip.historyAction(),
+        {part<QAction>(strip, "inboxAction"),
+         QT_TRANSLATE_NOOP("app::MainStrip", "Shows the portal's inbox.")},
+        {part<QAction>(strip, "historyAction"),
          QT_TRANSLATE_NOOP("app::MainStrip",
                            "Shows the messages sent from here (the send history).")},
-        {strip.sentFolderAction(),
+        {part<QAction>(strip, "outboxAction"),
          QT_TRANSLATE_NOOP("app::MainStrip",
                            "Shows the portal's outbox: what became of each message.")},
-        {strip.sendLaterAction(),
+        {part<QAction>(strip, "sendLaterAction"),
          QT_TRANSLATE_NOOP("app::MainStrip",
                            "Puts the number and the message in the waiting list, to go at a time "
                            "you choose.")},
-        {strip.waitingListAction(),
+        {part<QAction>(strip, "waitingListAction"),
          QT_TRANSLATE_NOOP("app::MainStrip",
                            "Lists the messages waiting to go, to send now, change or remove.")},
-        {strip.watchInboxAction(),
+        {part<QAction>(strip, "watchInboxAction"),
          QT_TRANSLATE_NOOP("app::MainStrip",
                            "Looks at the portal's inbox every few minutes and tells of new "
                            "messages.")},
-        {strip.helpAction(), QT_TRANSLATE_NOOP("app::MainStrip", "Opens the program's home page.")},
-        {strip.aboutAction(), QT_TRANSLATE_NOOP("app::MainStrip", "Shows the program's version.")},
-        {strip.exitAction(), QT_TRANSLATE_NOOP("app::MainStrip", "Ends the program.")},
+        {part<QAction>(strip, "helpAction"),
+         QT_TRANSLATE_NOOP("app::MainStrip", "Opens the program's home page.")},
+        {part<QAction>(strip, "aboutAction"),
+         QT_TRANSLATE_NOOP("app::MainStrip", "Shows the program's version.")},
+        {part<QAction>(strip, "exitAction"),
+         QT_TRANSLATE_NOOP("app::MainStrip", "Ends the program.")},
     };
     for (const auto& each : items)
         each.item->setStatusTip(QCoreApplication::translate(kContext, each.description));

@@ -4,6 +4,7 @@
 // what it is for; a control that shows a caption is named by it.
 
 #include "shell_support.h"
+#include "strip_controls.h"
 #include "strip_home_test.h"
 
 #include "app/dialogs/about_box.h"
@@ -96,7 +97,7 @@ TEST_F(AccessibleControlsTest, TheStripItsStatusPanelsAndThePopupMenu)
 {
     whenModalOpens<app::LoginDialog>(
         [](app::LoginDialog& login) { QTest::mouseClick(login.cancelButton(), Qt::LeftButton); });
-    app::MainStrip strip(browser);
+    TestStrip strip(browser);
     strip.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
     expectDescribed(&strip,
@@ -117,7 +118,7 @@ TEST_F(AccessibleControlsTest, TheStripItsStatusPanelsAndThePopupMenu)
     EXPECT_EQ(QAccessible::queryAccessibleInterface(
                   strip.findChild<QLabel*>(QStringLiteral("statusText")))
                   ->text(QAccessible::Name),
-              strip.statusText());
+              control<QLabel>(strip, "statusText")->text());
 
     // Each item of the menu: its caption, what it does, and a press that runs it.
     app::DrawnPopupMenu* menu = strip.popupMenu();
@@ -135,7 +136,8 @@ TEST_F(AccessibleControlsTest, TheStripItsStatusPanelsAndThePopupMenu)
         EXPECT_TRUE(menu->rect().contains(menu->mapFromGlobal(item->rect().center())));
     }
     bool ranHistory = false;
-    QObject::connect(strip.historyAction(), &QAction::triggered, [&] { ranHistory = true; });
+    QObject::connect(control<QAction>(strip, "historyAction"), &QAction::triggered,
+                     [&] { ranHistory = true; });
     whenModalOpens<records::HistoryViewer>([](records::HistoryViewer& viewer) { viewer.close(); });
     QAccessibleInterface* history = node->child(5);
     ASSERT_EQ(history->text(QAccessible::Name), QStringLiteral("Message have sent"));

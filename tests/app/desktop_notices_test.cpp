@@ -4,6 +4,7 @@
 // shows nothing.
 
 #include "shell_support.h"
+#include "strip_controls.h"
 
 #include "app/desktop_notices.h"
 #include "app/dialogs/login_dialog.h"
@@ -91,21 +92,20 @@ TEST_F(DesktopNoticesTest, AHiddenStripTellsASendsOutcomeAShownOneDoesNot)
         login.passwordEdit()->setText(QStringLiteral("pw"));
         QTest::mouseClick(login.okButton(), Qt::LeftButton);
     });
-    app::MainStrip strip(browser);
+    TestStrip strip(browser);
     const QString xsms = QStringLiteral("https://www3.sms.example.net/sms/xsms.asp");
     browser.complete(QStringLiteral("go ahead"), xsms);
-    ASSERT_TRUE(strip.connection().readyForSend());
+    ASSERT_TRUE(strip.session.connection().readyForSend());
     ASSERT_FALSE(strip.isVisible());
 
     const auto relay = [&](const QString& message) {
-        return strip.session()
-            .waitingList()
+        return strip.session.waitingList()
             .handOver(QStringLiteral("5551234"), message, {},
                       records::WaitingMessage::Origin::Relayed)
             .kept();
     };
     ASSERT_TRUE(relay(QStringLiteral("from a script")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return strip.connection().busy(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip.session.connection().busy(); }, 5000));
     browser.complete(QStringLiteral("Message sent to +5551234"), xsms);
     // A send another program asked for is told as it starts (who asked) and as it ends.
     const auto outcome = [&]() -> const test::NotificationStandIn::Notice* {
@@ -123,7 +123,7 @@ TEST_F(DesktopNoticesTest, AHiddenStripTellsASendsOutcomeAShownOneDoesNot)
 
     strip.show();
     ASSERT_TRUE(relay(QStringLiteral("seen")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return strip.connection().busy(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip.session.connection().busy(); }, 5000));
     browser.complete(QStringLiteral("Message sent to +5551234"), xsms);
     QTest::qWait(300);
     EXPECT_EQ(service.notices().size(), told);

@@ -3,6 +3,7 @@
 // the fixed layout. Accessibility cannot read a label's drawn extent, so the texts are
 // measured here, with the fonts the controls draw them in.
 #include "shell_support.h"
+#include "strip_controls.h"
 #include "strip_home_test.h"
 
 #include "app/dialogs/about_box.h"
@@ -243,12 +244,12 @@ TEST_F(GermanTextsTest, TheStripHoldsItsTextsAndEveryStatus)
 {
     whenModalOpens<app::LoginDialog>(
         [](app::LoginDialog& login) { QTest::mouseClick(login.cancelButton(), Qt::LeftButton); });
-    app::MainStrip strip(browser);
+    TestStrip strip(browser);
     strip.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
-    EXPECT_EQ(strip.numberEdit()->text(), QStringLiteral("Nummer eingeben"));
+    EXPECT_EQ(control<QLineEdit>(strip, "numberEdit")->text(), QStringLiteral("Nummer eingeben"));
     EXPECT_EQ(cutTexts(strip).join(QStringLiteral("; ")).toStdString(), "");
-    const QLineEdit* number = strip.numberEdit();
+    const QLineEdit* number = control<QLineEdit>(strip, "numberEdit");
     EXPECT_LE(number->fontMetrics().horizontalAdvance(number->text()),
               number->contentsRect().width() - 4)
         << number->text().toStdString();

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell_support.h"
+#include "strip_controls.h"
 
 #include "app/dialogs/login_dialog.h"
 #include "app/dialogs/send_later_dialog.h"
@@ -14,6 +15,7 @@
 #include "platform/settings.h"
 #include "platform/system_menu.h"
 #include "platform/ui/look.h"
+#include "records/dialogs/contact_picker.h"
 #include "records/waiting_list_file.h"
 #include "support/full_disk.h"
 
@@ -25,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -47,6 +50,19 @@ using app::MainStrip;
 namespace {
 
 const QString kPlaceholder = QStringLiteral("Enter number here");
+
+// Whether the label shows a picture at this moment: any pixel of it not transparent.
+bool showsPicture(const QLabel& label)
+{
+    const QImage image = label.pixmap().toImage();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y).alpha() > 0)
+                return true;
+        }
+    }
+    return false;
+}
 
 QString portalHost(const char* suffix)
 {
@@ -75,7 +91,7 @@ protected:
 
     // Starts the window the way the program does; the login dialog that start-up shows is
     // answered with the given credentials (OK) or with "Cancle" when there are none.
-    std::unique_ptr<MainStrip> start(const QString& email = {}, const QString& password = {})
+    std::unique_ptr<TestStrip> start(const QString& email = {}, const QString& password = {})
     {
         whenModalOpens<LoginDialog>([email, password](LoginDialog& login) {
             if (email.isEmpty() && password.isEmpty()) {
@@ -86,7 +102,7 @@ protected:
             login.passwordEdit()->setText(password);
             QTest::mouseClick(login.okButton(), Qt::LeftButton);
         });
-        return std::make_unique<MainStrip>(browser);
+        return std::make_unique<TestStrip>(browser);
     }
 
     Recorder recorder;
@@ -102,21 +118,22 @@ TEST_F(MainStripTest, StartUpWithBothCredentialsPostsTheLogInAndStaysVisible)
     EXPECT_EQ(browser.requests[0].url, portalHost("") + QStringLiteral("/session.asp"));
     EXPECT_EQ(browser.requests[0].body,
               QByteArray("username=ann%40example.net&password=p%26w%20d"));
-    EXPECT_EQ(window->statusText(), QStringLiteral("Status: Connecting......"));
+    EXPECT_EQ(control<QLabel>(*window, "statusText")->text(),
+              QStringLiteral("Status: Connecting......"));
     EXPECT_EQ(
-        window->instructionText(),
+        control<QLabel>(*window, "instructionText")->text(),
         QStringLiteral("Instruction: Enter the number and content and wait until connected!"));
-    EXPECT_EQ(window->numberEdit()->text(), kPlaceholder);
-    EXPECT_TRUE(recorder.messages.isEmpty());
-    EXPECT_EQ(window->startupHide(), MainStrip::StartupHide::None);
-    EXPECT_EQ(window->connection().step(), portal::Step::Waiting);
-    ASSERT_TRUE(window->connection().inFlight());
-    EXPECT_TRUE(std::holds_alternative<portal::request::LogIn>(*window->connection().inFlight()));
+    EXPECT_EQ(control<QLineEdit>(*window, "numberEdit")->text(), kPlaceholder);
+    EXPECT_TRUE(recorder.messages.isEmpty()); // no start-up hide: it stays (below)
+    EXPECT_EQ(window->session.connection().step(), portal::Step::Waiting);
+    ASSERT_TRUE(window->session.connection().inFlight());
+    EXPECT_TRUE(
+        std::holds_alternative<portal::request::LogIn>(*window->session.connection().inFlight()));
 
     window->show();
     QTest::qWait(1200);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(window->blinkTimer()->isActive());
+    EXPECT_TRUE(control<QTimer>(*window, "blinkTimer")->isActive());
 }
 
 TEST_F(MainStripTest, TheBrowserGetsReadyWhileTheLoginDialogIsOnScreenBeforeTheLogIn)
@@ -138,7 +155,7 @@ TEST_F(MainStripTest, TheBrowserGetsReadyWhileTheLoginDialogIsOnScreenBeforeTheL
         login.passwordEdit()->setText(QStringLiteral("pw"));
         QTest::mouseClick(login.okButton(), Qt::LeftButton);
     });
-    auto window = std::make_unique<MainStrip>(browser);
+    auto window = std::make_unique<TestStrip>(browser);
 
     EXPECT_EQ(browser.prepared, 1);
     EXPECT_TRUE(dialogOnScreen);
@@ -155,22 +172,26 @@ TEST_F(MainStripTest, StartUpWithoutCredentialsAnnouncesAndHidesAtTheFirstTick)
               (QStringList{QStringLiteral("You must input the username and password!"),
                            QStringLiteral("\"Quorvalis!\" will minimize!")}));
     EXPECT_TRUE(browser.requests.isEmpty());
-    EXPECT_EQ(window->statusText(), QStringLiteral("Status: Disconnected"));
-    EXPECT_EQ(window->instructionText(),
+    EXPECT_EQ(control<QLabel>(*window, "statusText")->text(),
+              QStringLiteral("Status: Disconnected"));
+    EXPECT_EQ(control<QLabel>(*window, "instructionText")->text(),
               QStringLiteral("Instruction: Enter the email and password and connect!"));
-    EXPECT_EQ(window->numberEdit()->text(), kPlaceholder);
-    EXPECT_EQ(window->startupHide(), MainStrip::StartupHide::Pending);
+    EXPECT_EQ(control<QLineEdit>(*window, "numberEdit")->text(), kPlaceholder);
+    // The hide waits for the timer's next tick, which ends it for the rest of the run.
+    QTimer* blinkTimer = control<QTimer>(*window, "blinkTimer");
+    EXPECT_TRUE(blinkTimer->isActive());
 
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     QTRY_VERIFY_WITH_TIMEOUT(window->isHidden(), 1000);
-    EXPECT_FALSE(window->blinkTimer()->isActive());
-    EXPECT_EQ(window->startupHide(), MainStrip::StartupHide::Done);
+    EXPECT_FALSE(blinkTimer->isActive());
 }
 
 TEST_F(MainStripTest, TheStripHasItsControlsAndMenuAsDesigned)
 {
     auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
+    QToolButton* sendButton = control<QToolButton>(*window, "sendButton");
+    QComboBox* messageField = control<QComboBox>(*window, "messageField");
 
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Quorvalis!"));
     EXPECT_EQ(window->size(), QSize(546, 44));
@@ -185,25 +206,26 @@ TEST_F(MainStripTest, TheStripHasItsControlsAndMenuAsDesigned)
           "numberEdit", "messageField", "statusBar", "closeMailboxButton"})
         EXPECT_NE(window->findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
 
-    EXPECT_EQ(window->sendButton()->text(), QStringLiteral("Send !"));
-    EXPECT_FALSE(window->sendButton()->isEnabled());
-    EXPECT_TRUE(window->messageField()->isEditable());
-    EXPECT_EQ(window->messageField()->count(), 2);
-    EXPECT_EQ(window->messageField()->itemText(0), QStringLiteral("How are you doing?"));
-    EXPECT_EQ(window->messageField()->itemText(1), QStringLiteral("Are you at home?"));
-    EXPECT_TRUE(window->messageField()->currentText().isEmpty());
-    EXPECT_EQ(window->envelope()->pixmap().size(), QSize(16, 16));
-    EXPECT_EQ(window->envelope()->toolTip(), QStringLiteral("Click to get message!"));
-    EXPECT_TRUE(window->mailboxText()->isReadOnly());
-    EXPECT_TRUE(window->closeMailboxButton()->isHidden());
+    EXPECT_EQ(sendButton->text(), QStringLiteral("Send !"));
+    EXPECT_FALSE(sendButton->isEnabled());
+    EXPECT_TRUE(messageField->isEditable());
+    EXPECT_EQ(messageField->count(), 2);
+    EXPECT_EQ(messageField->itemText(0), QStringLiteral("How are you doing?"));
+    EXPECT_EQ(messageField->itemText(1), QStringLiteral("Are you at home?"));
+    EXPECT_TRUE(messageField->currentText().isEmpty());
+    EXPECT_EQ(control<QLabel>(*window, "envelope")->pixmap().size(), QSize(16, 16));
+    EXPECT_EQ(control<QLabel>(*window, "envelope")->toolTip(),
+              QStringLiteral("Click to get message!"));
+    EXPECT_TRUE(control<QPlainTextEdit>(*window, "mailboxText")->isReadOnly());
+    EXPECT_TRUE(control<QPushButton>(*window, "closeMailboxButton")->isHidden());
     // The mailbox's Close button is captioned in the dialog font, as Send (once in a tiny
     // serif).
-    EXPECT_EQ(window->closeMailboxButton()->font(), window->sendButton()->font());
-    EXPECT_TRUE(window->mailboxText()->isHidden());
-    EXPECT_TRUE(window->pageArea()->isHidden());
-    EXPECT_EQ(window->blinkTimer()->interval(), 500);
-    EXPECT_EQ(window->trayIcon()->toolTip(), QStringLiteral("Quorvalis!"));
-    EXPECT_TRUE(window->trayIcon()->isVisible());
+    EXPECT_EQ(control<QPushButton>(*window, "closeMailboxButton")->font(), sendButton->font());
+    EXPECT_TRUE(control<QPlainTextEdit>(*window, "mailboxText")->isHidden());
+    EXPECT_TRUE(control<QWidget>(*window, "pageArea")->isHidden());
+    EXPECT_EQ(control<QTimer>(*window, "blinkTimer")->interval(), 500);
+    EXPECT_EQ(control<app::TrayIcon>(*window, "trayIcon")->toolTip(), QStringLiteral("Quorvalis!"));
+    EXPECT_TRUE(control<app::TrayIcon>(*window, "trayIcon")->isVisible());
     EXPECT_FALSE(window->popupMenu()->bannerPicture().isNull());
 
     struct Item {
@@ -212,19 +234,19 @@ TEST_F(MainStripTest, TheStripHasItsControlsAndMenuAsDesigned)
         bool enabled;
     };
     const Item items[] = {
-        {window->showWindowAction(), "Show the Window", true},
-        {window->connectAction(), "Connect", true},
-        {window->configAction(), "Config", true},
-        {window->selectContactAction(), "Select Contact", true},
-        {window->inboxAction(), "Message received", false},
-        {window->historyAction(), "Message have sent", true},
-        {window->sentFolderAction(), "Track ur Messages", false},
-        {window->sendLaterAction(), "Send later\u2026", true},
-        {window->waitingListAction(), "Waiting messages", true},
-        {window->watchInboxAction(), "Watch the inbox", true},
-        {window->helpAction(), "Help", true},
-        {window->aboutAction(), "About Quorvalis!", true},
-        {window->exitAction(), "Exit", true},
+        {control<QAction>(*window, "showWindowAction"), "Show the Window", true},
+        {control<QAction>(*window, "connectAction"), "Connect", true},
+        {control<QAction>(*window, "configAction"), "Config", true},
+        {control<QAction>(*window, "selectContactAction"), "Select Contact", true},
+        {control<QAction>(*window, "inboxAction"), "Message received", false},
+        {control<QAction>(*window, "historyAction"), "Message have sent", true},
+        {control<QAction>(*window, "outboxAction"), "Track ur Messages", false},
+        {control<QAction>(*window, "sendLaterAction"), "Send later\u2026", true},
+        {control<QAction>(*window, "waitingListAction"), "Waiting messages", true},
+        {control<QAction>(*window, "watchInboxAction"), "Watch the inbox", true},
+        {control<QAction>(*window, "helpAction"), "Help", true},
+        {control<QAction>(*window, "aboutAction"), "About Quorvalis!", true},
+        {control<QAction>(*window, "exitAction"), "Exit", true},
     };
     const QList<QAction*> actions = window->popupMenu()->actions();
     ASSERT_EQ(actions.size(), 13);
@@ -238,6 +260,7 @@ TEST_F(MainStripTest, TheStripHasItsControlsAndMenuAsDesigned)
 TEST_F(MainStripTest, OnlyTheExactPlaceholderIsClearedByTheMouse)
 {
     auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
+    QLineEdit* numberEdit = control<QLineEdit>(*window, "numberEdit");
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
 
@@ -248,29 +271,30 @@ TEST_F(MainStripTest, OnlyTheExactPlaceholderIsClearedByTheMouse)
         {QStringLiteral("0712345678"), QStringLiteral("0712345678")},
     };
     for (const auto& [before, after] : cases) {
-        window->numberEdit()->setText(before);
-        QTest::mouseMove(window->numberEdit(), QPoint(10, 5));
-        QTest::mouseMove(window->numberEdit(), QPoint(20, 8));
-        EXPECT_EQ(window->numberEdit()->text(), after) << before.toStdString();
+        numberEdit->setText(before);
+        QTest::mouseMove(numberEdit, QPoint(10, 5));
+        QTest::mouseMove(numberEdit, QPoint(20, 8));
+        EXPECT_EQ(numberEdit->text(), after) << before.toStdString();
     }
 }
 
 TEST_F(MainStripTest, AChosenNumberGoesInOnceAtTheNextActivation)
 {
     auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
+    QLineEdit* numberEdit = control<QLineEdit>(*window, "numberEdit");
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    EXPECT_EQ(window->numberEdit()->text(), kPlaceholder); // nothing picked yet
+    EXPECT_EQ(numberEdit->text(), kPlaceholder); // nothing picked yet
 
     QWidget other;
     const auto typeThenReactivate = [&](const QString& typed) {
-        window->numberEdit()->setText(typed);
+        numberEdit->setText(typed);
         other.show();
         other.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&other));
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        return window->numberEdit()->text();
+        return numberEdit->text();
     };
 
     // Each choice, the same contact again included, goes in at the next activation; a
@@ -288,9 +312,18 @@ TEST_F(MainStripTest, AChosenNumberGoesInOnceAtTheNextActivation)
         {"", "43", "43"}, // a contact without a number leaves the box alone
         {nullptr, "44", "44"},
     };
+    // A contact chosen as a picker that Select Contact opened reports it; the picker stays
+    // open, so nothing but the test activates the strip.
+    const auto choose = [&](const QString& phone) {
+        control<QAction>(*window, "selectContactAction")->trigger();
+        const QList<records::ContactPicker*> pickers =
+            window->findChildren<records::ContactPicker*>();
+        ASSERT_FALSE(pickers.isEmpty());
+        emit pickers.last()->numberChosen(phone);
+    };
     for (const Step& step : steps) {
         if (step.picked)
-            window->useChosenNumber(QLatin1String(step.picked));
+            choose(QLatin1String(step.picked));
         EXPECT_EQ(typeThenReactivate(QLatin1String(step.typed)), QLatin1String(step.shown))
             << step.typed;
     }
@@ -302,17 +335,19 @@ TEST_F(MainStripTest, WithoutANotificationAreaTheStripStaysReachable)
     trayAvailable = false;
     auto window = start();
     EXPECT_EQ(kind(*window), Qt::Window); // an ordinary window: a task bar lists it
-    EXPECT_EQ(window->startupHide(), MainStrip::StartupHide::Pending);
+    // The start-up hide is pending: the timer's next tick does it, or skips it.
+    ASSERT_TRUE(recorder.messages.contains(QStringLiteral("\"Quorvalis!\" will minimize!")));
+    QTimer* blinkTimer = control<QTimer>(*window, "blinkTimer");
+    ASSERT_TRUE(blinkTimer->isActive());
 
     // The start-up hide is skipped: nothing would bring the strip back.
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    QTRY_COMPARE_WITH_TIMEOUT(window->startupHide(), MainStrip::StartupHide::Done, 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!blinkTimer->isActive(), 1000);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_FALSE(window->blinkTimer()->isActive());
 
     // Minimize minimizes, with its task-bar entry.
-    window->systemCommands()->dispatch(platform::kScMinimize);
+    control<app::SystemCommands>(*window, "systemCommands")->dispatch(platform::kScMinimize);
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->isMinimized());
 
@@ -334,7 +369,7 @@ TEST_F(MainStripTest, WithoutANotificationAreaTheStripStaysReachable)
     trayAvailable = true;
     window->trayPresence()->check();
     EXPECT_FALSE(window->isVisible());
-    emit window->trayIcon()->activated(QSystemTrayIcon::DoubleClick);
+    emit control<app::TrayIcon>(*window, "trayIcon")->activated(QSystemTrayIcon::DoubleClick);
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->isMinimized());
 
@@ -346,7 +381,7 @@ TEST_F(MainStripTest, WithoutANotificationAreaTheStripStaysReachable)
     trayAvailable = true;
     window->trayPresence()->check();
     EXPECT_TRUE(window->isVisible());
-    window->systemCommands()->dispatch(platform::kScMinimize);
+    control<app::SystemCommands>(*window, "systemCommands")->dispatch(platform::kScMinimize);
     EXPECT_FALSE(window->isVisible());
 }
 
@@ -355,42 +390,44 @@ TEST_F(MainStripTest, TheEnvelopeBlinksWhileTheTimerRuns)
     auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    // Ticks during the login dialog may already have started the blink; restart it.
-    window->stopWorkingSign();
-    window->setEnvelopeShowsNext(false);
-    window->startWorkingSign();
+    // The log-in is under way: the envelope blinks, a phase every half second.
+    ASSERT_TRUE(control<QTimer>(*window, "blinkTimer")->isActive());
+    const QLabel* envelope = control<QLabel>(*window, "envelope");
 
-    QTRY_VERIFY_WITH_TIMEOUT(!window->envelopeShown(), 800);
+    QTRY_VERIFY_WITH_TIMEOUT(!showsPicture(*envelope), 2000);
     // The picture blinks; the envelope stays there and takes a click in either phase. (Once
     // the label itself was hidden, and a click fell through every other half second.)
-    EXPECT_FALSE(window->envelope()->isHidden());
-    QTRY_VERIFY_WITH_TIMEOUT(window->envelopeShown(), 800);
+    EXPECT_FALSE(envelope->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(showsPicture(*envelope), 2000);
     EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(MainStripTest, CompletedPagesAndCommandsReachTheConnection)
 {
     auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
+    QToolButton* sendButton = control<QToolButton>(*window, "sendButton");
+    QPushButton* closeMailboxButton = control<QPushButton>(*window, "closeMailboxButton");
+    QPlainTextEdit* mailboxText = control<QPlainTextEdit>(*window, "mailboxText");
 
     // The express landing page: the window is unlocked and the mailbox items come on.
     browser.complete(QStringLiteral("go ahead"), portalHost("3") + QStringLiteral("/sms/xsms.asp"));
-    EXPECT_EQ(window->statusText(), QStringLiteral("Status: Connected!"));
-    EXPECT_TRUE(window->sendButton()->isEnabled());
-    EXPECT_TRUE(window->inboxAction()->isEnabled());
-    EXPECT_TRUE(window->sentFolderAction()->isEnabled());
-    EXPECT_FALSE(window->blinkTimer()->isActive());
+    EXPECT_EQ(control<QLabel>(*window, "statusText")->text(), QStringLiteral("Status: Connected!"));
+    EXPECT_TRUE(sendButton->isEnabled());
+    EXPECT_TRUE(control<QAction>(*window, "inboxAction")->isEnabled());
+    EXPECT_TRUE(control<QAction>(*window, "outboxAction")->isEnabled());
+    EXPECT_FALSE(control<QTimer>(*window, "blinkTimer")->isActive());
 
     // A mailbox view opens the mailbox area; "&Close" shuts it again.
-    window->inboxAction()->trigger();
+    control<QAction>(*window, "inboxAction")->trigger();
     EXPECT_EQ(browser.requests.last().url, portalHost("3") + QStringLiteral("/sms/inbox.asp"));
-    EXPECT_FALSE(window->closeMailboxButton()->isHidden());
-    EXPECT_FALSE(window->mailboxText()->isHidden());
+    EXPECT_FALSE(closeMailboxButton->isHidden());
+    EXPECT_FALSE(mailboxText->isHidden());
     // The designed 198 and 71 pixels, less the designed title bar: the strip's own height
     // comes back whatever frame a window manager draws.
     EXPECT_EQ(window->height(), 198 - 27);
-    QTest::mouseClick(window->closeMailboxButton(), Qt::LeftButton);
-    EXPECT_TRUE(window->closeMailboxButton()->isHidden());
-    EXPECT_TRUE(window->mailboxText()->isHidden());
+    QTest::mouseClick(closeMailboxButton, Qt::LeftButton);
+    EXPECT_TRUE(closeMailboxButton->isHidden());
+    EXPECT_TRUE(mailboxText->isHidden());
     EXPECT_EQ(window->height(), 71 - 27);
 
     // The mailbox page, then the express page that the view switches back to.
@@ -398,19 +435,19 @@ TEST_F(MainStripTest, CompletedPagesAndCommandsReachTheConnection)
     for (int i = 1; i <= 15; ++i)
         page << QStringLiteral("line %1").arg(i);
     browser.complete(page.join(QStringLiteral("\r\n")), QString());
-    EXPECT_EQ(window->mailboxText()->toPlainText(), QStringLiteral("line 7\nline 8"));
+    EXPECT_EQ(mailboxText->toPlainText(), QStringLiteral("line 7\nline 8"));
     browser.complete(QStringLiteral("message the world"), QString());
-    EXPECT_TRUE(window->sendButton()->isEnabled());
+    EXPECT_TRUE(sendButton->isEnabled());
 
-    window->numberEdit()->setText(QStringLiteral("0711"));
-    window->messageField()->setEditText(QStringLiteral("hi there"));
-    QTest::mouseClick(window->sendButton(), Qt::LeftButton);
+    control<QLineEdit>(*window, "numberEdit")->setText(QStringLiteral("0711"));
+    control<QComboBox>(*window, "messageField")->setEditText(QStringLiteral("hi there"));
+    QTest::mouseClick(sendButton, Qt::LeftButton);
     EXPECT_EQ(browser.requests.last().url, portalHost("3") + QStringLiteral("/sms/xsms.asp"));
     EXPECT_EQ(browser.requests.last().body,
               QByteArray("smsSig=0&smsToNumbers=0711&smsMessage=hi%20there"));
-    EXPECT_FALSE(window->numberEdit()->isEnabled());
-    EXPECT_FALSE(window->messageField()->isEnabled());
-    EXPECT_TRUE(window->blinkTimer()->isActive());
+    EXPECT_FALSE(control<QLineEdit>(*window, "numberEdit")->isEnabled());
+    EXPECT_FALSE(control<QComboBox>(*window, "messageField")->isEnabled());
+    EXPECT_TRUE(control<QTimer>(*window, "blinkTimer")->isActive());
 }
 
 // An inbox page as the portal writes it: six header lines, each message's sender, text and
@@ -428,15 +465,17 @@ QString inboxPage(const QStringList& texts)
 TEST_F(MainStripTest, WatchingTheInboxMarksTheTrayUntilTheInboxIsViewed)
 {
     auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
+    QAction* watchInboxAction = control<QAction>(*window, "watchInboxAction");
+    app::TrayIcon* trayIcon = control<app::TrayIcon>(*window, "trayIcon");
     browser.complete(QStringLiteral("go ahead"), portalHost("3") + QStringLiteral("/sms/xsms.asp"));
-    ASSERT_TRUE(window->sendButton()->isEnabled());
-    core::InboxWatch& watch = window->inboxWatch();
+    ASSERT_TRUE(control<QToolButton>(*window, "sendButton")->isEnabled());
+    core::InboxWatch& watch = *control<core::InboxWatch>(*window, "inboxWatch");
 
     // Off by default; the menu item turns it on at ten minutes, and the settings keep it.
-    EXPECT_FALSE(window->watchInboxAction()->isChecked());
+    EXPECT_FALSE(watchInboxAction->isChecked());
     EXPECT_EQ(watch.minutes(), 0);
-    window->watchInboxAction()->trigger();
-    EXPECT_TRUE(window->watchInboxAction()->isChecked());
+    watchInboxAction->trigger();
+    EXPECT_TRUE(watchInboxAction->isChecked());
     EXPECT_EQ(watch.minutes(), 10);
     EXPECT_EQ(platform::inboxWatchMinutes(), 10);
 
@@ -452,20 +491,20 @@ TEST_F(MainStripTest, WatchingTheInboxMarksTheTrayUntilTheInboxIsViewed)
     EXPECT_EQ(browser.requests.last().url, portalHost("3") + QStringLiteral("/sms/inbox.asp"));
     browser.complete(inboxPage({QStringLiteral("old news")}), QString());
     browser.complete(QStringLiteral("message the world"), QString());
-    EXPECT_FALSE(window->trayIcon()->messageMarked());
+    EXPECT_FALSE(trayIcon->messageMarked());
     look({QStringLiteral("old news"), QStringLiteral("new words")});
-    EXPECT_TRUE(window->trayIcon()->messageMarked());
-    EXPECT_EQ(window->trayIcon()->toolTip(), QStringLiteral("Quorvalis!\nMessage received"));
+    EXPECT_TRUE(trayIcon->messageMarked());
+    EXPECT_EQ(trayIcon->toolTip(), QStringLiteral("Quorvalis!\nMessage received"));
     // The looks leave the strip as it was: no mailbox area, the same words.
-    EXPECT_TRUE(window->closeMailboxButton()->isHidden());
-    EXPECT_EQ(window->statusText(), QStringLiteral("Status: Connected!"));
+    EXPECT_TRUE(control<QPushButton>(*window, "closeMailboxButton")->isHidden());
+    EXPECT_EQ(control<QLabel>(*window, "statusText")->text(), QStringLiteral("Status: Connected!"));
 
     // Send pressed while a look waits for the portal: the message goes once it is over.
     ASSERT_TRUE(watch.lookNow());
     const qsizetype before = browser.requests.size();
-    window->numberEdit()->setText(QStringLiteral("0711"));
-    window->messageField()->setEditText(QStringLiteral("hi"));
-    QTest::mouseClick(window->sendButton(), Qt::LeftButton);
+    control<QLineEdit>(*window, "numberEdit")->setText(QStringLiteral("0711"));
+    control<QComboBox>(*window, "messageField")->setEditText(QStringLiteral("hi"));
+    QTest::mouseClick(control<QToolButton>(*window, "sendButton"), Qt::LeftButton);
     EXPECT_EQ(browser.requests.size(), before);
     browser.complete(inboxPage({QStringLiteral("old news"), QStringLiteral("new words")}),
                      QString());
@@ -477,14 +516,14 @@ TEST_F(MainStripTest, WatchingTheInboxMarksTheTrayUntilTheInboxIsViewed)
 
     // Viewing the inbox clears the mark.
     browser.complete(QStringLiteral("+0711"), QString());
-    if (!window->connection().readyForSend())
+    if (!window->session.connection().readyForSend())
         browser.complete(QStringLiteral("message the world"), QString());
-    ASSERT_TRUE(window->connection().readyForSend());
-    window->inboxAction()->trigger();
+    ASSERT_TRUE(window->session.connection().readyForSend());
+    control<QAction>(*window, "inboxAction")->trigger();
     browser.complete(inboxPage({QStringLiteral("old news"), QStringLiteral("new words")}),
                      QString());
-    EXPECT_FALSE(window->trayIcon()->messageMarked());
-    EXPECT_EQ(window->trayIcon()->toolTip(), QStringLiteral("Quorvalis!"));
+    EXPECT_FALSE(trayIcon->messageMarked());
+    EXPECT_EQ(trayIcon->toolTip(), QStringLiteral("Quorvalis!"));
     // Nothing is looked at while the user views a mailbox.
     EXPECT_FALSE(watch.lookNow());
 }
@@ -494,15 +533,16 @@ TEST_F(MainStripTest, TheKeyboardReachesTheEnvelopeAndNothingHidden)
     auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    window->stopWorkingSign();
+    control<QTimer>(*window, "blinkTimer")->stop();
 
-    QAccessibleInterface* envelope = QAccessible::queryAccessibleInterface(window->envelope());
+    QAccessibleInterface* envelope =
+        QAccessible::queryAccessibleInterface(control<QLabel>(*window, "envelope"));
     ASSERT_NE(envelope, nullptr);
     EXPECT_EQ(envelope->role(), QAccessible::Button);
     EXPECT_EQ(envelope->text(QAccessible::Name), QStringLiteral("Menu"));
 
     // Tab never stops in the closed mailbox area, which lies below the strip's edge.
-    QWidget* reached = window->numberEdit();
+    QWidget* reached = control<QLineEdit>(*window, "numberEdit");
     QStringList stops;
     for (int i = 0; i < 6; ++i) {
         stops << reached->objectName();
@@ -514,12 +554,12 @@ TEST_F(MainStripTest, TheKeyboardReachesTheEnvelopeAndNothingHidden)
     EXPECT_FALSE(stops.contains(QStringLiteral("mailboxText"))) << stops.join(u' ').toStdString();
     EXPECT_TRUE(stops.contains(QStringLiteral("envelope"))) << stops.join(u' ').toStdString();
     window->openMailboxArea();
-    EXPECT_TRUE(window->mailboxText()->focusPolicy() & Qt::TabFocus);
+    EXPECT_TRUE(control<QPlainTextEdit>(*window, "mailboxText")->focusPolicy() & Qt::TabFocus);
 
     // Space on the envelope opens the menu, as a click does.
     for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
-        window->envelope()->setFocus();
-        QTest::keyClick(window->envelope(), key);
+        control<QLabel>(*window, "envelope")->setFocus();
+        QTest::keyClick(control<QLabel>(*window, "envelope"), key);
         EXPECT_TRUE(window->popupMenu()->isVisible()) << key;
         window->popupMenu()->hide();
     }
@@ -537,40 +577,45 @@ TEST_F(MainStripTest, ASendThatDidNotGoOutFreesTheInputAndSaysWhy)
         ASSERT_TRUE(history.open(QIODevice::WriteOnly));
     }
     auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
+    QLineEdit* numberEdit = control<QLineEdit>(*window, "numberEdit");
+    QToolButton* sendButton = control<QToolButton>(*window, "sendButton");
+    QLabel* statusText = control<QLabel>(*window, "statusText");
     browser.complete(QStringLiteral("go ahead"), portalHost("3") + QStringLiteral("/sms/xsms.asp"));
-    window->numberEdit()->setText(QStringLiteral("9991234"));
-    window->messageField()->setEditText(QStringLiteral("see you"));
-    QTest::mouseClick(window->sendButton(), Qt::LeftButton);
+    numberEdit->setText(QStringLiteral("9991234"));
+    control<QComboBox>(*window, "messageField")->setEditText(QStringLiteral("see you"));
+    QTest::mouseClick(sendButton, Qt::LeftButton);
 
     // Refused: the portal's reason shows, whole in the tooltip; the texts stay for another try.
     const QString reason = QStringLiteral("The message could not be delivered to that number.");
     browser.complete(QStringLiteral("SMS Portal\r\nYour message was not sent."), QString(), reason);
-    EXPECT_EQ(window->statusText(), QStringLiteral("Status: Send failed!"));
-    EXPECT_EQ(window->instructionText(), QStringLiteral("Instruction: ") + reason);
+    EXPECT_EQ(statusText->text(), QStringLiteral("Status: Send failed!"));
+    EXPECT_EQ(control<QLabel>(*window, "instructionText")->text(),
+              QStringLiteral("Instruction: ") + reason);
     EXPECT_TRUE(
         window->findChild<QLabel*>(QStringLiteral("instructionText"))->toolTip().contains(reason));
-    EXPECT_TRUE(window->numberEdit()->isEnabled());
-    EXPECT_TRUE(window->sendButton()->isEnabled());
-    EXPECT_FALSE(window->blinkTimer()->isActive());
-    EXPECT_EQ(window->numberEdit()->text(), QStringLiteral("9991234"));
-    EXPECT_EQ(window->messageField()->currentText(), QStringLiteral("see you"));
+    EXPECT_TRUE(numberEdit->isEnabled());
+    EXPECT_TRUE(sendButton->isEnabled());
+    EXPECT_FALSE(control<QTimer>(*window, "blinkTimer")->isActive());
+    EXPECT_EQ(numberEdit->text(), QStringLiteral("9991234"));
+    EXPECT_EQ(control<QComboBox>(*window, "messageField")->currentText(),
+              QStringLiteral("see you"));
 
     // The next Send goes out at once, without Connect; its reply is lost, and the outbox
     // that holds the message settles it as sent.
     const qsizetype before = browser.requests.size();
-    QTest::mouseClick(window->sendButton(), Qt::LeftButton);
+    QTest::mouseClick(sendButton, Qt::LeftButton);
     ASSERT_EQ(browser.requests.size(), before + 1);
     EXPECT_EQ(browser.requests.last().url, portalHost("3") + QStringLiteral("/sms/xsms.asp"));
     browser.fail(
         {portal::PageLoad::Error::Network, 0, QStringLiteral("net::ERR_CONNECTION_RESET")});
-    EXPECT_EQ(window->statusText(), QStringLiteral("Status: Checking the outbox..."));
+    EXPECT_EQ(statusText->text(), QStringLiteral("Status: Checking the outbox..."));
     EXPECT_EQ(browser.requests.last().url, portalHost("3") + QStringLiteral("/sms/outbox.asp"));
     browser.complete(QStringLiteral("Outbox\r\nTo +9991234\r\nsee you\r\n"), QString());
-    EXPECT_EQ(window->statusText(), QStringLiteral("Status: Send OK!"));
-    EXPECT_FALSE(window->sendButton()->isEnabled());
+    EXPECT_EQ(statusText->text(), QStringLiteral("Status: Send OK!"));
+    EXPECT_FALSE(sendButton->isEnabled());
     browser.complete(QStringLiteral("message the world"), QString());
-    EXPECT_TRUE(window->sendButton()->isEnabled());
-    EXPECT_EQ(window->statusText(), QStringLiteral("Status: Send OK!"));
+    EXPECT_TRUE(sendButton->isEnabled());
+    EXPECT_EQ(statusText->text(), QStringLiteral("Status: Send OK!"));
 }
 
 // Send and the mailbox items wait for a send form: while a log-in is under way and after
@@ -580,38 +625,41 @@ TEST_F(MainStripTest, ASendThatDidNotGoOutFreesTheInputAndSaysWhy)
 TEST_F(MainStripTest, SendAndTheMailboxItemsWaitForASendFormAndComeBackWithIt)
 {
     auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
-    EXPECT_FALSE(window->sendButton()->isEnabled());
+    QToolButton* sendButton = control<QToolButton>(*window, "sendButton");
+    QAction* connectAction = control<QAction>(*window, "connectAction");
+    QLabel* statusText = control<QLabel>(*window, "statusText");
+    EXPECT_FALSE(sendButton->isEnabled());
     browser.complete(QStringLiteral("go ahead"), portalHost("3") + QStringLiteral("/sms/xsms.asp"));
-    ASSERT_TRUE(window->sendButton()->isEnabled());
+    ASSERT_TRUE(sendButton->isEnabled());
 
     const auto waits = [&](const char* when) {
         SCOPED_TRACE(when);
-        EXPECT_FALSE(window->sendButton()->isEnabled());
-        EXPECT_FALSE(window->inboxAction()->isEnabled());
-        EXPECT_FALSE(window->sentFolderAction()->isEnabled());
-        EXPECT_TRUE(window->connectAction()->isEnabled());
-        EXPECT_TRUE(window->numberEdit()->isEnabled());
-        EXPECT_TRUE(window->messageField()->isEnabled());
-        const QString status = window->statusText();
+        EXPECT_FALSE(sendButton->isEnabled());
+        EXPECT_FALSE(control<QAction>(*window, "inboxAction")->isEnabled());
+        EXPECT_FALSE(control<QAction>(*window, "outboxAction")->isEnabled());
+        EXPECT_TRUE(connectAction->isEnabled());
+        EXPECT_TRUE(control<QLineEdit>(*window, "numberEdit")->isEnabled());
+        EXPECT_TRUE(control<QComboBox>(*window, "messageField")->isEnabled());
+        const QString status = statusText->text();
         const qsizetype requests = browser.requests.size();
-        window->sendButton()->click(); // even were it pressable
+        sendButton->click(); // even were it pressable
         EXPECT_EQ(browser.requests.size(), requests);
-        EXPECT_EQ(window->statusText(), status);
+        EXPECT_EQ(statusText->text(), status);
     };
-    window->connectAction()->trigger();
+    connectAction->trigger();
     waits("a log-in under way");
     browser.fail({portal::PageLoad::Error::Network, 0,
                   QStringLiteral("net::ERR_PROXY_CONNECTION_FAILED"), -130});
-    EXPECT_EQ(window->statusText(), QStringLiteral("Status: Portal unreachable!"));
-    EXPECT_FALSE(window->blinkTimer()->isActive());
+    EXPECT_EQ(statusText->text(), QStringLiteral("Status: Portal unreachable!"));
+    EXPECT_FALSE(control<QTimer>(*window, "blinkTimer")->isActive());
     waits("the portal unreachable");
 
-    window->connectAction()->trigger();
+    connectAction->trigger();
     browser.complete(QStringLiteral("go ahead"), portalHost("3") + QStringLiteral("/sms/xsms.asp"));
-    EXPECT_EQ(window->statusText(), QStringLiteral("Status: Connected!"));
+    EXPECT_EQ(statusText->text(), QStringLiteral("Status: Connected!"));
     for (QAction* item : window->popupMenu()->actions())
         EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
-    EXPECT_TRUE(window->sendButton()->isEnabled());
+    EXPECT_TRUE(sendButton->isEnabled());
 }
 
 // The Menu key and Shift+F10 open the drawn popup from the number box (never the box's own
@@ -619,6 +667,7 @@ TEST_F(MainStripTest, SendAndTheMailboxItemsWaitForASendFormAndComeBackWithIt)
 TEST_F(MainStripTest, KeysOpenTheDrawnPopupButTypeInTheNumberBox)
 {
     auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
+    QLineEdit* numberEdit = control<QLineEdit>(*window, "numberEdit");
     window->show();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -628,11 +677,11 @@ TEST_F(MainStripTest, KeysOpenTheDrawnPopupButTypeInTheNumberBox)
         Qt::KeyboardModifiers modifiers;
         bool opens;
     } rows[] = {
-        {window->numberEdit(), Qt::Key_Menu, Qt::NoModifier, true},
-        {window->numberEdit(), Qt::Key_F10, Qt::ShiftModifier, true},
-        {window->messageField(), Qt::Key_Menu, Qt::NoModifier, true},
-        {window->numberEdit(), Qt::Key_F10, Qt::NoModifier, false},
-        {window->numberEdit(), Qt::Key_X, Qt::NoModifier, false},
+        {numberEdit, Qt::Key_Menu, Qt::NoModifier, true},
+        {numberEdit, Qt::Key_F10, Qt::ShiftModifier, true},
+        {control<QComboBox>(*window, "messageField"), Qt::Key_Menu, Qt::NoModifier, true},
+        {numberEdit, Qt::Key_F10, Qt::NoModifier, false},
+        {numberEdit, Qt::Key_X, Qt::NoModifier, false},
         {window.get(), Qt::Key_X, Qt::NoModifier, true},
     };
     for (const auto& row : rows) {
@@ -646,7 +695,7 @@ TEST_F(MainStripTest, KeysOpenTheDrawnPopupButTypeInTheNumberBox)
         EXPECT_TRUE(popup == nullptr || popup == window->popupMenu());
     }
     window->popupMenu()->hide();
-    EXPECT_TRUE(window->numberEdit()->text().contains(QLatin1Char('x')));
+    EXPECT_TRUE(numberEdit->text().contains(QLatin1Char('x')));
 }
 
 TEST_F(MainStripTest, ALogInThatIsNeverAnsweredEndsAtTheDeadlineWithConnectAtHand)
@@ -657,15 +706,20 @@ TEST_F(MainStripTest, ALogInThatIsNeverAnsweredEndsAtTheDeadlineWithConnectAtHan
     }
     auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return window->statusText() == QStringLiteral("Status: Portal timed out!"); }, 5000));
+        [&] {
+            return control<QLabel>(*window, "statusText")->text() ==
+                   QStringLiteral("Status: Portal timed out!");
+        },
+        5000));
     EXPECT_EQ(browser.stopped, 1);
-    EXPECT_FALSE(window->blinkTimer()->isActive());
-    EXPECT_TRUE(window->connectAction()->isEnabled());
+    EXPECT_FALSE(control<QTimer>(*window, "blinkTimer")->isActive());
+    EXPECT_TRUE(control<QAction>(*window, "connectAction")->isEnabled());
 }
 
 TEST_F(MainStripTest, MailboxLinesWrapAtTheMailboxTextWidth)
 {
     auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
+    QPlainTextEdit* mailboxText = control<QPlainTextEdit>(*window, "mailboxText");
 
     // A long line becomes several lines that together are the line, each fitting the mailbox text.
     QString words;
@@ -678,11 +732,11 @@ TEST_F(MainStripTest, MailboxLinesWrapAtTheMailboxTextWidth)
         ASSERT_GT(lines.size(), 2);
         EXPECT_EQ(lines.last(), QStringLiteral("end"));
         EXPECT_EQ(lines.mid(0, lines.size() - 1).join(QString()), longLine);
-        const QFontMetrics metrics(window->mailboxText()->font());
+        const QFontMetrics metrics(mailboxText->font());
         for (const QString& line : lines)
-            EXPECT_LE(metrics.horizontalAdvance(line.trimmed()), window->mailboxText()->width());
+            EXPECT_LE(metrics.horizontalAdvance(line.trimmed()), mailboxText->width());
     }
-    EXPECT_EQ(window->mailboxText()->toPlainText(), unbroken + QStringLiteral("\nend"));
+    EXPECT_EQ(mailboxText->toPlainText(), unbroken + QStringLiteral("\nend"));
 }
 
 TEST_F(MainStripTest, ExitRemovesTheIconAndEndsTheProgram)
@@ -692,8 +746,8 @@ TEST_F(MainStripTest, ExitRemovesTheIconAndEndsTheProgram)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     QSignalSpy closed(window.get(), &MainStrip::closed);
 
-    window->exitAction()->trigger();
-    EXPECT_FALSE(window->trayIcon()->isVisible());
+    control<QAction>(*window, "exitAction")->trigger();
+    EXPECT_FALSE(control<app::TrayIcon>(*window, "trayIcon")->isVisible());
     EXPECT_TRUE(window->isHidden());
     EXPECT_EQ(closed.count(), 1);
 }
@@ -736,10 +790,13 @@ TEST_F(MainStripTest, TheStripShowsInsideTheScreenMovedInNeverCut)
 TEST_F(MainStripTest, SendLaterQueuesAndTheWaitingListShowsAndRemoves)
 {
     auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
-    EXPECT_EQ(window->sendButton()->contextMenuPolicy(), Qt::ActionsContextMenu);
-    EXPECT_TRUE(window->sendButton()->actions().contains(window->sendLaterAction()));
-    window->numberEdit()->setText(QStringLiteral("5551234"));
-    window->messageField()->setEditText(QStringLiteral("Later please"));
+    EXPECT_EQ(control<QToolButton>(*window, "sendButton")->contextMenuPolicy(),
+              Qt::ActionsContextMenu);
+    EXPECT_TRUE(control<QToolButton>(*window, "sendButton")
+                    ->actions()
+                    .contains(control<QAction>(*window, "sendLaterAction")));
+    control<QLineEdit>(*window, "numberEdit")->setText(QStringLiteral("5551234"));
+    control<QComboBox>(*window, "messageField")->setEditText(QStringLiteral("Later please"));
     const QDateTime tomorrowAtEight(QDate::currentDate().addDays(1), QTime(8, 0));
     bool asked = false;
     whenModalOpens<app::SendLaterDialog>([&](app::SendLaterDialog& dialog) {
@@ -750,7 +807,7 @@ TEST_F(MainStripTest, SendLaterQueuesAndTheWaitingListShowsAndRemoves)
         EXPECT_EQ(dialog.timeEdit()->dateTime(), tomorrowAtEight);
         QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
     });
-    window->sendLaterAction()->trigger();
+    control<QAction>(*window, "sendLaterAction")->trigger();
     ASSERT_TRUE(asked);
 
     records::WaitingListFile file;
@@ -760,11 +817,12 @@ TEST_F(MainStripTest, SendLaterQueuesAndTheWaitingListShowsAndRemoves)
     EXPECT_EQ(item.number, QStringLiteral("5551234"));
     EXPECT_EQ(item.message, QStringLiteral("Later please"));
     EXPECT_EQ(item.due, tomorrowAtEight);
-    EXPECT_TRUE(window->messageField()->currentText().isEmpty());
-    EXPECT_EQ(window->trayIcon()->toolTip(), QStringLiteral("Quorvalis! \u2014 1 waiting"));
+    EXPECT_TRUE(control<QComboBox>(*window, "messageField")->currentText().isEmpty());
+    EXPECT_EQ(control<app::TrayIcon>(*window, "trayIcon")->toolTip(),
+              QStringLiteral("Quorvalis! \u2014 1 waiting"));
 
-    window->waitingListAction()->trigger();
-    app::WaitingList* list = window->waitingList();
+    control<QAction>(*window, "waitingListAction")->trigger();
+    app::WaitingList* list = control<app::WaitingList>(*window, "waitingList");
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->isVisible());
     ASSERT_EQ(list->list()->topLevelItemCount(), 1);
@@ -777,9 +835,46 @@ TEST_F(MainStripTest, SendLaterQueuesAndTheWaitingListShowsAndRemoves)
     EXPECT_TRUE(list->removeButton()->isEnabled());
     QTest::mouseClick(list->removeButton(), Qt::LeftButton);
     EXPECT_EQ(list->list()->topLevelItemCount(), 0);
-    EXPECT_EQ(window->trayIcon()->toolTip(), QStringLiteral("Quorvalis!"));
+    EXPECT_EQ(control<app::TrayIcon>(*window, "trayIcon")->toolTip(), QStringLiteral("Quorvalis!"));
     ASSERT_FALSE(file.refresh());
     EXPECT_TRUE(file.items().empty());
+}
+
+// Messages that waited before this start (a Send later of an earlier run) are counted in
+// the tray's tip from the start, and so is each one handed over since.
+TEST_F(MainStripTest, TheTraysTipCountsWhatWaitsFromTheStart)
+{
+    {
+        records::WaitingListFile file;
+        records::WaitingMessage item;
+        item.number = QStringLiteral("5551234");
+        item.message = QStringLiteral("From yesterday");
+        item.due = QDateTime::currentDateTime().addDays(1);
+        ASSERT_FALSE(file.put(item));
+    }
+    auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
+    const app::TrayIcon* tray = control<app::TrayIcon>(*window, "trayIcon");
+    EXPECT_EQ(tray->toolTip(), QStringLiteral("Quorvalis! \u2014 1 waiting"));
+
+    control<QLineEdit>(*window, "numberEdit")->setText(QStringLiteral("5557777"));
+    control<QComboBox>(*window, "messageField")->setEditText(QStringLiteral("And today"));
+    whenModalOpens<app::SendLaterDialog>(
+        [](app::SendLaterDialog& dialog) { QTest::mouseClick(dialog.okButton(), Qt::LeftButton); });
+    control<QAction>(*window, "sendLaterAction")->trigger();
+    EXPECT_EQ(tray->toolTip(), QStringLiteral("Quorvalis! \u2014 2 waiting"));
+}
+
+// A click on the tray's balloon (a notice the desktop had no service for) brings the hidden
+// strip back.
+TEST_F(MainStripTest, AClickOnTheTraysBalloonShowsTheStrip)
+{
+    auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->hide();
+
+    emit control<app::TrayIcon>(*window, "trayIcon")->balloonClicked();
+    EXPECT_TRUE(window->isVisible());
 }
 
 // The outbox on a full disk: the error box says so, and the message stays in the strip.
@@ -790,12 +885,12 @@ TEST_F(MainStripTest, SendLaterOnAFullDiskKeepsTheMessage)
         GTEST_SKIP() << "needs root to mount a full file system";
     qputenv("XDG_DATA_HOME", QFileInfo(disk.emptyFile()).absolutePath().toLocal8Bit());
     auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
-    window->numberEdit()->setText(QStringLiteral("5551234"));
-    window->messageField()->setEditText(QStringLiteral("Kept"));
+    control<QLineEdit>(*window, "numberEdit")->setText(QStringLiteral("5551234"));
+    control<QComboBox>(*window, "messageField")->setEditText(QStringLiteral("Kept"));
     whenModalOpens<app::SendLaterDialog>(
         [](app::SendLaterDialog& dialog) { QTest::mouseClick(dialog.okButton(), Qt::LeftButton); });
-    window->sendLaterAction()->trigger();
+    control<QAction>(*window, "sendLaterAction")->trigger();
     EXPECT_EQ(recorder.messages, QStringList{QStringLiteral("Disk full.")});
-    EXPECT_EQ(window->messageField()->currentText(), QStringLiteral("Kept"));
-    EXPECT_EQ(window->trayIcon()->toolTip(), QStringLiteral("Quorvalis!"));
+    EXPECT_EQ(control<QComboBox>(*window, "messageField")->currentText(), QStringLiteral("Kept"));
+    EXPECT_EQ(control<app::TrayIcon>(*window, "trayIcon")->toolTip(), QStringLiteral("Quorvalis!"));
 }

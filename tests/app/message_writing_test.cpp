@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell_support.h"
+#include "strip_controls.h"
 #include "strip_home_test.h"
 
 #include "app/dialogs/login_dialog.h"
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -52,14 +54,14 @@ protected:
     }
 
     // A strip logged in on the express family, its send form up.
-    std::unique_ptr<MainStrip> startConnected()
+    std::unique_ptr<TestStrip> startConnected()
     {
         whenModalOpens<app::LoginDialog>([](app::LoginDialog& login) {
             login.emailEdit()->setText(QStringLiteral("ann@example.net"));
             login.passwordEdit()->setText(QStringLiteral("pw"));
             QTest::mouseClick(login.okButton(), Qt::LeftButton);
         });
-        auto strip = std::make_unique<MainStrip>(browser);
+        auto strip = std::make_unique<TestStrip>(browser);
         browser.complete(QStringLiteral("go ahead and message the world"),
                          QStringLiteral("https://www2.") + platform::portalDomain() +
                              QStringLiteral("/sms/xsms.asp"));
@@ -70,7 +72,7 @@ protected:
     std::optional<QByteArray> send(MainStrip& strip)
     {
         const qsizetype before = browser.requests.size();
-        QTest::mouseClick(strip.sendButton(), Qt::LeftButton);
+        QTest::mouseClick(control<QToolButton>(strip, "sendButton"), Qt::LeftButton);
         if (browser.requests.size() == before)
             return std::nullopt;
         return browser.requests.last().body;
@@ -85,18 +87,19 @@ TEST_F(MessageWritingTest, TheCostShowsInTheFieldAndSendRefusesWhatThePortalCann
     writeContract("[Portal]\nMessageLimit = 20\n");
     auto strip = startConnected();
     strip->show();
-    const QRect fieldPlace = strip->messageField()->geometry();
-    MessageCostLabel* cost = strip->messageCost();
+    QComboBox* messageField = control<QComboBox>(*strip, "messageField");
+    const QRect fieldPlace = messageField->geometry();
+    MessageCostLabel* cost = control<app::MessageCostLabel>(*strip, "messageCost");
     ASSERT_NE(cost, nullptr);
     EXPECT_TRUE(cost->text().isEmpty()); // nothing typed, nothing to count
 
-    QTest::keyClicks(strip->messageField()->lineEdit(), QStringLiteral("How are you?"));
+    QTest::keyClicks(messageField->lineEdit(), QStringLiteral("How are you?"));
     EXPECT_EQ(cost->text(), QStringLiteral("12/1"));
     EXPECT_EQ(cost->warning(), MessageCostLabel::Warning::None);
     EXPECT_TRUE(cost->isVisible());
     // Inside the field: the row and the strip keep their places and sizes.
-    EXPECT_EQ(cost->parentWidget(), strip->messageField()->lineEdit());
-    EXPECT_EQ(strip->messageField()->geometry(), fieldPlace);
+    EXPECT_EQ(cost->parentWidget(), messageField->lineEdit());
+    EXPECT_EQ(messageField->geometry(), fieldPlace);
     EXPECT_EQ(strip->size(), QSize(546, 44));
 
     struct Case {
@@ -113,10 +116,10 @@ TEST_F(MessageWritingTest, TheCostShowsInTheFieldAndSendRefusesWhatThePortalCann
         {"Hi \xD0\x9E\xD0\xBB\xD0\xB5\xD0\xB3", MessageCostLabel::Warning::Refused, "7/1",
          "The portal cannot carry "},
     };
-    strip->numberEdit()->setText(QStringLiteral("5551234"));
+    control<QLineEdit>(*strip, "numberEdit")->setText(QStringLiteral("5551234"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        strip->messageField()->setEditText(QString::fromUtf8(c.message));
+        messageField->setEditText(QString::fromUtf8(c.message));
         EXPECT_EQ(cost->warning(), c.warning);
         EXPECT_EQ(cost->text(), QString::fromUtf8(c.text));
         EXPECT_TRUE(cost->toolTip().contains(QString::fromUtf8(c.why)))
@@ -124,16 +127,16 @@ TEST_F(MessageWritingTest, TheCostShowsInTheFieldAndSendRefusesWhatThePortalCann
     }
 
     // Over the limit: the box says why, nothing is posted, the input stays open.
-    strip->messageField()->setEditText(QStringLiteral("aaaaaaaaaaaaaaaaaaaaa"));
+    messageField->setEditText(QStringLiteral("aaaaaaaaaaaaaaaaaaaaa"));
     EXPECT_EQ(send(*strip), std::nullopt);
     ASSERT_FALSE(recorder.messages.isEmpty());
     EXPECT_EQ(recorder.messages.last(),
               QStringLiteral("The message has 21 characters; the portal takes at most 20."));
-    EXPECT_TRUE(strip->sendButton()->isEnabled());
-    EXPECT_TRUE(strip->messageField()->isEnabled());
+    EXPECT_TRUE(control<QToolButton>(*strip, "sendButton")->isEnabled());
+    EXPECT_TRUE(messageField->isEnabled());
 
     // A Unicode message costs more but goes.
-    strip->messageField()->setEditText(QString::fromUtf8("\xC3\xA2 demain"));
+    messageField->setEditText(QString::fromUtf8("\xC3\xA2 demain"));
     EXPECT_EQ(send(*strip), QByteArray("smsSig=0&smsToNumbers=5551234&smsMessage=%E2%20demain"));
 }
 
@@ -141,7 +144,7 @@ TEST_F(MessageWritingTest, TemplatesAreTheUsersKeptInTheSettingsThroughTheFields
 {
     {
         auto strip = startConnected();
-        QComboBox* field = strip->messageField();
+        QComboBox* field = control<QComboBox>(*strip, "messageField");
         ASSERT_EQ(field->count(), 2);
         EXPECT_EQ(field->itemText(0), QStringLiteral("How are you doing?"));
         EXPECT_EQ(field->itemText(1), QStringLiteral("Are you at home?"));
@@ -188,16 +191,18 @@ TEST_F(MessageWritingTest, TemplatesAreTheUsersKeptInTheSettingsThroughTheFields
     }
     // The next start shows the user's list.
     auto strip = startConnected();
-    ASSERT_EQ(strip->messageField()->count(), 2);
-    EXPECT_EQ(strip->messageField()->itemText(1), QStringLiteral("See you at {name}'s"));
-    EXPECT_TRUE(strip->messageField()->currentText().isEmpty());
+    QComboBox* messageField = control<QComboBox>(*strip, "messageField");
+    auto* templates = control<app::TemplateList>(*strip, "templateList");
+    ASSERT_EQ(messageField->count(), 2);
+    EXPECT_EQ(messageField->itemText(1), QStringLiteral("See you at {name}'s"));
+    EXPECT_TRUE(messageField->currentText().isEmpty());
 
     // Emptied by the user, it stays empty: the built-in ones do not come back.
-    strip->messageField()->setCurrentIndex(0);
-    strip->templateList()->removeCurrentTemplate();
-    strip->messageField()->setCurrentIndex(0);
-    strip->templateList()->removeCurrentTemplate();
-    EXPECT_EQ(strip->messageField()->count(), 0);
+    messageField->setCurrentIndex(0);
+    templates->removeCurrentTemplate();
+    messageField->setCurrentIndex(0);
+    templates->removeCurrentTemplate();
+    EXPECT_EQ(messageField->count(), 0);
     EXPECT_EQ(platform::storedTemplates(), QStringList());
 }
 
@@ -210,14 +215,14 @@ TEST_F(MessageWritingTest, ANameIsFilledFromTheContactWhoseNumberItIs)
     book.close();
     auto strip = startConnected();
 
-    strip->messageField()->setEditText(QStringLiteral("Hi {name}!"));
-    strip->numberEdit()->setText(QStringLiteral("5550000"));
+    control<QComboBox>(*strip, "messageField")->setEditText(QStringLiteral("Hi {name}!"));
+    control<QLineEdit>(*strip, "numberEdit")->setText(QStringLiteral("5550000"));
     EXPECT_EQ(send(*strip), std::nullopt);
     EXPECT_EQ(recorder.messages.value(0),
               QStringLiteral("No contact has the number 5550000, so {name} cannot be filled in."));
 
     // Matched by the digits, however the number was grouped.
-    strip->numberEdit()->setText(QStringLiteral("+4915123456789"));
+    control<QLineEdit>(*strip, "numberEdit")->setText(QStringLiteral("+4915123456789"));
     EXPECT_EQ(send(*strip),
               QByteArray("smsSig=0&smsToNumbers=%2B4915123456789&smsMessage=Hi%20Ann%20Lee%21"));
 }
@@ -226,7 +231,7 @@ TEST_F(MessageWritingTest, NumbersGoInThePortalsFormAndImpossibleOnesAreRefusedB
 {
     writeContract("[Portal]\nNumberFormat = national\nRegion = DE\n");
     auto strip = startConnected();
-    QLineEdit* box = strip->numberEdit();
+    QLineEdit* box = control<QLineEdit>(*strip, "numberEdit");
     EXPECT_TRUE(box->toolTip().isEmpty()); // the placeholder is not judged
 
     box->clear();
@@ -237,7 +242,7 @@ TEST_F(MessageWritingTest, NumbersGoInThePortalsFormAndImpossibleOnesAreRefusedB
     box->setText(QStringLiteral("12"));
     EXPECT_EQ(box->toolTip(), QStringLiteral("12 cannot be a phone number: it is too short."));
     EXPECT_NE(box->palette().color(QPalette::Base), kPaleGreen);
-    strip->messageField()->setEditText(QStringLiteral("hi"));
+    control<QComboBox>(*strip, "messageField")->setEditText(QStringLiteral("hi"));
     EXPECT_EQ(send(*strip), std::nullopt);
     EXPECT_EQ(recorder.messages.value(0),
               QStringLiteral("12 cannot be a phone number: it is too short."));
@@ -249,10 +254,11 @@ TEST_F(MessageWritingTest, NumbersGoInThePortalsFormAndImpossibleOnesAreRefusedB
 TEST_F(MessageWritingTest, WithNoFormatSetTheNumberBoxSaysNothing)
 {
     auto strip = startConnected();
-    strip->numberEdit()->setText(QStringLiteral("12"));
-    EXPECT_TRUE(strip->numberEdit()->toolTip().isEmpty());
-    EXPECT_EQ(strip->numberEdit()->palette().color(QPalette::Base), kPaleGreen);
-    strip->messageField()->setEditText(QStringLiteral("hi"));
+    QLineEdit* numberEdit = control<QLineEdit>(*strip, "numberEdit");
+    numberEdit->setText(QStringLiteral("12"));
+    EXPECT_TRUE(numberEdit->toolTip().isEmpty());
+    EXPECT_EQ(numberEdit->palette().color(QPalette::Base), kPaleGreen);
+    control<QComboBox>(*strip, "messageField")->setEditText(QStringLiteral("hi"));
     EXPECT_EQ(send(*strip), QByteArray("smsSig=0&smsToNumbers=12&smsMessage=hi"));
 }
 
@@ -260,14 +266,16 @@ TEST_F(MessageWritingTest, ALinkFillsTheStripAndShowsItEvenAfterAStartWithoutCre
 {
     whenModalOpens<app::LoginDialog>(
         [](app::LoginDialog& login) { QTest::mouseClick(login.cancelButton(), Qt::LeftButton); });
-    MainStrip strip(browser);
+    TestStrip strip(browser);
     strip.show();
-    ASSERT_EQ(strip.startupHide(), MainStrip::StartupHide::Pending);
+    // The start-up hide is pending: the timer's next tick would hide the strip.
+    ASSERT_TRUE(recorder.messages.contains(QStringLiteral("\"Quorvalis!\" will minimize!")));
+    ASSERT_TRUE(control<QTimer>(strip, "blinkTimer")->isActive());
     const qsizetype posted = browser.requests.size();
 
     strip.fillFromLink(QStringLiteral("+4915123456789"), QStringLiteral("Hi there"));
-    EXPECT_EQ(strip.numberEdit()->text(), QStringLiteral("+4915123456789"));
-    EXPECT_EQ(strip.messageField()->currentText(), QStringLiteral("Hi there"));
+    EXPECT_EQ(control<QLineEdit>(strip, "numberEdit")->text(), QStringLiteral("+4915123456789"));
+    EXPECT_EQ(control<QComboBox>(strip, "messageField")->currentText(), QStringLiteral("Hi there"));
     QTest::qWait(700); // past the tick that would have hidden it
     EXPECT_TRUE(strip.isVisible());
     EXPECT_EQ(browser.requests.size(), posted);

@@ -5,6 +5,7 @@
 // put there (held with that line, never posted).
 
 #include "shell_support.h"
+#include "strip_controls.h"
 #include "strip_home_test.h"
 
 #include "app/dialogs/login_dialog.h"
@@ -33,16 +34,9 @@ namespace {
 
 using records::WaitingMessage;
 
-template <class T> T* control(const QWidget& root, const char* name)
-{
-    T* found = root.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
-
 class OneRoadTest : public StripHomeTest {
 protected:
-    std::unique_ptr<app::MainStrip> startConnected()
+    std::unique_ptr<TestStrip> startConnected()
     {
         const QString path = platform::portalContractFilePath();
         EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
@@ -55,7 +49,7 @@ protected:
             login.passwordEdit()->setText(QStringLiteral("pw"));
             QTest::mouseClick(login.okButton(), Qt::LeftButton);
         });
-        auto strip = std::make_unique<app::MainStrip>(browser);
+        auto strip = std::make_unique<TestStrip>(browser);
         browser.complete(QStringLiteral("go ahead and message the world"),
                          QStringLiteral("https://www2.") + platform::portalDomain() +
                              QStringLiteral("/sms/xsms.asp"));
@@ -92,7 +86,7 @@ TEST_F(OneRoadTest, EveryWayInRefusesTheSameInTheSameWords)
     };
     auto strip = startConnected();
     strip->show();
-    core::Session& session = strip->session();
+    core::Session& session = strip->session;
     core::WaitingSender& waiting = session.waitingList();
     // A message that may go, for the edit to change.
     QString editable;

@@ -3,6 +3,7 @@
 // over real local sockets in this process.
 
 #include "shell_support.h"
+#include "strip_controls.h"
 #include "strip_home_test.h"
 
 #include "app/desktop_notices.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -70,7 +72,7 @@ protected:
         ASSERT_TRUE(history.open(QIODevice::WriteOnly));
     }
 
-    std::unique_ptr<app::MainStrip> startStrip(bool connected)
+    std::unique_ptr<TestStrip> startStrip(bool connected)
     {
         whenModalOpens<app::LoginDialog>([connected](app::LoginDialog& login) {
             if (!connected) {
@@ -81,7 +83,7 @@ protected:
             login.passwordEdit()->setText(QStringLiteral("pw"));
             QTest::mouseClick(login.okButton(), Qt::LeftButton);
         });
-        auto strip = std::make_unique<app::MainStrip>(browser);
+        auto strip = std::make_unique<TestStrip>(browser);
         if (connected) {
             browser.complete(QStringLiteral("go ahead and message the world"),
                              QStringLiteral("https://www2.") + platform::portalDomain() +
@@ -127,7 +129,7 @@ TEST_F(RunningCopyTest, AShowRequestShowsTheHiddenStrip)
     app::RunningCopy running;
     ASSERT_TRUE(running.claim());
     auto strip = startStrip(true);
-    running.serve(strip->session(), *strip);
+    running.serve(strip->session, *strip);
     strip->hide();
 
     app::RunningCopy later;
@@ -144,19 +146,27 @@ TEST_F(RunningCopyTest, ALinkOfALaterStartFillsTheRunningStripAndSendsNothing)
     EXPECT_FALSE(early.claim(app::RunningCopy::Filling{QStringLiteral("5550100"), QString()}));
     auto strip = startStrip(true);
     const qsizetype posted = browser.requests.size();
-    running.serve(strip->session(), *strip);
+    running.serve(strip->session, *strip);
     // Read while the dialog was up (then it waited for the strip), or just now.
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return strip->numberEdit()->text() == QStringLiteral("5550100"); }, 10000));
+        [&] {
+            return control<QLineEdit>(*strip, "numberEdit")->text() == QStringLiteral("5550100");
+        },
+        10000));
     strip->hide();
 
     app::RunningCopy later;
     EXPECT_FALSE(later.claim(
         app::RunningCopy::Filling{QStringLiteral("+4915123456789"), QStringLiteral("Hi there")}));
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return strip->numberEdit()->text() == QStringLiteral("+4915123456789"); }, 10000));
+        [&] {
+            return control<QLineEdit>(*strip, "numberEdit")->text() ==
+                   QStringLiteral("+4915123456789");
+        },
+        10000));
     EXPECT_TRUE(strip->isVisible());
-    EXPECT_EQ(strip->messageField()->currentText(), QStringLiteral("Hi there"));
+    EXPECT_EQ(control<QComboBox>(*strip, "messageField")->currentText(),
+              QStringLiteral("Hi there"));
     QTest::qWait(100);
     EXPECT_EQ(browser.requests.size(), posted);
     EXPECT_EQ(records(), 0);
@@ -167,9 +177,9 @@ TEST_F(RunningCopyTest, ACommandLineSendGoesThroughTheStripsConnectionAndItsHist
     app::RunningCopy running;
     ASSERT_TRUE(running.claim());
     auto strip = startStrip(true);
-    running.serve(strip->session(), *strip);
+    running.serve(strip->session, *strip);
     // What the user had typed stays as it was.
-    strip->numberEdit()->setText(QStringLiteral("typed"));
+    control<QLineEdit>(*strip, "numberEdit")->setText(QStringLiteral("typed"));
     browser.requests.clear();
 
     std::unique_ptr<instance::LineSocket> copy = instance::connectToRunningCopy(2000);
@@ -181,7 +191,8 @@ TEST_F(RunningCopyTest, ACommandLineSendGoesThroughTheStripsConnectionAndItsHist
     ASSERT_TRUE(QTest::qWaitFor([&] { return browser.requests.size() == 1; }, 5000));
     EXPECT_TRUE(browser.requests[0].body.contains("smsToNumbers=5551234"));
     // Nobody pressed Send: the strip names the number another program asked for.
-    EXPECT_EQ(strip->statusText(), QStringLiteral("Status: Sending to 5551234......."));
+    EXPECT_EQ(control<QLabel>(*strip, "statusText")->text(),
+              QStringLiteral("Status: Sending to 5551234......."));
     browser.complete(QStringLiteral("Sent to +5551234"), browser.requests[0].url);
     ASSERT_TRUE(QTest::qWaitFor([&] { return browser.requests.size() == 2; }, 5000));
     EXPECT_TRUE(browser.requests[1].body.contains("smsToNumbers=0000"));
@@ -196,10 +207,10 @@ TEST_F(RunningCopyTest, ACommandLineSendGoesThroughTheStripsConnectionAndItsHist
     EXPECT_EQ(answers.all[4].report.kind, portal::SendReport::Kind::Refused);
     EXPECT_EQ(answers.all[4].report.reason, QStringLiteral("The number is not in service."));
     EXPECT_EQ(records(), 2);
-    EXPECT_EQ(strip->numberEdit()->text(), QStringLiteral("typed"));
+    EXPECT_EQ(control<QLineEdit>(*strip, "numberEdit")->text(), QStringLiteral("typed"));
     // The user's own Send afterwards sends what the user typed.
-    strip->messageField()->setEditText(QStringLiteral("mine"));
-    strip->sendButton()->click();
+    control<QComboBox>(*strip, "messageField")->setEditText(QStringLiteral("mine"));
+    control<QToolButton>(*strip, "sendButton")->click();
     ASSERT_EQ(browser.requests.size(), 3);
     EXPECT_TRUE(browser.requests[2].body.contains("smsToNumbers=typed"));
 }
@@ -232,11 +243,11 @@ TEST_F(RunningCopyTest, AUsersOwnSendIsNoRelayedOutcomeAndAnUnwritableRecordEnds
         app::RunningCopy running;
         ASSERT_TRUE(running.claim());
         auto strip = startStrip(true);
-        running.serve(strip->session(), *strip);
+        running.serve(strip->session, *strip);
         browser.requests.clear();
-        strip->numberEdit()->setText(QStringLiteral("5550001"));
-        strip->messageField()->setEditText(QStringLiteral("mine"));
-        strip->sendButton()->click();
+        control<QLineEdit>(*strip, "numberEdit")->setText(QStringLiteral("5550001"));
+        control<QComboBox>(*strip, "messageField")->setEditText(QStringLiteral("mine"));
+        control<QToolButton>(*strip, "sendButton")->click();
         ASSERT_EQ(browser.requests.size(), 1);
         std::unique_ptr<instance::LineSocket> copy = instance::connectToRunningCopy(2000);
         ASSERT_TRUE(copy);
@@ -278,7 +289,7 @@ TEST_F(RunningCopyTest, ARelayedRequestMeetsTheCommandLinesChecks)
     app::RunningCopy running;
     ASSERT_TRUE(running.claim());
     auto strip = startStrip(true);
-    running.serve(strip->session(), *strip);
+    running.serve(strip->session, *strip);
 
     QStringList many;
     for (int i = 0; i < 101; ++i)
@@ -349,7 +360,8 @@ TEST_F(RunningCopyTest, ARelayedRequestMeetsTheCommandLinesChecks)
     ASSERT_TRUE(QTest::qWaitFor([&] { return browser.requests.size() == 1; }, 5000));
     EXPECT_TRUE(browser.requests[0].body.contains("smsToNumbers=%2B4917055512"))
         << browser.requests[0].body.toStdString();
-    EXPECT_EQ(strip->statusText(), QStringLiteral("Status: Sending to +4917055512......."));
+    EXPECT_EQ(control<QLabel>(*strip, "statusText")->text(),
+              QStringLiteral("Status: Sending to +4917055512......."));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !notices.isEmpty(); }, 5000));
     EXPECT_TRUE(notices.first().startsWith(QStringLiteral("Status: Sending to +4917055512")))
         << notices.first().toStdString();
@@ -360,7 +372,7 @@ TEST_F(RunningCopyTest, AStripThatIsNotConnectedDeclinesAndTheCommandLineSendsIt
     app::RunningCopy running;
     ASSERT_TRUE(running.claim());
     auto strip = startStrip(false);
-    running.serve(strip->session(), *strip);
+    running.serve(strip->session, *strip);
 
     std::unique_ptr<instance::LineSocket> copy = instance::connectToRunningCopy(2000);
     ASSERT_TRUE(copy);
@@ -379,7 +391,7 @@ TEST_F(RunningCopyTest, TheCommandLinesInboxIsALookThroughTheStripsConnectionWhe
     app::RunningCopy running;
     ASSERT_TRUE(running.claim());
     auto strip = startStrip(true);
-    running.serve(strip->session(), *strip);
+    running.serve(strip->session, *strip);
     browser.requests.clear();
     QStringList page(6, QStringLiteral("header"));
     page << QStringLiteral("From +15550100") << QStringLiteral("see you") << QStringLiteral(" ");
@@ -400,7 +412,7 @@ TEST_F(RunningCopyTest, TheCommandLinesInboxIsALookThroughTheStripsConnectionWhe
     EXPECT_EQ(one.all[0].account, QStringLiteral("ann@example.net"));
     EXPECT_EQ(one.all[0].messages, expected);
     // The strip neither showed the page nor changed its words.
-    EXPECT_TRUE(strip->closeMailboxButton()->isHidden());
+    EXPECT_TRUE(control<QPushButton>(*strip, "closeMailboxButton")->isHidden());
 
     // Asked while the connection is busy (its way back to the send page): the look waits
     // for it.
@@ -412,7 +424,7 @@ TEST_F(RunningCopyTest, TheCommandLinesInboxIsALookThroughTheStripsConnectionWhe
     QTest::qWait(200);
     EXPECT_EQ(browser.requests.size(), 2);
     browser.complete(QStringLiteral("message the world"), QString());
-    EXPECT_EQ(strip->statusText(), QStringLiteral("Status: Connected!"));
+    EXPECT_EQ(control<QLabel>(*strip, "statusText")->text(), QStringLiteral("Status: Connected!"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return browser.requests.size() == 3; }, 5000));
     browser.complete(page.join(QStringLiteral("\r\n")), browser.requests[2].url);
     ASSERT_TRUE(QTest::qWaitFor([&] { return two.closed; }, 5000));

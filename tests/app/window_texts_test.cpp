@@ -5,6 +5,7 @@
 // dialog keeps an empty band along its bottom edge beyond its designed margin.
 
 #include "shell_support.h"
+#include "strip_controls.h"
 #include "strip_home_test.h"
 
 #include "app/dialogs/about_box.h"
@@ -261,7 +262,7 @@ TEST_F(WindowTextsTest, TheStripWithEveryStatusText)
 {
     whenModalOpens<app::LoginDialog>(
         [](app::LoginDialog& login) { QTest::mouseClick(login.cancelButton(), Qt::LeftButton); });
-    app::MainStrip strip(browser);
+    TestStrip strip(browser);
     const QStringList statuses = {
         QStringLiteral("Status: Connecting......"),
         QStringLiteral("Status: Connecting....."),
