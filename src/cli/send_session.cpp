@@ -39,8 +39,10 @@ SendSession::SendSession(portal::Browser& browser, QStringList numbers, QStringL
       m_connection(browser, m_history, std::move(portalDomain), portal::portalContract()),
       m_dispatcher(m_connection), m_sender(m_journal, m_clock, m_dispatcher, waitingLimits())
 {
-    // The script has the outcome at once: a post that never left is recorded "failed" and
-    // told "not sent", and does not go later by surprise.
+    // The script has the outcome at once: a post of its own that never left is recorded
+    // "failed" and told "not sent", and does not go later by surprise; one of another run's
+    // waits unrecorded and goes later, as in the window (the waiting list sets it for each
+    // message as it goes).
     m_connection.setUnsentKept(false);
     m_sender.setCheck([this](const QString& number, const QString& message) {
         return core::checkMessage(number, message, m_connection.contract(), m_names);

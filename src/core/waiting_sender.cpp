@@ -366,6 +366,9 @@ bool WaitingSender::departing(const Departure& departure)
         emit writeFailed(m_file.errorText(*failed));
     if (failed || lost)
         return false;
+    // A post that never leaves the computer is kept to go later, unrecorded, unless the
+    // message ends at its outcome: then it is recorded and told as not sent.
+    m_connection.setUnsentKept(!m_endsAtOutcome.contains(departure.itemId));
     emit changed();
     return true;
 }

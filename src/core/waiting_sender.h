@@ -118,7 +118,9 @@ public:
     // The face that handed `id` over told its outcome to someone who acts on it at once (a
     // script, by the exit status): whatever the outcome, the message is done with it and
     // goes no more, but for an unsure one, which waits for the user. Call before the
-    // dispatcher may send it (from handOver's `kept`).
+    // dispatcher may send it (from handOver's `kept`). Its post that never leaves the
+    // computer is recorded then (Connection::setUnsentKept is set for each message as it
+    // goes): the others' is kept, to go later, and recorded once it goes.
     void endAtOutcome(const QString& id) { m_endsAtOutcome.insert(id); }
 
     const std::map<QString, records::WaitingMessage>& items() const { return m_file.items(); }

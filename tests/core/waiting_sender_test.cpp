@@ -475,6 +475,63 @@ TEST(WaitingSender, AMessageThatEndsAtItsOutcomeIsDoneWithWhateverItIs)
     }
 }
 
+// A post that never left the computer: a message that ends at its outcome is recorded
+// "failed" (its face tells it "not sent"), whatever the connection was set to; any other is
+// kept unrecorded, waits, and is recorded once it goes (the command line's connection
+// sends another run's messages too).
+TEST(WaitingSender, APostThatNeverLeftIsRecordedOnlyForAMessageThatEndsAtItsOutcome)
+{
+    PageLoad neverLeft = unreachable();
+    neverLeft.netError = -102;
+    struct Case {
+        const char* what;
+        bool endsAtOutcome;
+        bool connectionKeeps; // as the face set it up
+        QStringList records;
+        std::optional<State> after;
+    };
+    const Case cases[] = {
+        {"its own, the connection set to record",
+         true,
+         false,
+         {QStringLiteral("failed")},
+         std::nullopt},
+        {"another's, the connection set to record", false, false, {}, State::Waiting},
+        {"its own, the connection set to keep",
+         true,
+         true,
+         {QStringLiteral("failed")},
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        rig.connection.setUnsentKept(c.connectionKeeps);
+        rig.logInExpress();
+        rig.sender.start();
+        ASSERT_TRUE(rig.sender
+                        .handOver(kNumber, kMessage, {}, Origin::CommandLine,
+                                  [&](const QString& id) {
+                                      if (c.endsAtOutcome)
+                                          rig.sender.endAtOutcome(id);
+                                  })
+                        .kept());
+        ASSERT_EQ(rig.posts(), 1);
+        rig.browser.fail(neverLeft);
+        QCoreApplication::processEvents();
+        QStringList statuses;
+        for (const RecordingHistory::Record& record : rig.history.records)
+            statuses << record.status;
+        EXPECT_EQ(statuses, c.records);
+        if (c.after) {
+            ASSERT_TRUE(rig.only());
+            EXPECT_EQ(rig.only()->state, *c.after);
+        } else {
+            EXPECT_TRUE(rig.file.items().empty());
+        }
+    }
+}
+
 // A face that hands several messages over before its session is asked for pauses the
 // dispatcher: nothing departs, and nothing is taken to wait for the portal meanwhile (the
 // messages stay due, for the log-in to come); going on, they go at once.
