@@ -19,6 +19,9 @@ enum ExitCode : int {
     // At least one message's outcome is unsure: its reply was lost and the outbox could
     // not be read. Look at the outbox before sending it again.
     kExitUnsure = 5,
+    // The command line's own send found another running copy sending the waiting list, and
+    // it did not end in time: the messages wait there, and that copy sends them.
+    kExitWaiting = 6,
 };
 
 } // namespace cli

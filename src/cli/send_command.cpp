@@ -128,6 +128,10 @@ int sendToEach(const portal::Credentials& credentials, const SendRequest& reques
     SendSession session(page, request.numbers, request.messages, domain,
                         {request.quiet ? nullptr : &err(), request.json ? &out() : nullptr});
     session.setRequestTimeout(request.timeout);
+    // An account named here may be another than that of the copy that sends.
+    session.setLeaveToSendingCopy(!request.user);
+    if (!request.quiet)
+        QObject::connect(&session, &SendSession::said, [](const QString& text) { complain(text); });
     QObject::connect(&session, &SendSession::finished, [&exitCode](int code) {
         exitCode = code;
         QCoreApplication::exit(code);

@@ -67,7 +67,8 @@ QString SendProgress::current() const
     return m_current < m_numbers.size() ? m_numbers.at(m_current) : QString();
 }
 
-void SendProgress::tell(const QString& outcome, const QString& reason, const QDateTime& time)
+void SendProgress::tell(const QString& outcome, const QString& reason, const QDateTime& time,
+                        const QString& id)
 {
     if (m_output.progress) {
         QTextStream& out = *m_output.progress;
@@ -82,6 +83,8 @@ void SendProgress::tell(const QString& outcome, const QString& reason, const QDa
                          {QStringLiteral("outcome"), outcome},
                          {QStringLiteral("reason"), reason},
                          {QStringLiteral("time"), isoTime(time)}};
+        if (!id.isEmpty())
+            line.insert(QStringLiteral("id"), id);
         *m_output.json << QJsonDocument(line).toJson(QJsonDocument::Compact) << '\n';
         m_output.json->flush();
     }
@@ -163,6 +166,18 @@ void SendProgress::lost(const QString& why, bool mayHaveGone)
     }
     m_anyFailed = true;
     finish(m_loggedIn ? exitCode() : kExitUndecided, why);
+}
+
+void SendProgress::leftWaiting(const QStringList& ids, const QString& why)
+{
+    if (m_done)
+        return;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (; m_current < m_numbers.size(); ++m_current) {
+        const QString id = ids.value(m_current);
+        tell(QStringLiteral("waiting"), QStringLiteral("in the waiting list as ") + id, now, id);
+    }
+    finish(kExitWaiting, why);
 }
 
 } // namespace cli

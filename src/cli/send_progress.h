@@ -46,12 +46,17 @@ public:
     // not yet told were taken to be sent (a running copy accepted them), so any of them may
     // still go: each is unsure, never "not sent", and the exit says unsure.
     void lost(const QString& why, bool mayHaveGone);
+    // The numbers not yet told were left in the waiting list (as `ids`, in the numbers'
+    // order) for another copy to send (`why`): each is told "waiting", with its id, and the
+    // exit says so.
+    void leftWaiting(const QStringList& ids, const QString& why);
 
 signals:
     void finished(int exitCode);
 
 private:
-    void tell(const QString& outcome, const QString& reason, const QDateTime& time);
+    void tell(const QString& outcome, const QString& reason, const QDateTime& time,
+              const QString& id = {});
     void finish(int exitCode, const QString& why = {});
     int exitCode() const;
 

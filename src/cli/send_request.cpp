@@ -179,11 +179,15 @@ void describe(QCommandLineParser& parser, const SendOptions& options)
         "number with its outcome and the portal's reason: 1/3 5551234 ok, "
         "2/3 9991234 refused: <reason>, 3/3 5550000 unsure: <reason>. A message whose reply "
         "was lost is looked for in the portal's outbox before anything is recorded, and is "
-        "never sent twice.\n"
+        "never sent twice. Without a window each message goes into the waiting outbox before "
+        "the log-in (killed, the next start sends it); while another running copy sends the "
+        "waiting outbox, send waits for it at most --timeout, then leaves the messages there "
+        "for it (with --user: sends nothing).\n"
         "Exit codes: 0 every number sent, 1 any refused, failed or not sent, 2 wrong usage or "
         "input, 3 the portal refused the log-in or there are no credentials, 4 nothing could "
         "be decided (the portal unreachable, timed out, its certificate refused, or its pages "
-        "changed), 5 at least one outcome unsure (look at the outbox before sending again)."));
+        "changed), 5 at least one outcome unsure (look at the outbox before sending again), 6 "
+        "left in the waiting outbox for the copy that sends it."));
     parser.addOptions({options.to, options.toContact, options.message, options.user,
                        options.passwordStdin, options.quiet, options.timeout, options.json,
                        options.dryRun, options.at});

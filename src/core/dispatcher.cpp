@@ -52,6 +52,12 @@ void Dispatcher::wake()
     });
 }
 
+void Dispatcher::setPaused(bool paused)
+{
+    if (std::exchange(m_paused, paused) && !paused)
+        wake();
+}
+
 void Dispatcher::askForLook(QObject* asker, std::function<void(const std::optional<QString>&)> done)
 {
     m_lookers.push_back({asker, std::move(done)});
@@ -60,7 +66,7 @@ void Dispatcher::askForLook(QObject* asker, std::function<void(const std::option
 
 void Dispatcher::dispatch()
 {
-    if (m_flight || m_looking)
+    if (m_paused || m_flight || m_looking)
         return;
     if (!m_connection.readyForSend()) {
         // A log-in or another request ends by itself, and the connection is ready after it;

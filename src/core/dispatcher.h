@@ -68,6 +68,11 @@ public:
     void wake();
     // The same at once, for a caller outside any step (a timer's tick).
     void dispatchNow() { dispatch(); }
+    // Paused, nothing departs and the board is asked nothing (a face that hands several
+    // messages over before its session is asked for, or that is done); what is on its way
+    // ends as usual. Going on again wakes the dispatcher.
+    void setPaused(bool paused);
+    bool paused() const { return m_paused; }
     // A look at the inbox when nothing is to be sent (now, when the connection is idle: ask
     // from outside a step); `done` gets the page's text, or nothing when the look failed.
     // Every look asked for before it goes shares its page.
@@ -111,6 +116,7 @@ private:
     std::vector<Looker> m_lookers;
     bool m_looking = false;
     bool m_woken = false;
+    bool m_paused = false;
 };
 
 } // namespace core

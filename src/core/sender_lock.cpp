@@ -85,6 +85,22 @@ void SenderLock::nameHolder()
         (void)m_file.write(0, text.constData(), static_cast<int>(text.size()), done);
 }
 
+QString SenderLock::holder() const
+{
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // Process id, program, host: a line each, as nameHolder() writes them.
+    const QList<QByteArray> lines = file.read(4096).split('\n');
+    bool isNumber = false;
+    const qint64 pid = lines.value(0).trimmed().toLongLong(&isNumber);
+    if (!isNumber || pid <= 0)
+        return {};
+    const QString host = QString::fromUtf8(lines.value(2).trimmed());
+    return host.isEmpty() ? QStringLiteral("process %1").arg(pid)
+                          : QStringLiteral("process %1 on %2").arg(pid).arg(host);
+}
+
 void SenderLock::stopTrying()
 {
     m_retry.stop();

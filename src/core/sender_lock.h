@@ -35,6 +35,9 @@ public:
     // trying from here on, and emits taken() once it holds it.
     bool tryTake();
     bool held() const { return m_held; }
+    // The holder as the file names it for people ("process 4711 on host"); empty when the
+    // file names none.
+    QString holder() const;
     // Lets the lock go, so another copy may take it at once, and stops trying; also when
     // this object goes.
     void release();

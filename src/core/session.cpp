@@ -37,6 +37,9 @@ Session::Session(portal::Browser& browser, QObject* parent, platform::Clock* clo
     m_waitingList.setCheck([this](const QString& number, const QString& message) {
         return checkMessage(number, message, m_connection.contract(), m_contactNames);
     });
+    m_waitingList.setTwins([this](const QString& number, const QString& message) {
+        return m_history.sentTwins(number, message);
+    });
 }
 
 } // namespace core

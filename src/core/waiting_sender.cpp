@@ -90,6 +90,18 @@ void WaitingSender::becomeSender()
     m_dispatcher.wake();
 }
 
+bool WaitingSender::trySending()
+{
+    if (!m_sends && m_senderLock && m_senderLock->tryTake())
+        becomeSender();
+    return m_sends;
+}
+
+QString WaitingSender::sendingCopy() const
+{
+    return m_senderLock ? m_senderLock->holder() : QString();
+}
+
 void WaitingSender::watch()
 {
     // The folder too: the journal is made by the first write, and put anew at times.
@@ -297,9 +309,21 @@ std::optional<Departure> WaitingSender::nextDeparture()
             // Another run's (the command line's own send) may still wait for its reply: only
             // one found at the start, or long past any reply, is settled.
             constexpr qint64 kLongPastAReplySecs = 15 * 60;
-            if (m_settleable.contains(id) || item.since.secsTo(now) > kLongPastAReplySecs)
-                return Departure{id, item.number, item.message, item.origin, true};
-            continue;
+            if (!m_settleable.contains(id) && item.since.secsTo(now) <= kLongPastAReplySecs)
+                continue;
+            // Its run recorded the outcome and ended before the journal heard of it: settled
+            // again, that record would count as a twin and a second one be written.
+            if (recordedAlready(item)) {
+                const QString done = id;
+                m_settleable.remove(done);
+                if (const platform::FileResult failed = m_file.drop(done)) {
+                    emit writeFailed(m_file.errorText(*failed));
+                    return std::nullopt;
+                }
+                emit changed();
+                return nextDeparture();
+            }
+            return Departure{id, item.number, item.message, item.origin, true};
         }
         const QDateTime when = records::wakeTime(item);
         if (!when.isValid() || when > now)
@@ -332,6 +356,7 @@ bool WaitingSender::departing(const Departure& departure)
     posted.message = departure.message;
     posted.state = State::Posted;
     posted.since = m_clock.now();
+    posted.twinsBefore = twinsOf(departure.number, departure.message);
     // Marked before it goes: killed meanwhile, the next start settles it, never re-posts it.
     // A write that loses to another writer's change (the user removed or edited it in
     // another copy) posts nothing.
@@ -341,8 +366,30 @@ bool WaitingSender::departing(const Departure& departure)
         emit writeFailed(m_file.errorText(*failed));
     if (failed || lost)
         return false;
+    // A post that never leaves the computer is kept to go later, unrecorded, unless the
+    // message ends at its outcome: then it is recorded and told as not sent.
+    m_connection.setUnsentKept(!m_endsAtOutcome.contains(departure.itemId));
     emit changed();
     return true;
+}
+
+std::optional<int> WaitingSender::twinsOf(const QString& number, const QString& message)
+{
+    if (!m_twins)
+        return std::nullopt;
+    try {
+        return m_twins(number, message);
+    } catch (const records::IoError&) {
+        return std::nullopt; // not told: the settling decides, as it would without it
+    }
+}
+
+bool WaitingSender::recordedAlready(const WaitingMessage& item)
+{
+    if (!item.twinsBefore)
+        return false;
+    const std::optional<int> twins = twinsOf(item.number, item.message);
+    return twins && *twins > *item.twinsBefore;
 }
 
 void WaitingSender::hold(const QString& itemId, const QString& reason)
@@ -408,6 +455,20 @@ void WaitingSender::arrived(const QString& id, const portal::SendReport& report)
     WaitingMessage item = *found;
     const QDateTime now = m_clock.now();
     using Kind = portal::SendReport::Kind;
+    // Told already to whoever acts on it: done, whatever it was (only an unsure one stays).
+    if (m_endsAtOutcome.contains(id) && report.kind != Kind::Unsure) {
+        m_endsAtOutcome.remove(id);
+        if (const platform::FileResult failed = m_file.drop(id))
+            emit writeFailed(m_file.errorText(*failed));
+        m_handedOrder.erase(id);
+        if (report.kind == Kind::Sent || report.kind == Kind::Refused)
+            emit noticed({report.kind == Kind::Sent ? WaitingNotice::Kind::Sent
+                                                    : WaitingNotice::Kind::Refused,
+                          item.number, report.reason});
+        emit changed();
+        arm();
+        return;
+    }
     switch (report.kind) {
     case Kind::Sent:
         if (const platform::FileResult failed = m_file.drop(id))

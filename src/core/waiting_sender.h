@@ -80,6 +80,10 @@ public:
     // The one check, as the session makes it: the number, the message, the portal's contract
     // and the contact book in, the message to post or a refusal out.
     using Check = std::function<MessageCheck(const QString& number, const QString& message)>;
+    // The history's count of sends of this message to this number recorded as gone or
+    // perhaps gone (HistorySink::sentTwins); nothing when no history is kept. May raise
+    // IoError.
+    using Twins = std::function<std::optional<int>(const QString& number, const QString& message)>;
 
     struct Limits {
         std::chrono::minutes lateLimit{60};
@@ -94,11 +98,30 @@ public:
     void setCheck(Check check) { m_check = std::move(check); }
     // The one check alone, for a face that checks a whole request before it hands any over.
     MessageCheck check(const QString& number, const QString& message) const;
+    // With it, each message marked on its way notes the history's count of its twins, and a
+    // line on its way whose own outcome was recorded (one twin more) before its run ended is
+    // dropped instead of settled again, which would record it a second time.
+    void setTwins(Twins twins) { m_twins = std::move(twins); }
 
     // The program's start: reads the waiting list, holds messages too late to go, and sends
-    // when this copy is the one that sends. Call once, after the connection started.
+    // when this copy is the one that sends. Call once, after the connection started (or
+    // with the dispatcher paused until then).
     void start();
     bool sends() const { return m_sends; }
+    // Tries the sender lock once more at once (it is tried every few seconds anyway, and
+    // when its holder ends in order); whether this copy sends now.
+    bool trySending();
+    // The copy that holds the sender lock, as its file names it for people ("process 4711
+    // on host"); empty when it names none.
+    QString sendingCopy() const;
+
+    // The face that handed `id` over told its outcome to someone who acts on it at once (a
+    // script, by the exit status): whatever the outcome, the message is done with it and
+    // goes no more, but for an unsure one, which waits for the user. Call before the
+    // dispatcher may send it (from handOver's `kept`). Its post that never leaves the
+    // computer is recorded then (Connection::setUnsentKept is set for each message as it
+    // goes): the others' is kept, to go later, and recorded once it goes.
+    void endAtOutcome(const QString& id) { m_endsAtOutcome.insert(id); }
 
     const std::map<QString, records::WaitingMessage>& items() const { return m_file.items(); }
     int count() const { return static_cast<int>(m_file.items().size()); }
@@ -150,6 +173,8 @@ private:
     void watch();
     void holdTooLate();
     void becomeSender();
+    bool recordedAlready(const records::WaitingMessage& item);
+    std::optional<int> twinsOf(const QString& number, const QString& message);
 
     records::WaitingListFile& m_file;
     platform::Clock& m_clock;
@@ -157,6 +182,7 @@ private:
     portal::Connection& m_connection;
     Limits m_limits;
     Check m_check;
+    Twins m_twins;
     bool m_sends = false;
     std::unique_ptr<SenderLock> m_senderLock;
     QFileSystemWatcher m_watcher;
@@ -164,6 +190,8 @@ private:
     std::map<QString, quint64> m_handedOrder;
     // Messages on their way whose poster is gone (this run's, or found at its start).
     QSet<QString> m_settleable;
+    // This run's messages that end at their first outcome (endAtOutcome).
+    QSet<QString> m_endsAtOutcome;
     quint64 m_handed = 0;
     // A refusal told just now: a failed log-in that follows at once says the session ended
     // before the message could go, and it waits instead.

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QRandomGenerator>
 
 #include <cstdio>
@@ -59,7 +60,7 @@ WaitingMessage::Origin originOf(const QString& name)
 
 QByteArray putLine(const WaitingMessage& item)
 {
-    const QJsonObject line{
+    QJsonObject line{
         {QStringLiteral("op"), QStringLiteral("put")},
         {QStringLiteral("id"), item.id},
         {QStringLiteral("v"), item.version},
@@ -74,6 +75,8 @@ QByteArray putLine(const WaitingMessage& item)
         {QStringLiteral("tries"), item.tries},
         {QStringLiteral("created"), timeText(item.created)},
     };
+    if (item.twinsBefore)
+        line.insert(QStringLiteral("twins"), *item.twinsBefore);
     return QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
 }
 
@@ -318,6 +321,8 @@ void WaitingListFile::apply(const QByteArray& line)
     item.next = timeOf(object.value(QStringLiteral("next")));
     item.tries = object.value(QStringLiteral("tries")).toInt();
     item.created = timeOf(object.value(QStringLiteral("created")));
+    if (const QJsonValue twins = object.value(QStringLiteral("twins")); twins.isDouble())
+        item.twinsBefore = twins.toInt();
     m_items[id] = item;
 }
 

@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 namespace records {
 
 // One message in the waiting outbox: where it goes, what it says, when it is due, and how
@@ -44,6 +46,11 @@ struct WaitingMessage {
     // Tries that did not reach the portal, in a row.
     int tries = 0;
     QDateTime created;
+    // Posted: how many sends of the same message to the same number the history held as
+    // gone or perhaps gone when this one left (HistorySink::sentTwins). One more there by the
+    // time it is settled says its own outcome was recorded by a run that ended before the
+    // journal heard of it. Nothing when the history could not tell.
+    std::optional<int> twinsBefore;
 
     bool operator==(const WaitingMessage&) const = default;
 };

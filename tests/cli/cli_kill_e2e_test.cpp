@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The command line's own send killed (-9) while its message is on its way: the waiting
-// list's journal holds the message as posted, and the next start of the sending (the
-// waiting list's sender, as the window runs it) settles it against the portal's sent folder
-// instead of posting it blindly: the portal takes the message once, and rec.dat records it
-// once as sent.
+// The command line's own send killed (-9) with its message in the waiting list's journal:
+// during the log-in (the message "due"), or once its post went (the message "posted"). The
+// next start of the sending, a window's (the waiting list's sender, as the window runs it)
+// or another command line's, sends a due one and settles a posted one against the portal's
+// sent folder instead of posting it blindly: the portal takes the message once, and rec.dat
+// records it once as sent.
 
 #include "cli_process.h"
 
@@ -76,20 +77,73 @@ protected:
     }
     void TearDown() override { QDir::setCurrent(m_oldDir); }
 
-    // The program's own send of `message`, started and left running.
+    // The program's own send of `message`, started and left running; `--verbose` tells each
+    // request it asks for on standard error.
     void startSend(QProcess& program, const QString& message) const
     {
         program.setWorkingDirectory(m_dir.path());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("http_proxy"), s_sim->proxyUrl());
         program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(QV_BINARY),
-                      {QStringLiteral("send"), QStringLiteral("--user"), kEmail,
-                       QStringLiteral("--password-stdin"), QStringLiteral("--to"), kNumber,
-                       QStringLiteral("--message"), message});
+        program.start(QStringLiteral(QV_BINARY), sendArguments(message)
+                                                     << QStringLiteral("--verbose"));
         ASSERT_TRUE(program.waitForStarted());
         program.write(kPassword.toUtf8() + '\n');
         program.closeWriteChannel();
+    }
+
+    static QStringList sendArguments(const QString& message)
+    {
+        return {QStringLiteral("send"),
+                QStringLiteral("--user"),
+                kEmail,
+                QStringLiteral("--password-stdin"),
+                QStringLiteral("--to"),
+                kNumber,
+                QStringLiteral("--message"),
+                message};
+    }
+
+    // The next start of the sending, as a window runs it, on the journal left: until it
+    // holds nothing more to send.
+    static void windowsSending(records::WaitingListFile& file)
+    {
+        portal::testing::CallLog log;
+        portal::WebEngineBrowser browser;
+        portal::testing::FileHistory history(log);
+        portal::PortalContract contract;
+        contract.scheme = QStringLiteral("http");
+        portal::Connection connection(browser, history, QStringLiteral("portal.test"), contract);
+        connection.setUnsentKept(true); // as the window's session sets it
+        core::Dispatcher dispatcher(connection);
+        TestClock clock(QDateTime::currentDateTimeUtc());
+        core::WaitingSender sender(file, clock, dispatcher, {});
+        sender.setTwins([&history](const QString& number, const QString& message) {
+            return history.sentTwins(number, message);
+        });
+        sender.start();
+        connection.start({kEmail, kPassword});
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return !portal::testing::recordedStatuses().isEmpty() && !connection.busy(); },
+            120000));
+        // Not found: it waits for its next try, and goes when the portal may be back.
+        if (sender.count() != 0)
+            sender.portalMayBeBack();
+        ASSERT_TRUE(
+            test::waitUntil([&] { return sender.count() == 0 && !connection.busy(); }, 120000));
+    }
+
+    // The next start of the sending, a command line's send of a message of its own: it ends
+    // once its own message has its outcome, having sent or settled first what was left.
+    void commandLinesSending(const QString& own) const
+    {
+        const cli_test::ProgramRun run =
+            cli_test::runProgram(m_dir.path(), sendArguments(own), kPassword.toUtf8() + '\n',
+                                 {{QStringLiteral("http_proxy"), s_sim->proxyUrl()}});
+        EXPECT_EQ(run.code, 0) << run.err.toStdString();
+        // Its lines tell its own number only.
+        EXPECT_TRUE(run.err.endsWith(QStringLiteral("1/1 5551234 ok\n"))) << run.err.toStdString();
+        EXPECT_EQ(run.err.count(QStringLiteral("/1 ")), 1) << run.err.toStdString();
     }
 
     // The send posts of `message` the simulator received whose note begins with `note`
@@ -112,85 +166,111 @@ protected:
     QString m_oldDir;
 };
 
-// Killed once the post went: taken by the portal (its reply held back), or arrived and
-// stalled before the portal took it. Either way the journal says "posted"; the next start
-// looks in the sent folder: one found there is recorded "ok" and never posted again; one
-// not found is recorded as not sent, waits, and goes once.
-TEST_F(CliKillTest, KilledWithItsMessageOnItsWayTheNextStartSettlesItAndItGoesOnce)
+// Killed during the log-in (the simulator holds its answer back), or once the post went:
+// taken by the portal (its reply held back), or arrived and stalled before the portal took
+// it. The journal says "due" or "posted"; the next start, a window's sending or another
+// command line's, sends a due one; for a posted one it looks in the sent folder: one found
+// there is recorded "ok" and never posted again; one not found is recorded as not sent,
+// waits, and goes once.
+TEST_F(CliKillTest, KilledWithItsMessageInTheJournalTheNextStartSendsOrSettlesItAndItGoesOnce)
 {
+    enum class Next { WindowsSending, CommandLine };
     struct Row {
         const char* what;
-        QString fault;    // aimed at the number
-        QString note;     // the simulator's note for the post the program was killed after
+        QString fault; // the simulator's switches
+        // The simulator's note for the post the program was killed after; empty: killed once
+        // it asked for the log-in.
+        QString note;
+        WaitingMessage::State left; // what the journal holds after the kill
+        Next next;
         qsizetype posts;  // the posts of the message the portal received in the end
-        QStringList recs; // rec.dat's statuses in the end
+        QStringList recs; // rec.dat's statuses in the end (the next command line's own last)
     };
+    const QString ok = QStringLiteral("ok");
+    const QString failed = QStringLiteral("failed");
+    const QString taken = QStringLiteral("hangAfterSend=") + kNumber;
+    const QString stalled = QStringLiteral("stallBeforeSend=") + kNumber;
+    const QString loginHeld = QStringLiteral("delay=600000");
+    using State = WaitingMessage::State;
     const Row rows[] = {
         {"taken, the reply held back",
-         QStringLiteral("hangAfterSend="),
+         taken,
          QStringLiteral("sent-then-hang"),
+         State::Posted,
+         Next::WindowsSending,
          1,
-         {QStringLiteral("ok")}},
+         {ok}},
         {"arrived, not taken",
-         QStringLiteral("stallBeforeSend="),
+         stalled,
          QStringLiteral("send-stalled"),
+         State::Posted,
+         Next::WindowsSending,
          2,
-         {QStringLiteral("failed"), QStringLiteral("ok")}},
+         {failed, ok}},
+        {"taken, the reply held back, then a command line",
+         taken,
+         QStringLiteral("sent-then-hang"),
+         State::Posted,
+         Next::CommandLine,
+         1,
+         {ok, ok}},
+        {"during the log-in", loginHeld, {}, State::Due, Next::WindowsSending, 1, {ok}},
+        {"during the log-in, then a command line",
+         loginHeld,
+         {},
+         State::Due,
+         Next::CommandLine,
+         1,
+         {ok, ok}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         const QString message = QStringLiteral("killed: ") + QString::fromLatin1(row.what);
-        ASSERT_TRUE(s_sim->setFault(row.fault + kNumber));
+        ASSERT_TRUE(s_sim->setFault(row.fault));
 
         QProcess program;
         startSend(program, message);
+        QByteArray said;
         ASSERT_TRUE(test::waitUntil(
             [&] {
-                return postsOf(message, row.note) == 1 || program.state() == QProcess::NotRunning;
+                said += program.readAllStandardError();
+                const bool there = row.note.isEmpty() ? said.contains("request log-in: ")
+                                                      : postsOf(message, row.note) == 1;
+                return there || program.state() == QProcess::NotRunning;
             },
             120000))
-            << program.readAllStandardError().toStdString();
-        ASSERT_EQ(program.state(), QProcess::Running)
-            << program.readAllStandardError().toStdString();
+            << said.toStdString();
+        ASSERT_EQ(program.state(), QProcess::Running) << said.toStdString();
         program.kill();
         ASSERT_TRUE(program.waitForFinished());
         ASSERT_TRUE(s_sim->setFault(QStringLiteral("clear=1")));
+        EXPECT_EQ(postsOf(message), row.note.isEmpty() ? 0 : 1);
 
-        // What the kill left: the message on its way in the journal, no record.
+        // What the kill left: the message in the journal, no record.
         QFile journal(records::WaitingListFile::defaultPath());
         ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
         const QByteArray lines = journal.readAll();
-        EXPECT_TRUE(lines.contains("\"state\":\"posted\"")) << lines.toStdString();
+        const QByteArray state = "\"state\":\"" + records::stateName(row.left).toLatin1() + '"';
+        EXPECT_TRUE(lines.contains(state)) << lines.toStdString();
         records::WaitingListFile file;
         ASSERT_FALSE(file.refresh());
         ASSERT_EQ(file.items().size(), 1u);
         const WaitingMessage left = file.items().begin()->second;
-        EXPECT_EQ(left.state, WaitingMessage::State::Posted);
+        EXPECT_EQ(left.state, row.left);
+        EXPECT_EQ(left.origin, WaitingMessage::Origin::CommandLine);
         EXPECT_EQ(left.number, kNumber);
         EXPECT_EQ(left.message, message);
         EXPECT_EQ(portal::testing::recordedStatuses(), QStringList{});
 
-        // The next start of the sending, on that journal.
-        portal::testing::CallLog log;
-        portal::WebEngineBrowser browser;
-        portal::testing::FileHistory history(log);
-        portal::PortalContract contract;
-        contract.scheme = QStringLiteral("http");
-        portal::Connection connection(browser, history, QStringLiteral("portal.test"), contract);
-        connection.setUnsentKept(true); // as the window's session sets it
-        core::Dispatcher dispatcher(connection);
-        TestClock clock(QDateTime::currentDateTimeUtc());
-        core::WaitingSender sender(file, clock, dispatcher, {});
-        sender.start();
-        connection.start({kEmail, kPassword});
-        ASSERT_TRUE(test::waitUntil(
-            [&] { return !portal::testing::recordedStatuses().isEmpty() && !connection.busy(); },
-            120000));
-        // Not found: it waits for its next try, and goes when the portal may be back.
-        if (sender.count() != 0)
-            sender.portalMayBeBack();
-        ASSERT_TRUE(
-            test::waitUntil([&] { return sender.count() == 0 && !connection.busy(); }, 120000));
+        if (row.next == Next::WindowsSending) {
+            windowsSending(file);
+        } else {
+            const QString own = QStringLiteral("the next one: ") + QString::fromLatin1(row.what);
+            commandLinesSending(own);
+            EXPECT_EQ(postsOf(own, QStringLiteral("sent")), 1);
+            ASSERT_FALSE(file.refresh());
+            EXPECT_TRUE(file.items().empty());
+        }
         EXPECT_EQ(postsOf(message, QStringLiteral("sent")), 1);
         EXPECT_EQ(postsOf(message), row.posts);
         EXPECT_EQ(portal::testing::recordedStatuses(), row.recs);

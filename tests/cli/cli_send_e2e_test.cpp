@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli_process.h"
 
+#include "core/sender_lock.h"
+
 #include "platform/credential_store.h"
 #include "platform/settings.h"
 #include "portal/connection.h"
+#include "records/waiting_list_file.h"
 #include "support/portal_sim.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -145,6 +149,47 @@ TEST_F(CliSendTest, SeveralNumbersInOneLogInRecordEachOutcomeInOrder)
         EXPECT_EQ(request.host, QStringLiteral("www4.portal.test"));
         EXPECT_EQ(request.field("smsMessage"), message.toUtf8());
     }
+}
+
+// Another running copy sends the waiting list (here this test, holding its lock) and does
+// not end within the timeout: the message is left there for it (exit 6), nothing reaches
+// the portal meanwhile, and once that copy is gone the next send sends it first, once,
+// then its own.
+TEST_F(CliSendTest, WhileAnotherCopySendsTheWaitingListTheMessageIsLeftToItAndGoesOnce)
+{
+    createHistory();
+    const QString left = QStringLiteral("left for the copy that sends");
+    auto holder = std::make_unique<core::SenderLock>(records::WaitingListFile::defaultPath() +
+                                                     QStringLiteral(".sender"));
+    ASSERT_TRUE(holder->tryTake());
+    const ProgramRun waited =
+        send({QStringLiteral("--to"), QStringLiteral("5551234"), QStringLiteral("--message"), left,
+              QStringLiteral("--timeout"), QStringLiteral("1")});
+    EXPECT_EQ(waited.code, 6) << waited.err.toStdString();
+    const QString copy = QStringLiteral("(process %1").arg(QCoreApplication::applicationPid());
+    EXPECT_TRUE(waited.err.contains(QStringLiteral("another running copy of the program ") + copy))
+        << waited.err.toStdString();
+    EXPECT_TRUE(
+        waited.err.contains(QStringLiteral("\n1/1 5551234 waiting: in the waiting list as ")))
+        << waited.err.toStdString();
+    EXPECT_TRUE(s_sim->requests().isEmpty()) << s_sim->requests().size();
+    records::WaitingListFile journal;
+    ASSERT_FALSE(journal.refresh());
+    ASSERT_EQ(journal.items().size(), 1u);
+    EXPECT_EQ(journal.items().begin()->second.state, records::WaitingMessage::State::Due);
+    EXPECT_EQ(journal.items().begin()->second.message, left);
+
+    holder.reset();
+    const QString own = QStringLiteral("its own");
+    const ProgramRun next =
+        send({QStringLiteral("--to"), QStringLiteral("5559876"), QStringLiteral("--message"), own});
+    EXPECT_EQ(next.code, 0) << next.err.toStdString();
+    EXPECT_EQ(next.err, kClearTextWarning + QStringLiteral("1/1 5559876 ok\n"));
+    EXPECT_EQ(records(), (QStringList{QStringLiteral("5551234|") + left + QStringLiteral("|ok"),
+                                      QStringLiteral("5559876|") + own + QStringLiteral("|ok")}));
+    EXPECT_EQ(requestsNoted(QStringLiteral("sent")).size(), 2);
+    ASSERT_FALSE(journal.refresh());
+    EXPECT_TRUE(journal.items().empty());
 }
 
 TEST_F(CliSendTest, PasswordAndMessageFromStandardInputOnTheExpressFamilyQuietly)

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/exit_codes.h"
 #include "cli/send_session.h"
+#include "core/sender_lock.h"
 #include "portal/connection.h"
 #include "portal/connection_fakes.h"
+#include "records/waiting_list_file.h"
 #include "support/event_wait.h"
 
 #include <QDir>
@@ -14,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -58,9 +62,11 @@ protected:
         QString progress;
         QString json;
         QString failure;
+        QStringList said;
     };
 
-    Outcome play(const QList<Page>& pages)
+    // `prepare` sets the session up before it starts.
+    Outcome play(const QList<Page>& pages, const std::function<void(SendSession&)>& prepare = {})
     {
         Outcome outcome;
         QTextStream progress(&outcome.progress);
@@ -70,6 +76,10 @@ protected:
                             {&progress, &json});
         QObject::connect(&session, &SendSession::finished,
                          [&outcome](int code) { outcome.code = code; });
+        QObject::connect(&session, &SendSession::said,
+                         [&outcome](const QString& text) { outcome.said << text; });
+        if (prepare)
+            prepare(session);
         session.start({QStringLiteral("me@mail.test"), QStringLiteral("pw")});
         for (const Page& page : pages) {
             if (outcome.code)
@@ -81,8 +91,19 @@ protected:
             // The session ends once the step that recorded the last outcome is over.
             test::spin(0);
         }
+        // Ends by itself once no page is wanted (a wait of its own, say).
+        if (pages.isEmpty())
+            (void)test::waitUntil([&] { return outcome.code.has_value(); }, 60000);
         outcome.failure = session.failure();
         return outcome;
+    }
+
+    // What the waiting list's journal holds, as another copy reads it.
+    static std::map<QString, records::WaitingMessage> journal()
+    {
+        records::WaitingListFile file;
+        EXPECT_FALSE(file.refresh());
+        return file.items();
     }
 
     qsizetype logged(const QString& start) const
@@ -172,6 +193,19 @@ TEST_F(SendSessionTest, EachWayTheSessionEndsGivesItsCodeAndNamesEveryNumber)
          kExitOk,
          "1/2 5551234 ok\n2/2 5559876 ok\n",
          ""},
+        {"a post that never left",
+         {{QStringLiteral("go ahead"), kExpressLanding},
+          {QStringLiteral("error"),
+           QString(),
+           QString(),
+           {portal::PageLoad::Error::Network, 0, QStringLiteral("net::ERR_CONNECTION_REFUSED"),
+            -102}},
+          {QStringLiteral("+5559876"), QString()}},
+         kExitFailed,
+         "1/2 5551234 not sent: Portal unreachable; the message was not sent "
+         "(net::ERR_CONNECTION_REFUSED).\n"
+         "2/2 5559876 ok\n",
+         ""},
         {"the log-in refused until the connection gives up",
          QList<Page>(portal::Connection::kMaxLoginRetries + 1, refused), kExitLoginRefused, "",
          "the portal refused the log-in"},
@@ -206,6 +240,12 @@ TEST_F(SendSessionTest, EachWayTheSessionEndsGivesItsCodeAndNamesEveryNumber)
         EXPECT_EQ(*outcome.code, c.code);
         EXPECT_EQ(outcome.progress, QString::fromUtf8(c.progress));
         EXPECT_EQ(outcome.failure, QString::fromUtf8(c.failure));
+        // The script has every outcome: nothing of this run waits to go later; an unsure
+        // one stays in the waiting list, for the user.
+        for (const auto& [id, item] : journal())
+            EXPECT_EQ(item.state, records::WaitingMessage::State::Unsure)
+                << item.number.toStdString();
+        QFile::remove(records::WaitingListFile::defaultPath());
     }
     // The refused log-in was asked again only as often as the window does.
     log.clear();
@@ -255,6 +295,141 @@ TEST_F(SendSessionTest, ARecordThatCannotBeWrittenEndsTheSessionAfterThatNumbers
         << outcome.failure.toStdString();
     // Nothing more went to the portal after the first send.
     EXPECT_EQ(logged(QStringLiteral("post-once https://www3.portal.test/sms/xsms.asp")), 1);
+}
+
+// A line left "posted" by a run that ended (killed after its post): this session sends like
+// any copy, so it settles that line against the sent folder before it posts anything, and
+// tells only its own numbers.
+TEST_F(SendSessionTest, SettlesWhatAnEndedRunLeftOnItsWayFirstAndTellsOnlyItsOwn)
+{
+    {
+        QFile history(QStringLiteral("rec.dat"));
+        ASSERT_TRUE(history.open(QIODevice::WriteOnly));
+    }
+    records::WaitingListFile other;
+    records::WaitingMessage left;
+    left.number = QStringLiteral("5550000");
+    left.message = QStringLiteral("left");
+    left.due = left.since = left.created = QDateTime::currentDateTime().addSecs(-60);
+    left.state = records::WaitingMessage::State::Posted;
+    left.origin = records::WaitingMessage::Origin::CommandLine;
+    ASSERT_FALSE(other.put(left));
+
+    const Outcome outcome = play({{QStringLiteral("go ahead"), kExpressLanding},
+                                  {QStringLiteral("To +5550000\r\nleft\r\n"), QString()},
+                                  {QStringLiteral("message the world"), kExpressLanding},
+                                  {QStringLiteral("+5551234"), QString()},
+                                  {QStringLiteral("+5559876"), QString()}});
+    ASSERT_TRUE(outcome.code.has_value());
+    EXPECT_EQ(*outcome.code, kExitOk);
+    EXPECT_EQ(outcome.progress, QStringLiteral("1/2 5551234 ok\n2/2 5559876 ok\n"));
+    // The sent folder was read before the first post, and the line left was not posted.
+    const qsizetype outbox =
+        log.indexOf(QStringLiteral("load https://www3.portal.test/sms/outbox.asp"));
+    ASSERT_GE(outbox, 0) << log.join(u'\n').toStdString();
+    for (qsizetype i = 0; i < outbox; ++i)
+        EXPECT_FALSE(log.at(i).startsWith(QLatin1String("post-once"))) << log.at(i).toStdString();
+    EXPECT_EQ(logged(QStringLiteral("post-once")), 2);
+    EXPECT_FALSE(log.join(u'\n').contains(QStringLiteral("smsMessage=left")));
+    EXPECT_TRUE(journal().empty());
+}
+
+// Another copy holds the sending: the session waits for it (up to its request timeout),
+// and when it does not end, leaves the messages in the waiting list for it, saying so for
+// each number (exit 6), or, for an account the caller named, sends nothing (exit 4). It
+// logs in nowhere meanwhile.
+TEST_F(SendSessionTest, AnotherCopyThatSendsAndDoesNotEndGetsTheMessagesOrNothingIsSent)
+{
+    core::SenderLock holder(records::WaitingListFile::defaultPath() + QStringLiteral(".sender"));
+    ASSERT_TRUE(holder.tryTake());
+    struct Case {
+        const char* what;
+        bool leave;
+        int code;
+        qsizetype waiting; // lines "waiting" told, and due in the journal
+    };
+    const Case cases[] = {
+        {"left to it", true, kExitWaiting, 2},
+        {"an account named", false, kExitUndecided, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        const Outcome outcome = play({}, [&](SendSession& session) {
+            session.setRequestTimeout(std::chrono::milliseconds(50));
+            session.setLeaveToSendingCopy(c.leave);
+        });
+        ASSERT_TRUE(outcome.code.has_value());
+        EXPECT_EQ(*outcome.code, c.code);
+        ASSERT_EQ(outcome.said.size(), 1);
+        const QString copy = QStringLiteral("(process %1").arg(QCoreApplication::applicationPid());
+        EXPECT_TRUE(outcome.said.first().contains(copy)) << outcome.said.first().toStdString();
+        EXPECT_TRUE(outcome.failure.contains(copy)) << outcome.failure.toStdString();
+        EXPECT_TRUE(log.isEmpty()) << log.join(u'\n').toStdString();
+        const auto items = journal();
+        ASSERT_EQ(qsizetype(items.size()), c.waiting);
+        const QStringList lines = outcome.progress.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), c.waiting) << outcome.progress.toStdString();
+        const QStringList jsonLines = outcome.json.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(jsonLines.size(), c.waiting) << outcome.json.toStdString();
+        for (qsizetype i = 0; i < c.waiting; ++i) {
+            const QJsonObject line = QJsonDocument::fromJson(jsonLines.at(i).toUtf8()).object();
+            const QString id = line.value(QStringLiteral("id")).toString();
+            ASSERT_EQ(items.count(id), 1u) << id.toStdString();
+            const records::WaitingMessage& item = items.at(id);
+            EXPECT_EQ(item.state, records::WaitingMessage::State::Due);
+            EXPECT_EQ(item.origin, records::WaitingMessage::Origin::CommandLine);
+            EXPECT_EQ(item.number, line.value(QStringLiteral("number")).toString());
+            EXPECT_EQ(line.value(QStringLiteral("outcome")).toString(), QStringLiteral("waiting"));
+            EXPECT_EQ(lines.at(i), QStringLiteral("%1/2 %2 waiting: in the waiting list as %3")
+                                       .arg(i + 1)
+                                       .arg(item.number, id));
+        }
+        QFile::remove(records::WaitingListFile::defaultPath());
+    }
+}
+
+// Another copy holds the sending and lets it go while the session waits (a send of the
+// command line's that ended): the session takes it over at once, and only then puts its
+// messages in the waiting list, logs in and sends them.
+TEST_F(SendSessionTest, AnotherCopyThatEndsWhileTheSessionWaitsHandsTheSendingOver)
+{
+    {
+        QFile history(QStringLiteral("rec.dat"));
+        ASSERT_TRUE(history.open(QIODevice::WriteOnly));
+    }
+    core::SenderLock holder(records::WaitingListFile::defaultPath() + QStringLiteral(".sender"));
+    ASSERT_TRUE(holder.tryTake());
+    std::optional<int> code;
+    QString progress;
+    QTextStream stream(&progress);
+    QStringList said;
+    SendSession session(browser, {QStringLiteral("5551234")}, QStringLiteral("hi"),
+                        QStringLiteral("portal.test"), {&stream, nullptr});
+    QObject::connect(&session, &SendSession::finished, [&code](int exitCode) { code = exitCode; });
+    QObject::connect(&session, &SendSession::said, [&said](const QString& text) { said << text; });
+    session.setRequestTimeout(std::chrono::hours(1)); // only the holder's end moves it on
+    session.start({QStringLiteral("me@mail.test"), QStringLiteral("pw")});
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.first().contains(QStringLiteral("waiting up to 3600 s")))
+        << said.first().toStdString();
+    test::spin(0);
+    EXPECT_TRUE(log.isEmpty()) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(journal().empty());
+
+    holder.release();
+    const QString login = QStringLiteral("post https://www.portal.test/session.asp");
+    ASSERT_TRUE(test::waitUntil([&] { return logged(login) == 1; }, 20000));
+    // On disk before the log-in is answered.
+    ASSERT_EQ(journal().size(), 1u);
+    EXPECT_EQ(journal().begin()->second.state, records::WaitingMessage::State::Due);
+    browser.complete(QStringLiteral("go ahead"), kExpressLanding);
+    ASSERT_TRUE(test::waitUntil([&] { return logged(QStringLiteral("post-once")) == 1; }));
+    browser.complete(QStringLiteral("+5551234"));
+    ASSERT_TRUE(test::waitUntil([&] { return code.has_value(); }));
+    EXPECT_EQ(*code, kExitOk);
+    EXPECT_EQ(progress, QStringLiteral("1/1 5551234 ok\n"));
+    EXPECT_TRUE(journal().empty());
 }
 
 } // namespace

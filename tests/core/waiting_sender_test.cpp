@@ -302,6 +302,259 @@ TEST(WaitingSender, PostedBeforeACrashIsSettledAgainstThePortalsOutbox)
     }
 }
 
+// Killed after the record and before the journal heard of it: the line still says "posted",
+// and the history holds its outcome already. The count of twins noted when it left tells
+// that apart from a line whose run ended before any record; settled again, its own "ok"
+// would count as a twin and a second record ("unsure") be written.
+TEST(WaitingSender, APostedLineWhoseOutcomeWasRecordedBeforeAKillIsDroppedNotSettledAgain)
+{
+    using Record = RecordingHistory::Record;
+    const Record ok{kNumber, kMessage, QStringLiteral("ok")};
+    const Record unsure{kNumber, kMessage, QStringLiteral("unsure")};
+    const Record refused{kNumber, kMessage, QStringLiteral("failed")};
+    const QString once = QStringLiteral("5551234 Backup done");
+    struct Case {
+        const char* what;
+        std::optional<int> twinsBefore; // noted when it left
+        QList<Record> history;          // before this start
+        QString outbox;                 // the sent folder, when it is looked at
+        const char* record;             // the record this start writes; null: none
+    };
+    const Case cases[] = {
+        {"recorded ok, then killed", 0, {ok}, {}, nullptr},
+        {"recorded unsure, then killed", 0, {unsure}, {}, nullptr},
+        {"killed before its record", 0, {}, once, "ok"},
+        {"an earlier twin only, and a failed try", 1, {ok, refused}, once + u'\n' + once, "ok"},
+        {"a line from before the count was noted", std::nullopt, {ok}, once, "unsure"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        rig.history.records = c.history;
+        rig.sender.setTwins([&rig](const QString& number, const QString& message) {
+            return rig.history.sentTwins(number, message);
+        });
+        records::WaitingListFile other(rig.file.path());
+        WaitingMessage left;
+        left.number = kNumber;
+        left.message = kMessage;
+        left.due = left.since = kEight.addSecs(-300);
+        left.state = State::Posted;
+        left.twinsBefore = c.twinsBefore;
+        ASSERT_FALSE(other.put(left));
+        rig.sender.start();
+        rig.logInExpress();
+        if (c.record) {
+            EXPECT_EQ(rig.log.count(kOutboxLoad), 1);
+            rig.browser.complete(c.outbox);
+            rig.browser.complete(QStringLiteral("message the world"), kXsms);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(rig.log.count(kOutboxLoad), c.record ? 1 : 0);
+        EXPECT_EQ(rig.posts(), 0);
+        EXPECT_EQ(rig.history.records.size(), c.history.size() + (c.record ? 1 : 0));
+        if (c.record) {
+            EXPECT_EQ(rig.history.records.last().status, QLatin1String(c.record));
+        }
+        // Gone, but for an unsure one, which waits for the user.
+        if (c.record && QLatin1String(c.record) == QLatin1String("unsure")) {
+            ASSERT_TRUE(rig.only());
+            EXPECT_EQ(rig.only()->state, State::Unsure);
+        } else {
+            EXPECT_TRUE(rig.file.items().empty());
+        }
+    }
+}
+
+// A message on its way notes the history's count of its twins as the history holds them
+// then; a history that cannot be read notes nothing (the settling decides then).
+TEST(WaitingSender, AMessageOnItsWayNotesTheCountOfItsTwins)
+{
+    struct Case {
+        const char* what;
+        int twins; // "ok" records of the same message to the same number
+        bool unreadable;
+        std::optional<int> noted;
+    };
+    const Case cases[] = {
+        {"none", 0, false, 0},
+        {"two sent earlier", 2, false, 2},
+        {"the history unreadable", 1, true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        for (int i = 0; i < c.twins; ++i)
+            rig.history.records << RecordingHistory::Record{kNumber, kMessage,
+                                                            QStringLiteral("ok")};
+        if (c.unreadable)
+            rig.history.readError = 5; // EIO
+        rig.sender.setTwins([&rig](const QString& number, const QString& message) {
+            return rig.history.sentTwins(number, message);
+        });
+        rig.logInExpress();
+        rig.sender.start();
+        ASSERT_TRUE(rig.sender.handOver(kNumber, kMessage, {}, Origin::Strip).kept());
+        ASSERT_EQ(rig.posts(), 1);
+        records::WaitingListFile reread(rig.file.path());
+        ASSERT_FALSE(reread.refresh());
+        ASSERT_EQ(reread.items().size(), 1u);
+        EXPECT_EQ(reread.items().begin()->second.state, State::Posted);
+        EXPECT_EQ(reread.items().begin()->second.twinsBefore, c.noted);
+    }
+}
+
+// The command line's own messages: its script hears the outcome at once, so whatever it is,
+// the message goes no more (a post that never left included); only an unsure one stays,
+// for the user. The same outcomes of a message nobody is told of keep it (see above).
+TEST(WaitingSender, AMessageThatEndsAtItsOutcomeIsDoneWithWhateverItIs)
+{
+    PageLoad neverLeft = unreachable();
+    neverLeft.netError = -102; // ERR_CONNECTION_REFUSED: nothing of the post went
+    struct Case {
+        const char* name;
+        std::function<void(Rig&)> answer;
+        portal::SendReport::Kind told;
+        std::optional<State> after; // nothing: gone from the journal
+    };
+    const std::vector<Case> cases = {
+        {"sent", [](Rig& r) { r.replySent(); }, portal::SendReport::Kind::Sent, std::nullopt},
+        {"refused",
+         [](Rig& r) {
+             r.browser.complete(QStringLiteral("No such number"), kXsms,
+                                QStringLiteral("No such number"));
+         },
+         portal::SendReport::Kind::Refused, std::nullopt},
+        {"not in the sent folder",
+         [](Rig& r) {
+             r.browser.fail(unreachable());
+             r.browser.complete(QStringLiteral("head\nnothing here"));
+             r.browser.complete(QStringLiteral("message the world"), kXsms);
+         },
+         portal::SendReport::Kind::Failed, std::nullopt},
+        {"never left", [&](Rig& r) { r.browser.fail(neverLeft); },
+         portal::SendReport::Kind::NotSent, std::nullopt},
+        {"unsure",
+         [](Rig& r) {
+             r.browser.fail(unreachable());
+             r.browser.fail(unreachable());
+             r.browser.complete(QStringLiteral("message the world"), kXsms);
+         },
+         portal::SendReport::Kind::Unsure, State::Unsure},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        std::optional<portal::SendReport::Kind> told;
+        QObject::connect(
+            &rig.dispatcher, &core::Dispatcher::arrived,
+            [&](const core::Departure&, const portal::SendReport& report) { told = report.kind; });
+        rig.logInExpress();
+        rig.sender.start();
+        const core::HandedOver handed =
+            rig.sender.handOver(kNumber, kMessage, {}, Origin::CommandLine,
+                                [&rig](const QString& id) { rig.sender.endAtOutcome(id); });
+        ASSERT_TRUE(handed.kept());
+        ASSERT_EQ(rig.posts(), 1);
+        c.answer(rig);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(told, c.told);
+        if (c.after) {
+            ASSERT_TRUE(rig.only());
+            EXPECT_EQ(rig.only()->state, *c.after);
+        } else {
+            EXPECT_TRUE(rig.file.items().empty());
+        }
+        // A day on, the portal answering all the while: never posted again.
+        for (int hour = 0; hour < 24; ++hour) {
+            rig.clock.advanceBy(3600);
+            if (rig.connection.busy())
+                rig.replySent();
+        }
+        EXPECT_EQ(rig.posts(), 1);
+    }
+}
+
+// A post that never left the computer: a message that ends at its outcome is recorded
+// "failed" (its face tells it "not sent"), whatever the connection was set to; any other is
+// kept unrecorded, waits, and is recorded once it goes (the command line's connection
+// sends another run's messages too).
+TEST(WaitingSender, APostThatNeverLeftIsRecordedOnlyForAMessageThatEndsAtItsOutcome)
+{
+    PageLoad neverLeft = unreachable();
+    neverLeft.netError = -102;
+    struct Case {
+        const char* what;
+        bool endsAtOutcome;
+        bool connectionKeeps; // as the face set it up
+        QStringList records;
+        std::optional<State> after;
+    };
+    const Case cases[] = {
+        {"its own, the connection set to record",
+         true,
+         false,
+         {QStringLiteral("failed")},
+         std::nullopt},
+        {"another's, the connection set to record", false, false, {}, State::Waiting},
+        {"its own, the connection set to keep",
+         true,
+         true,
+         {QStringLiteral("failed")},
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        rig.connection.setUnsentKept(c.connectionKeeps);
+        rig.logInExpress();
+        rig.sender.start();
+        ASSERT_TRUE(rig.sender
+                        .handOver(kNumber, kMessage, {}, Origin::CommandLine,
+                                  [&](const QString& id) {
+                                      if (c.endsAtOutcome)
+                                          rig.sender.endAtOutcome(id);
+                                  })
+                        .kept());
+        ASSERT_EQ(rig.posts(), 1);
+        rig.browser.fail(neverLeft);
+        QCoreApplication::processEvents();
+        QStringList statuses;
+        for (const RecordingHistory::Record& record : rig.history.records)
+            statuses << record.status;
+        EXPECT_EQ(statuses, c.records);
+        if (c.after) {
+            ASSERT_TRUE(rig.only());
+            EXPECT_EQ(rig.only()->state, *c.after);
+        } else {
+            EXPECT_TRUE(rig.file.items().empty());
+        }
+    }
+}
+
+// A face that hands several messages over before its session is asked for pauses the
+// dispatcher: nothing departs, and nothing is taken to wait for the portal meanwhile (the
+// messages stay due, for the log-in to come); going on, they go at once.
+TEST(WaitingSender, WhileTheDispatcherIsPausedHandedOverMessagesStayDue)
+{
+    Rig rig;
+    rig.dispatcher.setPaused(true);
+    rig.sender.start();
+    for (const QString& message : {QStringLiteral("one"), QStringLiteral("two")})
+        ASSERT_TRUE(rig.sender.handOver(kNumber, message, {}, Origin::CommandLine).kept());
+    QCoreApplication::processEvents();
+    for (const auto& [id, item] : rig.file.items())
+        EXPECT_EQ(item.state, State::Due) << item.message.toStdString();
+    rig.logInExpress();
+    EXPECT_EQ(departures(rig.log), QStringList{});
+    rig.dispatcher.setPaused(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(departures(rig.log), QStringList{QStringLiteral("one")});
+    rig.replySent();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(departures(rig.log), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+}
+
 TEST(WaitingSender, AtStartTooLateIsHeldAndTheUserDecides)
 {
     Rig rig({std::chrono::minutes(60), std::chrono::hours(24)});
