@@ -1,7 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell_support.h"
-#include "strip_controls.h"
-#include "strip_home_test.h"
+#include "connected_strip_test.h"
 
 #include "app/dialogs/login_dialog.h"
 #include "app/main_strip.h"
@@ -42,32 +40,8 @@ QByteArray field(const QByteArray& text, int capacity)
 
 // What the strip does for writing a message: its cost, the user's templates, numbers in the
 // portal's form and a link's filling.
-class MessageWritingTest : public StripHomeTest {
+class MessageWritingTest : public ConnectedStripTest {
 protected:
-    void writeContract(const QByteArray& text)
-    {
-        const QString path = platform::portalContractFilePath();
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text);
-    }
-
-    // A strip logged in on the express family, its send form up.
-    std::unique_ptr<TestStrip> startConnected()
-    {
-        whenModalOpens<app::LoginDialog>([](app::LoginDialog& login) {
-            login.emailEdit()->setText(QStringLiteral("ann@example.net"));
-            login.passwordEdit()->setText(QStringLiteral("pw"));
-            QTest::mouseClick(login.okButton(), Qt::LeftButton);
-        });
-        auto strip = std::make_unique<TestStrip>(browser);
-        browser.complete(QStringLiteral("go ahead and message the world"),
-                         QStringLiteral("https://www2.") + platform::portalDomain() +
-                             QStringLiteral("/sms/xsms.asp"));
-        return strip;
-    }
-
     // Sends what the strip holds; the body posted, or nothing when nothing was.
     std::optional<QByteArray> send(MainStrip& strip)
     {
@@ -77,9 +51,6 @@ protected:
             return std::nullopt;
         return browser.requests.last().body;
     }
-
-    Recorder recorder;
-    RecordingBrowser browser;
 };
 
 TEST_F(MessageWritingTest, TheCostShowsInTheFieldAndSendRefusesWhatThePortalCannotTake)

@@ -4,9 +4,7 @@
 // send and the command line (in the check's own line), and a journal line another writer
 // put there (held with that line, never posted).
 
-#include "shell_support.h"
-#include "strip_controls.h"
-#include "strip_home_test.h"
+#include "connected_strip_test.h"
 
 #include "app/dialogs/login_dialog.h"
 #include "app/dialogs/send_later_dialog.h"
@@ -34,28 +32,8 @@ namespace {
 
 using records::WaitingMessage;
 
-class OneRoadTest : public StripHomeTest {
+class OneRoadTest : public ConnectedStripTest {
 protected:
-    std::unique_ptr<TestStrip> startConnected()
-    {
-        const QString path = platform::portalContractFilePath();
-        EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-        QFile contract(path);
-        EXPECT_TRUE(contract.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        contract.write("[Portal]\nMessageLimit = 20\n");
-        contract.close();
-        whenModalOpens<app::LoginDialog>([](app::LoginDialog& login) {
-            login.emailEdit()->setText(QStringLiteral("ann@example.net"));
-            login.passwordEdit()->setText(QStringLiteral("pw"));
-            QTest::mouseClick(login.okButton(), Qt::LeftButton);
-        });
-        auto strip = std::make_unique<TestStrip>(browser);
-        browser.complete(QStringLiteral("go ahead and message the world"),
-                         QStringLiteral("https://www2.") + platform::portalDomain() +
-                             QStringLiteral("/sms/xsms.asp"));
-        return strip;
-    }
-
     qsizetype posts() const
     {
         qsizetype count = 0;
@@ -63,9 +41,6 @@ protected:
             count += request.body.contains("smsMessage=") ? 1 : 0;
         return count;
     }
-
-    Recorder recorder;
-    RecordingBrowser browser;
 };
 
 TEST_F(OneRoadTest, EveryWayInRefusesTheSameInTheSameWords)
@@ -84,6 +59,7 @@ TEST_F(OneRoadTest, EveryWayInRefusesTheSameInTheSameWords)
          QStringLiteral("Hi \u041E\u043B\u0435\u0433")},
         {"an empty message", QStringLiteral("5551234"), QString()},
     };
+    writeContract("[Portal]\nMessageLimit = 20\n");
     auto strip = startConnected();
     strip->show();
     core::Session& session = strip->session;
