@@ -6,8 +6,6 @@
 #include <QIcon>
 #include <QImage>
 #include <QMenu>
-#include <QPainter>
-#include <QPolygon>
 
 // The artwork lives in a static library, whose resource object the linker drops unless
 // something names it; Q_INIT_RESOURCE must be called outside any namespace.
@@ -68,18 +66,6 @@ QPixmap loadBannerPicture()
 QPixmap aerialPicture()
 {
     return load(QStringLiteral("artwork"), QStringLiteral("aerial"));
-}
-
-QIcon tickIcon()
-{
-    QPixmap tick(16, 16);
-    tick.fill(Qt::transparent);
-    QPainter painter(&tick);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::black, 2));
-    painter.drawPolyline(QPolygon({QPoint(3, 8), QPoint(6, 12), QPoint(13, 4)}));
-    painter.end();
-    return QIcon(tick);
 }
 
 } // namespace app

@@ -27,7 +27,4 @@ QPixmap loadBannerPicture();
 // The about box's dish aerial (32 x 32).
 QPixmap aerialPicture();
 
-// A tick drawn for a popup item that is switched on (16 x 16, black on see-through).
-QIcon tickIcon();
-
 } // namespace app

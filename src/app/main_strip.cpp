@@ -331,10 +331,6 @@ void MainStrip::createPopupMenu()
     item("waitingListAction", tr("Waiting messages"), true, &MainStrip::openWaitingList);
     m_watchInboxAction = named(m_popupMenu->addAction(tr("Watch the inbox")), "watchInboxAction");
     m_watchInboxAction->setCheckable(true);
-    connect(m_watchInboxAction, &QAction::toggled, this, [this](bool on) {
-        // The drawn menu shows a ticked item by a tick in its picture's place.
-        m_watchInboxAction->setIcon(on ? tickIcon() : QIcon());
-    });
     connect(m_watchInboxAction, &QAction::triggered, this, &MainStrip::watchInbox);
     item("helpAction", tr("Help"), true, &MainStrip::showHelp);
     item("aboutAction", tr("About Quorvalis!"), true, &MainStrip::showAbout);

@@ -26,6 +26,9 @@ MessageCostLabel::MessageCostLabel(QLineEdit& field, const portal::PortalContrac
     small.setPixelSize(qMax(8, field.font().pixelSize() > 0 ? field.font().pixelSize() - 2 : 9));
     setFont(small);
     setCursor(Qt::ArrowCursor);
+    // A label inside a line edit takes the edit's Base background and so would paint in
+    // Text, which nothing here colours: the count paints in the colour set below.
+    setForegroundRole(QPalette::WindowText);
     m_field.installEventFilter(this);
     connect(&m_field, &QLineEdit::textChanged, this, &MessageCostLabel::follow);
     follow(m_field.text());

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPalette>
+#include <QPolygon>
 #include <QRect>
 
 namespace app {
@@ -54,6 +55,22 @@ void drawBitmapBox(QPainter& painter, const QRect& box, const ItemFace& item,
     }
 }
 
+// Over the picture, so a switch keeps its picture whether it is on or off; a light rim keeps
+// the tick readable on a dark picture.
+void drawTick(QPainter& painter, const QRect& box)
+{
+    const QPolygon tick({QPoint(box.left() + 7, box.top() + 11),
+                         QPoint(box.left() + 10, box.top() + 14),
+                         QPoint(box.left() + 15, box.top() + 7)});
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolyline(tick);
+    painter.setPen(QPen(QColor(0, 128, 0), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolyline(tick);
+    painter.restore();
+}
+
 void drawItemCaption(QPainter& painter, const QRect& textArea, const ItemFace& item,
                      const QPalette& palette)
 {
@@ -98,6 +115,8 @@ void drawItemFace(QPainter& painter, const QRect& face, const ItemFace& item,
     }
     if (!item.bitmap.isNull())
         drawBitmapBox(painter, box, item, palette);
+    if (item.checked)
+        drawTick(painter, box);
     drawItemCaption(painter, textArea, item, palette);
     painter.restore();
 }

@@ -20,6 +20,8 @@ struct ItemFace {
     bool enabled = true;
     bool selected = false;
     bool separator = false;
+    // A switch that is on: a tick over the picture's lower right corner.
+    bool checked = false;
 };
 
 // Width of an item's standard face: bitmap box, gaps, caption, right margin.
@@ -27,7 +29,8 @@ int itemFaceWidth(const QFontMetrics& metrics, const QString& caption);
 
 // The standard face of a menu item drawn in `face`: bitmap in a 16 x 16 box at the left
 // (full colour even when disabled), the caption beside it, the selected item in the
-// highlight colours with a raised edge around its bitmap box, a disabled caption engraved.
+// highlight colours with a raised edge around its bitmap box, a disabled caption engraved,
+// a switched-on item ticked.
 void drawItemFace(QPainter& painter, const QRect& face, const ItemFace& item,
                   const QPalette& palette);
 

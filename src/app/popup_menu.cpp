@@ -106,6 +106,8 @@ void DrawnPopupMenu::paintEvent(QPaintEvent* event)
         face.enabled = action->isEnabled();
         face.selected = action == activeAction();
         face.separator = action->isSeparator();
+        // Read at each paint, so the tick is the setting's whenever the menu opens.
+        face.checked = action->isCheckable() && action->isChecked();
         drawItemFace(painter, item.adjusted(kItemExtraWidth, 0, 0, 0), face, colours);
     }
 

@@ -36,6 +36,39 @@ QByteArray field(const QByteArray& text, int capacity)
            QByteArray(capacity - text.size(), '\0');
 }
 
+// The colour family of the darkest pixels a label painted: its letters, whatever the
+// background and the smoothing at their edges.
+enum class Ink { None, Grey, Amber, Red };
+
+std::ostream& operator<<(std::ostream& out, Ink ink)
+{
+    const char* names[] = {"none", "grey", "amber", "red"};
+    return out << names[static_cast<int>(ink)];
+}
+
+Ink inkOf(const QImage& painted)
+{
+    const QImage image = painted.convertToFormat(QImage::Format_RGB32);
+    QColor darkest = Qt::white;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.value() < darkest.value())
+                darkest = pixel;
+        }
+    }
+    if (darkest.value() > 200)
+        return Ink::None;
+    if (darkest.hsvSaturation() < 40)
+        return Ink::Grey;
+    const int hue = darkest.hsvHue();
+    if (hue >= 20 && hue <= 50)
+        return Ink::Amber;
+    if (hue < 12 || hue > 340)
+        return Ink::Red;
+    return Ink::None;
+}
+
 } // namespace
 
 // What the strip does for writing a message: its cost, the user's templates, numbers in the
@@ -78,21 +111,31 @@ TEST_F(MessageWritingTest, TheCostShowsInTheFieldAndSendRefusesWhatThePortalCann
         MessageCostLabel::Warning warning;
         const char* text;
         const char* why; // in the tooltip, and in the box a refused Send shows
+        Ink ink;         // the colour the count is painted in
     };
     const Case cases[] = {
+        {"Price 5 \xE2\x82\xAC ok", MessageCostLabel::Warning::None, "12/1", "12 characters",
+         Ink::Grey},
         {"Sehr gut, \xC3\xA2 demain", MessageCostLabel::Warning::Unicode, "18/1",
-         "\xC3\xA2 makes this a Unicode message: 70 characters a part"},
+         "\xC3\xA2 makes this a Unicode message: 70 characters a part", Ink::Amber},
+        {"\xC3\xA7/\xC3\xA2", MessageCostLabel::Warning::Unicode, "3/1",
+         "makes this a Unicode message", Ink::Amber},
         {"aaaaaaaaaaaaaaaaaaaaa", MessageCostLabel::Warning::Refused, "21/1",
-         "The message has 21 characters; the portal takes at most 20."},
+         "The message has 21 characters; the portal takes at most 20.", Ink::Red},
         {"Hi \xD0\x9E\xD0\xBB\xD0\xB5\xD0\xB3", MessageCostLabel::Warning::Refused, "7/1",
-         "The portal cannot carry "},
+         "The portal cannot carry ", Ink::Red},
+        {"Hi \xF0\x9F\x98\x80", MessageCostLabel::Warning::Refused, "", "The portal cannot carry ",
+         Ink::Red},
     };
     control<QLineEdit>(*strip, "numberEdit")->setText(QStringLiteral("5551234"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         messageField->setEditText(QString::fromUtf8(c.message));
         EXPECT_EQ(cost->warning(), c.warning);
-        EXPECT_EQ(cost->text(), QString::fromUtf8(c.text));
+        if (*c.text != '\0') {
+            EXPECT_EQ(cost->text(), QString::fromUtf8(c.text));
+        }
+        EXPECT_EQ(inkOf(cost->grab().toImage()), c.ink) << cost->text().toStdString();
         EXPECT_TRUE(cost->toolTip().contains(QString::fromUtf8(c.why)))
             << cost->toolTip().toStdString();
     }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/artwork.h"
+#include "app/popup_banner.h"
 #include "app/popup_menu.h"
 
 #include "popup_fixture.h"
@@ -200,6 +201,42 @@ TEST_F(PopupMenuTest, DisabledItemHasAnEngravedCaptionAndAFullColourPicture)
     EXPECT_TRUE(disabled.count(palette.color(QPalette::Dark).rgb()));
 }
 
+// A switch's tick is the setting's at every opening: clicked on, off and on again in the open
+// menu, each next opening shows it so, over the item's own picture.
+TEST_F(PopupMenuTest, ASwitchIsTickedExactlyWhileItIsOn)
+{
+    QAction* watch = menu.actions()[1];
+    watch->setCheckable(true);
+    const auto tickPixels = [&](const QImage& shot) {
+        const QRect item = menu.actionGeometry(watch).translated(-menu.itemOrigin());
+        int count = 0;
+        for (int y = item.top(); y <= item.bottom(); ++y) {
+            for (int x = 31; x < 60; ++x) {
+                const QRgb pixel = shot.pixel(x, y);
+                count += qGreen(pixel) > 100 && qRed(pixel) < 60 && qBlue(pixel) < 60 &&
+                         qGreen(pixel) < 150;
+            }
+        }
+        return count;
+    };
+    EXPECT_EQ(tickPixels(showAndGrab()), 0);
+    for (const bool on : {true, false, true}) {
+        SCOPED_TRACE(on);
+        QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(watch).center());
+        QTRY_VERIFY(menu.isHidden());
+        ASSERT_EQ(watch->isChecked(), on);
+        const QImage shot = showAndGrab();
+        if (on)
+            EXPECT_GT(tickPixels(shot), 8);
+        else
+            EXPECT_EQ(tickPixels(shot), 0);
+        // The picture stays beside the tick.
+        const QRect box = menu.actionGeometry(watch).translated(-menu.itemOrigin());
+        EXPECT_EQ(shot.pixel(box.left() + app::kItemExtraWidth + 3, box.top() + 4),
+                  rgb(20, 160, 40));
+    }
+}
+
 TEST(PopupArtwork, EveryItemHasItsBitmapAndTheBannerPictureIsTheRightSize)
 {
     app::DrawnPopupMenu menu;
@@ -209,6 +246,12 @@ TEST(PopupArtwork, EveryItemHasItsBitmapAndTheBannerPictureIsTheRightSize)
         EXPECT_FALSE(action->icon().isNull()) << action->objectName().toStdString();
     EXPECT_EQ(app::itemBitmap(QStringLiteral("inboxAction")).size(), QSize(27, 27));
     EXPECT_EQ(app::itemBitmap(QStringLiteral("connectAction")).size(), QSize(16, 16));
+    // The items added since have pictures of the same size, see-through in the same way.
+    for (const char* name : {"sendLaterAction", "waitingListAction", "watchInboxAction"}) {
+        const QPixmap picture = app::itemBitmap(QString::fromLatin1(name));
+        EXPECT_EQ(picture.size(), QSize(16, 16)) << name;
+        EXPECT_FALSE(picture.mask().isNull()) << name;
+    }
     EXPECT_EQ(app::loadBannerPicture().size(), QSize(27, 27));
     EXPECT_FALSE(app::loadBannerPicture().mask().isNull());
     EXPECT_EQ(app::aerialPicture().size(), QSize(32, 32));
