@@ -30,6 +30,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -829,15 +830,94 @@ TEST_F(MainStripTest, SendLaterQueuesAndTheWaitingListShowsAndRemoves)
     QTreeWidgetItem* row = list->list()->topLevelItem(0);
     EXPECT_EQ(row->text(1), QStringLiteral("5551234"));
     EXPECT_EQ(row->text(2), QStringLiteral("Later please"));
-    EXPECT_TRUE(row->text(3).startsWith(QStringLiteral("due at "))) << row->text(3).toStdString();
-    EXPECT_FALSE(list->removeButton()->isEnabled());
-    list->list()->setCurrentItem(row);
+    EXPECT_EQ(row->text(3), QStringLiteral("due")); // the time is the When column's
+    // Opened, the list has the keyboard and its first message chosen.
+    EXPECT_EQ(list->focusWidget(), list->list());
+    EXPECT_EQ(list->list()->currentItem(), row);
+    EXPECT_FALSE(list->list()->accessibleName().isEmpty());
     EXPECT_TRUE(list->removeButton()->isEnabled());
+
+    // Remove asks first: kept, the message stays; removed (here by the Delete key), it goes.
+    QString question;
+    const auto answer = [&](QMessageBox::StandardButton button) {
+        whenModalOpens<QMessageBox>([&question, button](QMessageBox& box) {
+            question = box.text();
+            box.button(button)->click();
+        });
+    };
+    answer(QMessageBox::No);
     QTest::mouseClick(list->removeButton(), Qt::LeftButton);
+    EXPECT_EQ(question, QStringLiteral("Remove the message to 5551234? It will not be sent."));
+    EXPECT_EQ(list->list()->topLevelItemCount(), 1);
+    question.clear();
+    answer(QMessageBox::Yes);
+    QTest::keyClick(list->list(), Qt::Key_Delete);
+    EXPECT_FALSE(question.isEmpty());
     EXPECT_EQ(list->list()->topLevelItemCount(), 0);
     EXPECT_EQ(control<app::TrayIcon>(*window, "trayIcon")->toolTip(), QStringLiteral("Quorvalis!"));
     ASSERT_FALSE(file.refresh());
     EXPECT_TRUE(file.items().empty());
+}
+
+// The user picks minutes: whatever the seconds of the clock or of a time handed in, the
+// dialog gives whole minutes, also for "In an hour".
+TEST_F(MainStripTest, SendLaterTakesWholeMinutes)
+{
+    const QDateTime now(QDate(2027, 1, 4), QTime(22, 52, 12, 345));
+    app::SendLaterDialog dialog(QStringLiteral("5551234"), QStringLiteral("Hi"), now.addSecs(60),
+                                now);
+    EXPECT_EQ(dialog.when(), QDateTime(QDate(2027, 1, 4), QTime(22, 53)));
+    QTest::mouseClick(dialog.inAnHourButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog.when(), QDateTime(QDate(2027, 1, 4), QTime(23, 52)));
+}
+
+// Every column but the message's is as wide as its widest text, so the time, the number and
+// the state are read whole; the message takes the rest and is whole in its tooltip.
+TEST_F(MainStripTest, TheWaitingListsColumnsFitTheirTexts)
+{
+    {
+        records::WaitingListFile file;
+        const QDateTime late(QDate(2027, 12, 24), QTime(22, 53));
+        const std::pair<const char*, const char*> items[] = {
+            {"+4915123456789012", "A long message that is more than the column can show at once"},
+            {"5551234", "Short"},
+        };
+        int days = 0;
+        for (const auto& [number, message] : items) {
+            records::WaitingMessage item;
+            item.number = QString::fromLatin1(number);
+            item.message = QString::fromLatin1(message);
+            item.due = late.addDays(days++);
+            ASSERT_FALSE(file.put(item));
+        }
+    }
+    auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
+    control<QAction>(*window, "waitingListAction")->trigger();
+    app::WaitingList* dialog = control<app::WaitingList>(*window, "waitingList");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    QTreeWidget* list = dialog->list();
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    for (int r = 0; r < list->topLevelItemCount(); ++r) {
+        const QTreeWidgetItem* row = list->topLevelItem(r);
+        for (const int column : {0, 1, 3}) {
+            SCOPED_TRACE(row->text(column).toStdString());
+            // The item's own margins come on top of its text.
+            EXPECT_GE(list->columnWidth(column),
+                      list->fontMetrics().horizontalAdvance(row->text(column)) + 4);
+        }
+        EXPECT_FALSE(row->text(3).contains(QStringLiteral("22:53")));
+        EXPECT_EQ(row->toolTip(2), row->text(2).startsWith(QStringLiteral("A long"))
+                                       ? QStringLiteral("A long message that is more than the "
+                                                        "column can show at once")
+                                       : QStringLiteral("Short"));
+    }
+    // The columns end inside the list: nothing needs a scroll to be read.
+    int total = 0;
+    for (int column = 0; column < 4; ++column)
+        total += list->columnWidth(column);
+    EXPECT_LE(total, list->viewport()->width());
+    dialog->close();
 }
 
 // Messages that waited before this start (a Send later of an earlier run) are counted in

@@ -16,6 +16,18 @@ namespace app {
 
 using platform::named;
 
+namespace {
+
+// The user picks minutes; seconds they never saw would show in the list and the notices.
+QDateTime wholeMinute(const QDateTime& time)
+{
+    QDateTime minute = time;
+    minute.setTime(QTime(time.time().hour(), time.time().minute()));
+    return minute;
+}
+
+} // namespace
+
 SendLaterDialog::SendLaterDialog(const QString& number, const QString& message,
                                  const QDateTime& when, const QDateTime& now, QWidget* owner)
     : QDialog(owner), m_now(now.toLocalTime())
@@ -30,7 +42,7 @@ SendLaterDialog::SendLaterDialog(const QString& number, const QString& message,
     m_messageEdit->setAccessibleName(tr("Message"));
     m_messageEdit->setTabChangesFocus(true);
     m_messageEdit->setFixedHeight(m_messageEdit->fontMetrics().lineSpacing() * 4 + 12);
-    m_timeEdit = named(new QDateTimeEdit(when.toLocalTime(), this), "sendLaterTime");
+    m_timeEdit = named(new QDateTimeEdit(wholeMinute(when.toLocalTime()), this), "sendLaterTime");
     m_timeEdit->setAccessibleName(tr("Date and time"));
     m_timeEdit->setCalendarPopup(true);
     m_timeEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
@@ -40,7 +52,7 @@ SendLaterDialog::SendLaterDialog(const QString& number, const QString& message,
     m_tomorrow = named(new QPushButton(tr("Tomorrow at 8:00"), this), "tomorrowButton");
     m_tomorrow->setAutoDefault(false);
     connect(m_inAnHour, &QPushButton::clicked, this,
-            [this] { m_timeEdit->setDateTime(m_now.addSecs(3600)); });
+            [this] { m_timeEdit->setDateTime(wholeMinute(m_now.addSecs(3600))); });
     connect(m_tomorrow, &QPushButton::clicked, this,
             [this] { m_timeEdit->setDateTime(QDateTime(m_now.date().addDays(1), QTime(8, 0))); });
     auto* quick = new QHBoxLayout;
@@ -81,7 +93,7 @@ QString SendLaterDialog::message() const
 
 QDateTime SendLaterDialog::when() const
 {
-    return m_timeEdit->dateTime();
+    return wholeMinute(m_timeEdit->dateTime());
 }
 
 void SendLaterDialog::updateOk()

@@ -13,7 +13,9 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -31,6 +33,14 @@ QString shortTime(const QDateTime& time)
 {
     return QLocale().toString(time.toLocalTime(), QLocale::ShortFormat);
 }
+
+// Within a row whose When column has the day already.
+QString timeOfDay(const QDateTime& time)
+{
+    return QLocale().toString(time.toLocalTime().time(), QLocale::ShortFormat);
+}
+
+enum Column { WhenColumn, NumberColumn, MessageColumn, StateColumn };
 
 void reportFailure(const core::WaitingSender& list, const platform::FileResult& result)
 {
@@ -51,12 +61,20 @@ WaitingList::WaitingList(core::WaitingSender& outbox, platform::Clock& clock, QW
     m_list->setAccessibleName(tr("Waiting messages"));
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
+    m_list->setAccessibleDescription(
+        tr("One row a message: when it goes, its number, its start and its state"));
     m_list->setHeaderLabels({tr("When"), tr("Number"), tr("Message"), tr("State")});
-    m_list->header()->setStretchLastSection(true);
+    // The time, the number and the state are never cut; the message takes what is left and
+    // shows whole in its tooltip.
+    QHeaderView* header = m_list->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(MessageColumn, QHeaderView::Stretch);
+    header->setMinimumSectionSize(fontMetrics().horizontalAdvance(QLatin1Char('M')) * 8);
 
-    m_sendNow = named(new QPushButton(tr("Send now"), this), "sendNowButton");
-    m_edit = named(new QPushButton(tr("Edit"), this), "editButton");
-    m_remove = named(new QPushButton(tr("Remove"), this), "removeButton");
+    m_sendNow = named(new QPushButton(tr("&Send now"), this), "sendNowButton");
+    m_edit = named(new QPushButton(tr("&Edit"), this), "editButton");
+    m_remove = named(new QPushButton(tr("&Remove"), this), "removeButton");
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->addButton(m_sendNow, QDialogButtonBox::ActionRole);
     buttons->addButton(m_edit, QDialogButtonBox::ActionRole);
@@ -72,16 +90,23 @@ WaitingList::WaitingList(core::WaitingSender& outbox, platform::Clock& clock, QW
     connect(m_remove, &QPushButton::clicked, this, &WaitingList::remove);
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &WaitingList::updateButtons);
     connect(&m_outbox, &core::WaitingSender::changed, this, &WaitingList::fill);
+    // The keyboard's way to Remove, as in a file manager's list.
+    m_list->installEventFilter(this);
     fill();
+    // Opened, the list has the keyboard and its first message is chosen, so arrows, Delete
+    // and the buttons' letters work at once.
+    m_list->setFocus();
+    if (QTreeWidgetItem* first = m_list->topLevelItem(0))
+        m_list->setCurrentItem(first);
 }
 
 QString WaitingList::stateText(const WaitingMessage& item)
 {
     switch (item.state) {
     case WaitingMessage::State::Due:
-        return tr("due at %1").arg(shortTime(item.due));
+        return tr("due");
     case WaitingMessage::State::Waiting:
-        return tr("waiting for the portal since %1").arg(shortTime(item.since));
+        return tr("waiting for the portal since %1").arg(timeOfDay(item.since));
     case WaitingMessage::State::Held:
         return tr("late");
     case WaitingMessage::State::Posted:
@@ -113,6 +138,16 @@ void WaitingList::fill()
             m_list->setCurrentItem(row);
     }
     updateButtons();
+}
+
+bool WaitingList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Delete)) {
+        remove();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 QString WaitingList::chosenId() const
@@ -153,7 +188,23 @@ void WaitingList::edit()
 
 void WaitingList::remove()
 {
-    reportFailure(m_outbox, m_outbox.remove(chosenId()));
+    const QString id = chosenId();
+    const auto found = m_outbox.items().find(id);
+    if (found == m_outbox.items().end())
+        return;
+    // Removed, a message is gone for good: the user says so first.
+    QMessageBox question(
+        QMessageBox::Question, QStringLiteral("Quorvalis!"),
+        tr("Remove the message to %1? It will not be sent.").arg(found->second.number),
+        QMessageBox::Yes | QMessageBox::No, this);
+    question.setObjectName(QStringLiteral("removeQuestion"));
+    question.setTextFormat(Qt::PlainText);
+    question.setDefaultButton(QMessageBox::No);
+    question.button(QMessageBox::Yes)->setText(tr("Remove"));
+    question.button(QMessageBox::No)->setText(tr("Keep"));
+    if (question.exec() != QMessageBox::Yes)
+        return;
+    reportFailure(m_outbox, m_outbox.remove(id));
 }
 
 } // namespace app

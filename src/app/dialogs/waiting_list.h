@@ -35,6 +35,9 @@ public:
     QPushButton* editButton() const { return m_edit; }
     QPushButton* removeButton() const { return m_remove; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void fill();
     QString chosenId() const;
