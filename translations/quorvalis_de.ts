@@ -31,17 +31,17 @@
     <message>
         <location line="+1"/>
         <source>No reply came for the message to %1. Look at &quot;Track ur Messages&quot; before sending it again.</source>
-        <translation>Auf die Nachricht an %1 kam keine Antwort. Sehen Sie vor erneutem Senden unter „Nachrichten verfolgen“ nach.</translation>
+        <translation>Das Portal hat den Versand der Nachricht an %1 nicht bestätigt. Sehen Sie vor erneutem Senden unter „Nachrichten verfolgen“ nach.</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>A message waits for you</source>
-        <translation>Eine Nachricht wartet auf Sie</translation>
+        <translation>Ihre Nachricht ist noch nicht gesendet</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The message to %1 did not go at its time. Send it now or remove it in &quot;Waiting messages&quot;.</source>
-        <translation>Die Nachricht an %1 wurde nicht zu ihrer Zeit gesendet. Senden Sie sie jetzt, oder entfernen Sie sie im „Postausgang“.</translation>
+        <translation>Die Nachricht an %1 konnte nicht zur geplanten Zeit gesendet werden. Senden Sie sie jetzt, oder entfernen Sie sie im „Postausgang“.</translation>
     </message>
 </context>
 <context>
@@ -284,7 +284,7 @@
     <message>
         <location line="+1"/>
         <source>Instruction: No reply came; looking for the message in the outbox....</source>
-        <translation>Hinweis: Keine Antwort; suche die Nachricht im Ordner „Gesendet“....</translation>
+        <translation>Hinweis: Keine Rückmeldung; suche die Nachricht im Ordner „Gesendet“....</translation>
     </message>
     <message>
         <location line="+49"/>
@@ -304,7 +304,7 @@
     <message>
         <location line="-21"/>
         <source>Instruction: The portal did not answer in time. Try again later!</source>
-        <translation>Hinweis: Keine Antwort vom Portal. Später erneut versuchen!</translation>
+        <translation>Hinweis: Das Portal hat nicht rechtzeitig geantwortet. Später erneut versuchen!</translation>
     </message>
     <message>
         <location line="-118"/>
@@ -385,12 +385,12 @@
     <message>
         <location filename="../src/app/dialogs/login_dialog.cpp" line="+234"/>
         <source>The password is kept in the desktop&apos;s keyring.</source>
-        <translation>Das Passwort liegt im Schlüsselbund der Arbeitsumgebung.</translation>
+        <translation>Das Passwort ist im Schlüsselbund der Arbeitsumgebung gespeichert.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The password is kept encrypted in %1; no keyring is running.</source>
-        <translation>Das Passwort liegt verschlüsselt in %1; kein Schlüsselbund läuft.</translation>
+        <translation>Das Passwort ist verschlüsselt in %1 gespeichert, da kein Schlüsselbund läuft.</translation>
     </message>
     <message>
         <location line="-196"/>
@@ -405,7 +405,7 @@
     <message>
         <location line="+12"/>
         <source>Get your free password @</source>
-        <translation>Kostenloses Passwort @</translation>
+        <translation>Kostenlos registrieren @</translation>
     </message>
     <message>
         <location line="+50"/>
@@ -639,7 +639,7 @@
     <message>
         <location filename="../src/app/refusal_words.cpp" line="+5"/>
         <source>No contact has the number %1, so {name} cannot be filled in.</source>
-        <translation>Kein Kontakt hat die Nummer %1, daher kann {name} nicht ausgefüllt werden.</translation>
+        <translation>Zur Nummer %1 gibt es keinen Kontakt, daher kann {name} nicht ausgefüllt werden.</translation>
     </message>
     <message>
         <location filename="../src/app/main_strip.cpp" line="+143"/>
@@ -654,7 +654,7 @@
     <message>
         <location line="+1"/>
         <source>The number to send to, with the country code. A contact chosen with Select Contact comes here.</source>
-        <translation>Die Nummer, an die gesendet wird, mit Ländervorwahl. Ein mit „Kontakt wählen“ gewählter Kontakt kommt hierher.</translation>
+        <translation>Die Nummer, an die gesendet wird, mit Ländervorwahl. Hier erscheint auch die Nummer eines unter „Kontakt wählen“ ausgesuchten Kontakts.</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -666,7 +666,7 @@
         <location line="-1"/>
         <location line="+2"/>
         <source>The text to send; its list holds ready phrases.</source>
-        <translation>Der zu sendende Text; seine Liste enthält fertige Sätze.</translation>
+        <translation>Der Text der Nachricht; die Liste bietet fertige Sätze an.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -676,7 +676,7 @@
     <message>
         <location line="+1"/>
         <source>Characters and SMS parts of the message; its tooltip says why it warns.</source>
-        <translation>Zeigt Zeichen und SMS-Teile der Nachricht; der Tooltip sagt, warum gewarnt wird.</translation>
+        <translation>Zeigt, wie viele Zeichen und SMS-Teile die Nachricht hat; der Tooltip nennt den Grund einer Warnung.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -736,7 +736,7 @@
     <message>
         <location line="+2"/>
         <source>Puts a contact&apos;s number into the number box.</source>
-        <translation>Setzt die Nummer eines Kontakts in das Nummernfeld.</translation>
+        <translation>Übernimmt die Nummer eines Kontakts in das Nummernfeld.</translation>
     </message>
     <message>
         <location line="+1"/>
@@ -751,17 +751,17 @@
     <message>
         <location line="+3"/>
         <source>Shows the portal&apos;s outbox: what became of each message.</source>
-        <translation>Zeigt den Ordner „Gesendet“ des Portals: was aus jeder Nachricht wurde.</translation>
+        <translation>Zeigt den Ordner „Gesendet“ des Portals und damit, was aus jeder Nachricht geworden ist.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Puts the number and the message in the waiting list, to go at a time you choose.</source>
-        <translation>Legt Nummer und Nachricht in den Postausgang, um sie zu einer von Ihnen gewählten Zeit zu senden.</translation>
+        <translation>Legt die Nachricht in den Postausgang; sie wird zu der von Ihnen gewählten Zeit gesendet.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Lists the messages waiting to go, to send now, change or remove.</source>
-        <translation>Zeigt die wartenden Nachrichten, um sie jetzt zu senden, zu ändern oder zu entfernen.</translation>
+        <translation>Zeigt die wartenden Nachrichten; dort lassen sie sich sofort senden, ändern oder entfernen.</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -809,7 +809,7 @@
     <message>
         <location line="+18"/>
         <source>%1 makes this a Unicode message: %2 characters a part</source>
-        <translation>%1 macht dies zu einer Unicode-Nachricht: %2 Zeichen je Teil</translation>
+        <translation>Wegen %1 wird dies eine Unicode-Nachricht: %2 Zeichen je Teil</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -917,7 +917,7 @@
     <message>
         <location filename="../src/app/template_list.cpp" line="+35"/>
         <source>Keep as a template</source>
-        <translation>Als Vorlage behalten</translation>
+        <translation>Als Vorlage speichern</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -927,7 +927,7 @@
     <message>
         <location line="+42"/>
         <source>The templates cannot be kept: the settings in %1 cannot be written.</source>
-        <translation>Die Vorlagen können nicht behalten werden: die Einstellungen in %1 können nicht geschrieben werden.</translation>
+        <translation>Die Vorlagen können nicht gespeichert werden: die Einstellungen in %1 können nicht geschrieben werden.</translation>
     </message>
 </context>
 <context>
@@ -982,23 +982,23 @@
     </message>
     <message>
         <location line="+3"/>
-        <source>Send now</source>
-        <translation>Jetzt senden</translation>
+        <source>&amp;Send now</source>
+        <translation>&amp;Jetzt senden</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Edit</source>
-        <translation>Ändern</translation>
+        <source>&amp;Edit</source>
+        <translation>&amp;Ändern</translation>
     </message>
     <message>
         <location line="+1"/>
-        <source>Remove</source>
-        <translation>Entfernen</translation>
+        <source>&amp;Remove</source>
+        <translation>&amp;Entfernen</translation>
     </message>
     <message>
         <location line="+23"/>
-        <source>due at %1</source>
-        <translation>fällig am %1</translation>
+        <source>due</source>
+        <translation>fällig</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -1019,6 +1019,22 @@
         <location line="+2"/>
         <source>unsure</source>
         <translation>ungewiss</translation>
+    </message>
+    <message>
+        <source>One row a message: when it goes, its number, its start and its state</source>
+        <translation>Eine Zeile je Nachricht: wann sie gesendet wird, ihre Nummer, ihr Anfang und ihr Zustand</translation>
+    </message>
+    <message>
+        <source>Remove the message to %1? It will not be sent.</source>
+        <translation>Die Nachricht an %1 entfernen? Sie wird dann nicht gesendet.</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Keep</source>
+        <translation>Behalten</translation>
     </message>
 </context>
 <context>
@@ -1082,7 +1098,7 @@
         <location filename="../src/platform/ui/url_opener.cpp" line="+76"/>
         <source>No web browser opened this address:<byte value="xd"/>%1<byte value="xd"/>Copy it into a browser to open it.</source>
         <extracomment>Lines break at a lone carriage return, as every message box of the program does.</extracomment>
-        <translation>Kein Webbrowser hat diese Adresse geöffnet:<byte value="xd"/>%1<byte value="xd"/>Kopieren Sie sie in einen Browser, um sie zu öffnen.</translation>
+        <translation>Kein Webbrowser hat diese Adresse geöffnet:<byte value="xd"/>%1<byte value="xd"/>Kopieren Sie sie in einen Webbrowser, um sie zu öffnen.</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -1110,7 +1126,7 @@
     <message>
         <location line="+65"/>
         <source>the portal did not bring the send form back</source>
-        <translation>das Portal hat das Sendeformular nicht wieder gezeigt</translation>
+        <translation>das Portal hat das Sendeformular nicht wieder angezeigt</translation>
     </message>
     <message>
         <location line="+194"/>
@@ -1126,27 +1142,27 @@
         <location line="+259"/>
         <location line="+199"/>
         <source>No reply came, and the outbox could not be read.</source>
-        <translation>Keine Antwort, und der Ordner „Gesendet“ ließ sich nicht lesen.</translation>
+        <translation>Das Portal hat nicht geantwortet, und der Ordner „Gesendet“ ließ sich nicht lesen.</translation>
     </message>
     <message>
         <location line="-191"/>
         <source>No reply came, and the send history could not be read to tell this message from the same one sent earlier.</source>
-        <translation>Keine Antwort, und der Sendeverlauf ließ sich nicht lesen, um diese Nachricht von derselben, früher gesendeten zu unterscheiden.</translation>
+        <translation>Das Portal hat nicht geantwortet, und der Sendeverlauf ließ sich nicht lesen, um diese Nachricht von derselben, früher gesendeten zu unterscheiden.</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>No reply came, and the message is not in the outbox.</source>
-        <translation>Keine Antwort, und die Nachricht steht nicht im Ordner „Gesendet“.</translation>
+        <translation>Das Portal hat nicht geantwortet, und die Nachricht steht nicht im Ordner „Gesendet“.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>No reply came, and the outbox cannot tell this message from the same one sent earlier.</source>
-        <translation>Keine Antwort, und der Ordner „Gesendet“ kann diese Nachricht nicht von derselben, früher gesendeten unterscheiden.</translation>
+        <translation>Das Portal hat nicht geantwortet, und der Ordner „Gesendet“ kann diese Nachricht nicht von derselben, früher gesendeten unterscheiden.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>No reply came; the outbox holds this message, but with no send history it may be the same one sent earlier.</source>
-        <translation>Keine Antwort; der Ordner „Gesendet“ enthält diese Nachricht, doch ohne Sendeverlauf kann es dieselbe, früher gesendete sein.</translation>
+        <translation>Das Portal hat nicht geantwortet; der Ordner „Gesendet“ enthält diese Nachricht, doch ohne Sendeverlauf kann es dieselbe, früher gesendete sein.</translation>
     </message>
     <message>
         <location line="+77"/>
@@ -1242,7 +1258,7 @@
     <message>
         <location line="+51"/>
         <source>The contact&apos;s name; 20 characters are kept.</source>
-        <translation>Der Name des Kontakts; 20 Zeichen werden behalten.</translation>
+        <translation>Der Name des Kontakts; 20 Zeichen werden gespeichert.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -1252,7 +1268,7 @@
     <message>
         <location line="+3"/>
         <source>Choose a contact to change: its name goes into the Name box, and Ok writes over it. With none chosen, Ok adds a new contact.</source>
-        <translation>Wählen Sie einen Kontakt zum Ändern: Sein Name kommt in das Namensfeld, und OK überschreibt ihn. Ist keiner gewählt, fügt OK einen neuen Kontakt hinzu.</translation>
+        <translation>Wählen Sie einen Kontakt zum Ändern: Sein Name kommt in das Namensfeld, und „OK“ überschreibt ihn. Ist keiner gewählt, fügt „OK“ einen neuen Kontakt hinzu.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -1285,7 +1301,7 @@
     <message>
         <location line="+11"/>
         <source>Choosing a name puts the contact&apos;s number into the number box and closes this window.</source>
-        <translation>Ein gewählter Name setzt die Nummer des Kontakts in das Nummernfeld und schließt dieses Fenster.</translation>
+        <translation>Wählen Sie einen Namen, wird die Nummer des Kontakts in das Nummernfeld übernommen und dieses Fenster geschlossen.</translation>
     </message>
 </context>
 <context>
@@ -1425,7 +1441,7 @@
     <message>
         <location line="+4"/>
         <source>I/O error %1</source>
-        <translation>E/A-Fehler %1</translation>
+        <translation>Ein-/Ausgabefehler %1</translation>
     </message>
 </context>
 <context>

@@ -203,6 +203,13 @@ TEST(GermanTranslation, EveryTextUsesTheGlossarysTerm)
         // The account is named by its e-mail address.
         {"username", "^(?!.*Benutzername)"},
         {"records", "^(?!.*Aufzeichnung)"},
+        {"did not answer in time", "nicht rechtzeitig geantwortet"},
+        // "Keine Antwort" reads as the recipient not having replied: it is the portal.
+        {"no reply came", "^(?!.*[Kk]eine Antwort)"},
+        {"I/O error", "Ein-/Ausgabefehler"},
+        {"web browser", "Webbrowser"},
+        // Templates and a contact's name are stored, not "kept" as one keeps a thing.
+        {"templates cannot be kept|keep as a template|characters are kept", "speicher|gespeichert"},
     };
     const std::vector<GermanMessage> messages = germanMessages();
     for (const Term& term : terms) {
@@ -217,6 +224,47 @@ TEST(GermanTranslation, EveryTextUsesTheGlossarysTerm)
                 EXPECT_TRUE(form.contains(german))
                     << term.english << ": " << message.source.toStdString() << " -> "
                     << form.toStdString();
+        }
+    }
+}
+
+// What the glossary never says, whatever the English: a second reader's list of what once
+// read as translated, and the glossary's own exceptions to its rules of writing.
+TEST(GermanTranslation, NothingReadsAsTranslated)
+{
+    struct Never {
+        const char* pattern;
+        const char* why;
+    };
+    const Never nevers[] = {
+        {"E/A-", "an abbreviation; the glossary writes Ein-/Ausgabe"},
+        {"(?<!eingebettete )(?<!eingebetteten )\\bBrowser\\b",
+         "a browser is the Webbrowser, the program's own the eingebettete Browser"},
+        {"(?<!„)\\bOK\\b(?!“)", "a button's name is quoted"},
+        {"Passwort @", "the link leads to the sign-up, the Registrierung"},
+        {"wartet auf Sie", "reads as a message come in; it is the user's own, held"},
+        {"[Kk]eine Antwort", "reads as the recipient not replying"},
+        {"Warteschlange|Kontrollzeichen|Rufnummer|Kennwort|Einloggen|\\bTimeout",
+         "the glossary's word is another"},
+    };
+    // Full words: the glossary allows one abbreviation, Nr. in the history's narrow column.
+    static const QRegularExpression kAbbreviation(QStringLiteral(
+        "\\b(z\\. ?B|d\\. ?h|bzw|ggf|usw|evtl|ca|inkl|Tel|Std|Min|Sek|Nachr|Anm)\\."));
+    for (const GermanMessage& message : germanMessages()) {
+        SCOPED_TRACE((message.context + QStringLiteral(": ") + message.source).toStdString());
+        for (const QString& german : message.forms) {
+            // The single character "…" only where the English has it: a menu item that
+            // opens a dialog, a step under way.
+            EXPECT_EQ(german.count(QChar(0x2026)), message.source.count(QChar(0x2026)))
+                << german.toStdString();
+            EXPECT_FALSE(german.contains(kAbbreviation)) << german.toStdString();
+            for (const Never& never : nevers) {
+                const QRegularExpression pattern(QString::fromUtf8(never.pattern));
+                ASSERT_TRUE(pattern.isValid()) << never.pattern;
+                if (message.source == QLatin1String("OK") || message.source == QLatin1String("&Ok"))
+                    continue; // the button's own caption
+                EXPECT_FALSE(german.contains(pattern)) << never.why << ": " << german.toStdString();
+            }
         }
     }
 }
