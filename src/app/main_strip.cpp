@@ -22,6 +22,7 @@
 #include "app/template_list.h"
 #include "app/tray_presence.h"
 #include "app/window_commands.h"
+#include "app/word_elision.h"
 #include "core/inbox_watch.h"
 #include "platform/charset.h"
 #include "platform/settings.h"
@@ -88,6 +89,16 @@ constexpr int kButtonFrames = 4;
 QString placeholderText()
 {
     return MainStrip::tr("Enter number here");
+}
+
+// As many "+-" of `separator` as `width` holds in `metrics`, at least one.
+QString separatorFitting(const QFontMetrics& metrics, int width, const QString& separator)
+{
+    const QString unit = separator.left(2);
+    QString fitted = unit;
+    while (metrics.horizontalAdvance(fitted + unit) <= width)
+        fitted += unit;
+    return fitted;
 }
 
 void paint(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
@@ -289,6 +300,9 @@ void MainStrip::createStatusBar()
     m_statusText = named(new QLabel(m_statusBar), "statusText");
     m_statusText->setFixedWidth(145);
     m_instructionText = named(new QLabel(m_statusBar), "instructionText");
+    // Ignored widths: the panel's text never widens the panel, it is cut to it.
+    m_instructionText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_instructionText->installEventFilter(this);
     m_statusBar->addWidget(m_statusText);
     m_statusBar->addWidget(m_instructionText, 1);
 }
@@ -637,6 +651,10 @@ bool MainStrip::eventFilter(QObject* watched, QEvent* event)
     else if (watched == m_sendButton &&
              (event->type() == QEvent::Enter || event->type() == QEvent::FocusIn))
         readyThePage();
+    else if (watched == m_instructionText &&
+             (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
+              event->type() == QEvent::FontChange))
+        fitInstruction();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -833,10 +851,17 @@ bool MainStrip::userIsTyping() const
 void MainStrip::onMailboxArrived(const QString& pageText)
 {
     const portal::PortalContract& contract = m_connection.contract();
-    m_mailboxText->setPlainText(portal::cleanMailboxLines(mailboxDisplayLines(pageText),
-                                                          contract.headerLines,
-                                                          contract.footerLines)
-                                    .join(QLatin1Char('\n')));
+    QStringList lines = portal::cleanMailboxLines(mailboxDisplayLines(pageText),
+                                                  contract.headerLines, contract.footerLines);
+    // The separator is as wide as the view, never wrapped onto a second line.
+    const QString separator = portal::mailboxSeparator();
+    const QString fitted =
+        separatorFitting(QFontMetrics(m_mailboxText->font()), mailboxWritingWidth(), separator);
+    for (QString& line : lines) {
+        if (line == separator)
+            line = fitted;
+    }
+    m_mailboxText->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
 void MainStrip::openInput()
@@ -884,9 +909,22 @@ void MainStrip::setMailboxAvailable(portal::MailboxKind kind, bool available)
 void MainStrip::setStatus(const StatusTexts& texts)
 {
     m_statusText->setText(texts.status);
-    m_instructionText->setText(texts.instruction);
-    // A portal's reason may be longer than the panel: the whole of it on hovering.
+    // A portal's reason may be longer than the panel: the panel ends it on a word, the
+    // whole of it on hovering.
     m_instructionText->setToolTip(texts.instruction);
+    fitInstruction();
+}
+
+void MainStrip::fitInstruction()
+{
+    // Not on screen, the panel has no width to fit to yet: it is fitted when it is shown.
+    if (!m_instructionText->isVisible()) {
+        m_instructionText->setText(m_instructionText->toolTip());
+        return;
+    }
+    m_instructionText->setText(elideAtWord(m_instructionText->toolTip(),
+                                           m_instructionText->fontMetrics(),
+                                           m_instructionText->contentsRect().width()));
 }
 
 void MainStrip::fillFromLink(const QString& number, const QString& message)

@@ -164,6 +164,8 @@ private:
     void setEnvelopeShown(bool shown);
     // Width in pixels that the mailbox text gives a line of text.
     int mailboxWritingWidth() const;
+    // The instruction panel shows its text (kept whole in its tooltip) cut to its width.
+    void fitInstruction();
 
     core::Session& m_session;
     portal::Browser& m_browser;

@@ -38,6 +38,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
@@ -738,6 +739,54 @@ TEST_F(MainStripTest, MailboxLinesWrapAtTheMailboxTextWidth)
             EXPECT_LE(metrics.horizontalAdvance(line.trimmed()), mailboxText->width());
     }
     EXPECT_EQ(mailboxText->toPlainText(), unbroken + QStringLiteral("\nend"));
+}
+
+// The portal's separator line spans the view once: as wide as the view holds, never wrapped
+// onto a second line.
+TEST_F(MainStripTest, TheMailboxSeparatorFitsTheViewOnOneLine)
+{
+    auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
+    browser.complete(QStringLiteral("go ahead"), portalHost("3") + QStringLiteral("/sms/xsms.asp"));
+    window->show();
+    control<QAction>(*window, "inboxAction")->trigger();
+    browser.complete(inboxPage({QStringLiteral("first"), QStringLiteral("second")}), QString());
+    QPlainTextEdit* view = control<QPlainTextEdit>(*window, "mailboxText");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    int separators = 0;
+    for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
+        if (!block.text().startsWith(QStringLiteral("+-+-")))
+            continue;
+        ++separators;
+        ASSERT_NE(block.layout(), nullptr);
+        EXPECT_EQ(block.layout()->lineCount(), 1) << block.text().toStdString();
+        // Not much short of the width either: one more "+-" would not fit.
+        EXPECT_GT(QFontMetrics(view->font()).horizontalAdvance(block.text() + QStringLiteral("+-")),
+                  view->viewport()->width() - 2 * int(view->document()->documentMargin()));
+    }
+    EXPECT_GT(separators, 0);
+}
+
+// A long instruction ends on a whole word and "…" inside its panel; the tooltip has it whole.
+TEST_F(MainStripTest, ALongInstructionEndsOnAWordAndIsWholeInItsTooltip)
+{
+    auto window = start(QStringLiteral("a@b"), QStringLiteral("pw"));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QLabel* panel = control<QLabel>(*window, "instructionText");
+    const QString whole = QStringLiteral("Instruction: Portal unreachable; the message was not "
+                                         "sent (net::ERR_PROXY_CONNECTION_FAILED)");
+    window->setStatus({QStringLiteral("Status: Send failed!"), whole});
+    EXPECT_EQ(panel->toolTip(), whole);
+    EXPECT_TRUE(panel->text().endsWith(QChar(0x2026))) << panel->text().toStdString();
+    const QString shown = panel->text().chopped(1);
+    EXPECT_TRUE(whole.startsWith(shown));
+    // What follows the shown part is a blank or a mark, never the rest of a word.
+    const QChar next = whole.at(shown.size());
+    EXPECT_TRUE(next.isSpace() || next.isPunct()) << "cut inside a word: " << shown.toStdString();
+    EXPECT_LE(panel->fontMetrics().horizontalAdvance(panel->text()), panel->contentsRect().width());
+    // A short one is shown as it is.
+    window->setStatus({QStringLiteral("Status: Connected!"), QStringLiteral("Instruction: ok")});
+    EXPECT_EQ(panel->text(), QStringLiteral("Instruction: ok"));
 }
 
 TEST_F(MainStripTest, ExitRemovesTheIconAndEndsTheProgram)
