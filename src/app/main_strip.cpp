@@ -912,6 +912,8 @@ void MainStrip::setStatus(const StatusTexts& texts)
     // A portal's reason may be longer than the panel: the panel ends it on a word, the
     // whole of it on hovering.
     m_instructionText->setToolTip(texts.instruction);
+    // A screen reader reads it whole, as before it was cut to the panel.
+    m_instructionText->setAccessibleName(texts.instruction);
     fitInstruction();
 }
 

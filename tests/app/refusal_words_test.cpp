@@ -54,7 +54,7 @@ std::vector<Worded> wordedRefusals()
          QStringLiteral("12 kann keine Telefonnummer sein: sie ist zu kurz.")},
         {"no contact", refusalOf(QStringLiteral("5550000"), QStringLiteral("Hi {name}!")),
          QStringLiteral("No contact has the number 5550000, so {name} cannot be filled in."),
-         QStringLiteral("Kein Kontakt hat die Nummer 5550000, daher kann {name} nicht "
+         QStringLiteral("Zur Nummer 5550000 gibt es keinen Kontakt, daher kann {name} nicht "
                         "ausgef\u00FCllt werden.")},
         {"over the limit",
          refusalOf(QStringLiteral("5551234"), QString(21, u'a'), portal::NumberFormat::AsTyped, 20),
