@@ -550,8 +550,8 @@ void MainStrip::announceMessages(const QList<portal::InboxMessage>& messages)
     if (messages.size() > kMostNotices) {
         QStringList senders;
         for (const portal::InboxMessage& message : messages) {
-            if (!senders.contains(message.sender()))
-                senders << message.sender();
+            if (!senders.contains(message.sender))
+                senders << message.sender;
         }
         m_desktopNotices->notify(tr("%n new messages", nullptr, int(messages.size())),
                                  senders.join(QStringLiteral(", ")));
@@ -559,10 +559,10 @@ void MainStrip::announceMessages(const QList<portal::InboxMessage>& messages)
     }
     constexpr int kStartOfText = 80;
     for (const portal::InboxMessage& message : messages) {
-        QString text = message.text();
+        QString text = message.text;
         if (text.size() > kStartOfText)
             text = text.left(kStartOfText - 1) + QChar(0x2026);
-        m_desktopNotices->notify(message.sender(), text);
+        m_desktopNotices->notify(message.sender, text);
     }
 }
 

@@ -58,10 +58,7 @@ std::optional<std::variant<Inbox, int>> throughRunningCopy(std::chrono::millisec
                                          : answer.reason);
         return kExitUndecided;
     }
-    Inbox inbox{answer.account, {}};
-    for (const QStringList& lines : answer.messages)
-        inbox.messages << portal::InboxMessage{lines};
-    return inbox;
+    return Inbox{answer.account, answer.inbox};
 }
 
 // A log-in of its own with the remembered credentials, one look at the inbox.
@@ -108,8 +105,7 @@ std::variant<Inbox, int> byItself()
             QCoreApplication::exit();
         });
     QObject::connect(&connection, &portal::Connection::inboxLooked, [&](const QString& text) {
-        result = Inbox{credentials.email,
-                       portal::inboxMessages(text, contract.headerLines, contract.footerLines)};
+        result = Inbox{credentials.email, portal::inboxMessages(text, contract)};
         QCoreApplication::exit();
     });
     QObject::connect(&connection, &portal::Connection::ready, [&] {
@@ -130,14 +126,21 @@ void print(const QList<portal::InboxMessage>& messages, const QList<bool>& fresh
     for (qsizetype i = 0; i < messages.size(); ++i) {
         const portal::InboxMessage& message = messages[i];
         if (json) {
+            // A time the page shows but that reads as no date is only in the lines.
+            const QJsonValue time = message.when.isValid()
+                                        ? QJsonValue(message.when.toString(Qt::ISODate))
+                                        : QJsonValue(QJsonValue::Null);
             const QJsonObject line{
-                {QStringLiteral("sender"), message.sender()},
-                {QStringLiteral("text"), message.text()},
+                {QStringLiteral("sender"), message.sender},
+                {QStringLiteral("time"), time},
+                {QStringLiteral("text"), message.text},
                 {QStringLiteral("lines"), QJsonArray::fromStringList(message.lines)},
                 {QStringLiteral("new"), fresh[i]}};
             out() << QJsonDocument(line).toJson(QJsonDocument::Compact) << '\n';
         } else {
-            out() << message.lines.join(QStringLiteral("\t")) << '\n';
+            out() << QStringList{message.sender, message.time, message.text}.join(
+                         QStringLiteral("\t"))
+                  << '\n';
         }
     }
 }
@@ -148,14 +151,15 @@ int runInbox(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Shows the portal's inbox, oldest first, one message a line (its lines "
-                       "joined by tabs), through the running window when there is one."));
+        QStringLiteral("Shows the portal's inbox, oldest first, one message a line (sender, "
+                       "time and text, joined by tabs), through the running window when there "
+                       "is one."));
     const QCommandLineOption onlyNew(
         QStringLiteral("new"),
         QStringLiteral("only the messages not seen before; marks them seen"));
     const QCommandLineOption json(QStringLiteral("json"),
-                                  QStringLiteral("one JSON object a message (sender, text, lines, "
-                                                 "new)"));
+                                  QStringLiteral("one JSON object a message (sender, time, text, "
+                                                 "lines, new)"));
     parser.addOptions({onlyNew, json});
     if (const auto done = parseCommand(parser, kInbox, arguments))
         return *done;
@@ -181,7 +185,7 @@ int runInbox(const QStringList& arguments)
         // Which of all are new, in order: the unseen are a sub-sequence of all.
         qsizetype next = 0;
         for (const portal::InboxMessage& message : inbox.messages) {
-            const bool isNew = next < unseen.size() && unseen[next].lines == message.lines;
+            const bool isNew = next < unseen.size() && unseen[next] == message;
             fresh << isNew;
             next += isNew ? 1 : 0;
         }

@@ -50,8 +50,7 @@ bool InboxWatch::lookNow()
 
 QList<portal::InboxMessage> InboxWatch::messagesOf(const QString& pageText) const
 {
-    const portal::PortalContract& contract = m_connection.contract();
-    return portal::inboxMessages(pageText, contract.headerLines, contract.footerLines);
+    return portal::inboxMessages(pageText, m_connection.contract());
 }
 
 void InboxWatch::onLooked(const std::optional<QString>& pageText)
