@@ -527,6 +527,10 @@ void MainStrip::createInboxWatch()
     m_inboxWatch->setMinutes(minutes);
     m_watchInboxAction->setChecked(minutes > 0);
     connect(m_inboxWatch, &core::InboxWatch::messagesArrived, this, &MainStrip::announceMessages);
+    // Out of the look's own handling: the box waits for the user.
+    connect(m_inboxWatch, &core::InboxWatch::keepingFailed, this, [this](const QString& problem) {
+        QTimer::singleShot(0, this, [problem] { platform::showErrorReport(problem); });
+    });
     connect(m_inboxWatch, &core::InboxWatch::inboxViewed, this,
             [this] { emit messageMarkChanged(false); });
 }

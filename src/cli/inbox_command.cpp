@@ -4,6 +4,7 @@
 #include "cli/command_line.h"
 #include "cli/console.h"
 #include "cli/exit_codes.h"
+#include "core/inbox_take_in.h"
 #include "instance/line_socket.h"
 #include "instance/messages.h"
 #include "platform/credential_store.h"
@@ -177,8 +178,22 @@ int runInbox(const QStringList& arguments)
         return *code;
     const Inbox& inbox = std::get<Inbox>(read);
 
-    const portal::SeenInbox seen(inbox.account);
-    const QStringList before = seen.read().value_or(QStringList());
+    if (parser.isSet(onlyNew)) {
+        const core::InboxTakenIn taken = core::takeInInbox(
+            inbox.account, inbox.messages, QDateTime::currentDateTime(), platform::keepReceived());
+        // Never looked at: everything is new.
+        const QList<portal::InboxMessage> unseen = taken.unseen.value_or(inbox.messages);
+        print(unseen, QList<bool>(unseen.size(), true), parser.isSet(json));
+        if (!taken.keepProblem.isEmpty())
+            complain(taken.keepProblem);
+        if (!taken.seenKept) {
+            complain(QStringLiteral("%1: what was seen could not be kept")
+                         .arg(portal::SeenInbox(inbox.account).path()));
+            return kExitFailed;
+        }
+        return kExitOk;
+    }
+    const QStringList before = portal::SeenInbox(inbox.account).read().value_or(QStringList());
     const QList<portal::InboxMessage> unseen = portal::unseenMessages(inbox.messages, before);
     QList<bool> fresh;
     {
@@ -190,16 +205,7 @@ int runInbox(const QStringList& arguments)
             next += isNew ? 1 : 0;
         }
     }
-    if (parser.isSet(onlyNew)) {
-        QList<bool> all(unseen.size(), true);
-        print(unseen, all, parser.isSet(json));
-        if (!seen.write(portal::seenFingerprints(inbox.messages))) {
-            complain(QStringLiteral("%1: what was seen could not be kept").arg(seen.path()));
-            return kExitFailed;
-        }
-    } else {
-        print(inbox.messages, fresh, parser.isSet(json));
-    }
+    print(inbox.messages, fresh, parser.isSet(json));
     return kExitOk;
 }
 
