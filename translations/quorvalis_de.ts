@@ -1453,6 +1453,14 @@
     </message>
 </context>
 <context>
+    <name>records::KeptMessagesFile</name>
+    <message>
+        <location filename="../src/records/kept_messages_file.cpp" line="+103"/>
+        <source>%1 is open to other users (mode %2), so the messages that came are not kept; make it %3</source>
+        <translation>%1 ist für andere Benutzer offen (Modus %2), daher werden die empfangenen Nachrichten nicht aufbewahrt; setzen Sie den Modus auf %3</translation>
+    </message>
+</context>
+<context>
     <name>records::WaitingListFile</name>
     <message>
         <location filename="../src/records/waiting_list_file.cpp" line="+111"/>

@@ -537,6 +537,10 @@ void MainStrip::createInboxWatch()
     m_inboxWatch->setMinutes(minutes);
     m_watchInboxAction->setChecked(minutes > 0);
     connect(m_inboxWatch, &core::InboxWatch::messagesArrived, this, &MainStrip::announceMessages);
+    // Out of the look's own handling: the box waits for the user.
+    connect(m_inboxWatch, &core::InboxWatch::keepingFailed, this, [this](const QString& problem) {
+        QTimer::singleShot(0, this, [problem] { platform::showErrorReport(problem); });
+    });
     connect(m_inboxWatch, &core::InboxWatch::inboxViewed, this,
             [this] { emit messageMarkChanged(false); });
 }
@@ -560,8 +564,8 @@ void MainStrip::announceMessages(const QList<portal::InboxMessage>& messages)
     if (messages.size() > kMostNotices) {
         QStringList senders;
         for (const portal::InboxMessage& message : messages) {
-            if (!senders.contains(message.sender()))
-                senders << message.sender();
+            if (!senders.contains(message.sender))
+                senders << message.sender;
         }
         m_desktopNotices->notify(tr("%n new messages", nullptr, int(messages.size())),
                                  senders.join(QStringLiteral(", ")));
@@ -569,10 +573,10 @@ void MainStrip::announceMessages(const QList<portal::InboxMessage>& messages)
     }
     constexpr int kStartOfText = 80;
     for (const portal::InboxMessage& message : messages) {
-        QString text = message.text();
+        QString text = message.text;
         if (text.size() > kStartOfText)
             text = text.left(kStartOfText - 1) + QChar(0x2026);
-        m_desktopNotices->notify(message.sender(), text);
+        m_desktopNotices->notify(message.sender, text);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "cli/command_line.h"
 #include "cli/console.h"
 #include "cli/contacts_command.h"
+#include "cli/conversations_command.h"
 #include "cli/exit_codes.h"
 #include "cli/history_command.h"
 #include "cli/inbox_command.h"
@@ -31,6 +32,8 @@ const QString kDescription = QStringLiteral(
     "  history               show or export the send history (rec.dat)\n"
     "  contacts              list, add, import or remove contacts (ctinfo.dat)\n"
     "  inbox                 show the portal's inbox (--new: only what is new)\n"
+    "  conversations         list the people messages went to or came from\n"
+    "  conversation          show what went to and came from one person\n"
     "  templates             list, add or remove the message field's templates\n"
     "  queue                 list, remove or send now the messages waiting to go\n\n"
     "'COMMAND --help' tells more about each. Exit codes: 0 done, 1 something did not go "
@@ -50,7 +53,8 @@ int dispatch(const QStringList& arguments)
     parser.setApplicationDescription(kDescription);
     parser.addPositionalArgument(
         QStringLiteral("COMMAND"),
-        QStringLiteral("send, history, contacts, templates, queue or inbox."));
+        QStringLiteral("send, history, contacts, templates, queue, inbox, conversations or "
+                       "conversation."));
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Shows the program's version."));
@@ -86,6 +90,10 @@ int dispatch(const QStringList& arguments)
         return runQueue(rest);
     if (command == QLatin1String("inbox"))
         return runInbox(rest);
+    if (command == QLatin1String("conversations"))
+        return runConversations(rest);
+    if (command == QLatin1String("conversation"))
+        return runConversation(rest);
     return usageError(QString(), QStringLiteral("unknown command '%1'").arg(command));
 }
 

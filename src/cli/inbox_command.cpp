@@ -4,6 +4,7 @@
 #include "cli/command_line.h"
 #include "cli/console.h"
 #include "cli/exit_codes.h"
+#include "core/inbox_take_in.h"
 #include "instance/line_socket.h"
 #include "instance/messages.h"
 #include "platform/credential_store.h"
@@ -58,10 +59,7 @@ std::optional<std::variant<Inbox, int>> throughRunningCopy(std::chrono::millisec
                                          : answer.reason);
         return kExitUndecided;
     }
-    Inbox inbox{answer.account, {}};
-    for (const QStringList& lines : answer.messages)
-        inbox.messages << portal::InboxMessage{lines};
-    return inbox;
+    return Inbox{answer.account, answer.inbox};
 }
 
 // A log-in of its own with the remembered credentials, one look at the inbox.
@@ -108,8 +106,7 @@ std::variant<Inbox, int> byItself()
             QCoreApplication::exit();
         });
     QObject::connect(&connection, &portal::Connection::inboxLooked, [&](const QString& text) {
-        result = Inbox{credentials.email,
-                       portal::inboxMessages(text, contract.headerLines, contract.footerLines)};
+        result = Inbox{credentials.email, portal::inboxMessages(text, contract)};
         QCoreApplication::exit();
     });
     QObject::connect(&connection, &portal::Connection::ready, [&] {
@@ -130,14 +127,21 @@ void print(const QList<portal::InboxMessage>& messages, const QList<bool>& fresh
     for (qsizetype i = 0; i < messages.size(); ++i) {
         const portal::InboxMessage& message = messages[i];
         if (json) {
+            // A time the page shows but that reads as no date is only in the lines.
+            const QJsonValue time = message.when.isValid()
+                                        ? QJsonValue(message.when.toString(Qt::ISODate))
+                                        : QJsonValue(QJsonValue::Null);
             const QJsonObject line{
-                {QStringLiteral("sender"), message.sender()},
-                {QStringLiteral("text"), message.text()},
+                {QStringLiteral("sender"), message.sender},
+                {QStringLiteral("time"), time},
+                {QStringLiteral("text"), message.text},
                 {QStringLiteral("lines"), QJsonArray::fromStringList(message.lines)},
                 {QStringLiteral("new"), fresh[i]}};
             out() << QJsonDocument(line).toJson(QJsonDocument::Compact) << '\n';
         } else {
-            out() << message.lines.join(QStringLiteral("\t")) << '\n';
+            out() << QStringList{message.sender, message.time, message.text}.join(
+                         QStringLiteral("\t"))
+                  << '\n';
         }
     }
 }
@@ -148,14 +152,15 @@ int runInbox(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Shows the portal's inbox, oldest first, one message a line (its lines "
-                       "joined by tabs), through the running window when there is one."));
+        QStringLiteral("Shows the portal's inbox, oldest first, one message a line (sender, "
+                       "time and text, joined by tabs), through the running window when there "
+                       "is one."));
     const QCommandLineOption onlyNew(
         QStringLiteral("new"),
         QStringLiteral("only the messages not seen before; marks them seen"));
     const QCommandLineOption json(QStringLiteral("json"),
-                                  QStringLiteral("one JSON object a message (sender, text, lines, "
-                                                 "new)"));
+                                  QStringLiteral("one JSON object a message (sender, time, text, "
+                                                 "lines, new)"));
     parser.addOptions({onlyNew, json});
     if (const auto done = parseCommand(parser, kInbox, arguments))
         return *done;
@@ -173,29 +178,34 @@ int runInbox(const QStringList& arguments)
         return *code;
     const Inbox& inbox = std::get<Inbox>(read);
 
-    const portal::SeenInbox seen(inbox.account);
-    const QStringList before = seen.read().value_or(QStringList());
+    if (parser.isSet(onlyNew)) {
+        const core::InboxTakenIn taken = core::takeInInbox(
+            inbox.account, inbox.messages, QDateTime::currentDateTime(), platform::keepReceived());
+        // Never looked at: everything is new.
+        const QList<portal::InboxMessage> unseen = taken.unseen.value_or(inbox.messages);
+        print(unseen, QList<bool>(unseen.size(), true), parser.isSet(json));
+        if (!taken.keepProblem.isEmpty())
+            complain(taken.keepProblem);
+        if (!taken.seenKept) {
+            complain(QStringLiteral("%1: what was seen could not be kept")
+                         .arg(portal::SeenInbox(inbox.account).path()));
+            return kExitFailed;
+        }
+        return kExitOk;
+    }
+    const QStringList before = portal::SeenInbox(inbox.account).read().value_or(QStringList());
     const QList<portal::InboxMessage> unseen = portal::unseenMessages(inbox.messages, before);
     QList<bool> fresh;
     {
         // Which of all are new, in order: the unseen are a sub-sequence of all.
         qsizetype next = 0;
         for (const portal::InboxMessage& message : inbox.messages) {
-            const bool isNew = next < unseen.size() && unseen[next].lines == message.lines;
+            const bool isNew = next < unseen.size() && unseen[next] == message;
             fresh << isNew;
             next += isNew ? 1 : 0;
         }
     }
-    if (parser.isSet(onlyNew)) {
-        QList<bool> all(unseen.size(), true);
-        print(unseen, all, parser.isSet(json));
-        if (!seen.write(portal::seenFingerprints(inbox.messages))) {
-            complain(QStringLiteral("%1: what was seen could not be kept").arg(seen.path()));
-            return kExitFailed;
-        }
-    } else {
-        print(inbox.messages, fresh, parser.isSet(json));
-    }
+    print(inbox.messages, fresh, parser.isSet(json));
     return kExitOk;
 }
 

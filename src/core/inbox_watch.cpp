@@ -3,7 +3,8 @@
 
 #include "core/dispatcher.h"
 #include "portal/connection.h"
-#include "portal/seen_inbox.h"
+
+#include <utility>
 
 namespace core {
 
@@ -50,8 +51,7 @@ bool InboxWatch::lookNow()
 
 QList<portal::InboxMessage> InboxWatch::messagesOf(const QString& pageText) const
 {
-    const portal::PortalContract& contract = m_connection.contract();
-    return portal::inboxMessages(pageText, contract.headerLines, contract.footerLines);
+    return portal::inboxMessages(pageText, m_connection.contract());
 }
 
 void InboxWatch::onLooked(const std::optional<QString>& pageText)
@@ -60,24 +60,29 @@ void InboxWatch::onLooked(const std::optional<QString>& pageText)
     // The user looked meanwhile: the view has told what was there.
     if (!pageText || m_viewing())
         return;
-    const QList<portal::InboxMessage> messages = messagesOf(*pageText);
-    const portal::SeenInbox seen(m_connection.credentials().email);
-    const std::optional<QStringList> before = seen.read();
-    // Kept before anything is told: should the notice crash the desktop, no restart tells
+    // Seen before anything is told: should the notice crash the desktop, no restart tells
     // the same messages again.
-    (void)seen.write(portal::seenFingerprints(messages));
-    if (!before)
-        return;
-    const QList<portal::InboxMessage> unseen = portal::unseenMessages(messages, *before);
-    if (!unseen.isEmpty())
-        emit messagesArrived(unseen);
+    const InboxTakenIn taken = takeIn(*pageText);
+    if (taken.unseen && !taken.unseen->isEmpty())
+        emit messagesArrived(*taken.unseen);
 }
 
 void InboxWatch::onViewed(const QString& pageText)
 {
-    (void)portal::SeenInbox(m_connection.credentials().email)
-        .write(portal::seenFingerprints(messagesOf(pageText)));
+    (void)takeIn(pageText);
     emit inboxViewed();
+}
+
+InboxTakenIn InboxWatch::takeIn(const QString& pageText)
+{
+    const InboxTakenIn taken = takeInInbox(m_connection.credentials().email, messagesOf(pageText),
+                                           QDateTime::currentDateTime(), m_keep());
+    // Said once a run: a look every few minutes would say it again and again.
+    if (taken.keepProblem.isEmpty())
+        m_keepProblemTold = false;
+    else if (!std::exchange(m_keepProblemTold, true))
+        emit keepingFailed(taken.keepProblem);
+    return taken;
 }
 
 } // namespace core

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/inbox_take_in.h"
+#include "platform/settings.h"
 #include "portal/inbox_messages.h"
 
 #include <QObject>
@@ -23,7 +25,8 @@ namespace core {
 // right after each log-in and when turned on), and tells the messages that came since the
 // last look. What was seen is kept per account
 // (SeenInbox), so a restart tells nothing already told; the first look for an account
-// only learns what is there. A look is asked of the dispatcher, which makes it once nothing
+// only learns what is there. What came is kept (takeInInbox) unless the user turned that
+// off. A look is asked of the dispatcher, which makes it once nothing
 // is to be sent; none is asked while the user views a mailbox; a failed one says nothing. The
 // user's own view of the inbox counts as seeing everything in it.
 class InboxWatch : public QObject {
@@ -37,6 +40,8 @@ public:
     int minutes() const { return m_minutes; }
     // True while the user has a mailbox in view: no look then.
     void setUserViewing(std::function<bool()> viewing) { m_viewing = std::move(viewing); }
+    // Whether the messages that came are kept (the KeepReceived setting by default).
+    void setKeeping(std::function<bool()> keep) { m_keep = std::move(keep); }
     // A look in flight (its page, or its end, not come yet).
     bool looking() const { return m_looking; }
 
@@ -48,11 +53,15 @@ signals:
     void messagesArrived(const QList<portal::InboxMessage>& messages);
     // The user's own view of the inbox came: everything in it is seen.
     void inboxViewed();
+    // The messages that came could not be kept, in words for the user; once until they are
+    // kept again.
+    void keepingFailed(const QString& problem);
 
 private:
     void onLooked(const std::optional<QString>& pageText);
     void onViewed(const QString& pageText);
     QList<portal::InboxMessage> messagesOf(const QString& pageText) const;
+    InboxTakenIn takeIn(const QString& pageText);
 
     Dispatcher& m_dispatcher;
     portal::Connection& m_connection;
@@ -60,6 +69,8 @@ private:
     int m_minutes = 0;
     bool m_looking = false;
     std::function<bool()> m_viewing = [] { return false; };
+    std::function<bool()> m_keep = [] { return platform::keepReceived(); };
+    bool m_keepProblemTold = false;
 };
 
 } // namespace core

@@ -39,11 +39,8 @@ void RelayedInbox::answerAll(const std::optional<QString>& pageText)
     const portal::Connection& connection = m_session.connection();
     QJsonObject answer;
     if (pageText) {
-        QList<QStringList> messages;
-        for (const portal::InboxMessage& message : portal::inboxMessages(
-                 *pageText, connection.contract().headerLines, connection.contract().footerLines))
-            messages << message.lines;
-        answer = instance::inboxAnswer(connection.credentials().email, messages);
+        answer = instance::inboxAnswer(connection.credentials().email,
+                                       portal::inboxMessages(*pageText, connection.contract()));
     } else {
         answer = instance::failedAnswer(QStringLiteral("the inbox could not be read"));
     }

@@ -183,11 +183,16 @@ QJsonObject failedAnswer(const QString& reason)
     return answer("failed", {{kReason, reason}});
 }
 
-QJsonObject inboxAnswer(const QString& account, const QList<QStringList>& messages)
+QJsonObject inboxAnswer(const QString& account, const QList<portal::InboxMessage>& messages)
 {
     QJsonArray all;
-    for (const QStringList& lines : messages)
-        all.append(QJsonArray::fromStringList(lines));
+    for (const portal::InboxMessage& message : messages)
+        all.append(
+            QJsonObject{{QStringLiteral("sender"), message.sender},
+                        {QStringLiteral("time"), message.time},
+                        {QStringLiteral("when"), message.when.toString(Qt::ISODate)},
+                        {QStringLiteral("text"), message.text},
+                        {QStringLiteral("lines"), QJsonArray::fromStringList(message.lines)}});
     return answer("inbox", {{kAccount, account}, {kMessages, all}});
 }
 
@@ -221,11 +226,17 @@ Answer readAnswer(const QJsonObject& line)
         }
     } else if (kind == QLatin1String("inbox") && line.value(kMessages).isArray()) {
         read.account = line.value(kAccount).toString();
-        for (const QJsonValue& message : line.value(kMessages).toArray()) {
+        for (const QJsonValue& value : line.value(kMessages).toArray()) {
+            const QJsonObject message = value.toObject();
             QStringList lines;
-            for (const QJsonValue& text : message.toArray())
+            for (const QJsonValue& text : message.value(QStringLiteral("lines")).toArray())
                 lines << text.toString();
-            read.messages << lines;
+            read.inbox << portal::InboxMessage{
+                message.value(QStringLiteral("sender")).toString(),
+                message.value(QStringLiteral("time")).toString(),
+                QDateTime::fromString(message.value(QStringLiteral("when")).toString(),
+                                      Qt::ISODate),
+                message.value(QStringLiteral("text")).toString(), lines};
         }
         read.kind = Answer::Kind::Inbox;
     } else if (kind == QLatin1String("login")) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "portal/inbox_messages.h"
 #include "portal/outcomes.h"
 
 #include <QJsonObject>
@@ -46,7 +47,7 @@ struct Answer {
         Sent,       // `report`: one number's outcome, told and recorded by the window
         LoginEnded, // `login`: the window's log-in cannot go on; nothing more is sent
         Failed,     // `reason`: the request cannot go on (its record, say, could not be written)
-        Inbox,      // `account`'s inbox: `messages`, each its lines, oldest first
+        Inbox,      // `account`'s inbox: `inbox`, oldest first
         Unknown,
     };
     Kind kind = Kind::Unknown;
@@ -55,7 +56,7 @@ struct Answer {
     portal::LoginOutcome login;
     QString reason;
     QString account;
-    QList<QStringList> messages;
+    QList<portal::InboxMessage> inbox;
 };
 
 QJsonObject shownAnswer();
@@ -65,7 +66,8 @@ QJsonObject sendingAnswer(const QString& number);
 QJsonObject sentAnswer(const portal::SendReport& report);
 QJsonObject loginAnswer(const portal::LoginOutcome& outcome);
 QJsonObject failedAnswer(const QString& reason);
-QJsonObject inboxAnswer(const QString& account, const QList<QStringList>& messages);
+// Each message as its sender, time (as the page shows it), text and lines.
+QJsonObject inboxAnswer(const QString& account, const QList<portal::InboxMessage>& messages);
 Answer readAnswer(const QJsonObject& line);
 
 } // namespace instance

@@ -145,11 +145,25 @@ bool storeInboxWatchMinutes(int minutes)
     return store.status() == QSettings::NoError;
 }
 
-bool notifyEnabled()
+namespace {
+
+bool switchedOn(const SettingsKey& key)
 {
-    const QString value = readSetting(kNotify).trimmed().toLower();
+    const QString value = readSetting(key).trimmed().toLower();
     return value != QLatin1String("false") && value != QLatin1String("0") &&
            value != QLatin1String("no") && value != QLatin1String("off");
+}
+
+} // namespace
+
+bool notifyEnabled()
+{
+    return switchedOn(kNotify);
+}
+
+bool keepReceived()
+{
+    return switchedOn(kKeepReceived);
 }
 
 } // namespace platform

@@ -40,6 +40,9 @@ inline constexpr int kInboxWatchMenuMinutes = 10;
 // Whether the program tells the desktop what became of a send while nobody looks at the
 // strip ("true" or "false").
 inline constexpr SettingsKey kNotify{"Notify", "true"};
+// Whether the messages read from the inbox are kept in the user's data folder ("true" or
+// "false"), so conversations show them when the portal no longer does.
+inline constexpr SettingsKey kKeepReceived{"KeepReceived", "true"};
 
 // Full path of the settings file (honours XDG_CONFIG_HOME, so tests can move it).
 QString settingsFilePath();
@@ -86,6 +89,8 @@ bool storeInboxWatchMinutes(int minutes);
 // The Notify setting: false only for "false", "0", "no" or "off" (any case); anything else
 // keeps the default, on.
 bool notifyEnabled();
+// KeepReceived, read as Notify is.
+bool keepReceived();
 
 // True for a plain host name as above ("sms.example.net", "localhost").
 bool isPlainHostName(const QString& name);

@@ -4,6 +4,7 @@
 #include "platform/charset.h"
 #include "platform/diagnostics.h"
 #include "portal/browser.h"
+#include "portal/inbox_messages.h"
 #include "portal/net_errors.h"
 #include "portal/reply_reading.h"
 #include "portal/requests.h"
@@ -453,7 +454,12 @@ void Connection::readSentFolder(const request::SentFolderCheck& check)
     if (m_load.failed() || signedOut())
         return endSend(send, SendReport::Kind::Unsure,
                        tr("No reply came, and the outbox could not be read."), true);
-    const int inFolder = sentFolderCount(m_pageText, send.number, send.message);
+    // A sent folder portal.ini lays out is read message by message; else the number is
+    // looked for loosely near the text, which holds on any layout.
+    const int inFolder = m_contract.sentFolderLayout == MailboxLayout{}
+                             ? sentFolderCount(m_pageText, send.number, send.message)
+                             : sentFolderCount(sentFolderMessages(m_pageText, m_contract),
+                                               send.number, send.message);
     std::optional<int> twins;
     try {
         twins = m_history.sentTwins(send.number, send.message);

@@ -31,6 +31,8 @@ enum class Kind {
     Format,    // as-typed, national, international or e164
     Region,    // two ASCII letters
     Switch,    // on or off
+    Listing,   // auto, blocks or lines
+    Pattern,   // a regular expression naming the parts of a message
 };
 
 struct KeySpec {
@@ -40,6 +42,9 @@ struct KeySpec {
     QString PortalContract::*text = nullptr;
     int PortalContract::*number = nullptr;
     bool PortalContract::*flag = nullptr;
+    MailboxLayout PortalContract::*layout = nullptr;
+    // The group naming the other party of the pattern's messages.
+    const char* party = nullptr;
 };
 
 // Every key a user may write, with where its value goes. Anything else is reported.
@@ -75,6 +80,14 @@ const KeySpec kKeys[] = {
     {"Markers", "SignedOut", Kind::Value, &PortalContract::signedOut},
     {"Mailbox", "HeaderLines", Kind::Count, nullptr, &PortalContract::headerLines},
     {"Mailbox", "FooterLines", Kind::Count, nullptr, &PortalContract::footerLines},
+    {"Mailbox", "InboxLayout", Kind::Listing, nullptr, nullptr, nullptr,
+     &PortalContract::inboxLayout},
+    {"Mailbox", "InboxPattern", Kind::Pattern, nullptr, nullptr, nullptr,
+     &PortalContract::inboxLayout, "sender"},
+    {"Mailbox", "OutboxLayout", Kind::Listing, nullptr, nullptr, nullptr,
+     &PortalContract::sentFolderLayout},
+    {"Mailbox", "OutboxPattern", Kind::Pattern, nullptr, nullptr, nullptr,
+     &PortalContract::sentFolderLayout, "recipient"},
 };
 
 constexpr int kLowestServer = 1;
@@ -271,6 +284,33 @@ QString apply(const KeySpec& spec, const QString& value, PortalContract& contrac
             return QStringLiteral("the region must be two letters, such as DE");
         contract.*spec.text = value.toUpper();
         return {};
+    case Kind::Listing: {
+        const QString word = value.toLower();
+        MailboxLayout& layout = contract.*spec.layout;
+        if (word == QLatin1String("auto"))
+            layout.listing = MessageListing::Found;
+        else if (word == QLatin1String("blocks"))
+            layout.listing = MessageListing::Blocks;
+        else if (word == QLatin1String("lines"))
+            layout.listing = MessageListing::Lines;
+        else
+            return QStringLiteral("the layout must be auto, blocks or lines");
+        return {};
+    }
+    case Kind::Pattern: {
+        const QRegularExpression pattern(value);
+        if (!pattern.isValid())
+            return QStringLiteral("the pattern is no regular expression: %1")
+                .arg(pattern.errorString());
+        const QStringList groups = pattern.namedCaptureGroups();
+        const QString party = QLatin1String(spec.party);
+        if (!groups.contains(QStringLiteral("text")) ||
+            (!groups.contains(party) && !groups.contains(QStringLiteral("sender"))))
+            return QStringLiteral("the pattern must name the groups (?<%1>...) and (?<text>...)")
+                .arg(party);
+        (contract.*spec.layout).pattern = value;
+        return {};
+    }
     }
     return {};
 }

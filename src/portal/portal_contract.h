@@ -28,6 +28,21 @@ enum class PartCounting { Gsm, Characters };
 // region and written in the national form, the international dialling form or E.164.
 enum class NumberFormat { AsTyped, National, International, E164 };
 
+// How a mailbox page lists its messages: told apart by the page itself (blocks where it
+// separates them by blank lines, else one a line), or as portal.ini says.
+enum class MessageListing { Found, Blocks, Lines };
+
+// The listing of one mailbox page, and an optional pattern (a regular expression with the
+// named groups "sender" or "recipient", "time" when the page shows one, and "text") that
+// reads each message: each line in a one-a-line listing, a block's lines joined by line
+// feeds otherwise.
+struct MailboxLayout {
+    MessageListing listing = MessageListing::Found;
+    QString pattern;
+
+    bool operator==(const MailboxLayout&) const = default;
+};
+
 // Everything the program relies on from the portal: where its pages are, what its forms
 // are called, which texts say that a step worked and how its mailbox pages are framed.
 // The built-in values are the portal's as the program was made for it; portal.ini may
@@ -87,6 +102,8 @@ struct PortalContract {
     // [Mailbox] lines of the portal's own frame around the messages
     int headerLines = kMailboxHeaderLines;
     int footerLines = kMailboxFooterLines;
+    MailboxLayout inboxLayout;
+    MailboxLayout sentFolderLayout;
 
     bool operator==(const PortalContract&) const = default;
 };

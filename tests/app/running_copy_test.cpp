@@ -396,8 +396,12 @@ TEST_F(RunningCopyTest, TheCommandLinesInboxIsALookThroughTheStripsConnectionWhe
     QStringList page(6, QStringLiteral("header"));
     page << QStringLiteral("From +15550100") << QStringLiteral("see you") << QStringLiteral(" ");
     page << QStringList(7, QStringLiteral("footer"));
-    const QList<QStringList> expected{
-        {QStringLiteral("From +15550100"), QStringLiteral("see you")}};
+    const QList<portal::InboxMessage> expected{
+        {QStringLiteral("+15550100"),
+         QString(),
+         QDateTime(),
+         QStringLiteral("see you"),
+         {QStringLiteral("From +15550100"), QStringLiteral("see you")}}};
 
     std::unique_ptr<instance::LineSocket> first = instance::connectToRunningCopy(2000);
     ASSERT_TRUE(first);
@@ -410,7 +414,7 @@ TEST_F(RunningCopyTest, TheCommandLinesInboxIsALookThroughTheStripsConnectionWhe
     ASSERT_TRUE(QTest::qWaitFor([&] { return one.closed; }, 5000));
     ASSERT_EQ(one.kinds(), QList<Answer::Kind>{Answer::Kind::Inbox});
     EXPECT_EQ(one.all[0].account, QStringLiteral("ann@example.net"));
-    EXPECT_EQ(one.all[0].messages, expected);
+    EXPECT_EQ(one.all[0].inbox, expected);
     // The strip neither showed the page nor changed its words.
     EXPECT_TRUE(control<QPushButton>(*strip, "closeMailboxButton")->isHidden());
 
@@ -464,12 +468,18 @@ TEST(RunningCopyMessages, RequestsAndAnswersTravelWhole)
     EXPECT_EQ(instance::readRequest(unpaired).kind, instance::Request::Kind::Unknown);
     EXPECT_EQ(instance::readRequest(instance::showRequest()).kind, instance::Request::Kind::Show);
     EXPECT_EQ(instance::readRequest(instance::inboxRequest()).kind, instance::Request::Kind::Inbox);
-    const QList<QStringList> messages{{QStringLiteral("From +1"), message}, {}};
+    const QList<portal::InboxMessage> messages{
+        {QStringLiteral("+1555"),
+         QStringLiteral("01.05.2024 09:00"),
+         QDateTime(QDate(2024, 5, 1), QTime(9, 0)),
+         message,
+         {QStringLiteral("From +1555 01.05.2024 09:00"), message}},
+        {}};
     const Answer inbox =
         instance::readAnswer(instance::inboxAnswer(QStringLiteral("a@b"), messages));
     EXPECT_EQ(inbox.kind, Answer::Kind::Inbox);
     EXPECT_EQ(inbox.account, QStringLiteral("a@b"));
-    EXPECT_EQ(inbox.messages, messages);
+    EXPECT_EQ(inbox.inbox, messages);
     EXPECT_EQ(instance::readRequest(QJsonObject{{QStringLiteral("request"), 3}}).kind,
               instance::Request::Kind::Unknown);
 

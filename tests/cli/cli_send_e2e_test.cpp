@@ -515,7 +515,7 @@ TEST_F(CliSendTest, TheInboxShowsEveryMessageAndWithNewOnlyThoseNotSeenBefore)
     ASSERT_FALSE(first.isEmpty());
     EXPECT_TRUE(first.first().contains(QStringLiteral("\"new\":true")))
         << first.first().toStdString();
-    EXPECT_TRUE(first.first().contains(QStringLiteral("\"sender\":\"From +1555")))
+    EXPECT_TRUE(first.first().contains(QStringLiteral("\"sender\":\"+1555")))
         << first.first().toStdString();
     run = inbox({QStringLiteral("--new")});
     EXPECT_EQ(run.code, 0) << run.err.toStdString();
@@ -526,8 +526,9 @@ TEST_F(CliSendTest, TheInboxShowsEveryMessageAndWithNewOnlyThoseNotSeenBefore)
     EXPECT_EQ(run.code, 0) << run.err.toStdString();
     const QStringList all = run.out.split(u'\n', Qt::SkipEmptyParts);
     EXPECT_EQ(all.size(), first.size() + 1);
-    EXPECT_TRUE(all.last().startsWith(QStringLiteral("From +1555"))) << all.last().toStdString();
-    EXPECT_TRUE(all.last().contains(QStringLiteral("\tback at 6\t"))) << all.last().toStdString();
+    // Sender, time (none on this page) and text, the page's label and marks left out.
+    EXPECT_TRUE(all.last().startsWith(QStringLiteral("+1555"))) << all.last().toStdString();
+    EXPECT_TRUE(all.last().endsWith(QStringLiteral("\t\tback at 6"))) << all.last().toStdString();
     run = inbox({QStringLiteral("--new")});
     EXPECT_EQ(run.out.count(u'\n'), 1) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("back at 6")));

@@ -19,6 +19,9 @@ namespace {
 
 class InboxWatchE2eTest : public SimConnectionTest {
 protected:
+    InboxWatchE2eTest() = default;
+    explicit InboxWatchE2eTest(PortalContract contract) : SimConnectionTest(std::move(contract)) {}
+
     void SetUp() override
     {
         SimConnectionTest::SetUp();
@@ -44,15 +47,21 @@ protected:
         EXPECT_TRUE(
             test::waitUntil([&] { return !watch.looking() && connection.readyForSend(); }, 60000));
         QStringList texts;
+        m_told.clear();
         for (const QList<QVariant>& call : told) {
-            for (const InboxMessage& message : call.at(0).value<QList<InboxMessage>>())
-                texts << message.text();
+            for (const InboxMessage& message : call.at(0).value<QList<InboxMessage>>()) {
+                texts << message.text;
+                m_told << message;
+            }
         }
         return texts;
     }
+    // The messages the last look told.
+    const QList<InboxMessage>& told() const { return m_told; }
 
 private:
     QTemporaryDir m_data;
+    QList<InboxMessage> m_told;
 };
 
 TEST_F(InboxWatchE2eTest, NewMessagesAreToldOnceAcrossLooksAndRestartsAndNeverDuringASend)
@@ -129,5 +138,66 @@ TEST_F(InboxWatchE2eTest, AWatchLooksRightAfterTheLogInAndWhenTurnedOn)
     ASSERT_TRUE(test::waitUntil([&] { return looks() == 2 && !watch.looking(); }, 60000));
     EXPECT_EQ(log.count(kConnected), 1);
 }
+
+// One way a portal lists its inbox: the simulator's layout, and what portal.ini says of it
+// (nothing: the reader finds the layout itself).
+struct InboxLayoutCase {
+    const char* name;
+    const char* simulatorLayout;
+    MailboxLayout said;
+    bool showsTimes;
+};
+
+class InboxLayoutE2eTest : public InboxWatchE2eTest,
+                           public ::testing::WithParamInterface<InboxLayoutCase> {
+protected:
+    InboxLayoutE2eTest() : InboxWatchE2eTest(contractFor(GetParam())) {}
+
+    static PortalContract contractFor(const InboxLayoutCase& layout)
+    {
+        PortalContract contract = plainHttp();
+        contract.inboxLayout = layout.said;
+        return contract;
+    }
+};
+
+// On every layout each message that came is told once, and alone: never an earlier one
+// again, never two run together.
+TEST_P(InboxLayoutE2eTest, EachMessageThatCameIsToldOnceAndAlone)
+{
+    ASSERT_EQ(sim().control(QStringLiteral("/__sim/layout?mailbox=") +
+                            QLatin1String(GetParam().simulatorLayout)),
+              QByteArray("ok\n"));
+    logIn(Credentials{kExpressEmail, kExpressPassword});
+    ASSERT_TRUE(waitForLog(kConnected));
+    core::InboxWatch watch(dispatcher);
+    EXPECT_EQ(look(watch), QStringList());
+    arrive(QStringLiteral("Are you coming & when?"));
+    EXPECT_EQ(look(watch), QStringList{QStringLiteral("Are you coming & when?")});
+    // The sender alone, the page's label dropped; the time the page shows, read.
+    ASSERT_EQ(told().size(), 1);
+    EXPECT_EQ(told()[0].sender, QStringLiteral("+15550102"));
+    EXPECT_EQ(told()[0].when,
+              GetParam().showsTimes ? QDateTime(QDate(2024, 5, 1), QTime(9, 2)) : QDateTime());
+    arrive(QStringLiteral("first of two"));
+    arrive(QStringLiteral("second of two"));
+    EXPECT_EQ(look(watch), (QStringList{"first of two", "second of two"}));
+    EXPECT_EQ(look(watch), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, InboxLayoutE2eTest,
+    ::testing::Values(InboxLayoutCase{"BlocksFound", "blocks", {}, false},
+                      InboxLayoutCase{"OneALineFound", "lines", {}, false},
+                      InboxLayoutCase{"TimedFound", "timed", {}, true},
+                      InboxLayoutCase{
+                          "TimedByPattern",
+                          "timed",
+                          {MessageListing::Lines,
+                           QStringLiteral(R"(^(?<sender>\S+)\s+(?<time>\S+ \S+)\s+(?<text>.*)$)")},
+                          true}),
+    [](const ::testing::TestParamInfo<InboxLayoutCase>& info) {
+        return std::string(info.param.name);
+    });
 
 } // namespace

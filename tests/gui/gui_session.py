@@ -1251,7 +1251,7 @@ def sni_tray_on_x11(d):
     wait_for("the new message's notice",
              lambda: any(n["body"] == "Dinner at eight?" for n in d.notices()), 30)
     notice = [n for n in d.notices() if n["body"] == "Dinner at eight?"][0]
-    expect(notice["summary"].startswith("From +1555"), "the notice names the sender: %r"
+    expect(notice["summary"].startswith("+1555"), "the notice names the sender alone: %r"
            % notice["summary"])
     expect(not any("Welcome" in n["body"] for n in d.notices()),
            "the messages there at the first look are no news")

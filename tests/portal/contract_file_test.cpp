@@ -78,6 +78,20 @@ const KeyCase kEveryKey[] = {
      [](const PortalContract& c) { return QString::number(c.headerLines); }},
     {"Mailbox", "FooterLines", "0",
      [](const PortalContract& c) { return QString::number(c.footerLines); }},
+    {"Mailbox", "InboxLayout", "lines",
+     [](const PortalContract& c) {
+         return c.inboxLayout.listing == MessageListing::Lines ? QStringLiteral("lines")
+                                                               : QString();
+     }},
+    {"Mailbox", "InboxPattern", "^(?<sender>\\S+) (?<text>.*)$",
+     [](const PortalContract& c) { return c.inboxLayout.pattern; }},
+    {"Mailbox", "OutboxLayout", "blocks",
+     [](const PortalContract& c) {
+         return c.sentFolderLayout.listing == MessageListing::Blocks ? QStringLiteral("blocks")
+                                                                     : QString();
+     }},
+    {"Mailbox", "OutboxPattern", "^To (?<recipient>\\S+) (?<time>\\S+ \\S+) (?<text>.*)$",
+     [](const PortalContract& c) { return c.sentFolderLayout.pattern; }},
 };
 
 QByteArray fileWith(const KeyCase& c)
@@ -231,6 +245,25 @@ TEST(ContractFile, WhatIsWrongIsReportedWithItsLineAndKeepsTheBuiltInValue)
          QStringLiteral("[Portal] Region"),
          QStringLiteral("the region must be two letters, such as DE"),
          [&](const PortalContract& c) { return c.region == d.region; }},
+        {"unknown layout", "[Portal]\nHostPrefix=sms\n[Mailbox]\nInboxLayout=table\n", 4,
+         QStringLiteral("[Mailbox] InboxLayout"),
+         QStringLiteral("the layout must be auto, blocks or lines"),
+         [&](const PortalContract& c) { return c.inboxLayout == d.inboxLayout; }},
+        {"a pattern that is no expression",
+         "[Portal]\nHostPrefix=sms\n[Mailbox]\nInboxPattern=(?<text>.*\n", 4,
+         QStringLiteral("[Mailbox] InboxPattern"),
+         QStringLiteral("the pattern is no regular expression: missing closing parenthesis"),
+         [&](const PortalContract& c) { return c.inboxLayout == d.inboxLayout; }},
+        {"a pattern without the text",
+         "[Portal]\nHostPrefix=sms\n[Mailbox]\nInboxPattern=(?<sender>\\S+) .*\n", 4,
+         QStringLiteral("[Mailbox] InboxPattern"),
+         QStringLiteral("the pattern must name the groups (?<sender>...) and (?<text>...)"),
+         [&](const PortalContract& c) { return c.inboxLayout == d.inboxLayout; }},
+        {"a sent folder pattern without the recipient",
+         "[Portal]\nHostPrefix=sms\n[Mailbox]\nOutboxPattern=(?<who>\\S+) (?<text>.*)\n", 4,
+         QStringLiteral("[Mailbox] OutboxPattern"),
+         QStringLiteral("the pattern must name the groups (?<recipient>...) and (?<text>...)"),
+         [&](const PortalContract& c) { return c.sentFolderLayout == d.sentFolderLayout; }},
         {"not a key line", "[Portal]\nHostPrefix=sms\nScheme https\n", 3,
          QStringLiteral("Scheme https"), QStringLiteral("not a \"Key = Value\" line"),
          [&](const PortalContract& c) { return c.scheme == d.scheme; }},

@@ -40,6 +40,10 @@ inline const QString kCheckTheOutbox =
 // once per process, so one simulator serves every test of a program.
 class SimConnectionTest : public ::testing::Test {
 protected:
+    SimConnectionTest() = default;
+    // A suite whose portal reads otherwise (its mailboxes laid out another way).
+    explicit SimConnectionTest(PortalContract contract) : m_contract(std::move(contract)) {}
+
     static inline const QString kStandardEmail = QStringLiteral("std@mail.test");
     static inline const QString kStandardPassword = QStringLiteral("s e&c+ret%");
     static inline const QString kExpressEmail = QStringLiteral("exp@mail.test");
@@ -99,10 +103,14 @@ protected:
         return contract;
     }
 
+private:
+    PortalContract m_contract = plainHttp();
+
+protected:
     CallLog log;
     WebEngineBrowser browser;
     FileHistory history{log};
-    Connection connection{browser, history, QStringLiteral("portal.test"), plainHttp()};
+    Connection connection{browser, history, QStringLiteral("portal.test"), m_contract};
     ConnectionWatch view{connection, log};
 
 private:

@@ -72,6 +72,17 @@ bool toNumber(const QString& text, int low, int high, int& out)
 
 } // namespace
 
+std::optional<Layout::Listing> listingNamed(const QString& name)
+{
+    if (name == QLatin1String("blocks"))
+        return Layout::Listing::Blocks;
+    if (name == QLatin1String("lines"))
+        return Layout::Listing::Lines;
+    if (name == QLatin1String("timed"))
+        return Layout::Listing::Timed;
+    return std::nullopt;
+}
+
 QList<QCommandLineOption> layoutOptions()
 {
     return {
@@ -89,6 +100,9 @@ QList<QCommandLineOption> layoutOptions()
          QStringLiteral("prefix")},
         {QStringLiteral("servers"), QStringLiteral("Highest server number (1-99)."),
          QStringLiteral("n")},
+        {QStringLiteral("mailbox-layout"),
+         QStringLiteral("How the mailboxes list their messages: blocks, lines or timed."),
+         QStringLiteral("listing")},
     };
 }
 
@@ -121,6 +135,14 @@ bool applyLayoutOptions(const QCommandLineParser& parser, Layout& layout, QStrin
             error = QStringLiteral("bad --%1").arg(flag);
             return false;
         }
+    }
+    if (parser.isSet(QStringLiteral("mailbox-layout"))) {
+        const auto listing = listingNamed(parser.value(QStringLiteral("mailbox-layout")));
+        if (!listing) {
+            error = QStringLiteral("bad --mailbox-layout");
+            return false;
+        }
+        layout.listing = *listing;
     }
     if (parser.isSet(QStringLiteral("host-prefix"))) {
         layout.hostPrefix = parser.value(QStringLiteral("host-prefix")).toLower().toLatin1();

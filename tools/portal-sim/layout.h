@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class QCommandLineParser;
 
 namespace sim {
@@ -39,13 +41,23 @@ struct Layout {
 
     int headerLines = 6;
     int footerLines = 7;
+
+    // How the mailbox pages list their messages: blocks between blank lines (party, text,
+    // status), one a line ("From +party: text"), or one a line with a time
+    // ("+party  01.05.2024 09:00  text").
+    enum class Listing { Blocks, Lines, Timed };
+    Listing listing = Listing::Blocks;
 };
+
+// "blocks", "lines" or "timed"; nothing for another word.
+std::optional<Layout::Listing> listingNamed(const QString& name);
 
 // --path NAME=/path[?query] (login, standard-send, express-send, inbox, outbox,
 // express-switch, standard-landing, express-landing, registration), --field NAME=name
 // (user, password, numbers, message), --marker NAME=text (login-accepted,
 // send-form-ready, express-ready, sent-prefix), --header-lines N, --footer-lines N,
-// --host-prefix P, --servers N (the highest server number, 1-99).
+// --host-prefix P, --servers N (the highest server number, 1-99), --mailbox-layout
+// blocks|lines|timed.
 QList<QCommandLineOption> layoutOptions();
 bool applyLayoutOptions(const QCommandLineParser& parser, Layout& layout, QString& error);
 

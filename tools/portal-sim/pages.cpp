@@ -170,12 +170,23 @@ QByteArray mailbox(const Layout& layout, bool outbox, const QByteArray& email,
         // Preformatted, so the single-blank lines and the empty lines survive as text.
         QList<QByteArray> lines;
         for (const MailItem& item : items) {
-            lines.append((outbox ? "To +" : "From +") + esc(item.party));
-            lines.append(esc(item.text));
-            lines.append("Status: " + esc(item.status));
-            lines.append(" ");
-            lines.append("");
-            lines.append("");
+            switch (layout.listing) {
+            case Layout::Listing::Blocks:
+                lines.append((outbox ? "To +" : "From +") + esc(item.party));
+                lines.append(esc(item.text));
+                lines.append("Status: " + esc(item.status));
+                lines.append(" ");
+                lines.append("");
+                lines.append("");
+                break;
+            case Layout::Listing::Lines:
+                lines.append((outbox ? "To +" : "From +") + esc(item.party) + ": " +
+                             esc(item.text));
+                break;
+            case Layout::Listing::Timed:
+                lines.append("+" + esc(item.party) + "  " + esc(item.time) + "  " + esc(item.text));
+                break;
+            }
         }
         body += "<pre>" + lines.join('\n') + "</pre>\n";
     }

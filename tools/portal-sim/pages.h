@@ -41,11 +41,13 @@ struct MailItem {
     QByteArray party; // number, without "+"
     QByteArray text;
     QByteArray status;
+    QByteArray time; // as the timed listing shows it
 };
 
 // Plain text of a mailbox page: a header of the layout's lines (six by default), the
-// items (each: party line, text line, status line, a line of one blank, two empty
-// lines), a footer of the layout's lines (seven by default).
+// items as the layout lists them (blocks: party line, text line, status line, a line of
+// one blank, two empty lines; lines: "From +party: text"; timed: "+party  time  text"), a
+// footer of the layout's lines (seven by default).
 QByteArray mailbox(const Layout& layout, bool outbox, const QByteArray& email,
                    const QList<MailItem>& items);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "portal.h"
 
+#include <QDateTime>
 #include <QRandomGenerator>
 
 namespace sim {
@@ -73,7 +74,7 @@ bool Portal::addToOutbox(const QByteArray& email, const QByteArray& number, cons
 {
     for (qsizetype i = 0; i < m_config.accounts.size(); ++i) {
         if (m_config.accounts[i].email.compare(email, Qt::CaseInsensitive) == 0) {
-            m_outboxes[int(i)].append({number, text, "Delivered"});
+            m_outboxes[int(i)].append({number, text, "Delivered", {}});
             return true;
         }
     }
@@ -286,7 +287,7 @@ HttpResponse Portal::send(const HttpRequest& request, int account, PortalAnswer&
         answer.delivery = FaultAction::Hang;
         return {};
     }
-    m_outboxes[account].append({number, message, "Delivered"});
+    m_outboxes[account].append({number, message, "Delivered", {}});
     note = "sent";
     // The message is taken all the same; only its reply goes astray.
     switch (fault ? fault->kind : SendFault::Refuse) {
@@ -329,8 +330,13 @@ HttpResponse Portal::mailbox(bool outbox, int account)
     } else {
         int sender = 100;
         for (const QByteArray& text : m_config.inboxMessages)
-            items.append({"1555010" + QByteArray::number(sender++).right(1), text, "Unread"});
+            items.append({"1555010" + QByteArray::number(sender++).right(1), text, "Unread", {}});
     }
+    // A time for each, a minute apart from the first of May 2024, as a portal shows them.
+    const QDateTime first(QDate(2024, 5, 1), QTime(9, 0));
+    for (qsizetype i = 0; i < items.size(); ++i)
+        items[i].time =
+            first.addSecs(60 * i).toString(QStringLiteral("dd.MM.yyyy HH:mm")).toLatin1();
     return html(pages::mailbox(m_config.layout, outbox, m_config.accounts[account].email, items));
 }
 

@@ -85,7 +85,7 @@ HttpResponse text(int status, const QByteArray& body, const QByteArray& type = "
 
 SimServer::SimServer(SimConfig config, QObject* parent)
     : QObject(parent), m_config(std::move(config)), m_startInbox(m_config.inboxMessages),
-      m_portal(m_config),
+      m_startListing(m_config.layout.listing), m_portal(m_config),
       m_log(m_config.logPath, m_config.logPasswords, m_config.layout.passwordField),
       m_server(m_config.tlsCertPath.isEmpty() ? new QTcpServer(this) : new TunnelListener(this))
 {
@@ -287,6 +287,7 @@ HttpResponse SimServer::control(const HttpRequest& request)
         m_portal.reset();
         m_config.faults = Faults{};
         m_config.inboxMessages = m_startInbox;
+        m_config.layout.listing = m_startListing;
         return text(200, "reset\n");
     }
     if (path == QStringLiteral("/__sim/fault")) {
@@ -302,6 +303,14 @@ HttpResponse SimServer::control(const HttpRequest& request)
             const int ms = query.queryItemValue(QStringLiteral("gone")).toInt();
             QTimer::singleShot(0, this, [this, ms] { goAway(ms); });
         }
+        return text(200, "ok\n");
+    }
+    if (path == QStringLiteral("/__sim/layout")) {
+        // The mailboxes listed another way, until the next reset.
+        const auto listing = listingNamed(query.queryItemValue(QStringLiteral("mailbox")));
+        if (!listing)
+            return text(400, "mailbox=blocks|lines|timed wanted\n");
+        m_config.layout.listing = *listing;
         return text(200, "ok\n");
     }
     if (path == QStringLiteral("/__sim/inbox")) {

@@ -46,6 +46,7 @@ private:
     SimConfig m_config;
     // The inbox as it started, which a reset brings back.
     QList<QByteArray> m_startInbox;
+    Layout::Listing m_startListing;
     Portal m_portal;
     RequestLog m_log;
     QTcpServer* m_server;
