@@ -12,11 +12,11 @@ DesktopNotices::DesktopNotices(QObject* parent) : QObject(parent)
 
 DesktopNotices::~DesktopNotices() = default;
 
-void DesktopNotices::notify(const QString& title, const QString& body)
+void DesktopNotices::notify(const QString& title, const QString& body, const QString& replyTo)
 {
     if (!m_enabled)
         return;
-    askService(title, body);
+    askService(title, body, replyTo);
 }
 
 void DesktopNotices::useBalloon(const QString& title, const QString& body)
@@ -32,11 +32,14 @@ void DesktopNotices::onActionInvoked(uint id, const QString& actionKey)
         return;
     if (actionKey == QLatin1String("default") || actionKey == QLatin1String("show"))
         emit showRequested();
+    else if (actionKey == QLatin1String("reply") && m_replyTo.contains(id))
+        emit replyRequested(m_replyTo.value(id));
 }
 
 void DesktopNotices::onNotificationClosed(uint id, uint /*reason*/)
 {
     m_shown.remove(id);
+    m_replyTo.remove(id);
 }
 
 } // namespace app

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -29,18 +30,21 @@ public:
     void setBalloon(Balloon balloon) { m_balloon = std::move(balloon); }
 
     // Shows one notice; returns at once. The service is asked without waiting for it, and
-    // the balloon stands in only once the service has failed to answer.
-    void notify(const QString& title, const QString& body);
+    // the balloon stands in only once the service has failed to answer. A notice of a
+    // message that came from `replyTo` also offers "Reply" (the balloon has no buttons).
+    void notify(const QString& title, const QString& body, const QString& replyTo = {});
 
 signals:
     // The user chose a notice's "Show" action (or clicked the notice, or the balloon): the
     // owner shows the strip.
     void showRequested();
+    // The user chose "Reply" on the notice of a message from `number`.
+    void replyRequested(const QString& number);
 
 private:
     // Asks the desktop's service; calls useBalloon() when it does not answer. Lives in the
     // platform's file (os/desktop_notices_*.cpp).
-    void askService(const QString& title, const QString& body);
+    void askService(const QString& title, const QString& body, const QString& replyTo);
     void listenToService();
     void useBalloon(const QString& title, const QString& body);
 
@@ -56,6 +60,8 @@ private:
     // The notices of ours the service still shows: its signals reach every program on the
     // bus, and only these ids are ours to act on.
     QSet<uint> m_shown;
+    // Of those, the ones offering Reply, with the number the reply goes to.
+    QHash<uint, QString> m_replyTo;
 };
 
 } // namespace app

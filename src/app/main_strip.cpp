@@ -4,6 +4,7 @@
 #include "app/after_first_paint.h"
 #include "app/app_resources.h"
 #include "app/artwork.h"
+#include "app/conversations/conversations_window.h"
 #include "app/desktop_notices.h"
 #include "app/dialogs/about_box.h"
 #include "app/dialogs/login_dialog.h"
@@ -164,6 +165,7 @@ MainStrip::MainStrip(core::Session& session, QWidget* parent)
     m_desktopNotices = named(new DesktopNotices(this), "desktopNotices");
     m_desktopNotices->setEnabled(platform::notifyEnabled());
     connect(m_desktopNotices, &DesktopNotices::showRequested, this, &MainStrip::showWindow);
+    connect(m_desktopNotices, &DesktopNotices::replyRequested, this, &MainStrip::replyTo);
 
     // The timer runs from creation: ticks during the login dialog already blink the envelope.
     m_blinkTimer->start();
@@ -343,6 +345,7 @@ void MainStrip::createPopupMenu()
     QAction* sendLaterAction =
         item("sendLaterAction", tr("Send later\u2026"), true, &MainStrip::sendLater);
     item("waitingListAction", tr("Waiting messages"), true, &MainStrip::openWaitingList);
+    item("conversationsAction", tr("Conversations"), true, &MainStrip::openConversations);
     m_watchInboxAction = named(m_popupMenu->addAction(tr("Watch the inbox")), "watchInboxAction");
     m_watchInboxAction->setCheckable(true);
     connect(m_watchInboxAction, &QAction::triggered, this, &MainStrip::watchInbox);
@@ -576,7 +579,7 @@ void MainStrip::announceMessages(const QList<portal::InboxMessage>& messages)
         QString text = message.text;
         if (text.size() > kStartOfText)
             text = text.left(kStartOfText - 1) + QChar(0x2026);
-        m_desktopNotices->notify(message.sender, text);
+        m_desktopNotices->notify(message.sender, text, message.sender);
     }
 }
 
@@ -619,6 +622,25 @@ void MainStrip::openWaitingList()
     m_waitingList->show();
     m_waitingList->raise();
     m_waitingList->activateWindow();
+}
+
+void MainStrip::openConversations()
+{
+    if (m_conversations == nullptr) {
+        m_conversations =
+            new ConversationsWindow(m_session.waitingList(), m_connection.contract(), this);
+    } else {
+        m_conversations->reload();
+    }
+    m_conversations->show();
+    m_conversations->raise();
+    m_conversations->activateWindow();
+}
+
+void MainStrip::replyTo(const QString& number)
+{
+    openConversations();
+    m_conversations->replyTo(number);
 }
 
 void MainStrip::showHelp()

@@ -40,6 +40,7 @@ namespace app {
 class DesktopNotices;
 class DrawnPopupMenu;
 class WaitingList;
+class ConversationsWindow;
 class TrayPresence;
 
 // The program's window: a slim strip, always on top and without a task-bar button, holding
@@ -117,6 +118,9 @@ private:
     void openSentFolder();
     void sendLater();
     void openWaitingList();
+    void openConversations();
+    // A notice's Reply: the conversation with `number`, its reply field ready.
+    void replyTo(const QString& number);
     void followWaitingList();
     void watchInbox(bool on);
     void createInboxWatch();
@@ -194,6 +198,7 @@ private:
 
     TrayPresence* m_trayPresence = nullptr;
     WaitingList* m_waitingList = nullptr;
+    ConversationsWindow* m_conversations = nullptr;
     DesktopNotices* m_desktopNotices = nullptr;
     core::InboxWatch* m_inboxWatch = nullptr;
     // The waiting list's id of the message the user sent from the strip, until its outcome.

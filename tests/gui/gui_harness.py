@@ -770,7 +770,8 @@ class Desktop:
 
     POPUP_ITEMS = ("Show the Window", "Connect", "Config", "Select Contact", "Message received",
                    "Message have sent", "Track ur Messages", "Send later\u2026",
-                   "Waiting messages", "Watch the inbox", "Help", "About Quorvalis!", "Exit")
+                   "Waiting messages", "Conversations", "Watch the inbox", "Help",
+                   "About Quorvalis!", "Exit")
 
     def _open_popup(self, min_height=10 * 19):
         """A menu of the program's own on the screen: a visible window without a title

@@ -33,7 +33,7 @@ void DesktopNotices::listenToService()
                 SLOT(onNotificationClosed(uint, uint)));
 }
 
-void DesktopNotices::askService(const QString& title, const QString& body)
+void DesktopNotices::askService(const QString& title, const QString& body, const QString& replyTo)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
@@ -43,14 +43,16 @@ void DesktopNotices::askService(const QString& title, const QString& body)
     QDBusMessage call =
         QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     // "default" is a click on the notice itself; "show" its button.
-    const QStringList actions{QStringLiteral("default"), tr("Show"), QStringLiteral("show"),
-                              tr("Show")};
+    QStringList actions{QStringLiteral("default"), tr("Show"), QStringLiteral("show"), tr("Show")};
+    // "reply" opens the conversation with the sender, its reply field ready.
+    if (!replyTo.isEmpty())
+        actions << QStringLiteral("reply") << tr("Reply");
     const QVariantMap hints{{QStringLiteral("desktop-entry"), kDesktopEntry}};
     call << tr("Quorvalis!") << uint(0) << QStringLiteral("quorvalis") << title << body << actions
          << hints << int(-1);
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kAnswerTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, title, body](QDBusPendingCallWatcher* finished) {
+            [this, title, body, replyTo](QDBusPendingCallWatcher* finished) {
                 finished->deleteLater();
                 const QDBusPendingReply<uint> reply = *finished;
                 if (reply.isError()) {
@@ -59,6 +61,8 @@ void DesktopNotices::askService(const QString& title, const QString& body)
                     return;
                 }
                 m_shown.insert(reply.value());
+                if (!replyTo.isEmpty())
+                    m_replyTo.insert(reply.value(), replyTo);
             });
 }
 

@@ -6,7 +6,8 @@ namespace app {
 // Windows has no notification service on a session bus: the tray's balloon is its way.
 void DesktopNotices::listenToService() {}
 
-void DesktopNotices::askService(const QString& title, const QString& body)
+void DesktopNotices::askService(const QString& title, const QString& body,
+                                const QString& /*replyTo*/)
 {
     useBalloon(title, body);
 }
