@@ -59,6 +59,34 @@ TEST_F(DesktopNoticesTest, TheServiceShowsTheNoticeAndItsShowActionShowsTheStrip
     EXPECT_EQ(balloons, 0);
 }
 
+// A message that came offers Reply with its sender; an outcome's notice offers none.
+TEST_F(DesktopNoticesTest, AMessagesNoticeOffersReplyWithItsSender)
+{
+    test::NotificationStandIn service(s_bus->address());
+    ASSERT_TRUE(service.registered());
+    app::DesktopNotices notices;
+    QSignalSpy replies(&notices, &app::DesktopNotices::replyRequested);
+    QSignalSpy shown(&notices, &app::DesktopNotices::showRequested);
+
+    notices.notify(QStringLiteral("Send OK!"), QStringLiteral("5551234"));
+    notices.notify(QStringLiteral("+491512345678"), QStringLiteral("hi back"),
+                   QStringLiteral("+491512345678"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.notices().size() == 2; }, 5000));
+    const auto outcome = service.notices().at(0);
+    const auto message = service.notices().at(1);
+    EXPECT_FALSE(outcome.actions.contains(QStringLiteral("reply")));
+    EXPECT_TRUE(message.actions.contains(QStringLiteral("reply")));
+    EXPECT_TRUE(message.actions.contains(QStringLiteral("show")));
+
+    // "reply" on the outcome's notice (a daemon may send any key) is not a reply to anyone.
+    service.invoke(outcome.id, QStringLiteral("reply"));
+    service.invoke(message.id, QStringLiteral("reply"));
+    ASSERT_TRUE(replies.wait(5000));
+    EXPECT_EQ(replies.count(), 1);
+    EXPECT_EQ(replies.at(0).at(0).toString(), QStringLiteral("+491512345678"));
+    EXPECT_EQ(shown.count(), 0);
+}
+
 TEST_F(DesktopNoticesTest, WithoutAServiceTheBalloonStandsInAndOffMeansNothing)
 {
     app::DesktopNotices notices;

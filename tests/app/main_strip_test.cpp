@@ -245,14 +245,15 @@ TEST_F(MainStripTest, TheStripHasItsControlsAndMenuAsDesigned)
         {control<QAction>(*window, "outboxAction"), "Track ur Messages", false},
         {control<QAction>(*window, "sendLaterAction"), "Send later\u2026", true},
         {control<QAction>(*window, "waitingListAction"), "Waiting messages", true},
+        {control<QAction>(*window, "conversationsAction"), "Conversations", true},
         {control<QAction>(*window, "watchInboxAction"), "Watch the inbox", true},
         {control<QAction>(*window, "helpAction"), "Help", true},
         {control<QAction>(*window, "aboutAction"), "About Quorvalis!", true},
         {control<QAction>(*window, "exitAction"), "Exit", true},
     };
     const QList<QAction*> actions = window->popupMenu()->actions();
-    ASSERT_EQ(actions.size(), 13);
-    for (int i = 0; i < 13; ++i) {
+    ASSERT_EQ(actions.size(), std::ssize(items));
+    for (int i = 0; i < std::ssize(items); ++i) {
         EXPECT_EQ(actions[i], items[i].action) << i;
         EXPECT_EQ(actions[i]->text(), QString::fromUtf8(items[i].caption)) << i;
         EXPECT_EQ(actions[i]->isEnabled(), items[i].enabled) << i;

@@ -247,7 +247,8 @@ TEST(PopupArtwork, EveryItemHasItsBitmapAndTheBannerPictureIsTheRightSize)
     EXPECT_EQ(app::itemBitmap(QStringLiteral("inboxAction")).size(), QSize(27, 27));
     EXPECT_EQ(app::itemBitmap(QStringLiteral("connectAction")).size(), QSize(16, 16));
     // The items added since have pictures of the same size, see-through in the same way.
-    for (const char* name : {"sendLaterAction", "waitingListAction", "watchInboxAction"}) {
+    for (const char* name :
+         {"sendLaterAction", "waitingListAction", "conversationsAction", "watchInboxAction"}) {
         const QPixmap picture = app::itemBitmap(QString::fromLatin1(name));
         EXPECT_EQ(picture.size(), QSize(16, 16)) << name;
         EXPECT_FALSE(picture.mask().isNull()) << name;

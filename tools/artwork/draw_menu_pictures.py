@@ -80,6 +80,25 @@ PICTURES = {
         "..oyyooyooyyo...",
         "..ooooooooooo...",
     ],
+    # Two speech bubbles, one said and one answered: a conversation.
+    "two-bubbles": [
+        "................",
+        "oooooooooo......",
+        "owwwwwwwwo......",
+        "owkkkkkkwo......",
+        "owwwwwwwwo......",
+        "owkkkkwwwo......",
+        "oooowwoooo......",
+        "...owo..........",
+        "...oo.oooooooooo",
+        "......obbbbbbbbo",
+        "......obwwwwwwbo",
+        "......obbbbbbbbo",
+        "......obwwwwbbbo",
+        "......oooobboooo",
+        ".........obbo...",
+        "..........ooo...",
+    ],
 }
 
 
