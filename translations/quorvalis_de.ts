@@ -358,12 +358,92 @@
     </message>
 </context>
 <context>
+    <name>app::ConversationsWindow</name>
+    <message>
+        <location filename="../src/app/conversations/conversations_window.cpp" line="+62"/>
+        <location line="+9"/>
+        <source>Conversations</source>
+        <translation>Unterhaltungen</translation>
+    </message>
+    <message>
+        <location line="-5"/>
+        <source>Search names, numbers and messages</source>
+        <translation>Namen, Nummern und Nachrichten durchsuchen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Search conversations</source>
+        <translation>Unterhaltungen durchsuchen</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>One row per person, the newest first</source>
+        <translation>Eine Zeile je Person, die neueste zuerst</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Messages of the conversation</source>
+        <translation>Nachrichten der Unterhaltung</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <location line="+1"/>
+        <source>Reply</source>
+        <translation>Antwort</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>&amp;Send</source>
+        <translation>&amp;Senden</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Send the reply</source>
+        <translation>Antwort senden</translation>
+    </message>
+    <message>
+        <location line="+71"/>
+        <source>Sent</source>
+        <translation>Gesendet</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Not sent</source>
+        <translation>Nicht gesendet</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Unsure</source>
+        <translation>Ungewiss</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Waiting</source>
+        <translation>Wartet im Postausgang</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Received</source>
+        <translation>Erhalten</translation>
+    </message>
+    <message>
+        <location line="+69"/>
+        <source>Choose a conversation</source>
+        <translation>Unterhaltung auswählen</translation>
+    </message>
+</context>
+<context>
     <name>app::DesktopNotices</name>
     <message>
         <location filename="../src/app/os/desktop_notices_dbus.cpp" line="+46"/>
         <location line="+1"/>
         <source>Show</source>
         <translation>Anzeigen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Reply</source>
+        <translation>Antworten</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -602,7 +682,12 @@
         <translation>Postausgang</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+1"/>
+        <source>Conversations</source>
+        <translation>Unterhaltungen</translation>
+    </message>
+    <message>
+        <location line="+7"/>
         <source>Help</source>
         <translation>Hilfe</translation>
     </message>

@@ -199,6 +199,7 @@ TEST(GermanTranslation, EveryTextUsesTheGlossarysTerm)
         {"sign-up", "Registrier"},
         {"certificate", "Zertifikat"},
         {"history", "Sendeverlauf"},
+        {"conversation", "Unterhaltung"},
         {"timed out", "Zeitüberschreitung"},
         // The account is named by its e-mail address.
         {"username", "^(?!.*Benutzername)"},

@@ -1301,7 +1301,7 @@ def german_session(d):
     expect_equal(sorted(items), sorted(["Fenster anzeigen", "Verbinden", "Kontakte",
                                         "Kontakt wählen", "Posteingang",
                                         "Sendeverlauf", "Nachrichten verfolgen",
-                                        "Später senden…", "Postausgang",
+                                        "Später senden…", "Postausgang", "Unterhaltungen",
                                         "Posteingang beobachten", "Hilfe", "Über Quorvalis!",
                                         "Beenden"]),
                  "the popup menu's items")
