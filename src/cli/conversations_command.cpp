@@ -22,12 +22,14 @@ constexpr qsizetype kStartLength = 40;
 
 QString timeText(const QDateTime& time)
 {
-    return time.isValid() ? time.toString(QStringLiteral("yyyy-MM-dd HH:mm")) : QString();
+    return time.isValid() ? time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))
+                          : QString();
 }
 
 QJsonValue timeValue(const QDateTime& time)
 {
-    return time.isValid() ? QJsonValue(time.toString(Qt::ISODate)) : QJsonValue(QJsonValue::Null);
+    return time.isValid() ? QJsonValue(time.toLocalTime().toString(Qt::ISODate))
+                          : QJsonValue(QJsonValue::Null);
 }
 
 QString startOf(const QString& text)

@@ -51,20 +51,25 @@ QString ConversationBook::personOf(const QString& written) const
     const auto cached = m_persons.constFind(written);
     if (cached != m_persons.constEnd())
         return *cached;
-    const portal::PortalNumber number = portal::portalNumber(written, m_contract);
-    QString person;
-    if (number.usable()) {
-        person = number.posted;
-    } else {
-        // No phone number the region reads (a short code, a sender's name): as written, with
-        // the blanks and letter case that do not make another one left out.
-        for (const QChar c : written) {
-            if (!c.isSpace() && c != QLatin1Char('-') && c != QLatin1Char('/'))
-                person += c.toCaseFolded();
-        }
+    // The blanks, dashes and slashes a number is grouped with change neither how the region
+    // reads it nor the form kept when it reads none: forms that differ only in them are read
+    // once (reading one takes the phone number library's patterns, the most of loading).
+    QString compact;
+    compact.reserve(written.size());
+    for (const QChar c : written) {
+        if (!c.isSpace() && c != QLatin1Char('-') && c != QLatin1Char('/'))
+            compact += c;
     }
-    m_persons.insert(written, person);
-    return person;
+    auto person = m_compactPersons.constFind(compact);
+    if (person == m_compactPersons.constEnd()) {
+        const portal::PortalNumber number = portal::portalNumber(compact, m_contract);
+        // No phone number the region reads (a short code, a sender's name): as written,
+        // without those separators and in one letter case.
+        person = m_compactPersons.insert(compact,
+                                         number.usable() ? number.posted : compact.toCaseFolded());
+    }
+    m_persons.insert(written, *person);
+    return *person;
 }
 
 Conversation& ConversationBook::conversationOf(const QString& number)
@@ -80,6 +85,13 @@ Conversation& ConversationBook::conversationOf(const QString& number)
     return conversation;
 }
 
+QString ConversationBook::sharedForm(const QString& written) const
+{
+    // The key personOf() keeps: one string for every item written so.
+    const auto found = m_persons.constFind(written);
+    return found != m_persons.constEnd() ? found.key() : written;
+}
+
 void ConversationBook::addContact(const QString& name, const QString& number)
 {
     if (name.isEmpty() || number.trimmed().isEmpty())
@@ -88,6 +100,7 @@ void ConversationBook::addContact(const QString& name, const QString& number)
     // The first contact of a number names it, as the picker lists them.
     if (m_names.contains(person))
         return;
+    m_sorted.reset();
     m_names.insert(person, name);
     const auto found = m_byPerson.find(person);
     if (found != m_byPerson.end())
@@ -97,30 +110,35 @@ void ConversationBook::addContact(const QString& name, const QString& number)
 void ConversationBook::addRecord(const QString& number, const QString& message,
                                  const QString& status, const QDateTime& time)
 {
+    m_sorted.reset();
     if (time.isValid())
-        m_lastRecordTime = time;
+        m_lastRecordTime = time.toUTC();
     using Kind = ConversationItem::Kind;
     const Kind kind = status == QLatin1String("ok")       ? Kind::Sent
                       : status == QLatin1String("unsure") ? Kind::Unsure
                                                           : Kind::Failed;
-    conversationOf(number).items << ConversationItem{kind, m_lastRecordTime, number, message};
+    Conversation& conversation = conversationOf(number);
+    conversation.items << ConversationItem{kind, m_lastRecordTime, sharedForm(number), message};
 }
 
 void ConversationBook::addWaiting(const records::WaitingMessage& message)
 {
-    conversationOf(message.number).items
-        << ConversationItem{ConversationItem::Kind::Waiting, message.due.toLocalTime(),
-                            message.number, message.message};
+    m_sorted.reset();
+    conversationOf(message.number).items << ConversationItem{
+        ConversationItem::Kind::Waiting, message.due.toUTC(), message.number, message.message};
 }
 
 void ConversationBook::addReceived(const records::KeptMessage& message)
 {
+    m_sorted.reset();
     conversationOf(message.sender).items << ConversationItem{
-        ConversationItem::Kind::Received, message.time.toLocalTime(), message.sender, message.text};
+        ConversationItem::Kind::Received, message.time.toUTC(), message.sender, message.text};
 }
 
 QList<Conversation> ConversationBook::conversations() const
 {
+    if (m_sorted)
+        return *m_sorted;
     QList<Conversation> all;
     all.reserve(m_byPerson.size());
     for (const Conversation& conversation : m_byPerson) {
@@ -139,6 +157,7 @@ QList<Conversation> ConversationBook::conversations() const
             return at > bt;
         return a.title() < b.title();
     });
+    m_sorted = all;
     return all;
 }
 
@@ -146,7 +165,8 @@ QList<Conversation> ConversationBook::search(const QString& words) const
 {
     const QString wanted = words.trimmed();
     QList<Conversation> found;
-    for (const Conversation& conversation : conversations()) {
+    const QList<Conversation> all = conversations();
+    for (const Conversation& conversation : all) {
         const auto holds = [&](const QString& text) {
             return text.contains(wanted, Qt::CaseInsensitive);
         };
@@ -180,6 +200,36 @@ std::optional<Conversation> ConversationBook::find(const QString& numberOrName) 
     return std::nullopt;
 }
 
+namespace {
+
+// A record's local time as UTC. The zone is asked once per half hour of the day the records
+// fall in (the zones change their offset on the hour or the half hour), not once a record:
+// without TZ set, each asking reads the zone's file's state again.
+class LocalToUtc {
+public:
+    QDateTime operator()(const QDate& date, const QTime& time)
+    {
+        constexpr int kSlotMinutes = 30;
+        const int slot = (time.hour() * 60 + time.minute()) / kSlotMinutes;
+        const qint64 key = date.toJulianDay() * (24 * 60 / kSlotMinutes) + slot;
+        auto found = m_offsets.constFind(key);
+        if (found == m_offsets.constEnd()) {
+            const QDateTime start(date, QTime(0, 0).addSecs(slot * kSlotMinutes * 60));
+            // A start that does not exist (the hour skipped in spring) is read as the zone
+            // reads the time itself.
+            const QDateTime local(date, time);
+            const int offset = local.isValid() ? local.offsetFromUtc() : start.offsetFromUtc();
+            found = m_offsets.insert(key, offset);
+        }
+        return QDateTime(date, time, Qt::UTC).addSecs(-*found);
+    }
+
+private:
+    QHash<qint64, int> m_offsets;
+};
+
+} // namespace
+
 ConversationBook loadConversations(const portal::PortalContract& contract,
                                    ConversationProblems& problems)
 {
@@ -191,6 +241,7 @@ ConversationBook loadConversations(const portal::PortalContract& contract,
     if (contacts.failure != 0)
         problems.problems << records::ioErrorText(contacts.failure);
 
+    LocalToUtc toUtc;
     exchange::RecordTimeForms times(
         exchange::recordTimeLocales(QLocale(), exchange::translatedLanguages()),
         QDate::currentDate());
@@ -200,7 +251,7 @@ ConversationBook loadConversations(const portal::PortalContract& contract,
                 times.read(QByteArrayView(record.SendTime.chars, record.SendTime.size()));
             QDateTime when;
             if (time && time->date.isValid())
-                when = QDateTime(time->date, time->time.value_or(QTime(0, 0)));
+                when = toUtc(time->date, time->time.value_or(QTime(0, 0)));
             book.addRecord(record.PhoneNum.text(), record.Content.text(), record.Status.text(),
                            when);
         });

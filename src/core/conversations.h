@@ -23,6 +23,8 @@ struct ConversationItem {
     Kind kind = Kind::Sent;
     // The record's time, the time a waiting message goes, the portal's time of a message
     // that came (or when it was first seen); invalid where a record's time cannot be read.
+    // Held in UTC: a local time is looked up in the time zone at each comparison, and
+    // sorting a long history compared them a million times. Shown in local time.
     QDateTime time;
     QString number; // as it was written
     QString text;
@@ -56,7 +58,8 @@ public:
     explicit ConversationBook(const portal::PortalContract& contract);
 
     void addContact(const QString& name, const QString& number);
-    // A record of rec.dat: its number, message, status ("ok", "failed", "unsure") and time.
+    // A record of rec.dat: its number, message, status ("ok", "failed", "unsure") and time
+    // (cheapest in UTC; a local one is converted).
     void addRecord(const QString& number, const QString& message, const QString& status,
                    const QDateTime& time);
     void addWaiting(const records::WaitingMessage& message);
@@ -75,13 +78,18 @@ public:
 
 private:
     Conversation& conversationOf(const QString& number);
+    QString sharedForm(const QString& written) const;
 
     portal::PortalContract m_contract;
     QHash<QString, Conversation> m_byPerson;
     QHash<QString, QString> m_names;           // person -> contact name
     mutable QHash<QString, QString> m_persons; // written form -> person
+    // Written form without its separators -> person.
+    mutable QHash<QString, QString> m_compactPersons;
     // A record whose time cannot be read keeps the place of the one before it.
     QDateTime m_lastRecordTime;
+    // conversations() as last sorted; cleared by every addition.
+    mutable std::optional<QList<Conversation>> m_sorted;
 };
 
 // What could not be read while the book was loaded, in words for the user; empty when all

@@ -26,9 +26,10 @@ QString timeText(const QDateTime& time)
     return time.isValid() ? time.toUTC().toString(Qt::ISODateWithMs) : QString();
 }
 
+// In UTC, as written: a local time asks the time zone again at each comparison.
 QDateTime timeOf(const QJsonValue& value)
 {
-    return QDateTime::fromString(value.toString(), Qt::ISODateWithMs).toLocalTime();
+    return QDateTime::fromString(value.toString(), Qt::ISODateWithMs).toUTC();
 }
 
 QByteArray lineOf(const KeptMessage& message)

@@ -12,7 +12,7 @@ namespace records {
 // One message that came, as the program read it from the portal's inbox.
 struct KeptMessage {
     QString sender;
-    // The portal's time of it, else the time the program first saw it.
+    // The portal's time of it, else the time the program first saw it (read back in UTC).
     QDateTime time;
     // The time as the page showed it; empty when it showed none.
     QString shownTime;

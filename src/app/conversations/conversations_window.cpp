@@ -32,7 +32,8 @@ constexpr int kStartOfText = 40;
 
 QString when(const QDateTime& time)
 {
-    return time.isValid() ? QLocale().toString(time, QLocale::ShortFormat) : QString();
+    return time.isValid() ? QLocale().toString(time.toLocalTime(), QLocale::ShortFormat)
+                          : QString();
 }
 
 // What came from outside is shown as one line of plain text: a line break or a control
