@@ -35,7 +35,7 @@ protected:
         write("ctinfo.dat", field("Ann", 20) + field("01512345678", 20));
         ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("config/Dunmere"))));
         write("config/Dunmere/portal.ini", "[Portal]\nRegion = DE\n");
-        const QString data = m_dir.filePath(QStringLiteral("data/Quorvalis/"));
+        const QString data = dataPath("");
         ASSERT_FALSE(records::KeptMessagesFile(data + QStringLiteral("received.jsonl"))
                          .append({records::KeptMessage{QStringLiteral("+491512345678"),
                                                        at(9, 2),
@@ -55,6 +55,10 @@ protected:
         // The program runs in Berlin: the times its files hold are Berlin's.
         return QDateTime(QDate(2024, 5, 1), QTime(hour, minute),
                          QTimeZone(QByteArrayLiteral("Europe/Berlin")));
+    }
+    QString dataPath(const char* name) const
+    {
+        return m_dir.filePath(QStringLiteral("data/Quorvalis/") + QString::fromLatin1(name));
     }
     void write(const char* name, const QByteArray& bytes) const
     {
@@ -115,6 +119,28 @@ TEST_F(CliConversationsTest, OneConversationInTimeOrderByNameOrNumber)
     EXPECT_EQ(none.out, QString());
     EXPECT_TRUE(none.err.contains(QStringLiteral("no messages with Carl")));
     EXPECT_EQ(run({QStringLiteral("conversation")}).code, 2);
+}
+
+// The history's local times either side of the clocks going forward: each keeps its own
+// offset (CET before, CEST after), so a message that came between them stays between them.
+TEST_F(CliConversationsTest, LocalTimesAcrossTheClockChangeKeepTheirOrder)
+{
+    write("rec.dat", field("2024-03-31 01:45:00", 20) + field("030 123456", 20) +
+                         field("before", 100) + field("ok", 6) + field("2024-03-31 03:15:00", 20) +
+                         field("030 123456", 20) + field("after", 100) + field("ok", 6));
+    // 01:30 UTC is 03:30 in Berlin, a quarter of an hour after the second record.
+    ASSERT_FALSE(records::KeptMessagesFile(dataPath("received.jsonl"))
+                     .append({records::KeptMessage{
+                         QStringLiteral("+4930123456"),
+                         QDateTime(QDate(2024, 3, 31), QTime(1, 30), QTimeZone::utc()),
+                         {},
+                         QStringLiteral("came"),
+                         QDateTime(QDate(2024, 3, 31), QTime(1, 30), QTimeZone::utc())}}));
+    const ProgramRun one = run({QStringLiteral("conversation"), QStringLiteral("030 123456")});
+    ASSERT_EQ(one.code, 0) << one.err.toStdString();
+    EXPECT_EQ(one.out.toStdString(), std::string("2024-03-31 01:45\tsent\tbefore\n"
+                                                 "2024-03-31 03:15\tsent\tafter\n"
+                                                 "2024-03-31 03:30\treceived\tcame\n"));
 }
 
 } // namespace
