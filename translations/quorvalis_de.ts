@@ -849,6 +849,11 @@
         <translation>Zeigt die wartenden Nachrichten; dort lassen sie sich sofort senden, ändern oder entfernen.</translation>
     </message>
     <message>
+        <location line="+3"/>
+        <source>Shows, person by person, what was sent and what came, to reply.</source>
+        <translation>Zeigt je Person, was gesendet und was erhalten wurde, um darauf zu antworten.</translation>
+    </message>
+    <message>
         <location line="+6"/>
         <source>Opens the program&apos;s home page.</source>
         <translation>Öffnet die Startseite des Programms.</translation>

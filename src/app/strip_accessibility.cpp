@@ -107,6 +107,9 @@ void describeStripControls(MainStrip& strip)
         {part<QAction>(strip, "waitingListAction"),
          QT_TRANSLATE_NOOP("app::MainStrip",
                            "Lists the messages waiting to go, to send now, change or remove.")},
+        {part<QAction>(strip, "conversationsAction"),
+         QT_TRANSLATE_NOOP("app::MainStrip",
+                           "Shows, person by person, what was sent and what came, to reply.")},
         {part<QAction>(strip, "watchInboxAction"),
          QT_TRANSLATE_NOOP("app::MainStrip",
                            "Looks at the portal's inbox every few minutes and tells of new "

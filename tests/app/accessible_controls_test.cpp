@@ -125,7 +125,7 @@ TEST_F(AccessibleControlsTest, TheStripItsStatusPanelsAndThePopupMenu)
     menu->popup(QPoint(10, 10));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
     QAccessibleInterface* node = QAccessible::queryAccessibleInterface(menu);
-    ASSERT_EQ(node->childCount(), 13);
+    ASSERT_EQ(node->childCount(), 14);
     for (int i = 0; i < node->childCount(); ++i) {
         QAccessibleInterface* item = node->child(i);
         SCOPED_TRACE(i);
