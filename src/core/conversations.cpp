@@ -238,7 +238,11 @@ ConversationBook loadConversations(const portal::PortalContract& contract,
         exchange::streamContactRecords([&](const records::ContactRecord& record) {
             book.addContact(record.Name.text(), record.Phone.text());
         });
-    if (contacts.failure != 0)
+    // No contact book or no history yet is nothing to tell: nothing was written.
+    const auto failed = [](int failure) {
+        return failure != 0 && failure != records::kIoErrorFileNotFound;
+    };
+    if (failed(contacts.failure))
         problems.problems << records::ioErrorText(contacts.failure);
 
     LocalToUtc toUtc;
@@ -255,7 +259,7 @@ ConversationBook loadConversations(const portal::PortalContract& contract,
             book.addRecord(record.PhoneNum.text(), record.Content.text(), record.Status.text(),
                            when);
         });
-    if (history.failure != 0)
+    if (failed(history.failure))
         problems.problems << records::ioErrorText(history.failure);
 
     records::WaitingListFile waiting;

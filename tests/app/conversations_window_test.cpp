@@ -288,4 +288,20 @@ TEST_F(ConversationsWindowTest, EveryControlIsReachedByTabAndNamed)
     EXPECT_EQ(window.people()->currentRow(), 0);
 }
 
+// A user who has sent nothing and kept nothing yet: no files at all. The window opens
+// empty, with no error box, and the first reply can go once a number is given.
+using ConversationsWindowWithoutFilesTest = ConnectedStripTest;
+
+TEST_F(ConversationsWindowWithoutFilesTest, OpensEmptyAndSaysNothing)
+{
+    auto strip = startConnected();
+    strip->show();
+    control<QAction>(*strip, "conversationsAction")->trigger();
+    auto* window = control<app::ConversationsWindow>(*strip, "conversationsWindow");
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_EQ(window->people()->count(), 0);
+    EXPECT_FALSE(window->sendButton()->isEnabled());
+    EXPECT_EQ(recorder.messages, QStringList());
+}
+
 } // namespace

@@ -1263,6 +1263,30 @@ def sni_tray_on_x11(d):
     wait_for("the mark to go once the inbox is open",
              lambda: d.sni.prop("ToolTip")[2] == "Quorvalis!", 60)
 
+    # The new message's notice offers Reply: it opens the Conversations window on the
+    # sender, the message that came in the thread and the reply field ready; the reply goes
+    # by the waiting list to the portal and its outcome shows in the thread.
+    expect("reply" in notice["actions"], "the new message's notice offers Reply")
+    with open(os.path.join(d.root, "notices.invoke"), "w", encoding="utf-8") as out:
+        out.write("%d reply\n" % notice["id"])
+    d.wait_window("Conversations", 30)
+    window = d.window_node("Conversations")
+    d.wait_node("the message that came in the thread",
+                lambda n: d.name(n).startswith("Received ")
+                and d.name(n).endswith(": Dinner at eight?"), 30, root=window)
+    field = d.wait_node("the reply field",
+                        lambda n: d.name(n) == "Reply" and d.role(n) in ("text", "entry"),
+                        30, root=window)
+    d.click_node(field)
+    d.type("On my way")
+    d.key("Return")
+    d.wait_node("the reply's outcome in the thread",
+                lambda n: d.name(n).startswith("Sent ") and d.name(n).endswith(": On my way"),
+                90, root=window)
+    d.screenshot("conversations-reply")
+    d.key("Escape")
+    d.wait_no_window("Conversations", 20)
+
     d.choose_from_popup("Exit", lambda: d.sni.call("ContextMenu", 600, 40))
     expect_equal(d.wait_app_exit(), 0, "the exit status")
     wait_for("the item to leave the tray", lambda: not d.sni.items(), 10)
