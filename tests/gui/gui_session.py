@@ -1267,6 +1267,11 @@ def sni_tray_on_x11(d):
     # sender, the message that came in the thread and the reply field ready; the reply goes
     # by the waiting list to the portal and its outcome shows in the thread.
     expect("reply" in notice["actions"], "the new message's notice offers Reply")
+    # The history is kept from here on (only while rec.dat exists): the reply's outcome is
+    # its record.
+    history = os.path.join(d.work, "rec.dat")
+    open(history, "wb").close()
+    os.chmod(history, 0o600)
     with open(os.path.join(d.root, "notices.invoke"), "w", encoding="utf-8") as out:
         out.write("%d reply\n" % notice["id"])
     d.wait_window("Conversations", 30)
