@@ -642,7 +642,7 @@ def contacts_history_and_tray(d):
         d.screenshot("back-after-" + how.replace(" ", "-"))
 
     # Exit from the system menu (its last entry) ends the program and removes the icon.
-    d.system_menu(14)
+    d.system_menu(15)
     expect_equal(d.wait_app_exit(), 0, "the exit status")
     wait_for("the notification icon to go", lambda: not d.tray_icons(), 10)
     d.screenshot("exited")
