@@ -199,6 +199,14 @@ exchange::StreamEnd writeTable(exchange::HistoryMatcher& matcher)
 int reportUnreadableTimes(const exchange::HistoryMatcher& matcher,
                           const exchange::HistoryFilter& filter)
 {
+    if (matcher.numericDates().guessed()) {
+        const bool dayFirst =
+            matcher.numericDates().localeOrder() == exchange::NumericDates::Order::DayFirst;
+        complain(QStringLiteral("history: nothing in the file says whether dates such as "
+                                "01/11/2026 give the day or the month first: read %1 first, "
+                                "as this locale writes them")
+                     .arg(dayFirst ? QStringLiteral("the day") : QStringLiteral("the month")));
+    }
     const exchange::UnreadableTimes& unreadable = matcher.unreadableTimes();
     if (unreadable.count == 0)
         return kExitOk;
@@ -243,6 +251,7 @@ int runHistory(const QStringList& arguments)
 
     exchange::HistoryMatcher matcher(
         filter, exchange::recordTimeLocales(locale, exchange::translatedLanguages()), today);
+    matcher.setLookAhead(exchange::historyFileLookAhead());
     exchange::StreamEnd end;
     if (parser.isSet(options.csv))
         end = writeCsv(matcher, parser.isSet(options.raw) ? exchange::CsvCells::Raw
