@@ -128,22 +128,21 @@ constexpr qsizetype kNumberWidth = sizeof(records::HistoryRecord{}.PhoneNum.char
 // The records that pass, each with its time in ISO 8601, handed to `addEntry` as they are
 // read; `text` starts as the output's head, and what the entries add goes out a block at a
 // time (one write and one conversion per block). How the reading ended.
-exchange::StreamEnd writeIsoEntries(
-    exchange::HistoryMatcher& matcher, QString text,
-    const std::function<void(QString& text, const exchange::HistoryEntry& entry)>& addEntry)
+exchange::StreamEnd
+writeIsoEntries(exchange::HistoryMatcher& matcher, QString text,
+                const std::function<void(QString& text, const QString& time,
+                                         const exchange::HistoryEntry& entry)>& addEntry)
 {
     const auto writeText = [&text] {
         writeOut(text);
         text.resize(0);
     };
     exchange::IsoTimeWriter isoTimes;
-    exchange::HistoryEntry entry;
     const exchange::StreamEnd end = exchange::streamHistory(
         matcher, exchange::ItemTimes::Always,
         [&](const exchange::HistoryItem& item) {
-            entry = item.entry;
-            entry.time = isoTimes.text(*item.time, item.entry.time);
-            addEntry(text, entry);
+            // No copy of the entry: the stream reads the next record into its memory.
+            addEntry(text, isoTimes.text(*item.time, item.entry.time), item.entry);
         },
         writeText);
     writeText();
@@ -153,10 +152,11 @@ exchange::StreamEnd writeIsoEntries(
 // The records that pass, as CSV with a header line, written as they are read.
 exchange::StreamEnd writeCsv(exchange::HistoryMatcher& matcher, exchange::CsvCells cells)
 {
-    return writeIsoEntries(matcher, exchange::historyCsvHeader(),
-                           [cells](QString& text, const exchange::HistoryEntry& entry) {
-                               exchange::appendHistoryCsvLine(text, entry, cells);
-                           });
+    return writeIsoEntries(
+        matcher, exchange::historyCsvHeader(),
+        [cells](QString& text, const QString& time, const exchange::HistoryEntry& entry) {
+            exchange::appendHistoryCsvLine(text, time, entry, cells);
+        });
 }
 
 // The records that pass, as a JSON array with one record to a line, written as they are
@@ -165,9 +165,10 @@ exchange::StreamEnd writeJson(exchange::HistoryMatcher& matcher)
 {
     bool first = true;
     const exchange::StreamEnd end = writeIsoEntries(
-        matcher, QStringLiteral("["), [&first](QString& text, const exchange::HistoryEntry& entry) {
-            text += first ? QStringLiteral("\n") : QStringLiteral(",\n");
-            text += exchange::historyJsonObject(entry);
+        matcher, QStringLiteral("["),
+        [&first](QString& text, const QString& time, const exchange::HistoryEntry& entry) {
+            text += first ? QLatin1String("\n") : QLatin1String(",\n");
+            exchange::appendHistoryJsonObject(text, time, entry);
             first = false;
         });
     out() << QStringLiteral("\n]\n");

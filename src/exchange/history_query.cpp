@@ -157,7 +157,13 @@ QString historyCsvHeader()
 
 void appendHistoryCsvLine(QString& text, const HistoryEntry& entry, CsvCells cells)
 {
-    appendCsvCell(text, entry.time, cells);
+    appendHistoryCsvLine(text, entry.time, entry, cells);
+}
+
+void appendHistoryCsvLine(QString& text, const QString& time, const HistoryEntry& entry,
+                          CsvCells cells)
+{
+    appendCsvCell(text, time, cells);
     text += QLatin1Char(',');
     appendCsvCell(text, entry.number, cells);
     text += QLatin1Char(',');

@@ -132,6 +132,9 @@ QList<HistoryEntry> filterHistory(const QList<HistoryEntry>& entries, const Hist
 // per entry, its cells guarded or raw (see CsvCells).
 QString historyCsvHeader();
 void appendHistoryCsvLine(QString& text, const HistoryEntry& entry, CsvCells cells);
+// The same with time in place of the entry's own.
+void appendHistoryCsvLine(QString& text, const QString& time, const HistoryEntry& entry,
+                          CsvCells cells);
 QString historyCsv(const QList<HistoryEntry>& entries, CsvCells cells = CsvCells::Guarded);
 
 } // namespace exchange

@@ -31,7 +31,8 @@ bool isMark(char c, char letter)
 
 } // namespace
 
-NumericDates::NumericDates(const QLocale& locale, const QDate& today) : m_today(today)
+NumericDates::NumericDates(const QLocale& locale, const QDate& today)
+    : m_latestYear(today.year() + 1)
 {
     const QString format = locale.dateFormat(QLocale::ShortFormat);
     const qsizetype day = format.indexOf(QLatin1Char('d'));
@@ -127,8 +128,7 @@ int NumericDates::fullYear(int year, int digits) const
 {
     if (digits == 4)
         return year;
-    const int latest = m_today.year() + 1;
-    return latest - ((latest - year) % 100 + 100) % 100;
+    return m_latestYear - ((m_latestYear - year) % 100 + 100) % 100;
 }
 
 bool NumericDates::learn(QByteArrayView stored)

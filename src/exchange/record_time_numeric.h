@@ -59,7 +59,7 @@ private:
     static Order settles(const Fields& fields);
     int fullYear(int year, int digits) const;
 
-    QDate m_today;
+    int m_latestYear; // next year: no record is written later
     Order m_localeOrder = Order::DayFirst;
     Order m_order = Order::Unsettled;
     LookAhead m_lookAhead;

@@ -12,6 +12,10 @@
 #include "platform/charset.h"
 #include "platform/locale_time.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -631,6 +635,26 @@ TEST(HistoryExportTest, TimesAreIso8601WithTheOffsetOfTheirMomentAndJsonEscapes)
               QStringLiteral("{\"time\":\"2026-12-14\",\"number\":\"+4915550000\","
                              "\"message\":\"say \\\"hi\\\"\\r\\n\\tback\\\\ \u20AC%2\","
                              "\"status\":\"unsure\"}"));
+}
+
+// The export writes its JSON strings itself; a JSON reader gets back every character the
+// records can hold (and any other a text may carry), each exactly as it was.
+TEST(HistoryExportTest, JsonStringsReadBackAsTheirTextForEveryCharacter)
+{
+    QString every;
+    for (int code = 0; code < 256; ++code)
+        every += QChar(code);
+    every += QStringLiteral("\u20AC\u2028\u2029\U0001F600");
+    const HistoryEntry entry{QStringLiteral("t"), every, every.sliced(0, 40), every.sliced(120)};
+    const QString object = historyJsonObject(entry);
+    QJsonParseError error;
+    const QJsonDocument read = QJsonDocument::fromJson(object.toUtf8(), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    EXPECT_EQ(read.object().value(QLatin1String("number")).toString(), entry.number);
+    EXPECT_EQ(read.object().value(QLatin1String("message")).toString(), entry.message);
+    EXPECT_EQ(read.object().value(QLatin1String("status")).toString(), entry.status);
+    EXPECT_EQ(read.object().keys().size(), 4);
+    EXPECT_EQ(object.count(QLatin1Char('\n')), 0) << "one object, one line";
 }
 
 TEST(PhoneNumberTest, SeparatorsGoAndAnythingElseIsNamed)
