@@ -22,7 +22,7 @@ int main(int argc, char** argv)
     window.show();
     QPixmap picture(16, 16);
     picture.fill(Qt::darkBlue);
-    QSystemTrayIcon tray(QIcon(picture));
+    QSystemTrayIcon tray{QIcon(picture)};
     tray.setToolTip(QStringLiteral("Bare tray"));
     tray.show();
     return QApplication::exec();

@@ -50,6 +50,14 @@ def role(pid):
     return os.path.basename(args[0].decode(errors="replace")) if args and args[0] else "?"
 
 
+def parent(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return int(f.read().rsplit(")", 1)[1].split()[1])
+    except OSError:
+        return 0
+
+
 def part_of(path):
     """What a mapping's memory is counted as."""
     if not path:
@@ -68,8 +76,9 @@ def part_of(path):
 
 def breakdown(pid):
     """PSS in kB by part and by process role over the tree of pid."""
-    parts = defaultdict(int)
+    parts = defaultdict(lambda: [0, 0])  # PSS, RSS
     roles = defaultdict(int)
+    private = defaultdict(int)
     for p in tree(pid):
         who = role(p)
         try:
@@ -83,17 +92,24 @@ def breakdown(pid):
                         path = " ".join(fields[5:]) if len(fields) > 5 else ""
                     elif fields[0] == "Pss:":
                         kb = int(fields[1])
-                        parts[part_of(path)] += kb
+                        parts[part_of(path)][0] += kb
                         roles[who] += kb
+                    elif fields[0] == "Rss:":
+                        parts[part_of(path)][1] += int(fields[1])
+                    elif fields[0] in ("Private_Clean:", "Private_Dirty:"):
+                        private[who] += int(fields[1])
         except OSError:
             pass
-    return parts, roles
+    return parts, {who: (kb, private[who]) for who, kb in roles.items()}
 
 
 def main():
     program, simulator, bare, remember = (os.path.abspath(a) for a in sys.argv[1:5])
     scratch = tempfile.mkdtemp(prefix="qv-idle-")
-    _, xvfb, xenv = start_display(150 + os.getpid() % 40)
+    # A display nobody else uses (other benches and tests may run beside this one).
+    number = next(n for n in range(150 + os.getpid() % 40, 400)
+                  if not os.path.exists(f"/tmp/.X{n}-lock"))
+    _, xvfb, xenv = start_display(number)
     helpers = []
     if shutil.which("openbox"):
         helpers.append(subprocess.Popen(["openbox", "--sm-disable"], env=xenv,
@@ -141,11 +157,13 @@ def main():
             x("xdotool", "key", "--window", dialog, "Return")
             wait_for("connected", lambda: sum(
                 1 for e in log_entries(sim_log) if e.get("note") == "form") > forms, 120)
-            peak = max(len(tree(proc.pid)), 0)
-            time.sleep(IDLE + SETTLE)
+            time.sleep(1.0)
+            connected = sorted(f"{role(p)} (child of {role(parent(p))})"
+                               for p in tree(proc.pid)[1:])
+            time.sleep(IDLE + SETTLE - 1.0)
             figures = footprint(proc.pid)
             figures["parts"], figures["roles"] = breakdown(proc.pid)
-            figures["peak processes"] = peak
+            figures["connected"] = connected
             return figures
         finally:
             stop(proc)
@@ -176,6 +194,17 @@ def main():
         print(f"  program: PSS {statistics.median(pss):.1f} MB over "
               f"{statistics.median(p['processes'] for p in programs):.0f} processes "
               f"(RSS {statistics.median(p['rss'] for p in programs):.1f} MB)")
+        owns = [p["own"] for p in programs if p.get("own")]
+        floor_owns = [f["own"] for f in floors if f.get("own")]
+        if owns and floor_owns:
+            # PSS falls when other programs on the machine map the same libraries (another
+            # copy of the program, a test run beside): this figure does not.
+            print(f"  resident pages of the tree each counted once (root only): program "
+                  f"{statistics.median(owns):.1f} MB, floor {statistics.median(floor_owns):.1f}"
+                  f" MB, above the floor "
+                  f"{statistics.median(owns) - statistics.median(floor_owns):.1f} MB")
+        print("  processes while connected, before the quiet period: "
+              + ", ".join(programs[0]["connected"]))
         print(f"  floor:   PSS {statistics.median(floor_pss):.1f} MB "
               f"(RSS {statistics.median(f['rss'] for f in floors):.1f} MB)")
         print(f"  above the floor: {statistics.median(pss) - statistics.median(floor_pss):.1f} MB;"
@@ -184,21 +213,25 @@ def main():
               + " | floor " + " ".join(f"{v:.1f}" for v in floor_pss))
         middle = sorted(range(RUNS), key=lambda i: pss[i])[RUNS // 2]
         shown, floor = programs[middle], floors[middle]
-        print("  by process (PSS MB), the median run:")
-        for who, kb in sorted(shown["roles"].items(), key=lambda item: -item[1]):
-            print(f"    {who:40} {kb / 1024:7.1f}")
-        print("  by part (PSS MB), the median run beside the floor's run:")
+        print("  by process, the median run: PSS MB, and its own pages (private) MB:")
+        for who, (kb, own) in sorted(shown["roles"].items(), key=lambda item: -item[1][0]):
+            print(f"    {who:40} {kb / 1024:7.1f} {own / 1024:7.1f}")
+        print("  by part, the median run beside the floor's run: PSS MB (falls as other programs "
+              "share the pages), RSS MB summed over the tree's processes (does not):")
+        print(f"    {'':52} {'PSS':>7} {'floor':>7} {'RSS':>7} {'floor':>7}")
         names = sorted(set(shown["parts"]) | set(floor["parts"]),
-                       key=lambda name: -shown["parts"].get(name, 0))
-        rest = [0, 0]
+                       key=lambda name: -shown["parts"].get(name, [0, 0])[1])
+        rest = [0, 0, 0, 0]
         for name in names:
-            ours, theirs = shown["parts"].get(name, 0), floor["parts"].get(name, 0)
-            if ours < 512 and theirs < 512:
-                rest[0] += ours
-                rest[1] += theirs
+            ours = shown["parts"].get(name, [0, 0])
+            theirs = floor["parts"].get(name, [0, 0])
+            row = [ours[0], theirs[0], ours[1], theirs[1]]
+            if ours[1] < 1024 and theirs[1] < 1024:
+                rest = [x + y for x, y in zip(rest, row)]
                 continue
-            print(f"    {name:52} {ours / 1024:7.1f} {theirs / 1024:7.1f}")
-        print(f"    {'everything under 0.5 MB':52} {rest[0] / 1024:7.1f} {rest[1] / 1024:7.1f}")
+            print(f"    {name:52} " + " ".join(f"{v / 1024:7.1f}" for v in row))
+        print(f"    {'everything under 1 MB of RSS':52} "
+              + " ".join(f"{v / 1024:7.1f}" for v in rest))
     finally:
         stop(sim)
         for helper in reversed(helpers):
