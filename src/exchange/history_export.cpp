@@ -80,12 +80,8 @@ int localOffset(const QDate& date, const QTime& time)
 
 // As Qt::ISODate writes a time with an offset: seconds, no fraction, "Z" for UTC. Put
 // together in place, in text's own memory: this runs once a record of a whole history.
-void putIsoText(QString& text, const QDate& date, const QTime& time, int offset)
+void putIsoText(QString& text, int year, int month, int day, const QTime& time, int offset)
 {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    date.getDate(&year, &month, &day);
     text.resize(offset == 0 ? 20 : 25);
     QChar* at = text.data();
     const auto put = [&at](char16_t mark) { *at++ = QChar(mark); };
@@ -124,8 +120,12 @@ QString isoRecordTime(const RecordTime& read, const QString& written)
         return written;
     if (!read.time)
         return read.date.toString(Qt::ISODate);
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    read.date.getDate(&year, &month, &day);
     QString text;
-    putIsoText(text, read.date, *read.time, localOffset(read.date, *read.time));
+    putIsoText(text, year, month, day, *read.time, localOffset(read.date, *read.time));
     return text;
 }
 
@@ -140,9 +140,10 @@ const QString& IsoTimeWriter::text(const RecordTime& read, const QString& writte
         const int first = QDateTime(m_day, QTime(0, 0)).offsetFromUtc();
         const int last = QDateTime(m_day, QTime(23, 59, 59)).offsetFromUtc();
         m_dayOffset = first == last ? std::optional(first) : std::nullopt;
+        m_day.getDate(&m_year, &m_month, &m_dayOfMonth);
     }
     if (m_dayOffset)
-        putIsoText(m_text, m_day, *read.time, *m_dayOffset);
+        putIsoText(m_text, m_year, m_month, m_dayOfMonth, *read.time, *m_dayOffset);
     else
         m_text = isoRecordTime(read, written);
     return m_text;

@@ -32,6 +32,10 @@ public:
 
 private:
     QDate m_day;
+    // m_day's fields, taken apart once a day.
+    int m_year = 0;
+    int m_month = 0;
+    int m_dayOfMonth = 0;
     // The offset from UTC, in seconds, that holds all of m_day; none when it changes that
     // day (the records of such a day take the full way).
     std::optional<int> m_dayOffset;
