@@ -216,6 +216,8 @@ protected:
         ASSERT_TRUE(s_sim->isRunning());
         ASSERT_TRUE(s_sim->reset());
         ASSERT_TRUE(m_home.isValid());
+        // No account remembered from an earlier test: each says whether it remembers one.
+        QFile::remove(platform::settingsFilePath());
         QSettings settings(platform::settingsFilePath(), QSettings::IniFormat);
         settings.setValue(QLatin1String(platform::kPortalDomain.name),
                           QStringLiteral("portal.test"));
