@@ -7,7 +7,9 @@
 #include "cli/entry.h"
 #include "cli/exit_codes.h"
 #include "instance/sms_link.h"
+#include "platform/credential_store.h"
 #include "platform/diagnostics.h"
+#include "platform/password_store.h"
 #include "platform/process_limits.h"
 #include "platform/records_folder.h"
 #include "platform/settings.h"
@@ -15,6 +17,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/settings_check.h"
 #include "portal/contract_file.h"
+#include "portal/credentials.h"
 #include "portal/webengine/webengine_environment.h"
 
 #include <QApplication>
@@ -86,6 +89,21 @@ std::optional<app::RunningCopy::Filling> fillingOf(const QString& link, QString*
     return app::RunningCopy::Filling{read.numbers.value(0), read.body};
 }
 
+// The remembered account, for a start by the session bus: a program called the window, and
+// nobody may be at the screen to press OK. Nothing when no password is remembered (the
+// login dialog asks then, as at any start).
+std::optional<portal::Credentials> rememberedAccount()
+{
+    platform::CredentialStore store;
+    if (!store.open())
+        return std::nullopt;
+    const QString user = store.user();
+    const portal::Credentials credentials{user, platform::RememberedPassword(store).read(user)};
+    if (!credentials.complete())
+        return std::nullopt;
+    return credentials;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -145,7 +163,9 @@ int main(int argc, char** argv)
 
     // The browser, the session and its road, the strip, and the running copy's service.
     app::Application application(runningCopy);
-    app::MainStrip& strip = application.start();
+    const std::optional<portal::Credentials> remembered =
+        cli::startedByBus(argc > 1 ? argv[1] : nullptr) ? rememberedAccount() : std::nullopt;
+    app::MainStrip& strip = remembered ? application.start(*remembered) : application.start();
     strip.show();
     // A link fills the strip once the log-in has been asked for; it never sends by itself.
     if (filling)

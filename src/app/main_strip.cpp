@@ -121,6 +121,17 @@ void paintCaption(QWidget* widget, const QColor& colour)
 } // namespace
 
 MainStrip::MainStrip(core::Session& session, QWidget* parent)
+    : MainStrip(session, std::nullopt, parent)
+{
+}
+
+MainStrip::MainStrip(core::Session& session, const portal::Credentials& startWith, QWidget* parent)
+    : MainStrip(session, std::optional<portal::Credentials>(startWith), parent)
+{
+}
+
+MainStrip::MainStrip(core::Session& session, std::optional<portal::Credentials> startWith,
+                     QWidget* parent)
     : QWidget(parent,
               windowFlagsForTray(Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                                      Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -175,7 +186,7 @@ MainStrip::MainStrip(core::Session& session, QWidget* parent)
     connectToConnection();
     createInboxWatch();
 
-    startUp();
+    startUp(std::move(startWith));
 }
 
 void MainStrip::createControls()
@@ -353,10 +364,13 @@ void MainStrip::createPopupMenu()
     m_sendButton->addAction(sendLaterAction);
 }
 
-void MainStrip::startUp()
+void MainStrip::startUp(std::optional<portal::Credentials> startWith)
 {
     portal::Credentials credentials;
-    {
+    if (startWith) {
+        credentials = *startWith;
+        m_browser.prepare();
+    } else {
         LoginDialog login(this);
         // The browser gets ready while the dialog waits for the user, never before the
         // dialog is on screen: nobody waits for Chromium to start.

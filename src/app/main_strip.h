@@ -56,6 +56,10 @@ public:
     // The strip shows `session`, which must outlive it; the login dialog at its start gives
     // the session's first log-in.
     explicit MainStrip(core::Session& session, QWidget* parent = nullptr);
+    // A start with credentials known beforehand (the remembered account of a start by the
+    // session bus, where nobody waits at the screen): no login dialog, the log-in at once.
+    MainStrip(core::Session& session, const portal::Credentials& startWith,
+              QWidget* parent = nullptr);
 
     // What the notification icon is made with: the menu it opens, and whether the desktop
     // has a tray to carry it.
@@ -94,6 +98,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    MainStrip(core::Session& session, std::optional<portal::Credentials> startWith,
+              QWidget* parent);
+
     // The hide after a start without credentials: pending until the next timer tick, then
     // done for the rest of the run.
     enum class StartupHide { None, Pending, Done };
@@ -106,7 +113,7 @@ private:
     void createStatusBar();
     void createCloseMailboxButton();
     void createPopupMenu();
-    void startUp();
+    void startUp(std::optional<portal::Credentials> startWith);
 
     void showWindow();
     void connectAgain();
