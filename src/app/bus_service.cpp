@@ -82,8 +82,12 @@ void BusService::serve(core::InboxWatch* watch)
         connect(watch, &core::InboxWatch::messagesArrived, this,
                 [this](const QList<portal::InboxMessage>& messages) {
                     const qlonglong seen = QDateTime::currentSecsSinceEpoch();
+                    // The portal's time where its page shows one, else when the watch saw it.
                     for (const portal::InboxMessage& message : messages)
-                        emit MessageArrived(message.sender(), seen, message.text());
+                        emit MessageArrived(message.sender,
+                                            message.when.isValid() ? message.when.toSecsSinceEpoch()
+                                                                   : seen,
+                                            message.text);
                 });
     }
     m_serving = true;
