@@ -4,6 +4,7 @@
 #include "app/running_copy.h"
 #include "app/translations.h"
 #include "cli/cli.h"
+#include "cli/console.h"
 #include "cli/entry.h"
 #include "cli/exit_codes.h"
 #include "instance/sms_link.h"
@@ -68,7 +69,9 @@ QString linkArgument(const QStringList& arguments)
 }
 
 // What the link puts into the strip; nothing, with *problem set, when it cannot be used.
-std::optional<app::RunningCopy::Filling> fillingOf(const QString& link, QString* problem)
+// *severalNumbers tells a link the strip cannot take at all from one it merely cannot read.
+std::optional<app::RunningCopy::Filling> fillingOf(const QString& link, QString* problem,
+                                                   bool* severalNumbers)
 {
     if (link.isEmpty())
         return std::nullopt;
@@ -80,6 +83,7 @@ std::optional<app::RunningCopy::Filling> fillingOf(const QString& link, QString*
     }
     // The strip sends to the one number in its box.
     if (read.numbers.size() > 1) {
+        *severalNumbers = true;
         *problem = QCoreApplication::translate(
                        "app::Main", "The link names %1 numbers, and the strip sends to one number "
                                     "at a time: \"quorvalis send --to\" sends to several.")
@@ -122,16 +126,26 @@ int main(int argc, char** argv)
         return *code;
     QApplication::setQuitOnLastWindowClosed(false);
     QString linkProblem;
+    bool severalNumbers = false;
     const std::optional<app::RunningCopy::Filling> filling =
-        fillingOf(linkArgument(QCoreApplication::arguments()), &linkProblem);
+        fillingOf(linkArgument(QCoreApplication::arguments()), &linkProblem, &severalNumbers);
+    // Several numbers are said where the link was given, never as a box that holds the
+    // terminal until it is clicked.
+    if (severalNumbers)
+        cli::complain(linkProblem);
     // One copy per user and display: a later start shows the running copy's strip (with a
     // link's number and message in it) and ends.
     app::RunningCopy runningCopy;
     if (!runningCopy.claim(filling)) {
+        // The running window is shown; a link it cannot take is said in a box as well, for
+        // a link clicked on the desktop.
         if (!linkProblem.isEmpty())
             platform::showMessage(linkProblem);
-        return 0;
+        return severalNumbers ? cli::kExitUsage : 0;
     }
+    // No window runs: a link that cannot fill the strip starts none.
+    if (severalNumbers)
+        return cli::kExitUsage;
     platform::installFontSubstitutes();
     app::installTranslations(app);
     // Chromium would end at its first page: said in the window and on the terminal, and the

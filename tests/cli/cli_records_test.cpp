@@ -968,23 +968,43 @@ TEST_F(CliRecordsTest, DryRunTellsWhatEachMessageCostsWithItsNameAndSendsNothing
     }
 }
 
+TEST_F(CliRecordsTest, ALinkWithSeveralNumbersIsRefusedOnTheTerminalWithoutAWindowOrABox)
+{
+    // A runtime folder of its own: no window of another test is the running copy. A box or
+    // a window would keep the program running, so its ending by itself is part of the check.
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    QList<QPair<QString, QString>> env = kUsLocale;
+    env.append({QStringLiteral("XDG_RUNTIME_DIR"), runtime.path()});
+    const ProgramRun result = run({QStringLiteral("-platform"), QStringLiteral("offscreen"),
+                                   QStringLiteral("sms:5551234,5559876?body=Hi")},
+                                  env);
+    EXPECT_EQ(result.code, 2);
+    EXPECT_TRUE(result.out.isEmpty());
+    EXPECT_TRUE(result.err.startsWith(QStringLiteral("quorvalis: The link names 2 numbers")))
+        << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QStringLiteral("quorvalis send --to")));
+}
+
 TEST_F(CliRecordsTest, TemplatesAreListedAddedAndRemovedInTheSettings)
 {
     const auto list = [this] { return run({QStringLiteral("templates"), QStringLiteral("list")}); };
     EXPECT_EQ(list().out, QStringLiteral("How are you doing?\nAre you at home?\n"));
 
-    EXPECT_EQ(
-        run({QStringLiteral("templates"), QStringLiteral("add"), QStringLiteral("Call me, {name}")})
-            .code,
-        0);
+    // A change says what it did; one that changes nothing prints nothing on standard output.
+    const ProgramRun added = run(
+        {QStringLiteral("templates"), QStringLiteral("add"), QStringLiteral("Call me, {name}")});
+    EXPECT_EQ(added.code, 0);
+    EXPECT_EQ(added.out, QStringLiteral("template added: Call me, {name}\n"));
     const ProgramRun again = run(
         {QStringLiteral("templates"), QStringLiteral("add"), QStringLiteral("Call me, {name}")});
     EXPECT_EQ(again.code, 0);
+    EXPECT_TRUE(again.out.isEmpty());
     EXPECT_TRUE(again.err.contains(QStringLiteral("is a template already")));
-    EXPECT_EQ(run({QStringLiteral("templates"), QStringLiteral("remove"),
-                   QStringLiteral("How are you doing?")})
-                  .code,
-              0);
+    const ProgramRun removed = run({QStringLiteral("templates"), QStringLiteral("remove"),
+                                    QStringLiteral("How are you doing?")});
+    EXPECT_EQ(removed.code, 0);
+    EXPECT_EQ(removed.out, QStringLiteral("template removed: How are you doing?\n"));
     EXPECT_EQ(list().out, QStringLiteral("Are you at home?\nCall me, {name}\n"));
     // The window reads the same list.
     EXPECT_EQ(platform::storedTemplates(),

@@ -343,8 +343,10 @@ TEST_F(CliSendTest, EveryFaultEndsWithinItsDeadlineWithTheRightOutcomeAndRecord)
          closed.proxyUrl(),
          "5550003",
          4,
-         QStringLiteral(
-             "quorvalis: the portal could not be reached (net::ERR_PROXY_CONNECTION_FAILED)"),
+         // Every number has its line, then the reason is said once more.
+         QStringLiteral("1/1 5550003 not sent: the portal could not be reached "
+                        "(net::ERR_PROXY_CONNECTION_FAILED)\nquorvalis: the portal could not be "
+                        "reached (net::ERR_PROXY_CONNECTION_FAILED)"),
          {},
          0},
         {"an HTTP 500 page for the log-in",
@@ -352,7 +354,8 @@ TEST_F(CliSendTest, EveryFaultEndsWithinItsDeadlineWithTheRightOutcomeAndRecord)
          {},
          "5550004",
          4,
-         QStringLiteral("quorvalis: the portal could not be reached (HTTP 500)"),
+         QStringLiteral("1/1 5550004 not sent: the portal could not be reached (HTTP "
+                        "500)\nquorvalis: the portal could not be reached (HTTP 500)"),
          {},
          0},
     };
