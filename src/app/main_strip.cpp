@@ -27,6 +27,7 @@
 #include "platform/settings.h"
 #include "platform/ui/look.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/plain_text.h"
 #include "platform/ui/text_box_lines.h"
 #include "portal/browser.h"
 #include "portal/contract_file.h"
@@ -286,9 +287,10 @@ void MainStrip::createStatusBar()
     m_statusBar->setSizeGripEnabled(false);
     m_statusBar->setAutoFillBackground(true);
     paint(m_statusBar, QPalette::Window, kSkyBlue);
-    m_statusText = named(new QLabel(m_statusBar), "statusText");
+    // The portal's words and a link's number reach these panels.
+    m_statusText = platform::plainLabel(named(new QLabel(m_statusBar), "statusText"));
     m_statusText->setFixedWidth(145);
-    m_instructionText = named(new QLabel(m_statusBar), "instructionText");
+    m_instructionText = platform::plainLabel(named(new QLabel(m_statusBar), "instructionText"));
     m_statusBar->addWidget(m_statusText);
     m_statusBar->addWidget(m_instructionText, 1);
 }
@@ -890,7 +892,7 @@ void MainStrip::setStatus(const StatusTexts& texts)
     m_statusText->setText(texts.status);
     m_instructionText->setText(texts.instruction);
     // A portal's reason may be longer than the panel: the whole of it on hovering.
-    m_instructionText->setToolTip(texts.instruction);
+    m_instructionText->setToolTip(platform::plainToolTip(texts.instruction));
 }
 
 void MainStrip::fillFromLink(const QString& number, const QString& message)

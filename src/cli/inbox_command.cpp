@@ -125,8 +125,11 @@ std::variant<Inbox, int> byItself()
     return result;
 }
 
+// The text of an SMS is anyone's: on a terminal it goes as every command's portal text
+// goes, its control characters shown as their codes.
 void print(const QList<portal::InboxMessage>& messages, const QList<bool>& fresh, bool json)
 {
+    QString text;
     for (qsizetype i = 0; i < messages.size(); ++i) {
         const portal::InboxMessage& message = messages[i];
         if (json) {
@@ -135,11 +138,13 @@ void print(const QList<portal::InboxMessage>& messages, const QList<bool>& fresh
                 {QStringLiteral("text"), message.text()},
                 {QStringLiteral("lines"), QJsonArray::fromStringList(message.lines)},
                 {QStringLiteral("new"), fresh[i]}};
-            out() << QJsonDocument(line).toJson(QJsonDocument::Compact) << '\n';
+            text += QString::fromUtf8(QJsonDocument(line).toJson(QJsonDocument::Compact)) +
+                    QLatin1Char('\n');
         } else {
-            out() << message.lines.join(QStringLiteral("\t")) << '\n';
+            text += message.lines.join(QStringLiteral("\t")) + QLatin1Char('\n');
         }
     }
+    writeOut(text);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/ui/look.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/plain_text.h"
 #include "records/io_error.h"
 #include "records/waiting_rules.h"
 
@@ -108,7 +109,7 @@ void WaitingList::fill()
             new QTreeWidgetItem(m_list, {shortTime(item->due), item->number,
                                          records::messageStart(item->message), stateText(*item)});
         row->setData(0, Qt::UserRole, item->id);
-        row->setToolTip(2, item->message);
+        row->setToolTip(2, platform::plainToolTip(item->message));
         if (item->id == chosen)
             m_list->setCurrentItem(row);
     }
