@@ -911,6 +911,11 @@
         <source>Send at:</source>
         <translation>Senden am:</translation>
     </message>
+    <message>
+        <location line="-11"/>
+        <source>That time is in the past.</source>
+        <translation>Dieser Zeitpunkt liegt in der Vergangenheit.</translation>
+    </message>
 </context>
 <context>
     <name>app::TemplateList</name>

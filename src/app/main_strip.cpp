@@ -585,8 +585,8 @@ void MainStrip::sendLater()
 {
     const QString number =
         m_numberEdit->text() == placeholderText() ? QString() : m_numberEdit->text();
-    const QDateTime now = m_session.clock().now();
-    SendLaterDialog dialog(number, m_messageField->currentText(), now.addSecs(3600), now, this);
+    SendLaterDialog dialog(number, m_messageField->currentText(),
+                           m_session.clock().now().addSecs(3600), m_session.clock(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     // The same check as Send, and the message leaves the strip only once the list holds it

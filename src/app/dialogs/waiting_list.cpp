@@ -145,7 +145,7 @@ void WaitingList::edit()
     if (found == m_outbox.items().end())
         return;
     const WaitingMessage item = found->second;
-    SendLaterDialog dialog(item.number, item.message, item.due, m_clock.now(), this);
+    SendLaterDialog dialog(item.number, item.message, item.due, m_clock, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     // Checked as Send checks it, in the same words.
