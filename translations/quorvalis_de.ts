@@ -381,6 +381,42 @@
     </message>
 </context>
 <context>
+    <name>app::LinkFillQuestion</name>
+    <message>
+        <location filename="../src/app/link_fill_question.cpp" line="+21"/>
+        <source>A link asks to put this into the strip:
+Number: %1
+Message: %2
+
+Replace what you typed?</source>
+        <translation>Ein Link möchte dies in die Leiste setzen:
+Nummer: %1
+Nachricht: %2
+
+Ihre Eingabe ersetzen?</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>(none)</source>
+        <translation>(keine)</translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>Quorvalis!</source>
+        <translation>Quorvalis!</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Keep mine</source>
+        <translation>Meine Eingabe behalten</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Use the link&apos;s</source>
+        <translation>Den Link übernehmen</translation>
+    </message>
+</context>
+<context>
     <name>app::LoginDialog</name>
     <message>
         <location filename="../src/app/dialogs/login_dialog.cpp" line="+234"/>

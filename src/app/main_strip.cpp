@@ -12,6 +12,7 @@
 #include "app/envelope_button.h"
 #include "app/hand_over_report.h"
 #include "app/help.h"
+#include "app/link_fill_question.h"
 #include "app/message_cost_label.h"
 #include "app/number_hint.h"
 #include "app/on_screen.h"
@@ -903,10 +904,32 @@ void MainStrip::fillFromLink(const QString& number, const QString& message)
         m_blinkTimer->stop();
         setEnvelopeShown(true);
     }
+    showTheWindow(*this);
+    const QString typedNumber =
+        m_numberEdit->text() == placeholderText() ? QString() : m_numberEdit->text();
+    const QString typedMessage = m_messageField->currentText();
+    if (m_linkQuestion == nullptr) {
+        m_linkQuestion = named(new LinkFillQuestion(*this), "linkFillQuestion");
+        connect(m_linkQuestion, &LinkFillQuestion::linkChosen, this, &MainStrip::putLinkIn);
+    }
+    const bool typed = !m_linkQuestion->putByLink(typedNumber, typedMessage) &&
+                       ((!typedNumber.isEmpty() && typedNumber != number) ||
+                        (!typedMessage.isEmpty() && typedMessage != message));
+    if (!typed) {
+        putLinkIn(number, message);
+        return;
+    }
+    // A page the user visits may offer a link at any moment: it never overwrites a message
+    // being written without a word.
+    m_linkQuestion->ask(number, message);
+}
+
+void MainStrip::putLinkIn(const QString& number, const QString& message)
+{
     m_numberEdit->setText(number);
     m_messageField->setCurrentIndex(-1);
     m_messageField->setEditText(message);
-    showTheWindow(*this);
+    m_linkQuestion->notePut(m_numberEdit->text(), m_messageField->currentText());
 }
 
 void MainStrip::openMailboxArea()
