@@ -179,7 +179,8 @@ int runInbox(const QStringList& arguments)
     const Inbox& inbox = std::get<Inbox>(read);
 
     const portal::SeenInbox seen(inbox.account);
-    const QStringList before = seen.read().value_or(QStringList());
+    const QStringList before =
+        seen.seenAmong(portal::seenFingerprints(inbox.messages)).value_or(QStringList());
     const QList<portal::InboxMessage> unseen = portal::unseenMessages(inbox.messages, before);
     QList<bool> fresh;
     {

@@ -62,10 +62,11 @@ void InboxWatch::onLooked(const std::optional<QString>& pageText)
         return;
     const QList<portal::InboxMessage> messages = messagesOf(*pageText);
     const portal::SeenInbox seen(m_connection.credentials().email);
-    const std::optional<QStringList> before = seen.read();
+    const QStringList prints = portal::seenFingerprints(messages);
+    const std::optional<QStringList> before = seen.seenAmong(prints);
     // Kept before anything is told: should the notice crash the desktop, no restart tells
     // the same messages again.
-    (void)seen.write(portal::seenFingerprints(messages));
+    (void)seen.write(prints);
     if (!before)
         return;
     const QList<portal::InboxMessage> unseen = portal::unseenMessages(messages, *before);
