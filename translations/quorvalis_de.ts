@@ -518,6 +518,11 @@ Ihre Eingabe ersetzen?</translation>
         <source>You must input the username and password!</source>
         <translation>Bitte E-Mail-Adresse und Passwort eingeben!</translation>
     </message>
+    <message>
+        <location filename="../src/app/dialogs/login_dialog.cpp" line="+0"/>
+        <source>The password is forgotten here, but the desktop&apos;s keyring did not answer and may still hold it: the next log-in that reaches the keyring removes it there.</source>
+        <translation>Das Passwort ist hier vergessen, aber der Schlüsselbund der Arbeitsumgebung hat nicht geantwortet und hält es womöglich noch: die nächste Anmeldung, die den Schlüsselbund erreicht, entfernt es dort.</translation>
+    </message>
 </context>
 <context>
     <name>app::Main</name>

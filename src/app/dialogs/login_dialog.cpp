@@ -261,10 +261,17 @@ void LoginDialog::confirm()
         // The address is kept too, so the next log-in offers it.
         bool stored = store.storeUser(m_emailEdit->text());
         platform::RememberedPassword place(store);
-        stored = (m_rememberBox->isChecked()
-                      ? place.remember(m_emailEdit->text(), m_passwordEdit->text())
-                      : place.forget(m_emailEdit->text())) &&
-                 stored;
+        if (m_rememberBox->isChecked()) {
+            stored = place.remember(m_emailEdit->text(), m_passwordEdit->text()) && stored;
+        } else {
+            const platform::Forgetting forgetting = place.forget(m_emailEdit->text());
+            stored = forgetting.settingsWritten && stored;
+            if (forgetting.keyringLater)
+                platform::showMessage(
+                    tr("The password is forgotten here, but the desktop's keyring did not answer "
+                       "and may still hold it: the next log-in that reaches the keyring removes "
+                       "it there."));
+        }
         if (!stored)
             platform::showMessage(registryErrorText());
     }
