@@ -39,6 +39,7 @@ namespace app {
 
 class DesktopNotices;
 class DrawnPopupMenu;
+class LinkFillQuestion;
 class WaitingList;
 class TrayPresence;
 
@@ -69,7 +70,8 @@ public:
     // shows the strip.
     DesktopNotices& desktopNotices() const { return *m_desktopNotices; }
     // A number and a message from an sms: link: they go into the box and the field, and the
-    // strip shows. Nothing is sent until the user presses Send.
+    // strip shows. Over what the user typed they go only once the user says so. Nothing is
+    // sent until the user presses Send.
     void fillFromLink(const QString& number, const QString& message);
 
     // What the strip shows: the two progress texts, the mailbox area and its text.
@@ -100,6 +102,7 @@ protected:
 private:
     MainStrip(core::Session& session, std::optional<portal::Credentials> startWith,
               QWidget* parent);
+    void putLinkIn(const QString& number, const QString& message);
 
     // The hide after a start without credentials: pending until the next timer tick, then
     // done for the rest of the run.
@@ -201,10 +204,13 @@ private:
 
     TrayPresence* m_trayPresence = nullptr;
     WaitingList* m_waitingList = nullptr;
+    LinkFillQuestion* m_linkQuestion = nullptr;
     DesktopNotices* m_desktopNotices = nullptr;
     core::InboxWatch* m_inboxWatch = nullptr;
     // The waiting list's id of the message the user sent from the strip, until its outcome.
     QString m_ownMessage;
+    // The instruction panel's whole text, which the panel may show cut to its width.
+    QString m_instruction;
     // Since the user last typed in the number box or the message field.
     QElapsedTimer m_lastEdit;
 

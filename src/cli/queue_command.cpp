@@ -116,6 +116,8 @@ int list(const WaitingListFile& file, bool json)
 
 int queueMessages(const SendRequest& request)
 {
+    if (!request.atNote.isEmpty())
+        complain(request.atNote);
     WaitingListFile file;
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (qsizetype i = 0; i < request.numbers.size(); ++i) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "instance/messages.h"
 
+#include "instance/sms_link.h"
 #include "portal/reply_reading.h"
 
 #include <QDateTime>
@@ -140,7 +141,8 @@ Request readRequest(const QJsonObject& line)
         const QString number = line.value(kNumber).toString();
         const QString message = line.value(kMessage).toString();
         if (!kLinkNumber.match(number).hasMatch() || message.size() > kLongestFilling ||
-            message.contains(QLatin1Char('\n')) || message.contains(QLatin1Char('\r')))
+            message.contains(QLatin1Char('\n')) || message.contains(QLatin1Char('\r')) ||
+            holdsControlCharacters(message))
             return {};
         request.numbers = {number};
         request.messages = {message};

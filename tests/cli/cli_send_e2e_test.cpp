@@ -537,3 +537,30 @@ TEST_F(CliSendTest, TheInboxShowsEveryMessageAndWithNewOnlyThoseNotSeenBefore)
     EXPECT_TRUE(run.out.contains(QStringLiteral("back at 6")));
     EXPECT_EQ(inbox({QStringLiteral("--new")}).out, QString());
 }
+
+// An SMS is anyone's text: one that would retitle or recolour the terminal reaches a
+// terminal with its control characters shown as codes, as every command's portal text
+// does; to a pipe it goes as it came.
+TEST_F(CliSendTest, TheInboxShowsAnSmsEscapesOnATerminalAsCodes)
+{
+    // ESC ] 0 ; title BEL retitles the window; ESC [ 31 m turns what follows red.
+    ASSERT_EQ(s_sim->control(QStringLiteral("/__sim/inbox?add=%1B%5D0%3Bowned%07%1B%5B31mred")),
+              QByteArray("ok\n"));
+    const QList<QPair<QString, QString>> proxy{{QStringLiteral("http_proxy"), s_sim->proxyUrl()}};
+    const ProgramRun onTerminal =
+        cli_test::runProgramOnTerminal(m_dir.path(), {QStringLiteral("inbox")}, proxy);
+    ASSERT_EQ(onTerminal.code, 0) << onTerminal.err.toStdString();
+    EXPECT_FALSE(onTerminal.out.contains(QChar(0x1B))) << onTerminal.out.toStdString();
+    EXPECT_FALSE(onTerminal.out.contains(QChar(0x07))) << onTerminal.out.toStdString();
+    EXPECT_TRUE(onTerminal.out.contains(QStringLiteral("\\x1B]0;owned\\x07\\x1B[31mred")))
+        << onTerminal.out.toStdString();
+    // The lines keep their layout: one message a line, its parts apart by tabs.
+    EXPECT_TRUE(onTerminal.out.contains(QLatin1Char('\t')));
+    EXPECT_TRUE(onTerminal.out.endsWith(QLatin1Char('\n')));
+
+    const ProgramRun piped =
+        cli_test::runProgram(m_dir.path(), {QStringLiteral("inbox")}, {}, proxy);
+    ASSERT_EQ(piped.code, 0) << piped.err.toStdString();
+    EXPECT_TRUE(piped.out.contains(QStringLiteral("\x1B]0;owned\x07\x1B[31mred")))
+        << piped.out.toStdString();
+}
