@@ -11,8 +11,11 @@ came out.
 The history is written three times, as the program writes it under C.UTF-8 ("d MMM yyyy
 HH:mm:ss"), de_DE.UTF-8 ("dd.MM.yy HH:mm:ss") and en_US.UTF-8 ("M/d/yy h:mm:ss AP"), the
 date alone at midnight; each file is read under the locale that wrote it, and the C file
-also under de_DE (a cron job's history read on a German desktop). Numbers, messages (some
-with commas, quotes, line breaks and formula starts) and statuses vary.
+also under de_DE (a cron job's history read on a German desktop). Four more files hold
+what the program writes on Windows (German "01.11.2026 09:15:00", British "01/11/2026
+09:15:00", US "11/1/2026 09:15:00", Dutch "1-11-2026 09:15:00"), each read under all three
+locales. Numbers, messages (some with commas, quotes, line breaks and formula starts) and
+statuses vary. QV_BENCH_CASES=TEXT runs only the cases whose name holds TEXT.
 
 Usage: command_line.py <quorvalis> [scratch folder]
 """
@@ -102,6 +105,29 @@ def de_time(moment):
 LOCALES = [("C.UTF-8", c_time), ("de_DE.UTF-8", de_time), ("en_US.UTF-8", us_time)]
 
 
+def windows_time(order, separator, padded):
+    """A Windows desktop's short date (four-digit year) and long time, as the program
+    writes them there: the order of day and month, the separator, leading zeros or none."""
+    def text_of(moment):
+        day, month = (f"{moment.day:02d}", f"{moment.month:02d}") if padded else (
+            str(moment.day), str(moment.month))
+        first, second = (day, month) if order == "dmy" else (month, day)
+        text = f"{first}{separator}{second}{separator}{moment.year}"
+        if moment.hour or moment.minute or moment.second:
+            text += f" {moment.hour:02d}:{moment.minute:02d}:{moment.second:02d}"
+        return text[:20]
+    return text_of
+
+
+# Files the program wrote on Windows ("01.11.2026 09:15:00" German, "01/11/2026 09:15:00"
+# British, "11/1/2026 09:15:00" US, "1-11-2026 09:15:00" Dutch), each read under every
+# locale above.
+WINDOWS_FORMS = [("Windows German", windows_time("dmy", ".", True)),
+                 ("Windows British", windows_time("dmy", "/", True)),
+                 ("Windows US", windows_time("mdy", "/", False)),
+                 ("Windows Dutch", windows_time("dmy", "-", False))]
+
+
 def write_history(path, time_text):
     rng = random.Random(26)
     numbers = [f"555{n:04d}" for n in rng.sample(range(10000), 3000)] + [
@@ -167,14 +193,14 @@ def main():
     folders = {}
     try:
         began = time.perf_counter()
-        for locale, time_text in LOCALES:
-            folders[locale] = os.path.join(scratch, locale)
-            os.mkdir(folders[locale])
-            write_history(os.path.join(folders[locale], "rec.dat"), time_text)
+        for form, time_text in LOCALES + WINDOWS_FORMS:
+            folders[form] = os.path.join(scratch, form.replace(" ", "-"))
+            os.mkdir(folders[form])
+            write_history(os.path.join(folders[form], "rec.dat"), time_text)
         write_contacts(os.path.join(scratch, "ctinfo.dat"))
         print(f"command line: files made in {time.perf_counter() - began:.1f} s "
               f"(rec.dat {os.path.getsize(os.path.join(folders['C.UTF-8'], 'rec.dat')) / 1e6:.0f}"
-              f" MB, {HISTORY_RECORDS} records, in each of {len(LOCALES)} locales' forms; "
+              f" MB, {HISTORY_RECORDS} records, in each of {len(LOCALES + WINDOWS_FORMS)} forms; "
               f"ctinfo.dat {os.path.getsize(os.path.join(scratch, 'ctinfo.dat')) / 1e6:.0f} MB, "
               f"{CONTACT_BYTES // 42} records)")
 
@@ -185,6 +211,7 @@ def main():
             ("history --since 2026-06-01 --until 2026-06-30",
              ["history", "--since", "2026-06-01", "--until", "2026-06-30"]),
             ("history --csv", ["history", "--csv"]),
+            ("history --json", ["history", "--json"]),
         ]
         # (name, command, baseline, folder, locale)
         cases = []
@@ -195,6 +222,14 @@ def main():
         for name, argv in history_commands[1:]:
             cases.append((f"C file under de_DE.UTF-8: {name}", [program] + argv, history_base,
                           folders["C.UTF-8"], "de_DE.UTF-8"))
+        for form, _ in WINDOWS_FORMS:
+            for locale, _ in LOCALES:
+                for name, argv in history_commands:
+                    cases.append((f"{form} file under {locale}: {name}", [program] + argv,
+                                  history_base, folders[form], locale))
+        only = os.environ.get("QV_BENCH_CASES")
+        if only:
+            cases = [c for c in cases if only in c[0]]
         cases.append(("contacts list", [program, "contacts", "list"], contacts_base, scratch,
                       "en_US.UTF-8"))
 

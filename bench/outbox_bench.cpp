@@ -3,6 +3,7 @@
 // start beside an empty outbox (a ratio), how late a due message's alarm rings (median and
 // worst of 20), and the wake-ups of an idle program with 10 000 messages waiting.
 
+#include "core/dispatcher.h"
 #include "core/waiting_sender.h"
 #include "platform/clock.h"
 #include "portal/browser.h"
@@ -134,7 +135,8 @@ int main(int argc, char** argv)
     portal::Connection connection(browser, history, QStringLiteral("portal.test"));
     records::WaitingListFile file(full);
     platform::SystemClock idleClock;
-    core::WaitingSender sender(file, idleClock, connection, {});
+    core::Dispatcher dispatcher(connection);
+    core::WaitingSender sender(file, idleClock, dispatcher, {});
     sender.start();
     TimerCounter counter;
     app.installEventFilter(&counter);

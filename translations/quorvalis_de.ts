@@ -461,6 +461,42 @@
     </message>
 </context>
 <context>
+    <name>app::LinkFillQuestion</name>
+    <message>
+        <location filename="../src/app/link_fill_question.cpp" line="+21"/>
+        <source>A link asks to put this into the strip:
+Number: %1
+Message: %2
+
+Replace what you typed?</source>
+        <translation>Ein Link möchte dies in die Leiste setzen:
+Nummer: %1
+Nachricht: %2
+
+Ihre Eingabe ersetzen?</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>(none)</source>
+        <translation>(keine)</translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>Quorvalis!</source>
+        <translation>Quorvalis!</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Keep mine</source>
+        <translation>Meine Eingabe behalten</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Use the link&apos;s</source>
+        <translation>Den Link übernehmen</translation>
+    </message>
+</context>
+<context>
     <name>app::LoginDialog</name>
     <message>
         <location filename="../src/app/dialogs/login_dialog.cpp" line="+234"/>
@@ -561,6 +597,11 @@
         <location line="+30"/>
         <source>You must input the username and password!</source>
         <translation>Bitte E-Mail-Adresse und Passwort eingeben!</translation>
+    </message>
+    <message>
+        <location filename="../src/app/dialogs/login_dialog.cpp" line="+0"/>
+        <source>The password is forgotten here, but the desktop&apos;s keyring did not answer and may still hold it: the next log-in that reaches the keyring removes it there.</source>
+        <translation>Das Passwort ist hier vergessen, aber der Schlüsselbund der Arbeitsumgebung hat nicht geantwortet und hält es womöglich noch: die nächste Anmeldung, die den Schlüsselbund erreicht, entfernt es dort.</translation>
     </message>
 </context>
 <context>
@@ -1000,6 +1041,11 @@
         <location line="+1"/>
         <source>Send at:</source>
         <translation>Senden am:</translation>
+    </message>
+    <message>
+        <location line="-11"/>
+        <source>That time is in the past.</source>
+        <translation>Dieser Zeitpunkt liegt in der Vergangenheit.</translation>
     </message>
 </context>
 <context>

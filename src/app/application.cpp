@@ -2,6 +2,7 @@
 #include "app/application.h"
 
 #include "app/app_resources.h"
+#include "app/bus_face.h"
 #include "app/desktop_notices.h"
 #include "app/main_strip.h"
 #include "app/popup_menu.h"
@@ -32,9 +33,24 @@ Application::~Application() = default;
 
 MainStrip& Application::start()
 {
-    m_strip = std::make_unique<MainStrip>(m_session);
+    return startWith([this] { return std::make_unique<MainStrip>(m_session); });
+}
+
+MainStrip& Application::start(const portal::Credentials& startWith)
+{
+    return this->startWith(
+        [this, startWith] { return std::make_unique<MainStrip>(m_session, startWith); });
+}
+
+MainStrip& Application::startWith(const std::function<std::unique_ptr<MainStrip>()>& makeStrip)
+{
+    // On the bus before the login dialog: a program that started the window by calling it
+    // finds the name at once, and its call waits for the log-in.
+    m_busFace.reset(publishOnSessionBus(m_session, nullptr));
+    m_strip = makeStrip();
     addTrayIcon(*m_strip, m_session.waitingList());
     m_runningCopy.serve(m_session, *m_strip);
+    serveOnSessionBus(m_busFace.get(), *m_strip);
     connect(m_strip.get(), &MainStrip::closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     followNetwork();
     return *m_strip;

@@ -6,6 +6,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 namespace core {
@@ -32,8 +33,11 @@ public:
     // its notification icon, and serves later starts from then on. The program ends when the
     // strip is closed.
     MainStrip& start();
+    // The same for a start with credentials known beforehand: no login dialog.
+    MainStrip& start(const portal::Credentials& startWith);
 
 private:
+    MainStrip& startWith(const std::function<std::unique_ptr<MainStrip>()>& makeStrip);
     void followNetwork();
 
     RunningCopy& m_runningCopy;
@@ -42,6 +46,8 @@ private:
     portal::LoadedBrowser m_browser;
     core::Session m_session;
     std::unique_ptr<MainStrip> m_strip;
+    // The face on the session bus, where there is one; it goes before the session it tells of.
+    std::unique_ptr<QObject> m_busFace;
 };
 
 // The notification icon of `strip`, made and wired as the program does it once the strip is

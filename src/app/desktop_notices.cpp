@@ -5,6 +5,23 @@
 
 namespace app {
 
+QString noticeBodyMarkup(const QString& body)
+{
+    QString markup;
+    markup.reserve(body.size());
+    for (const QChar c : body) {
+        if (c == QLatin1Char('&'))
+            markup += QLatin1String("&amp;");
+        else if (c == QLatin1Char('<'))
+            markup += QLatin1String("&lt;");
+        else if (c == QLatin1Char('>'))
+            markup += QLatin1String("&gt;");
+        else
+            markup += c;
+    }
+    return markup;
+}
+
 DesktopNotices::DesktopNotices(QObject* parent) : QObject(parent)
 {
     listenToService();

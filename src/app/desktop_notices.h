@@ -10,6 +10,11 @@
 
 namespace app {
 
+// A body as the desktop's notification service takes it: the service reads bodies as
+// markup, so "&", "<" and ">" from an SMS or the portal are written as entities and show
+// as themselves (no bold, no link, no picture).
+QString noticeBodyMarkup(const QString& body);
+
 // Word to the user when nobody looks at the strip: the desktop's notification service
 // (org.freedesktop.Notifications on the session bus) with a "Show" action; where no such
 // service answers, the tray's own balloon; nowhere, nothing. Never a modal box: a notice

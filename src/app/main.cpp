@@ -4,10 +4,13 @@
 #include "app/running_copy.h"
 #include "app/translations.h"
 #include "cli/cli.h"
+#include "cli/console.h"
 #include "cli/entry.h"
 #include "cli/exit_codes.h"
 #include "instance/sms_link.h"
+#include "platform/credential_store.h"
 #include "platform/diagnostics.h"
+#include "platform/password_store.h"
 #include "platform/process_limits.h"
 #include "platform/records_folder.h"
 #include "platform/settings.h"
@@ -15,6 +18,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/settings_check.h"
 #include "portal/contract_file.h"
+#include "portal/credentials.h"
 #include "portal/webengine/webengine_environment.h"
 
 #include <QApplication>
@@ -65,7 +69,9 @@ QString linkArgument(const QStringList& arguments)
 }
 
 // What the link puts into the strip; nothing, with *problem set, when it cannot be used.
-std::optional<app::RunningCopy::Filling> fillingOf(const QString& link, QString* problem)
+// *severalNumbers tells a link the strip cannot take at all from one it merely cannot read.
+std::optional<app::RunningCopy::Filling> fillingOf(const QString& link, QString* problem,
+                                                   bool* severalNumbers)
 {
     if (link.isEmpty())
         return std::nullopt;
@@ -77,6 +83,7 @@ std::optional<app::RunningCopy::Filling> fillingOf(const QString& link, QString*
     }
     // The strip sends to the one number in its box.
     if (read.numbers.size() > 1) {
+        *severalNumbers = true;
         *problem = QCoreApplication::translate(
                        "app::Main", "The link names %1 numbers, and the strip sends to one number "
                                     "at a time: \"quorvalis send --to\" sends to several.")
@@ -84,6 +91,21 @@ std::optional<app::RunningCopy::Filling> fillingOf(const QString& link, QString*
         return std::nullopt;
     }
     return app::RunningCopy::Filling{read.numbers.value(0), read.body};
+}
+
+// The remembered account, for a start by the session bus: a program called the window, and
+// nobody may be at the screen to press OK. Nothing when no password is remembered (the
+// login dialog asks then, as at any start).
+std::optional<portal::Credentials> rememberedAccount()
+{
+    platform::CredentialStore store;
+    if (!store.open())
+        return std::nullopt;
+    const QString user = store.user();
+    const portal::Credentials credentials{user, platform::RememberedPassword(store).read(user)};
+    if (!credentials.complete())
+        return std::nullopt;
+    return credentials;
 }
 
 } // namespace
@@ -104,16 +126,26 @@ int main(int argc, char** argv)
         return *code;
     QApplication::setQuitOnLastWindowClosed(false);
     QString linkProblem;
+    bool severalNumbers = false;
     const std::optional<app::RunningCopy::Filling> filling =
-        fillingOf(linkArgument(QCoreApplication::arguments()), &linkProblem);
+        fillingOf(linkArgument(QCoreApplication::arguments()), &linkProblem, &severalNumbers);
+    // Several numbers are said where the link was given, never as a box that holds the
+    // terminal until it is clicked.
+    if (severalNumbers)
+        cli::complain(linkProblem);
     // One copy per user and display: a later start shows the running copy's strip (with a
     // link's number and message in it) and ends.
     app::RunningCopy runningCopy;
     if (!runningCopy.claim(filling)) {
+        // The running window is shown; a link it cannot take is said in a box as well, for
+        // a link clicked on the desktop.
         if (!linkProblem.isEmpty())
             platform::showMessage(linkProblem);
-        return 0;
+        return severalNumbers ? cli::kExitUsage : 0;
     }
+    // No window runs: a link that cannot fill the strip starts none.
+    if (severalNumbers)
+        return cli::kExitUsage;
     platform::installFontSubstitutes();
     app::installTranslations(app);
     // Chromium would end at its first page: said in the window and on the terminal, and the
@@ -145,7 +177,9 @@ int main(int argc, char** argv)
 
     // The browser, the session and its road, the strip, and the running copy's service.
     app::Application application(runningCopy);
-    app::MainStrip& strip = application.start();
+    const std::optional<portal::Credentials> remembered =
+        cli::startedByBus(argc > 1 ? argv[1] : nullptr) ? rememberedAccount() : std::nullopt;
+    app::MainStrip& strip = remembered ? application.start(*remembered) : application.start();
     strip.show();
     // A link fills the strip once the log-in has been asked for; it never sends by itself.
     if (filling)

@@ -13,6 +13,7 @@
 #include "app/envelope_button.h"
 #include "app/hand_over_report.h"
 #include "app/help.h"
+#include "app/link_fill_question.h"
 #include "app/message_cost_label.h"
 #include "app/number_hint.h"
 #include "app/on_screen.h"
@@ -29,6 +30,7 @@
 #include "platform/settings.h"
 #include "platform/ui/look.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/plain_text.h"
 #include "platform/ui/text_box_lines.h"
 #include "portal/browser.h"
 #include "portal/contract_file.h"
@@ -122,6 +124,17 @@ void paintCaption(QWidget* widget, const QColor& colour)
 } // namespace
 
 MainStrip::MainStrip(core::Session& session, QWidget* parent)
+    : MainStrip(session, std::nullopt, parent)
+{
+}
+
+MainStrip::MainStrip(core::Session& session, const portal::Credentials& startWith, QWidget* parent)
+    : MainStrip(session, std::optional<portal::Credentials>(startWith), parent)
+{
+}
+
+MainStrip::MainStrip(core::Session& session, std::optional<portal::Credentials> startWith,
+                     QWidget* parent)
     : QWidget(parent,
               windowFlagsForTray(Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                                      Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -177,7 +190,7 @@ MainStrip::MainStrip(core::Session& session, QWidget* parent)
     connectToConnection();
     createInboxWatch();
 
-    startUp();
+    startUp(std::move(startWith));
 }
 
 void MainStrip::createControls()
@@ -299,9 +312,10 @@ void MainStrip::createStatusBar()
     m_statusBar->setSizeGripEnabled(false);
     m_statusBar->setAutoFillBackground(true);
     paint(m_statusBar, QPalette::Window, kSkyBlue);
-    m_statusText = named(new QLabel(m_statusBar), "statusText");
+    // The portal's words and a link's number reach these panels.
+    m_statusText = platform::plainLabel(named(new QLabel(m_statusBar), "statusText"));
     m_statusText->setFixedWidth(145);
-    m_instructionText = named(new QLabel(m_statusBar), "instructionText");
+    m_instructionText = platform::plainLabel(named(new QLabel(m_statusBar), "instructionText"));
     // Ignored widths: the panel's text never widens the panel, it is cut to it.
     m_instructionText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_instructionText->installEventFilter(this);
@@ -356,10 +370,13 @@ void MainStrip::createPopupMenu()
     m_sendButton->addAction(sendLaterAction);
 }
 
-void MainStrip::startUp()
+void MainStrip::startUp(std::optional<portal::Credentials> startWith)
 {
     portal::Credentials credentials;
-    {
+    if (startWith) {
+        credentials = *startWith;
+        m_browser.prepare();
+    } else {
         LoginDialog login(this);
         // The browser gets ready while the dialog waits for the user, never before the
         // dialog is on screen: nobody waits for Chromium to start.
@@ -600,8 +617,8 @@ void MainStrip::sendLater()
 {
     const QString number =
         m_numberEdit->text() == placeholderText() ? QString() : m_numberEdit->text();
-    const QDateTime now = m_session.clock().now();
-    SendLaterDialog dialog(number, m_messageField->currentText(), now.addSecs(3600), now, this);
+    SendLaterDialog dialog(number, m_messageField->currentText(),
+                           m_session.clock().now().addSecs(3600), m_session.clock(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     // The same check as Send, and the message leaves the strip only once the list holds it
@@ -936,8 +953,9 @@ void MainStrip::setStatus(const StatusTexts& texts)
 {
     m_statusText->setText(texts.status);
     // A portal's reason may be longer than the panel: the panel ends it on a word, the
-    // whole of it on hovering.
-    m_instructionText->setToolTip(texts.instruction);
+    // whole of it on hovering (as plain text: the portal's words are anyone's).
+    m_instruction = texts.instruction;
+    m_instructionText->setToolTip(platform::plainToolTip(texts.instruction));
     // A screen reader reads it whole, as before it was cut to the panel.
     m_instructionText->setAccessibleName(texts.instruction);
     fitInstruction();
@@ -947,11 +965,10 @@ void MainStrip::fitInstruction()
 {
     // Not on screen, the panel has no width to fit to yet: it is fitted when it is shown.
     if (!m_instructionText->isVisible()) {
-        m_instructionText->setText(m_instructionText->toolTip());
+        m_instructionText->setText(m_instruction);
         return;
     }
-    m_instructionText->setText(elideAtWord(m_instructionText->toolTip(),
-                                           m_instructionText->fontMetrics(),
+    m_instructionText->setText(elideAtWord(m_instruction, m_instructionText->fontMetrics(),
                                            m_instructionText->contentsRect().width()));
 }
 
@@ -963,10 +980,32 @@ void MainStrip::fillFromLink(const QString& number, const QString& message)
         m_blinkTimer->stop();
         setEnvelopeShown(true);
     }
+    showTheWindow(*this);
+    const QString typedNumber =
+        m_numberEdit->text() == placeholderText() ? QString() : m_numberEdit->text();
+    const QString typedMessage = m_messageField->currentText();
+    if (m_linkQuestion == nullptr) {
+        m_linkQuestion = named(new LinkFillQuestion(*this), "linkFillQuestion");
+        connect(m_linkQuestion, &LinkFillQuestion::linkChosen, this, &MainStrip::putLinkIn);
+    }
+    const bool typed = !m_linkQuestion->putByLink(typedNumber, typedMessage) &&
+                       ((!typedNumber.isEmpty() && typedNumber != number) ||
+                        (!typedMessage.isEmpty() && typedMessage != message));
+    if (!typed) {
+        putLinkIn(number, message);
+        return;
+    }
+    // A page the user visits may offer a link at any moment: it never overwrites a message
+    // being written without a word.
+    m_linkQuestion->ask(number, message);
+}
+
+void MainStrip::putLinkIn(const QString& number, const QString& message)
+{
     m_numberEdit->setText(number);
     m_messageField->setCurrentIndex(-1);
     m_messageField->setEditText(message);
-    showTheWindow(*this);
+    m_linkQuestion->notePut(m_numberEdit->text(), m_messageField->currentText());
 }
 
 void MainStrip::openMailboxArea()

@@ -39,6 +39,7 @@ namespace app {
 
 class DesktopNotices;
 class DrawnPopupMenu;
+class LinkFillQuestion;
 class WaitingList;
 class ConversationsWindow;
 class TrayPresence;
@@ -57,6 +58,10 @@ public:
     // The strip shows `session`, which must outlive it; the login dialog at its start gives
     // the session's first log-in.
     explicit MainStrip(core::Session& session, QWidget* parent = nullptr);
+    // A start with credentials known beforehand (the remembered account of a start by the
+    // session bus, where nobody waits at the screen): no login dialog, the log-in at once.
+    MainStrip(core::Session& session, const portal::Credentials& startWith,
+              QWidget* parent = nullptr);
 
     // What the notification icon is made with: the menu it opens, and whether the desktop
     // has a tray to carry it.
@@ -66,7 +71,8 @@ public:
     // shows the strip.
     DesktopNotices& desktopNotices() const { return *m_desktopNotices; }
     // A number and a message from an sms: link: they go into the box and the field, and the
-    // strip shows. Nothing is sent until the user presses Send.
+    // strip shows. Over what the user typed they go only once the user says so. Nothing is
+    // sent until the user presses Send.
     void fillFromLink(const QString& number, const QString& message);
 
     // What the strip shows: the two progress texts, the mailbox area and its text.
@@ -95,6 +101,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    MainStrip(core::Session& session, std::optional<portal::Credentials> startWith,
+              QWidget* parent);
+    void putLinkIn(const QString& number, const QString& message);
+
     // The hide after a start without credentials: pending until the next timer tick, then
     // done for the rest of the run.
     enum class StartupHide { None, Pending, Done };
@@ -107,7 +117,7 @@ private:
     void createStatusBar();
     void createCloseMailboxButton();
     void createPopupMenu();
-    void startUp();
+    void startUp(std::optional<portal::Credentials> startWith);
 
     void showWindow();
     void connectAgain();
@@ -199,10 +209,13 @@ private:
     TrayPresence* m_trayPresence = nullptr;
     WaitingList* m_waitingList = nullptr;
     ConversationsWindow* m_conversations = nullptr;
+    LinkFillQuestion* m_linkQuestion = nullptr;
     DesktopNotices* m_desktopNotices = nullptr;
     core::InboxWatch* m_inboxWatch = nullptr;
     // The waiting list's id of the message the user sent from the strip, until its outcome.
     QString m_ownMessage;
+    // The instruction panel's whole text, which the panel may show cut to its width.
+    QString m_instruction;
     // Since the user last typed in the number box or the message field.
     QElapsedTimer m_lastEdit;
 

@@ -2,6 +2,7 @@
 #include "app/message_cost_label.h"
 
 #include "platform/charset.h"
+#include "platform/ui/plain_text.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -71,7 +72,7 @@ void MessageCostLabel::follow(const QString& message)
     setText(message.isEmpty()   ? QString()
             : cost.partsCounted ? QStringLiteral("%1/%2").arg(cost.characters).arg(cost.parts)
                                 : QString::number(cost.characters));
-    setToolTip(message.isEmpty() ? QString() : why.join(QLatin1Char('\n')));
+    setToolTip(message.isEmpty() ? QString() : platform::plainToolTip(why.join(QLatin1Char('\n'))));
     QPalette look = palette();
     look.setColor(QPalette::WindowText, m_warning == Warning::Refused   ? kRefused
                                         : m_warning == Warning::Unicode ? kUnicode

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/number_hint.h"
 
+#include "platform/ui/plain_text.h"
+
 #include <QLineEdit>
 
 namespace app {
@@ -56,8 +58,9 @@ void NumberHint::judge(const QString& typed)
     m_possible = number.usable();
     look.setColor(QPalette::Base, m_possible ? m_usual : kImpossible);
     m_box.setPalette(look);
-    m_box.setToolTip(m_possible ? tr("Sent as %1").arg(number.posted)
-                                : problemText(typed, number.problem));
+    // The number may come from a link or a paste.
+    m_box.setToolTip(platform::plainToolTip(m_possible ? tr("Sent as %1").arg(number.posted)
+                                                       : problemText(typed, number.problem)));
 }
 
 } // namespace app

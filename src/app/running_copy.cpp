@@ -7,8 +7,10 @@
 #include "core/relayed_sends.h"
 #include "core/session.h"
 #include "instance/line_socket.h"
+#include "records/waiting_list_file.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QWidget>
 
 namespace app {
@@ -35,6 +37,9 @@ bool RunningCopy::claim(const std::optional<Filling>& filling)
     switch (m_instance.claim()) {
     case instance::SingleInstance::Claim::First:
         m_instance.setShowHandler(raiseWindowInFront);
+        // The session's waiting list is the one in this copy's data folder.
+        m_instance.setWaitingListPath(
+            QFileInfo(records::WaitingListFile::defaultPath()).absoluteFilePath());
         return true;
     case instance::SingleInstance::Claim::Alone:
         return true;

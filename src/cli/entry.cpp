@@ -50,7 +50,13 @@ bool isQtOption(std::string_view argument)
 
 bool asksForRecordsFolder(const char* firstArgument)
 {
-    return firstArgument && std::string_view(firstArgument) == kRecordsInDocumentsOption;
+    return firstArgument && (std::string_view(firstArgument) == kRecordsInDocumentsOption ||
+                             startedByBus(firstArgument));
+}
+
+bool startedByBus(const char* firstArgument)
+{
+    return firstArgument && std::string_view(firstArgument) == kStartedByBusOption;
 }
 
 std::optional<int> rejectLeftOverArguments(int argc, const char* const* argv)

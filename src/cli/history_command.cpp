@@ -68,7 +68,9 @@ std::optional<int> parseHistoryCommand(QCommandLineParser& parser, const History
                        "DATE is 2026-12-16, 2026-12-16T14:05, or a date as the records "
                        "write it. Times are read in the form they were written in: this "
                        "locale's, C's, US English's, those of the program's translations, "
-                       "or ISO 8601. Records whose time is in none of these are shown "
+                       "ISO 8601, or a date of three numbers (01.11.2026, 11/1/2026; the "
+                       "order of day and month found from the file's records, else this "
+                       "locale's). Records whose time is in none of these are shown "
                        "whatever the dates say and counted on standard error (--strict: "
                        "the command fails there).\n"
                        "CSV and JSON give times as ISO 8601 local time with its offset "
@@ -128,22 +130,21 @@ constexpr qsizetype kNumberWidth = sizeof(records::HistoryRecord{}.PhoneNum.char
 // The records that pass, each with its time in ISO 8601, handed to `addEntry` as they are
 // read; `text` starts as the output's head, and what the entries add goes out a block at a
 // time (one write and one conversion per block). How the reading ended.
-exchange::StreamEnd writeIsoEntries(
-    exchange::HistoryMatcher& matcher, QString text,
-    const std::function<void(QString& text, const exchange::HistoryEntry& entry)>& addEntry)
+exchange::StreamEnd
+writeIsoEntries(exchange::HistoryMatcher& matcher, QString text,
+                const std::function<void(QString& text, const QString& time,
+                                         const exchange::HistoryEntry& entry)>& addEntry)
 {
     const auto writeText = [&text] {
         writeOut(text);
         text.resize(0);
     };
     exchange::IsoTimeWriter isoTimes;
-    exchange::HistoryEntry entry;
     const exchange::StreamEnd end = exchange::streamHistory(
         matcher, exchange::ItemTimes::Always,
         [&](const exchange::HistoryItem& item) {
-            entry = item.entry;
-            entry.time = isoTimes.text(*item.time, item.entry.time);
-            addEntry(text, entry);
+            // No copy of the entry: the stream reads the next record into its memory.
+            addEntry(text, isoTimes.text(*item.time, item.entry.time), item.entry);
         },
         writeText);
     writeText();
@@ -153,10 +154,11 @@ exchange::StreamEnd writeIsoEntries(
 // The records that pass, as CSV with a header line, written as they are read.
 exchange::StreamEnd writeCsv(exchange::HistoryMatcher& matcher, exchange::CsvCells cells)
 {
-    return writeIsoEntries(matcher, exchange::historyCsvHeader(),
-                           [cells](QString& text, const exchange::HistoryEntry& entry) {
-                               exchange::appendHistoryCsvLine(text, entry, cells);
-                           });
+    return writeIsoEntries(
+        matcher, exchange::historyCsvHeader(),
+        [cells](QString& text, const QString& time, const exchange::HistoryEntry& entry) {
+            exchange::appendHistoryCsvLine(text, time, entry, cells);
+        });
 }
 
 // The records that pass, as a JSON array with one record to a line, written as they are
@@ -165,9 +167,10 @@ exchange::StreamEnd writeJson(exchange::HistoryMatcher& matcher)
 {
     bool first = true;
     const exchange::StreamEnd end = writeIsoEntries(
-        matcher, QStringLiteral("["), [&first](QString& text, const exchange::HistoryEntry& entry) {
-            text += first ? QStringLiteral("\n") : QStringLiteral(",\n");
-            text += exchange::historyJsonObject(entry);
+        matcher, QStringLiteral("["),
+        [&first](QString& text, const QString& time, const exchange::HistoryEntry& entry) {
+            text += first ? QLatin1String("\n") : QLatin1String(",\n");
+            exchange::appendHistoryJsonObject(text, time, entry);
             first = false;
         });
     out() << QStringLiteral("\n]\n");
@@ -199,6 +202,14 @@ exchange::StreamEnd writeTable(exchange::HistoryMatcher& matcher)
 int reportUnreadableTimes(const exchange::HistoryMatcher& matcher,
                           const exchange::HistoryFilter& filter)
 {
+    if (matcher.numericDates().guessed()) {
+        const bool dayFirst =
+            matcher.numericDates().localeOrder() == exchange::NumericDates::Order::DayFirst;
+        complain(QStringLiteral("history: nothing in the file says whether dates such as "
+                                "01/11/2026 give the day or the month first: read %1 first, "
+                                "as this locale writes them")
+                     .arg(dayFirst ? QStringLiteral("the day") : QStringLiteral("the month")));
+    }
     const exchange::UnreadableTimes& unreadable = matcher.unreadableTimes();
     if (unreadable.count == 0)
         return kExitOk;
@@ -243,6 +254,7 @@ int runHistory(const QStringList& arguments)
 
     exchange::HistoryMatcher matcher(
         filter, exchange::recordTimeLocales(locale, exchange::translatedLanguages()), today);
+    matcher.setLookAhead(exchange::historyFileLookAhead());
     exchange::StreamEnd end;
     if (parser.isSet(options.csv))
         end = writeCsv(matcher, parser.isSet(options.raw) ? exchange::CsvCells::Raw

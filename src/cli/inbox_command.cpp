@@ -122,8 +122,11 @@ std::variant<Inbox, int> byItself()
     return result;
 }
 
+// The text of an SMS is anyone's: on a terminal it goes as every command's portal text
+// goes, its control characters shown as their codes.
 void print(const QList<portal::InboxMessage>& messages, const QList<bool>& fresh, bool json)
 {
+    QString text;
     for (qsizetype i = 0; i < messages.size(); ++i) {
         const portal::InboxMessage& message = messages[i];
         if (json) {
@@ -137,13 +140,15 @@ void print(const QList<portal::InboxMessage>& messages, const QList<bool>& fresh
                 {QStringLiteral("text"), message.text},
                 {QStringLiteral("lines"), QJsonArray::fromStringList(message.lines)},
                 {QStringLiteral("new"), fresh[i]}};
-            out() << QJsonDocument(line).toJson(QJsonDocument::Compact) << '\n';
+            text += QString::fromUtf8(QJsonDocument(line).toJson(QJsonDocument::Compact)) +
+                    QLatin1Char('\n');
         } else {
-            out() << QStringList{message.sender, message.time, message.text}.join(
-                         QStringLiteral("\t"))
-                  << '\n';
+            text +=
+                QStringList{message.sender, message.time, message.text}.join(QStringLiteral("\t")) +
+                QLatin1Char('\n');
         }
     }
+    writeOut(text);
 }
 
 } // namespace
@@ -193,7 +198,9 @@ int runInbox(const QStringList& arguments)
         }
         return kExitOk;
     }
-    const QStringList before = portal::SeenInbox(inbox.account).read().value_or(QStringList());
+    const QStringList before = portal::SeenInbox(inbox.account)
+                                   .seenAmong(portal::seenCandidates(inbox.messages))
+                                   .value_or(QStringList());
     const QList<portal::InboxMessage> unseen = portal::unseenMessages(inbox.messages, before);
     QList<bool> fresh;
     {

@@ -6,6 +6,7 @@
 #include "cli/exit_codes.h"
 #include "cli/send_request.h"
 #include "cli/text_table.h"
+#include "cli/window_waiting_list.h"
 #include "records/io_error.h"
 #include "records/waiting_list_file.h"
 #include "records/waiting_rules.h"
@@ -115,6 +116,8 @@ int list(const WaitingListFile& file, bool json)
 
 int queueMessages(const SendRequest& request)
 {
+    if (!request.atNote.isEmpty())
+        complain(request.atNote);
     WaitingListFile file;
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (qsizetype i = 0; i < request.numbers.size(); ++i) {
@@ -169,6 +172,9 @@ int runQueue(const QStringList& arguments)
     if (!listing && parser.isSet(json))
         return usageError(kQueue, QStringLiteral("--json goes with list"));
 
+    // A list the running window does not read would show and change what never goes.
+    if (const auto refused = refuseAnotherWaitingList(kQueue))
+        return *refused;
     WaitingListFile file;
     if (const platform::FileResult failed = file.refresh())
         return fileFailure(file, *failed);

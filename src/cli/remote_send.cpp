@@ -67,6 +67,7 @@ void RemoteSend::onLine(const QJsonObject& line)
         return;
     case Kind::Shown:
     case Kind::Inbox:
+    case Kind::Places:
     case Kind::Unknown:
         return;
     case Kind::Sending:

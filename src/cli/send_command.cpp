@@ -9,6 +9,7 @@
 #include "cli/remote_send.h"
 #include "cli/send_request.h"
 #include "cli/send_session.h"
+#include "cli/window_waiting_list.h"
 #include "exchange/record_files.h"
 #include "platform/credential_store.h"
 #include "platform/password_store.h"
@@ -212,9 +213,13 @@ int runSend(const QStringList& arguments)
         return kExitUsage;
     }
 
-    // For later: into the outbox, which the running window (or the next one) sends from.
-    if (request.at)
+    // For later: into the outbox, which the running window (or the next one) sends from;
+    // never into one the running window does not read.
+    if (request.at) {
+        if (const auto refused = refuseAnotherWaitingList(kSendCommand))
+            return *refused;
         return queueMessages(request);
+    }
 
     // A window that runs sends for the command line, in its own session at the portal and
     // into its own history; each of its steps may take several of its deadlines. An account

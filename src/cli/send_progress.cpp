@@ -103,12 +103,13 @@ void SendProgress::finish(int exitCode, const QString& why)
         return;
     m_done = true;
     m_failure = why;
-    // Whatever could not be sent is named, so a script's log shows every number.
-    if (m_loggedIn) {
-        const QDateTime now = QDateTime::currentDateTime();
-        for (; m_current < m_numbers.size(); ++m_current)
-            tell(QStringLiteral("not sent"), QString(), now);
-    }
+    // Whatever could not be sent is named, so a script's log shows every number, however
+    // the send ended. Before any log-in went through, the one reason holds for each of them;
+    // after one, each number's own line said what happened so far.
+    const QString reason = m_loggedIn ? QString() : why;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (; m_current < m_numbers.size(); ++m_current)
+        tell(QStringLiteral("not sent"), reason, now);
     emit finished(exitCode);
 }
 

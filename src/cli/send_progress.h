@@ -15,7 +15,8 @@ namespace cli {
 // outcomes, one number after the other, and tells each as a progress line
 // ("2/3 5551234 refused: <reason>") and, for scripts, as one JSON object a line.
 // finished() gives the exit code once every number has its outcome, or once nothing more
-// can be sent (the numbers left are then named "not sent" and failure() says why).
+// can be sent (the numbers left are then named "not sent", with failure()'s reason when no
+// log-in went through, and failure() says why).
 class SendProgress : public QObject {
     Q_OBJECT
 public:

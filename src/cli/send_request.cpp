@@ -408,16 +408,17 @@ std::optional<CommandEnd> readUser(const QCommandLineParser& parser, const SendO
 } // namespace
 
 std::variant<SendRequest, CommandEnd> parseSendRequest(const QStringList& arguments,
-                                                       int messageLimit, QIODevice& input)
+                                                       int messageLimit, QIODevice& input,
+                                                       const QDateTime& now)
 {
     portal::PortalContract contract;
     contract.messageLimit = messageLimit;
-    return parseSendRequest(arguments, contract, input);
+    return parseSendRequest(arguments, contract, input, now);
 }
 
 std::variant<SendRequest, CommandEnd> parseSendRequest(const QStringList& arguments,
                                                        const portal::PortalContract& contract,
-                                                       QIODevice& input)
+                                                       QIODevice& input, const QDateTime& now)
 {
     const int messageLimit = contract.messageLimit;
     QCommandLineParser parser;
@@ -448,11 +449,22 @@ std::variant<SendRequest, CommandEnd> parseSendRequest(const QStringList& argume
         return *std::move(end);
     if (parser.isSet(options.at)) {
         const QString given = parser.value(options.at);
-        request.at = records::parseSendTime(given, QDateTime::currentDateTime());
-        if (!request.at)
+        const std::optional<records::SendTime> at = records::parseSendTime(given, now);
+        if (!at)
             return CommandEnd::usage(
                 QStringLiteral("--at takes an ISO 8601 date and time or HH:MM, not '%1'")
                     .arg(given));
+        // A message for a time gone by would go at once: a mistyped year is no "now".
+        if (records::sendTimeIsPast(at->at, now))
+            return CommandEnd::complaint(
+                QStringLiteral("--at %1 is in the past%2").arg(given, kNothingSent), kExitUsage);
+        request.at = at->at;
+        if (at->movedOutOfGap)
+            request.atNote =
+                QStringLiteral("%1 does not occur on %2 (the clocks go forward): the messages go "
+                               "at %3")
+                    .arg(given, at->at.date().toString(Qt::ISODate),
+                         at->at.time().toString(QStringLiteral("HH:mm")));
         // The window's session sends a waiting message: it logs in with its own account.
         if (request.user || request.password)
             return CommandEnd::usage(

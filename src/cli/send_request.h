@@ -44,6 +44,9 @@ struct SendRequest {
     // --at: the time the messages go at, through the running window; they wait in the
     // outbox until then.
     std::optional<QDateTime> at;
+    // Said on standard error when the messages are kept: the time given had to move (it
+    // falls where the clocks go forward).
+    QString atNote;
 };
 
 // The send command's arguments (the program's name first, then what follows "send") made
@@ -51,11 +54,13 @@ struct SendRequest {
 // message; never read past what a message of messageLimit characters needs) and to the
 // contact book; or how the command ends instead: its help, a usage mistake, a book that
 // cannot be read. Says nothing.
-std::variant<SendRequest, CommandEnd> parseSendRequest(const QStringList& arguments,
-                                                       const portal::PortalContract& contract,
-                                                       QIODevice& input);
+// `now` is the time --at counts from.
+std::variant<SendRequest, CommandEnd>
+parseSendRequest(const QStringList& arguments, const portal::PortalContract& contract,
+                 QIODevice& input, const QDateTime& now = QDateTime::currentDateTime());
 // The same with the built-in contract but for its MessageLimit.
-std::variant<SendRequest, CommandEnd> parseSendRequest(const QStringList& arguments,
-                                                       int messageLimit, QIODevice& input);
+std::variant<SendRequest, CommandEnd>
+parseSendRequest(const QStringList& arguments, int messageLimit, QIODevice& input,
+                 const QDateTime& now = QDateTime::currentDateTime());
 
 } // namespace cli

@@ -58,10 +58,15 @@ std::optional<int> parseAction(const QString& action, const QString& description
     return std::nullopt;
 }
 
-int store(const QString& command, const QStringList& templates)
+// Writes the list and, once it is written, says what changed, as every command that
+// changes something does.
+int store(const QString& command, const QStringList& templates, const QString& done)
 {
-    if (platform::storeTemplates(templates))
+    if (platform::storeTemplates(templates)) {
+        out() << done << '\n';
+        out().flush();
         return kExitOk;
+    }
     complain(QStringLiteral("%1: the settings in %2 cannot be written")
                  .arg(command, platform::settingsFilePath()));
     return kExitFailed;
@@ -109,7 +114,7 @@ int addTemplate(const QStringList& arguments)
         return kExitOk;
     }
     templates << text;
-    return store(command, templates);
+    return store(command, templates, QStringLiteral("template added: %1").arg(printable(text)));
 }
 
 int removeTemplate(const QStringList& arguments)
@@ -127,7 +132,7 @@ int removeTemplate(const QStringList& arguments)
         complain(QStringLiteral("%1: no template is '%2'").arg(command, text));
         return kExitFailed;
     }
-    return store(command, templates);
+    return store(command, templates, QStringLiteral("template removed: %1").arg(printable(text)));
 }
 
 } // namespace

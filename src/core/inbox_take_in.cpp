@@ -11,7 +11,7 @@ InboxTakenIn takeInInbox(const QString& account, const QList<portal::InboxMessag
 {
     InboxTakenIn taken;
     const portal::SeenInbox seen(account);
-    const std::optional<QStringList> before = seen.read();
+    const std::optional<QStringList> before = seen.seenAmong(portal::seenCandidates(messages));
     if (before)
         taken.unseen = portal::unseenMessages(messages, *before);
     if (keep) {

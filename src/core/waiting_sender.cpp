@@ -43,9 +43,9 @@ void WaitingSender::start()
         connect(m_senderLock.get(), &SenderLock::taken, this, &WaitingSender::becomeSender);
         m_sends = m_senderLock->tryTake();
     }
+    watch();
     if (const platform::FileResult failed = m_file.refresh())
         emit writeFailed(m_file.errorText(*failed));
-    watch();
     // On its way when this copy started: the run that posted it has ended.
     for (const auto& [id, item] : m_file.items()) {
         if (item.state == State::Posted)
@@ -108,15 +108,22 @@ void WaitingSender::watch()
     const QString folder = QFileInfo(m_file.path()).absolutePath();
     if (!m_watcher.directories().contains(folder))
         m_watcher.addPath(folder);
-    if (QFileInfo::exists(m_file.path()) && !m_watcher.files().contains(m_file.path()))
-        m_watcher.addPath(m_file.path());
+    // The journal is written anew and renamed into place at times. A watch stays on the file
+    // it was put on, which hears nothing more once replaced, and stays listed while anything
+    // (another copy of the program) holds that file open; so it is put anew on the file the
+    // name stands for now, before that is read, and an append meanwhile is read too.
+    const QString journal = m_file.path();
+    if (m_watcher.files().contains(journal))
+        m_watcher.removePath(journal);
+    if (QFileInfo::exists(journal))
+        m_watcher.addPath(journal);
 }
 
 void WaitingSender::reload()
 {
+    watch();
     if (const platform::FileResult failed = m_file.refresh())
         emit writeFailed(m_file.errorText(*failed));
-    watch();
     emit changed();
     arm();
     m_dispatcher.wake();

@@ -189,11 +189,15 @@ void appendCsvCell(QString& line, QStringView cell, CsvCells cells)
     if (!quoted) {
         line += cell;
     } else {
-        for (const QChar c : cell) {
-            if (c == QLatin1Char('"'))
-                line += c;
-            line += c;
+        // Each quote doubled; the text between quotes appended a run at a time.
+        qsizetype from = 0;
+        for (qsizetype quote = cell.indexOf(QLatin1Char('"')); quote >= 0;
+             quote = cell.indexOf(QLatin1Char('"'), from)) {
+            line += cell.sliced(from, quote + 1 - from);
+            line += QLatin1Char('"');
+            from = quote + 1;
         }
+        line += cell.sliced(from);
         line += QLatin1Char('"');
     }
 }

@@ -27,13 +27,19 @@ QString isoRecordTime(const RecordTime& read, const QString& written);
 // directly. Gives exactly what isoRecordTime gives.
 class IsoTimeWriter {
 public:
-    QString text(const RecordTime& read, const QString& written);
+    // The text stays the writer's until its next call.
+    const QString& text(const RecordTime& read, const QString& written);
 
 private:
     QDate m_day;
+    // m_day's fields, taken apart once a day.
+    int m_year = 0;
+    int m_month = 0;
+    int m_dayOfMonth = 0;
     // The offset from UTC, in seconds, that holds all of m_day; none when it changes that
     // day (the records of such a day take the full way).
     std::optional<int> m_dayOffset;
+    QString m_text; // written anew in its own memory for each record
 };
 
 // The statuses a record may have, as a filter names them.
@@ -41,5 +47,7 @@ const QStringList& historyStatuses();
 
 // One entry as a JSON object on one line, keys "time", "number", "message", "status".
 QString historyJsonObject(const HistoryEntry& entry);
+// The same appended to text, with time in place of the entry's own.
+void appendHistoryJsonObject(QString& text, const QString& time, const HistoryEntry& entry);
 
 } // namespace exchange

@@ -2,6 +2,9 @@
 #include "exchange/history_query.h"
 
 #include "platform/charset.h"
+#include "records/history_file.h"
+
+#include <QFile>
 
 #include <algorithm>
 
@@ -104,6 +107,31 @@ StreamEnd streamHistory(HistoryMatcher& matcher, ItemTimes times,
         blockEnd);
 }
 
+NumericDates::LookAhead historyFileLookAhead()
+{
+    return [](const std::function<bool(QByteArrayView)>& learn) {
+        QFile file(QString::fromLatin1(records::kHistoryFileName));
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        constexpr qint64 kSize = sizeof(records::HistoryRecord);
+        constexpr qint64 kBlock = 4096;
+        QByteArray block;
+        for (;;) {
+            block = file.read(kSize * kBlock);
+            if (block.size() < kSize)
+                return;
+            for (qint64 at = 0; at + kSize <= block.size(); at += kSize) {
+                const auto length = static_cast<unsigned char>(block.at(at));
+                const qsizetype capacity = sizeof(records::HistoryRecord{}.SendTime.chars);
+                const QByteArrayView time(block.constData() + at + 1,
+                                          std::min<qsizetype>(length, capacity));
+                if (learn(time))
+                    return;
+            }
+        }
+    };
+}
+
 QList<HistoryEntry> filterHistory(const QList<HistoryEntry>& entries, const HistoryFilter& filter,
                                   const QLocale& locale, const QDate& today)
 {
@@ -129,7 +157,13 @@ QString historyCsvHeader()
 
 void appendHistoryCsvLine(QString& text, const HistoryEntry& entry, CsvCells cells)
 {
-    appendCsvCell(text, entry.time, cells);
+    appendHistoryCsvLine(text, entry.time, entry, cells);
+}
+
+void appendHistoryCsvLine(QString& text, const QString& time, const HistoryEntry& entry,
+                          CsvCells cells)
+{
+    appendCsvCell(text, time, cells);
     text += QLatin1Char(',');
     appendCsvCell(text, entry.number, cells);
     text += QLatin1Char(',');

@@ -71,6 +71,14 @@ public:
     // no form reads it).
     RecordTime timeOf(const records::HistoryRecord& record);
 
+    // Where the file's own records are looked at for the order of day and month in dates
+    // written as three numbers (see NumericDates).
+    void setLookAhead(NumericDates::LookAhead lookAhead)
+    {
+        m_times.setLookAhead(std::move(lookAhead));
+    }
+    const NumericDates& numericDates() const { return m_times.numericDates(); }
+
     bool strict() const { return m_strict; }
     // Strict, a record's time was unreadable: no record passes any more.
     bool stopped() const { return m_strict && m_unreadable.count > 0; }
@@ -109,6 +117,11 @@ StreamEnd streamHistory(HistoryMatcher& matcher, ItemTimes times,
                         const std::function<void(const HistoryItem&)>& keep,
                         const BlockEnd& blockEnd = {});
 
+// The stored times of rec.dat's records, from the first, read on their own (the file opened
+// for reading only): a HistoryMatcher's look-ahead for the order of day and month. A file
+// that cannot be read has nothing to say.
+NumericDates::LookAhead historyFileLookAhead();
+
 // The entries that pass the filter, in their order; each is judged as the record it makes
 // (its texts cut to their fields), its time read in the forms of locale and those
 // recordTimeLocales adds.
@@ -119,6 +132,9 @@ QList<HistoryEntry> filterHistory(const QList<HistoryEntry>& entries, const Hist
 // per entry, its cells guarded or raw (see CsvCells).
 QString historyCsvHeader();
 void appendHistoryCsvLine(QString& text, const HistoryEntry& entry, CsvCells cells);
+// The same with time in place of the entry's own.
+void appendHistoryCsvLine(QString& text, const QString& time, const HistoryEntry& entry,
+                          CsvCells cells);
 QString historyCsv(const QList<HistoryEntry>& entries, CsvCells cells = CsvCells::Guarded);
 
 } // namespace exchange

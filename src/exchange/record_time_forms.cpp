@@ -51,6 +51,7 @@ QStringList translatedLanguages()
 }
 
 RecordTimeForms::RecordTimeForms(const QList<QLocale>& locales, const QDate& today)
+    : m_numeric(locales.isEmpty() ? QLocale::c() : locales.constFirst(), today)
 {
     for (const QLocale& locale : locales)
         m_forms.push_back({locale.name(), RecordTimeReader(locale, today)});
@@ -73,6 +74,9 @@ std::optional<RecordTime> RecordTimeForms::read(QByteArrayView stored)
             return time;
         }
     }
+    // Another program's short date (Windows writes its users' own): read directly too.
+    if (const auto time = m_numeric.read(stored))
+        return time;
     // Cut texts and locales read only through QLocale: the slow way, each locale in turn.
     for (std::size_t i = 0; i < m_forms.size(); ++i) {
         const RecordTime time = m_forms[i].reader.readByLocale(stored);

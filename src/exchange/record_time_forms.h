@@ -2,6 +2,7 @@
 #pragma once
 
 #include "exchange/record_time.h"
+#include "exchange/record_time_numeric.h"
 #include "exchange/record_time_reader.h"
 
 #include <QByteArrayView>
@@ -32,7 +33,8 @@ QStringList translatedLanguages();
 // only where the form changes. The forms: each locale's own (its short date, a blank, its
 // long time) and ISO 8601 ("2026-12-15 15:04:05", or with a T). A text that no form reads
 // directly (a time the 20-character cut shortened, a locale whose texts cannot be read
-// directly) is read by the locales in turn.
+// directly) is read as three numbers (see NumericDates, with the first locale's order where
+// the file does not settle it), else by the locales in turn.
 class RecordTimeForms {
 public:
     RecordTimeForms(const QList<QLocale>& locales, const QDate& today);
@@ -43,12 +45,20 @@ public:
     // The forms tried, in order (a locale's name, or "ISO 8601").
     QStringList formNames() const;
 
+    // Where the records' own day and month order is looked for (see NumericDates).
+    void setLookAhead(NumericDates::LookAhead lookAhead)
+    {
+        m_numeric.setLookAhead(std::move(lookAhead));
+    }
+    const NumericDates& numericDates() const { return m_numeric; }
+
 private:
     struct Form {
         QString name;
         RecordTimeReader reader;
     };
     std::vector<Form> m_forms;
+    NumericDates m_numeric;
     std::size_t m_last = 0; // the form that read the last record
 };
 

@@ -86,10 +86,13 @@ RecordTimeReader::RecordTimeReader(const QLocale& locale, const QDate& today)
 RecordTimeReader::RecordTimeReader(const QLocale& locale, const QString& dateFormat,
                                    const QString& timeFormat, const QByteArray& separator,
                                    const QDate& today)
-    : m_locale(locale), m_today(today), m_dateFormat(dateFormat)
+    : m_locale(locale), m_today(today), m_latestYear(today.year() + 1), m_dateFormat(dateFormat)
 {
     m_direct = locale.zeroDigit() == QLatin1String("0") && compile(m_dateFormat, false);
     m_dateFields = m_fields.size();
+    for (std::size_t i = 0; i < m_dateFields; ++i)
+        m_twoDigitYear =
+            m_twoDigitYear || (m_fields[i].kind == Kind::Year && m_fields[i].digits == 2);
     m_direct = m_direct && addField(Kind::Literal, 0, {separator}) && compile(timeFormat, true);
 }
 
@@ -285,10 +288,19 @@ std::optional<RecordTime> RecordTimeReader::readOwnFormat(QByteArrayView text) c
     qsizetype at = 0;
     if (!readFields(text, at, 0, m_dateFields, reading))
         return std::nullopt;
-    const QDate date(reading.year, reading.month, reading.day);
-    if (!date.isValid())
+    // A two-digit year is the latest year ending in those digits that is not after next year
+    // (as settleCentury gives it), settled here from the digits: this runs once a record.
+    // The day is checked in the 1900s first, as QLocale reads it, so both ways of reading
+    // agree.
+    int year = reading.year;
+    if (m_twoDigitYear) {
+        if (!QDate::isValid(year, reading.month, reading.day))
+            return std::nullopt;
+        year = m_latestYear - ((m_latestYear - year % 100) % 100 + 100) % 100;
+    }
+    const QDate settled(year, reading.month, reading.day);
+    if (!settled.isValid())
         return std::nullopt;
-    const QDate settled = settleCentury(date, m_dateFormat, m_today);
     if (at == text.size())
         return RecordTime{settled, QTime(0, 0)};
     if (!readFields(text, at, m_dateFields, m_fields.size(), reading) || at != text.size())

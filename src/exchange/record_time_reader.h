@@ -60,10 +60,12 @@ private:
 
     QLocale m_locale;
     QDate m_today;
+    int m_latestYear; // next year: no record is written later
     QString m_dateFormat;
     std::vector<Field> m_fields; // the date's fields, then those of the blank and the time
     std::size_t m_dateFields = 0;
     bool m_twelveHour = false;
+    bool m_twoDigitYear = false;
     bool m_direct = false;
     bool m_byLocale = false;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "instance/messages.h"
 
+#include "instance/sms_link.h"
 #include "portal/reply_reading.h"
 
 #include <QDateTime>
@@ -24,6 +25,7 @@ const QString kOutcome = QStringLiteral("outcome");
 const QString kReason = QStringLiteral("reason");
 const QString kTime = QStringLiteral("time");
 const QString kAccount = QStringLiteral("account");
+const QString kWaitingList = QStringLiteral("waitingList");
 
 constexpr portal::SendReport::Kind kSendKinds[] = {
     portal::SendReport::Kind::Sent, portal::SendReport::Kind::Refused,
@@ -102,6 +104,11 @@ QJsonObject inboxRequest()
     return {{kRequest, QStringLiteral("inbox")}};
 }
 
+QJsonObject placesRequest()
+{
+    return {{kRequest, QStringLiteral("places")}};
+}
+
 Request readRequest(const QJsonObject& line)
 {
     Request request;
@@ -110,6 +117,8 @@ Request readRequest(const QJsonObject& line)
         request.kind = Request::Kind::Show;
     } else if (kind == QLatin1String("inbox")) {
         request.kind = Request::Kind::Inbox;
+    } else if (kind == QLatin1String("places")) {
+        request.kind = Request::Kind::Places;
     } else if (kind == QLatin1String("send")) {
         const std::optional<QStringList> numbers = texts(line.value(kNumbers));
         if (!numbers)
@@ -132,7 +141,8 @@ Request readRequest(const QJsonObject& line)
         const QString number = line.value(kNumber).toString();
         const QString message = line.value(kMessage).toString();
         if (!kLinkNumber.match(number).hasMatch() || message.size() > kLongestFilling ||
-            message.contains(QLatin1Char('\n')) || message.contains(QLatin1Char('\r')))
+            message.contains(QLatin1Char('\n')) || message.contains(QLatin1Char('\r')) ||
+            holdsControlCharacters(message))
             return {};
         request.numbers = {number};
         request.messages = {message};
@@ -196,6 +206,11 @@ QJsonObject inboxAnswer(const QString& account, const QList<portal::InboxMessage
     return answer("inbox", {{kAccount, account}, {kMessages, all}});
 }
 
+QJsonObject placesAnswer(const QString& waitingList)
+{
+    return answer("places", {{kWaitingList, waitingList}});
+}
+
 Answer readAnswer(const QJsonObject& line)
 {
     Answer read;
@@ -239,6 +254,10 @@ Answer readAnswer(const QJsonObject& line)
                 message.value(QStringLiteral("text")).toString(), lines};
         }
         read.kind = Answer::Kind::Inbox;
+    } else if (kind == QLatin1String("places") && line.value(kWaitingList).isString() &&
+               !line.value(kWaitingList).toString().isEmpty()) {
+        read.waitingList = line.value(kWaitingList).toString();
+        read.kind = Answer::Kind::Places;
     } else if (kind == QLatin1String("login")) {
         if (const auto outcome = kindNamed(line.value(kOutcome).toString(), kLoginKinds)) {
             read.kind = Answer::Kind::LoginEnded;

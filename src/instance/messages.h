@@ -21,6 +21,7 @@ struct Request {
         Send,    // send each number its message in turn, through the window's connection
         Fill,    // put the number and the message into the strip and show it (an sms: link)
         Inbox,   // read the portal's inbox through the window's connection
+        Places,  // where the window keeps its waiting list
         Unknown, // anything else: answered with Failed
     };
     Kind kind = Kind::Unknown;
@@ -35,6 +36,7 @@ QJsonObject sendRequest(const QStringList& numbers, const QStringList& messages)
 QJsonObject sendRequest(const QStringList& numbers, const QString& message);
 QJsonObject fillRequest(const QString& number, const QString& message);
 QJsonObject inboxRequest();
+QJsonObject placesRequest();
 Request readRequest(const QJsonObject& line);
 
 // What the running copy answers.
@@ -48,6 +50,7 @@ struct Answer {
         LoginEnded, // `login`: the window's log-in cannot go on; nothing more is sent
         Failed,     // `reason`: the request cannot go on (its record, say, could not be written)
         Inbox,      // `account`'s inbox: `inbox`, oldest first
+        Places,     // `waitingList`: the path of the window's waiting list
         Unknown,
     };
     Kind kind = Kind::Unknown;
@@ -57,6 +60,7 @@ struct Answer {
     QString reason;
     QString account;
     QList<portal::InboxMessage> inbox;
+    QString waitingList;
 };
 
 QJsonObject shownAnswer();
@@ -68,6 +72,7 @@ QJsonObject loginAnswer(const portal::LoginOutcome& outcome);
 QJsonObject failedAnswer(const QString& reason);
 // Each message as its sender, time (as the page shows it), text and lines.
 QJsonObject inboxAnswer(const QString& account, const QList<portal::InboxMessage>& messages);
+QJsonObject placesAnswer(const QString& waitingList);
 Answer readAnswer(const QJsonObject& line);
 
 } // namespace instance

@@ -174,6 +174,12 @@ void SingleInstance::answer(QPointer<LineSocket> client, const QJsonObject& line
         client->write(declinedAnswer(QStringLiteral("the window is starting")));
         client->close();
         return;
+    case Request::Kind::Places:
+        client->write(m_waitingListPath.isEmpty()
+                          ? declinedAnswer(QStringLiteral("the window is starting"))
+                          : placesAnswer(m_waitingListPath));
+        client->close();
+        return;
     case Request::Kind::Unknown:
         break;
     }

@@ -61,6 +61,9 @@ public:
     void setFillHandler(FillHandler fill);
     // Answers an inbox request (the handler writes the answer and closes the client).
     void setInboxHandler(SendHandler inbox);
+    // Where this copy keeps its waiting list, told to a later start that would write one:
+    // a command line whose data folder is another must not fill a list nobody reads.
+    void setWaitingListPath(const QString& path) { m_waitingListPath = path; }
 
     // From a later start: asks the running copy to show its window; true once it said so.
     static bool askToShow(LineSocket& copy);
@@ -84,6 +87,7 @@ private:
     FillHandler m_fill;
     std::optional<Request> m_pendingFill;
     SendHandler m_inbox;
+    QString m_waitingListPath;
 };
 
 } // namespace instance

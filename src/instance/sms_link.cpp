@@ -46,6 +46,19 @@ std::optional<QString> recipientNumber(const QString& recipient)
 
 } // namespace
 
+bool holdsControlCharacters(const QString& text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool lineBreak = u == u'\n' || u == u'\r';
+        const bool turnsDirection =
+            (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) || u == 0x061C;
+        if ((c.category() == QChar::Other_Control && !lineBreak) || turnsDirection)
+            return true;
+    }
+    return false;
+}
+
 bool isSmsLink(const QString& argument)
 {
     return argument.startsWith(kScheme, Qt::CaseInsensitive);
@@ -75,6 +88,12 @@ SmsLink readSmsLink(const QString& link)
         read.problem = QStringLiteral("its number is not UTF-8 text");
         return read;
     }
+    // Said without the characters themselves: the reason goes into a box.
+    if (holdsControlCharacters(*numbers) || numbers->contains(QLatin1Char('\n')) ||
+        numbers->contains(QLatin1Char('\r'))) {
+        read.problem = QStringLiteral("its number holds a control character");
+        return read;
+    }
     for (const QString& recipient : numbers->split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const std::optional<QString> number = recipientNumber(recipient.trimmed());
         if (!number) {
@@ -90,6 +109,10 @@ SmsLink readSmsLink(const QString& link)
         const std::optional<QString> body = decoded(field.section(QLatin1Char('='), 1));
         if (!body) {
             read.problem = QStringLiteral("its body is not UTF-8 text");
+            return read;
+        }
+        if (holdsControlCharacters(*body)) {
+            read.problem = QStringLiteral("its message holds a control character");
             return read;
         }
         // The message field holds one line.

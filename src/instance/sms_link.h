@@ -17,6 +17,12 @@ struct SmsLink {
     QString problem;
 };
 
+// Whether a link's text holds what no number or message from a web page may hold: a
+// control character (an escape, a tab, a C1 control; line breaks aside, which a message may
+// hold and the strip makes blanks) or a mark that turns the direction of the text around
+// it, which could make a number read as another.
+bool holdsControlCharacters(const QString& text);
+
 // Whether a start's argument is such a link (any letter case of the scheme).
 bool isSmsLink(const QString& argument);
 

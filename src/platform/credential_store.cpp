@@ -15,6 +15,8 @@ namespace {
 
 const QString kUserValue = QStringLiteral("User");
 const QString kPasswordValue = QStringLiteral("pws");
+const QString kKeyringHoldsValue = QStringLiteral("KeyringHolds");
+const QString kKeyringForgetValue = QStringLiteral("KeyringForget");
 
 // Clears a copy of a secret; the volatile writes are not optimised away.
 void wipe(QByteArray& bytes)
@@ -136,6 +138,33 @@ bool CredentialStore::removePassword()
     if (!m_settings->contains(kPasswordValue))
         return true;
     m_settings->remove(kPasswordValue);
+    return commit();
+}
+
+bool CredentialStore::keyringNoted(KeyringNote note, const QString& account) const
+{
+    if (!m_settings)
+        return false;
+    const QString& name = note == KeyringNote::Holds ? kKeyringHoldsValue : kKeyringForgetValue;
+    return m_settings->value(name).toStringList().contains(account);
+}
+
+bool CredentialStore::noteKeyring(KeyringNote note, const QString& account, bool noted)
+{
+    if (!m_settings)
+        return false;
+    const QString& name = note == KeyringNote::Holds ? kKeyringHoldsValue : kKeyringForgetValue;
+    QStringList accounts = m_settings->value(name).toStringList();
+    if (accounts.contains(account) == noted)
+        return true;
+    if (noted)
+        accounts << account;
+    else
+        accounts.removeAll(account);
+    if (accounts.isEmpty())
+        m_settings->remove(name);
+    else
+        m_settings->setValue(name, accounts);
     return commit();
 }
 

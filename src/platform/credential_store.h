@@ -46,6 +46,14 @@ public:
     // No "pws" at all: the password is kept elsewhere (the desktop's keyring).
     bool removePassword();
 
+    // What the settings note of the desktop's keyring, per account: that it was given the
+    // account's password (Holds), and that the user asked to forget it while no keyring
+    // answered (ForgetPending: the next run that reaches one removes it there).
+    enum class KeyringNote { Holds, ForgetPending };
+    bool keyringNoted(KeyringNote note, const QString& account) const;
+    // False when the key is not open or the note could not be written.
+    bool noteKeyring(KeyringNote note, const QString& account, bool noted);
+
 private:
     bool commit();
 

@@ -18,10 +18,21 @@ enum class PasswordPlace {
 // *invalid set.
 PasswordPlace passwordPlace(bool* invalid = nullptr);
 
+// What forgetting a password reached.
+struct Forgetting {
+    // False when the settings could not be written.
+    bool settingsWritten = true;
+    // A keyring was given the password and did not answer now: it may still hold it, and
+    // the next log-in that reaches a keyring removes it there before reading anything.
+    bool keyringLater = false;
+};
+
 // The remembered password of an account, wherever the place keeps it. The keyring holds
 // it under the account's e-mail address; the settings' "pws" belongs to the address in
 // "User" only. A "pws" left by a keyring-less version is moved into the keyring when one
-// is used, and leaves the settings only once the keyring has given it back.
+// is used, and leaves the settings only once the keyring has given it back. Forgetting
+// removes it from every place that holds it, the keyring too whatever the place, so that
+// no copy comes back in a later session.
 class RememberedPassword {
 public:
     // store must be open and outlive this object.
@@ -31,8 +42,7 @@ public:
     QString read(const QString& account);
     // False when the password could not be kept anywhere the place allows.
     bool remember(const QString& account, const QString& password);
-    // False when a copy may have stayed behind.
-    bool forget(const QString& account);
+    Forgetting forget(const QString& account);
 
     // Where the last call kept or looked for the password (before any call: where the
     // next will).
@@ -41,6 +51,9 @@ public:
 private:
     // The keyring did not answer: Auto goes on with the file.
     bool fallBackToFile();
+    // Removes from the keyring a password forgotten while it was away; false when the
+    // keyring does not answer.
+    bool finishForgetting(const QString& account);
 
     CredentialStore& m_store;
     PasswordPlace m_place;

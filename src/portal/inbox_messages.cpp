@@ -260,4 +260,12 @@ QStringList seenFingerprints(const QList<InboxMessage>& messages)
     return prints;
 }
 
+QStringList seenCandidates(const QList<InboxMessage>& messages)
+{
+    QStringList prints = seenFingerprints(messages);
+    for (const InboxMessage& message : messages)
+        prints.append(fingerprint(pageKey(message)));
+    return prints;
+}
+
 } // namespace portal

@@ -55,5 +55,8 @@ QList<InboxMessage> unseenMessages(const QList<InboxMessage>& messages, const QS
 // The fingerprints of the messages' keys: what is kept of them between starts (no text of
 // a message is written to disk).
 QStringList seenFingerprints(const QList<InboxMessage>& messages);
+// What a look asks the seen file about: each message's fingerprint, and the form earlier
+// versions kept, so that an upgrade tells nothing already told.
+QStringList seenCandidates(const QList<InboxMessage>& messages);
 
 } // namespace portal

@@ -3,6 +3,7 @@
 
 #include "platform/private_files.h"
 #include "records/io_error.h"
+#include "records/json_lines.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,25 +22,14 @@ using platform::FileFault;
 using platform::FileHandle;
 using platform::FileResult;
 
-QString timeText(const QDateTime& time)
-{
-    return time.isValid() ? time.toUTC().toString(Qt::ISODateWithMs) : QString();
-}
-
-// In UTC, as written: a local time asks the time zone again at each comparison.
-QDateTime timeOf(const QJsonValue& value)
-{
-    return QDateTime::fromString(value.toString(), Qt::ISODateWithMs).toUTC();
-}
-
 QByteArray lineOf(const KeptMessage& message)
 {
     const QJsonObject line{
         {QStringLiteral("sender"), message.sender},
-        {QStringLiteral("time"), timeText(message.time)},
+        {QStringLiteral("time"), lineTimeText(message.time)},
         {QStringLiteral("shown"), message.shownTime},
         {QStringLiteral("text"), message.text},
-        {QStringLiteral("seen"), timeText(message.seen)},
+        {QStringLiteral("seen"), lineTimeText(message.seen)},
     };
     return QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
 }
@@ -61,22 +51,6 @@ FileResult readAll(const FileHandle& file, QByteArray& bytes)
         got += done;
     }
     bytes.truncate(static_cast<qsizetype>(got));
-    return std::nullopt;
-}
-
-FileResult writeAll(const FileHandle& file, std::int64_t at, const QByteArray& bytes)
-{
-    std::int64_t written = 0;
-    while (written < bytes.size()) {
-        int done = 0;
-        const int count = static_cast<int>(bytes.size() - written);
-        if (const FileResult failed =
-                file.write(at + written, bytes.constData() + written, count, done))
-            return failed;
-        if (done <= 0)
-            return FileError{FileFault::NoSpace, 0};
-        written += done;
-    }
     return std::nullopt;
 }
 
@@ -141,11 +115,13 @@ FileResult KeptMessagesFile::read(QList<KeptMessage>& messages) const
         start = end + 1;
         if (!line.value(QStringLiteral("text")).isString())
             continue;
+        // The times stay in UTC, as written: a local time asks the time zone again at
+        // each comparison.
         messages << KeptMessage{line.value(QStringLiteral("sender")).toString(),
-                                timeOf(line.value(QStringLiteral("time"))),
+                                lineTimeOf(line.value(QStringLiteral("time"))),
                                 line.value(QStringLiteral("shown")).toString(),
                                 line.value(QStringLiteral("text")).toString(),
-                                timeOf(line.value(QStringLiteral("seen")))};
+                                lineTimeOf(line.value(QStringLiteral("seen")))};
     }
     return std::nullopt;
 }
@@ -179,7 +155,7 @@ FileResult KeptMessagesFile::append(const QList<KeptMessage>& messages) const
     for (const KeptMessage& message : messages)
         bytes += lineOf(message);
     if (!result)
-        result = writeAll(file, size, bytes);
+        result = writeAllAt(file, size, bytes);
     if (!result)
         result = file.sync();
     if (result)

@@ -3,6 +3,7 @@
 
 #include "platform/private_files.h"
 #include "records/io_error.h"
+#include "records/json_lines.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,16 +27,6 @@ using platform::FileResult;
 
 // Dropped and replaced lines the journal may carry before it is written anew.
 constexpr std::int64_t kSlack = 256;
-
-QString timeText(const QDateTime& time)
-{
-    return time.isValid() ? time.toUTC().toString(Qt::ISODateWithMs) : QString();
-}
-
-QDateTime timeOf(const QJsonValue& value)
-{
-    return QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
-}
 
 std::optional<WaitingMessage::State> stateOf(const QString& name)
 {
@@ -66,14 +57,14 @@ QByteArray putLine(const WaitingMessage& item)
         {QStringLiteral("v"), item.version},
         {QStringLiteral("number"), item.number},
         {QStringLiteral("message"), item.message},
-        {QStringLiteral("due"), timeText(item.due)},
+        {QStringLiteral("due"), lineTimeText(item.due)},
         {QStringLiteral("state"), stateName(item.state)},
         {QStringLiteral("origin"), originName(item.origin)},
         {QStringLiteral("reason"), item.reason},
-        {QStringLiteral("since"), timeText(item.since)},
-        {QStringLiteral("next"), timeText(item.next)},
+        {QStringLiteral("since"), lineTimeText(item.since)},
+        {QStringLiteral("next"), lineTimeText(item.next)},
         {QStringLiteral("tries"), item.tries},
-        {QStringLiteral("created"), timeText(item.created)},
+        {QStringLiteral("created"), lineTimeText(item.created)},
     };
     if (item.twinsBefore)
         line.insert(QStringLiteral("twins"), *item.twinsBefore);
@@ -85,22 +76,6 @@ QByteArray dropLine(const QString& id)
     const QJsonObject line{{QStringLiteral("op"), QStringLiteral("drop")},
                            {QStringLiteral("id"), id}};
     return QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
-}
-
-FileResult writeAll(const FileHandle& file, std::int64_t at, const QByteArray& bytes)
-{
-    std::int64_t written = 0;
-    while (written < bytes.size()) {
-        int done = 0;
-        const int count = static_cast<int>(bytes.size() - written);
-        if (const FileResult failed =
-                file.write(at + written, bytes.constData() + written, count, done))
-            return failed;
-        if (done <= 0)
-            return FileError{FileFault::NoSpace, 0};
-        written += done;
-    }
-    return std::nullopt;
 }
 
 // The journal or its folder open to others, worded by how far: changing it is worse than
@@ -313,14 +288,14 @@ void WaitingListFile::apply(const QByteArray& line)
     item.version = object.value(QStringLiteral("v")).toInt();
     item.number = object.value(QStringLiteral("number")).toString();
     item.message = object.value(QStringLiteral("message")).toString();
-    item.due = timeOf(object.value(QStringLiteral("due")));
+    item.due = lineTimeOf(object.value(QStringLiteral("due")));
     item.state = *state;
     item.origin = originOf(object.value(QStringLiteral("origin")).toString());
     item.reason = object.value(QStringLiteral("reason")).toString();
-    item.since = timeOf(object.value(QStringLiteral("since")));
-    item.next = timeOf(object.value(QStringLiteral("next")));
+    item.since = lineTimeOf(object.value(QStringLiteral("since")));
+    item.next = lineTimeOf(object.value(QStringLiteral("next")));
     item.tries = object.value(QStringLiteral("tries")).toInt();
-    item.created = timeOf(object.value(QStringLiteral("created")));
+    item.created = lineTimeOf(object.value(QStringLiteral("created")));
     if (const QJsonValue twins = object.value(QStringLiteral("twins")); twins.isDouble())
         item.twinsBefore = twins.toInt();
     m_items[id] = item;
@@ -348,7 +323,7 @@ FileResult WaitingListFile::append(const std::function<QByteArray()>& makeLine)
     // A line cut short at the end (a crash while writing) is closed, and so never read.
     const bool torn = size > m_offset;
     const QByteArray bytes = torn ? '\n' + line : line;
-    FileResult result = writeAll(m_journal, size, bytes);
+    FileResult result = writeAllAt(m_journal, size, bytes);
     if (!result)
         result = m_journal.sync();
     if (result) {
@@ -377,7 +352,7 @@ FileResult WaitingListFile::compact()
     QByteArray bytes;
     for (const auto& [id, item] : m_items)
         bytes += putLine(item);
-    FileResult result = writeAll(file, 0, bytes);
+    FileResult result = writeAllAt(file, 0, bytes);
     if (!result)
         result = file.sync();
     if (!result)

@@ -4,7 +4,9 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <array>
+#include <functional>
 
 namespace records {
 
@@ -50,7 +52,41 @@ bool tooLate(const WaitingMessage& item, const QDateTime& now, std::chrono::minu
            item.due.msecsTo(now) > std::chrono::milliseconds(lateLimit).count();
 }
 
-std::optional<QDateTime> parseSendTime(const QString& text, const QDateTime& now)
+namespace {
+
+// The moments at which the wall clock of `zone` reads `time` on `date`, earliest first:
+// one, two where the clocks go back over it, or none where they skip it. Then the first
+// moment after the gap stands in, marked so.
+QList<SendTime> wallClockMoments(QDate date, QTime time, const QTimeZone& zone)
+{
+    const QDateTime asUtc(date, time, Qt::UTC);
+    // The offsets in force around that day; a zone changes its offset at most once a day.
+    QList<int> offsets{zone.offsetFromUtc(asUtc.addDays(-1)), zone.offsetFromUtc(asUtc),
+                       zone.offsetFromUtc(asUtc.addDays(1))};
+    std::sort(offsets.begin(), offsets.end(), std::greater<>());
+    offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+    QList<SendTime> moments;
+    for (const int offset : offsets) {
+        // A larger offset puts the same wall-clock reading at an earlier moment.
+        const QDateTime moment = asUtc.addSecs(-offset).toTimeZone(zone);
+        if (moment.date() == date && moment.time() == time)
+            moments.append({moment, false});
+    }
+    if (!moments.isEmpty())
+        return moments;
+    // In the gap: from the reading under the offset before it, the next change of offset is
+    // where the gap ends.
+    const QDateTime beforeGap = asUtc.addSecs(-offsets.constFirst());
+    QDateTime after = zone.hasTransitions() ? zone.nextTransition(beforeGap).atUtc : QDateTime();
+    if (!after.isValid())
+        after = asUtc.addSecs(-offsets.constLast());
+    return {{after.toTimeZone(zone), true}};
+}
+
+} // namespace
+
+std::optional<SendTime> parseSendTime(const QString& text, const QDateTime& now,
+                                      const QTimeZone& zone)
 {
     const QString given = text.trimmed();
     static const QRegularExpression clock(QStringLiteral("^(\\d{1,2}):(\\d{2})$"));
@@ -58,21 +94,36 @@ std::optional<QDateTime> parseSendTime(const QString& text, const QDateTime& now
         const QTime time(match.captured(1).toInt(), match.captured(2).toInt());
         if (!time.isValid())
             return std::nullopt;
-        const QDateTime local = now.toLocalTime();
-        QDateTime at(local.date(), time);
-        if (at <= local)
-            at = QDateTime(local.date().addDays(1), time);
-        return at;
+        const QDate today = now.toTimeZone(zone).date();
+        for (const QDate day : {today, today.addDays(1)}) {
+            for (const SendTime& moment : wallClockMoments(day, time, zone)) {
+                if (moment.at > now)
+                    return moment;
+            }
+        }
+        return wallClockMoments(today.addDays(2), time, zone).constFirst();
     }
     // A date and a time, nothing less: a date alone says no hour.
     if (!given.contains(QLatin1Char('T')) && !given.contains(QLatin1Char(' ')))
         return std::nullopt;
     QString iso = given;
     iso.replace(QLatin1Char(' '), QLatin1Char('T'));
-    const QDateTime at = QDateTime::fromString(iso, Qt::ISODateWithMs);
+    // With an offset or "Z" the moment is named; without, it is a reading of the wall clock,
+    // read as if it were UTC so that a reading the clocks skip is still read.
+    static const QRegularExpression offset(QStringLiteral("T.*(Z|[+-]\\d{2}(:?\\d{2})?)$"));
+    const bool named = offset.match(iso).hasMatch();
+    const QDateTime at =
+        QDateTime::fromString(named ? iso : iso + QLatin1Char('Z'), Qt::ISODateWithMs);
     if (!at.isValid())
         return std::nullopt;
-    return at;
+    if (named)
+        return SendTime{at, false};
+    return wallClockMoments(at.date(), at.time(), zone).constFirst();
+}
+
+bool sendTimeIsPast(const QDateTime& at, const QDateTime& now)
+{
+    return at.msecsTo(now) > std::chrono::milliseconds(kPastGrace).count();
 }
 
 QString messageStart(const QString& message, int length)

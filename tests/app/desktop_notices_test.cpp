@@ -9,7 +9,10 @@
 #include "app/desktop_notices.h"
 #include "app/dialogs/login_dialog.h"
 #include "app/main_strip.h"
+#include "core/inbox_watch.h"
+#include "portal/inbox_messages.h"
 #include "support/notification_standin.h"
+#include "support/stranger_text.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -155,6 +158,55 @@ TEST_F(DesktopNoticesTest, AHiddenStripTellsASendsOutcomeAShownOneDoesNot)
     browser.complete(QStringLiteral("Message sent to +5551234"), xsms);
     QTest::qWait(300);
     EXPECT_EQ(service.notices().size(), told);
+}
+
+// The service reads a body as markup: an SMS's or the portal's "<b>", "<a href>" or "<img>"
+// reaches it as entities, and reads back as the very characters that were written.
+TEST_F(DesktopNoticesTest, ABodyReachesTheServiceAsTextNotMarkup)
+{
+    test::NotificationStandIn service(s_bus->address());
+    ASSERT_TRUE(service.registered());
+    app::DesktopNotices notices;
+    const QStringList markup = test::strangerMarkup();
+    for (const QString& given : markup)
+        notices.notify(QStringLiteral("Send failed!"), given);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return service.notices().size() == std::size_t(markup.size()); }, 5000));
+    for (std::size_t i = 0; i < service.notices().size(); ++i) {
+        const QString& body = service.notices()[i].body;
+        const QString& given = markup[qsizetype(i)];
+        EXPECT_FALSE(body.contains(QLatin1Char('<'))) << body.toStdString();
+        // Read as the service reads it: the same characters, nothing marked.
+        const test::Shown shown = test::shownAs(Qt::RichText, body);
+        EXPECT_FALSE(shown.marked) << body.toStdString();
+        EXPECT_EQ(shown.text.simplified(), given.simplified()) << body.toStdString();
+    }
+    EXPECT_EQ(app::noticeBodyMarkup(QStringLiteral("a&b <c> \"d\"")),
+              QStringLiteral("a&amp;b &lt;c&gt; \"d\""));
+}
+
+// A new SMS's notice holds the start of its text, at most 80 characters, cut before it is
+// escaped: no entity is ever cut in half.
+TEST_F(DesktopNoticesTest, AnSmsNoticeHoldsItsFirstEightyCharactersEscaped)
+{
+    test::NotificationStandIn service(s_bus->address());
+    ASSERT_TRUE(service.registered());
+    RecordingBrowser browser;
+    whenModalOpens<app::LoginDialog>([](app::LoginDialog& login) {
+        login.emailEdit()->setText(QStringLiteral("a@b.test"));
+        login.passwordEdit()->setText(QStringLiteral("pw"));
+        QTest::mouseClick(login.okButton(), Qt::LeftButton);
+    });
+    TestStrip strip(browser);
+    const QString text = QString(75, QLatin1Char('a')) + QStringLiteral("<b>bold</b> & more");
+    portal::InboxMessage message;
+    message.sender = QStringLiteral("+15550100");
+    message.text = text;
+    message.lines = {QStringLiteral("From +15550100"), text};
+    emit control<core::InboxWatch>(strip, "inboxWatch")->messagesArrived({message});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.notices().size() == 1; }, 5000));
+    EXPECT_EQ(service.notices().front().body,
+              QString(75, QLatin1Char('a')) + QStringLiteral("&lt;b&gt;b\u2026"));
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "records/dialogs/contact_picker.h"
 #include "records/waiting_list_file.h"
 #include "support/full_disk.h"
+#include "support/test_clock.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -914,8 +915,9 @@ TEST_F(MainStripTest, SendLaterQueuesAndTheWaitingListShowsAndRemoves)
 TEST_F(MainStripTest, SendLaterTakesWholeMinutes)
 {
     const QDateTime now(QDate(2027, 1, 4), QTime(22, 52, 12, 345));
+    TestClock clock(now);
     app::SendLaterDialog dialog(QStringLiteral("5551234"), QStringLiteral("Hi"), now.addSecs(60),
-                                now);
+                                clock);
     EXPECT_EQ(dialog.when(), QDateTime(QDate(2027, 1, 4), QTime(22, 53)));
     QTest::mouseClick(dialog.inAnHourButton(), Qt::LeftButton);
     EXPECT_EQ(dialog.when(), QDateTime(QDate(2027, 1, 4), QTime(23, 52)));
@@ -968,6 +970,33 @@ TEST_F(MainStripTest, TheWaitingListsColumnsFitTheirTexts)
         total += list->columnWidth(column);
     EXPECT_LE(total, list->viewport()->width());
     dialog->close();
+}
+
+// The date field refuses a time gone by (beyond a minute's grace): a waiting message kept
+// for it would go at once. One that passes while the dialog is open is refused at OK.
+TEST(SendLaterDialog, ATimeInThePastIsRefused)
+{
+    TestClock clock(QDateTime(QDate(2026, 3, 29), QTime(12, 0), Qt::LocalTime));
+    app::SendLaterDialog dialog(QStringLiteral("5551234"), QStringLiteral("late"),
+                                clock.now().addYears(-5), clock);
+    const QLabel* hint = dialog.findChild<QLabel*>(QStringLiteral("sendLaterPastHint"));
+    ASSERT_NE(hint, nullptr);
+    const struct {
+        int secondsFromNow;
+        bool accepted;
+    } cases[] = {{-5 * 365 * 86400, false}, {-120, false}, {-30, true}, {0, true}, {3600, true}};
+    for (const auto& c : cases) {
+        dialog.timeEdit()->setDateTime(clock.now().addSecs(c.secondsFromNow));
+        EXPECT_EQ(dialog.okButton()->isEnabled(), c.accepted) << c.secondsFromNow;
+        EXPECT_EQ(hint->isVisibleTo(&dialog), !c.accepted) << c.secondsFromNow;
+    }
+    QTest::mouseClick(dialog.inAnHourButton(), Qt::LeftButton);
+    EXPECT_TRUE(dialog.okButton()->isEnabled());
+
+    clock.advanceBy(2 * 3600);
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected) << "two hours later the time has passed";
+    EXPECT_FALSE(dialog.okButton()->isEnabled());
 }
 
 // Messages that waited before this start (a Send later of an earlier run) are counted in

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -274,6 +275,70 @@ TEST_F(MessageWritingTest, WithNoFormatSetTheNumberBoxSaysNothing)
     EXPECT_EQ(numberEdit->palette().color(QPalette::Base), kPaleGreen);
     control<QComboBox>(*strip, "messageField")->setEditText(QStringLiteral("hi"));
     EXPECT_EQ(send(*strip), QByteArray("smsSig=0&smsToNumbers=12&smsMessage=hi"));
+}
+
+// A link (or another start's fill) over what the user typed asks first, and keeps the
+// user's text unless told otherwise; over an empty strip, or the placeholder, it just fills.
+TEST_F(MessageWritingTest, ALinkOverTypedTextAsksBeforeReplacingIt)
+{
+    whenModalOpens<app::LoginDialog>(
+        [](app::LoginDialog& login) { QTest::mouseClick(login.cancelButton(), Qt::LeftButton); });
+    TestStrip strip(browser);
+    strip.show();
+    QLineEdit* numberEdit = control<QLineEdit>(strip, "numberEdit");
+    QComboBox* messageField = control<QComboBox>(strip, "messageField");
+    const auto question = [&]() {
+        return strip.findChild<QMessageBox*>(QStringLiteral("linkQuestion"));
+    };
+    const auto answer = [&](const char* button) {
+        QMessageBox* box = question();
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->isVisible());
+        QTest::mouseClick(control<QPushButton>(*box, button), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return question() == nullptr; }));
+    };
+
+    // The placeholder is nothing typed.
+    strip.fillFromLink(QStringLiteral("+4915123456789"), QStringLiteral("Hi there"));
+    EXPECT_EQ(question(), nullptr);
+    EXPECT_EQ(numberEdit->text(), QStringLiteral("+4915123456789"));
+
+    const struct {
+        const char* what;
+        const char* button;
+        QString number;
+        QString message;
+    } cases[] = {
+        {"kept", "keepTyped", QStringLiteral("5550000"), QStringLiteral("my own words")},
+        {"replaced", "useLink", QStringLiteral("+4917000000"), QStringLiteral("<b>link</b> text")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        numberEdit->setText(QStringLiteral("5550000"));
+        messageField->setEditText(QStringLiteral("my own words"));
+        strip.fillFromLink(QStringLiteral("+4917000000"), QStringLiteral("first link"));
+        // A second link while the question is open takes the first's place in it.
+        strip.fillFromLink(QStringLiteral("+4917000000"), QStringLiteral("<b>link</b> text"));
+        ASSERT_NE(question(), nullptr);
+        EXPECT_EQ(strip.findChildren<QMessageBox*>().size(), 1);
+        // Nothing changes while the user decides; the link's words show as written.
+        EXPECT_EQ(numberEdit->text(), QStringLiteral("5550000"));
+        EXPECT_EQ(messageField->currentText(), QStringLiteral("my own words"));
+        EXPECT_EQ(question()->textFormat(), Qt::PlainText);
+        EXPECT_TRUE(question()->text().contains(QStringLiteral("<b>link</b> text")))
+            << question()->text().toStdString();
+        answer(c.button);
+        EXPECT_EQ(numberEdit->text(), c.number);
+        EXPECT_EQ(messageField->currentText(), c.message);
+    }
+
+    // The same as what is there already asks nothing; nor does a link over what a link put
+    // there, which nobody typed.
+    strip.fillFromLink(QStringLiteral("+4917000000"), QStringLiteral("<b>link</b> text"));
+    EXPECT_EQ(question(), nullptr);
+    strip.fillFromLink(QStringLiteral("+4918000000"), QStringLiteral("another"));
+    EXPECT_EQ(question(), nullptr);
+    EXPECT_EQ(numberEdit->text(), QStringLiteral("+4918000000"));
 }
 
 TEST_F(MessageWritingTest, ALinkFillsTheStripAndShowsItEvenAfterAStartWithoutCredentials)

@@ -458,10 +458,14 @@ TEST(RunningCopyMessages, RequestsAndAnswersTravelWhole)
     // A filling holds what a link gives: digits, and one line.
     EXPECT_EQ(instance::readRequest(instance::fillRequest(QStringLiteral("555 01"), {})).kind,
               instance::Request::Kind::Unknown);
-    EXPECT_EQ(instance::readRequest(
-                  instance::fillRequest(QStringLiteral("+555"), QStringLiteral("two\nlines")))
-                  .kind,
-              instance::Request::Kind::Unknown);
+    // Nor any control character: whoever writes to the socket is no link.
+    for (const QString& message : {QStringLiteral("two\nlines"), QStringLiteral("\x1b]0;owned\x07"),
+                                   QStringLiteral("tab\there"), QStringLiteral("pay \u202e0001")}) {
+        EXPECT_EQ(
+            instance::readRequest(instance::fillRequest(QStringLiteral("+555"), message)).kind,
+            instance::Request::Kind::Unknown)
+            << message.toStdString();
+    }
     // Messages that do not pair with the numbers are no request.
     QJsonObject unpaired = instance::sendRequest(numbers, each);
     unpaired.insert(QStringLiteral("messages"), QJsonArray{QStringLiteral("only one")});

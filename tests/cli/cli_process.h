@@ -7,7 +7,19 @@
 #include <QString>
 #include <QStringList>
 
+#include <QEventLoop>
+#include <QSocketNotifier>
+
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <cerrno>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+#endif
 
 namespace cli_test {
 
@@ -49,5 +61,68 @@ inline ProgramRun runProgram(const QString& dir, const QStringList& arguments,
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
 }
+
+#ifndef _WIN32
+// The same with standard output on a pseudo-terminal, as a person at a terminal runs it:
+// `out` is what reached the terminal, byte for byte (the terminal is raw: no line ends are
+// added). Standard error stays a pipe.
+inline ProgramRun runProgramOnTerminal(const QString& dir, const QStringList& arguments,
+                                       const QList<QPair<QString, QString>>& extraEnvironment = {})
+{
+    ProgramRun run;
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+        return run;
+    const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminal < 0) {
+        ::close(master);
+        return run;
+    }
+    termios raw{};
+    ::tcgetattr(terminal, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(terminal, TCSANOW, &raw);
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+
+    QProcess process;
+    process.setWorkingDirectory(dir);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : extraEnvironment)
+        environment.insert(name, value);
+    process.setProcessEnvironment(environment);
+    process.setChildProcessModifier([terminal] { ::dup2(terminal, STDOUT_FILENO); });
+    QByteArray shown;
+    const auto drain = [&] {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n > 0)
+                shown.append(buffer, n);
+            else if (n < 0 && errno == EINTR)
+                continue;
+            else
+                break; // nothing more now (EAGAIN), or the program has let go (EIO)
+        }
+    };
+    QEventLoop loop;
+    QSocketNotifier readable(master, QSocketNotifier::Read);
+    QObject::connect(&readable, &QSocketNotifier::activated, &loop, drain);
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    process.start(QStringLiteral(QV_BINARY), arguments);
+    ::close(terminal); // the program's copy is the only one now
+    if (process.waitForStarted()) {
+        process.closeWriteChannel();
+        if (process.state() != QProcess::NotRunning)
+            loop.exec();
+        drain();
+        run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+    run.out = QString::fromUtf8(shown);
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    ::close(master);
+    return run;
+}
+#endif
 
 } // namespace cli_test

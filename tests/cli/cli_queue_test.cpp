@@ -4,14 +4,18 @@
 
 #include "cli_process.h"
 
+#include "instance/single_instance.h"
 #include "records/waiting_list_file.h"
+#include "support/event_wait.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -202,3 +206,81 @@ TEST_F(CliQueueTest, OutboxOpenToOthersIsRefusedWithItsMode)
 }
 
 } // namespace
+
+namespace {
+
+// The program run while this process serves as the running window: its event loop turns
+// meanwhile, so the window's socket answers.
+cli_test::ProgramRun runBesideWindow(const QString& dir, const QStringList& arguments,
+                                     const QString& dataHome)
+{
+    QProcess process;
+    process.setWorkingDirectory(dir);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(QV_BINARY), arguments);
+    cli_test::ProgramRun run;
+    if (!process.waitForStarted())
+        return run;
+    process.closeWriteChannel();
+    EXPECT_TRUE(test::waitUntil([&] { return process.state() == QProcess::NotRunning; }, 120000));
+    run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+} // namespace
+
+// A window runs with its waiting list in another data folder than the command line's: what
+// the command line would queue or change there would never go. Each such command says
+// where the window's list is and what to set, and changes nothing; given the window's
+// folder, the same command goes into the window's list.
+TEST_F(CliQueueTest, AWindowWithItsListElsewhereIsNamedAndNothingGoesIntoAListNobodyReads)
+{
+    QTemporaryDir windowData;
+    ASSERT_TRUE(windowData.isValid());
+    const QString windowList = windowData.filePath(QStringLiteral("Quorvalis/outbox.jsonl"));
+    instance::SingleInstance window;
+    ASSERT_EQ(window.claim(), instance::SingleInstance::Claim::First);
+    window.setWaitingListPath(windowList);
+
+    const QString ownData =
+        QFileInfo(records::WaitingListFile::defaultPath()).absolutePath() + QStringLiteral("/..");
+    const QStringList sendAt{
+        QStringLiteral("send"), QStringLiteral("--at"),    QStringLiteral("2030-12-24T18:00+01:00"),
+        QStringLiteral("--to"), QStringLiteral("5551234"), QStringLiteral("--message"),
+        QStringLiteral("hi")};
+    const QStringList commands[] = {
+        sendAt,
+        {QStringLiteral("queue")},
+        {QStringLiteral("queue"), QStringLiteral("list"), QStringLiteral("--json")},
+        {QStringLiteral("queue"), QStringLiteral("remove"), QStringLiteral("someid")},
+        {QStringLiteral("queue"), QStringLiteral("send-now"), QStringLiteral("someid")},
+    };
+    for (const QStringList& command : commands) {
+        SCOPED_TRACE(command.join(u' ').toStdString());
+        const auto result = runBesideWindow(m_dir.path(), command, ownData);
+        EXPECT_EQ(result.code, 2) << result.err.toStdString();
+        EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
+        EXPECT_TRUE(result.err.contains(QStringLiteral("the running window keeps its waiting "
+                                                       "list in ") +
+                                        windowList))
+            << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains(QStringLiteral("XDG_DATA_HOME=") +
+                                        QDir::cleanPath(windowData.path())))
+            << result.err.toStdString();
+        EXPECT_FALSE(QFile::exists(records::WaitingListFile::defaultPath()));
+        EXPECT_FALSE(QFile::exists(windowList));
+    }
+
+    // With the window's folder the message goes into the list the window sends from.
+    const auto queued = runBesideWindow(m_dir.path(), sendAt, windowData.path());
+    ASSERT_EQ(queued.code, 0) << queued.err.toStdString();
+    records::WaitingListFile file(windowList);
+    ASSERT_FALSE(file.refresh());
+    ASSERT_EQ(file.items().size(), 1u);
+    EXPECT_EQ(file.items().begin()->first, queued.out.trimmed());
+    EXPECT_FALSE(QFile::exists(records::WaitingListFile::defaultPath()));
+}

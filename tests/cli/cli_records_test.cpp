@@ -234,6 +234,68 @@ TEST_F(CliRecordsTest, DateBoundsGiveTheSameRecordsUnderEveryLocale)
     }
 }
 
+// Records the program wrote on Windows carry that desktop's short dates. A date bound picks
+// them by their real dates under every locale; the day-and-month order of the British and
+// US files comes from their own records; a file that cannot settle it is read in this
+// locale's order, said once; each warning is a line of its own.
+TEST_F(CliRecordsTest, WindowsShortDatesFilterByTheirDatesUnderEveryLocale)
+{
+    struct File {
+        const char* name;
+        QByteArray records;
+    };
+    const auto two = [](const char* before, const char* inside) {
+        return historyRecord(QString::fromLatin1(before), "1001", "before", "ok") +
+               historyRecord(QString::fromLatin1(inside), "1002", "inside", "ok");
+    };
+    const File files[] = {
+        {"German", two("01.11.2026 09:15:00", "15.12.2026 09:15:00")},
+        {"British", two("01/11/2026 09:15:00", "15/12/2026 09:15:00")},
+        {"US", two("11/1/2026 09:15:00", "12/15/2026 09:15:00")},
+        {"Dutch", two("1-11-2026 09:15:00", "15-12-2026 09:15:00")},
+    };
+    const QStringList since{QStringLiteral("history"), QStringLiteral("--since"),
+                            QStringLiteral("2026-12-01"), QStringLiteral("--csv")};
+    for (const char* locale : {"C.UTF-8", "de_DE.UTF-8", "en_US.UTF-8"}) {
+        const QList<QPair<QString, QString>> env = {
+            {QStringLiteral("LC_ALL"), QString::fromLatin1(locale)},
+            {QStringLiteral("TZ"), QStringLiteral("UTC")}};
+        for (const File& file : files) {
+            SCOPED_TRACE(std::string(locale) + ", " + file.name);
+            writeFile("rec.dat", file.records);
+            const ProgramRun shown = run(since, env);
+            EXPECT_EQ(shown.code, 0);
+            EXPECT_EQ(shown.out, QStringLiteral("time,number,message,status\r\n"
+                                                "2026-12-15T09:15:00Z,1002,inside,ok\r\n"));
+            EXPECT_EQ(shown.err, QString());
+        }
+
+        // Nothing settles the order: this locale's, said once; an unreadable record is
+        // counted on a line of its own.
+        SCOPED_TRACE(locale);
+        writeFile("rec.dat",
+                  historyRecord(QStringLiteral("01/11/2026 09:15:00"), "1001", "a", "ok") +
+                      historyRecord(QStringLiteral("02/12/2026 09:15:00"), "1002", "b", "ok") +
+                      historyRecord(QStringLiteral("who knows"), "1003", "c", "ok"));
+        const ProgramRun guessed = run(since, env);
+        EXPECT_EQ(guessed.code, 0);
+        const bool monthFirst = QLatin1String(locale) == QLatin1String("en_US.UTF-8");
+        EXPECT_EQ(guessed.out,
+                  QStringLiteral("time,number,message,status\r\n") +
+                      (monthFirst ? QStringLiteral("")
+                                  : QStringLiteral("2026-12-02T09:15:00Z,1002,b,ok\r\n")) +
+                      QStringLiteral("who knows,1003,c,ok\r\n"));
+        EXPECT_EQ(guessed.err,
+                  QStringLiteral("quorvalis: history: nothing in the file says whether dates "
+                                 "such as 01/11/2026 give the day or the month first: read %1 "
+                                 "first, as this locale writes them\n"
+                                 "quorvalis: history: 1 record(s) with a time in no known "
+                                 "form, the first record 3, 'who knows'; shown whatever "
+                                 "--since/--until say\n")
+                      .arg(monthFirst ? QStringLiteral("the month") : QStringLiteral("the day")));
+    }
+}
+
 TEST_F(HistoryCommandTest, CsvGuardsFormulaStartsAndRawWritesEveryCellAsItIs)
 {
     writeFile("rec.dat",
@@ -906,23 +968,43 @@ TEST_F(CliRecordsTest, DryRunTellsWhatEachMessageCostsWithItsNameAndSendsNothing
     }
 }
 
+TEST_F(CliRecordsTest, ALinkWithSeveralNumbersIsRefusedOnTheTerminalWithoutAWindowOrABox)
+{
+    // A runtime folder of its own: no window of another test is the running copy. A box or
+    // a window would keep the program running, so its ending by itself is part of the check.
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    QList<QPair<QString, QString>> env = kUsLocale;
+    env.append({QStringLiteral("XDG_RUNTIME_DIR"), runtime.path()});
+    const ProgramRun result = run({QStringLiteral("-platform"), QStringLiteral("offscreen"),
+                                   QStringLiteral("sms:5551234,5559876?body=Hi")},
+                                  env);
+    EXPECT_EQ(result.code, 2);
+    EXPECT_TRUE(result.out.isEmpty());
+    EXPECT_TRUE(result.err.startsWith(QStringLiteral("quorvalis: The link names 2 numbers")))
+        << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QStringLiteral("quorvalis send --to")));
+}
+
 TEST_F(CliRecordsTest, TemplatesAreListedAddedAndRemovedInTheSettings)
 {
     const auto list = [this] { return run({QStringLiteral("templates"), QStringLiteral("list")}); };
     EXPECT_EQ(list().out, QStringLiteral("How are you doing?\nAre you at home?\n"));
 
-    EXPECT_EQ(
-        run({QStringLiteral("templates"), QStringLiteral("add"), QStringLiteral("Call me, {name}")})
-            .code,
-        0);
+    // A change says what it did; one that changes nothing prints nothing on standard output.
+    const ProgramRun added = run(
+        {QStringLiteral("templates"), QStringLiteral("add"), QStringLiteral("Call me, {name}")});
+    EXPECT_EQ(added.code, 0);
+    EXPECT_EQ(added.out, QStringLiteral("template added: Call me, {name}\n"));
     const ProgramRun again = run(
         {QStringLiteral("templates"), QStringLiteral("add"), QStringLiteral("Call me, {name}")});
     EXPECT_EQ(again.code, 0);
+    EXPECT_TRUE(again.out.isEmpty());
     EXPECT_TRUE(again.err.contains(QStringLiteral("is a template already")));
-    EXPECT_EQ(run({QStringLiteral("templates"), QStringLiteral("remove"),
-                   QStringLiteral("How are you doing?")})
-                  .code,
-              0);
+    const ProgramRun removed = run({QStringLiteral("templates"), QStringLiteral("remove"),
+                                    QStringLiteral("How are you doing?")});
+    EXPECT_EQ(removed.code, 0);
+    EXPECT_EQ(removed.out, QStringLiteral("template removed: How are you doing?\n"));
     EXPECT_EQ(list().out, QStringLiteral("Are you at home?\nCall me, {name}\n"));
     // The window reads the same list.
     EXPECT_EQ(platform::storedTemplates(),

@@ -343,8 +343,10 @@ TEST_F(CliSendTest, EveryFaultEndsWithinItsDeadlineWithTheRightOutcomeAndRecord)
          closed.proxyUrl(),
          "5550003",
          4,
-         QStringLiteral(
-             "quorvalis: the portal could not be reached (net::ERR_PROXY_CONNECTION_FAILED)"),
+         // Every number has its line, then the reason is said once more.
+         QStringLiteral("1/1 5550003 not sent: the portal could not be reached "
+                        "(net::ERR_PROXY_CONNECTION_FAILED)\nquorvalis: the portal could not be "
+                        "reached (net::ERR_PROXY_CONNECTION_FAILED)"),
          {},
          0},
         {"an HTTP 500 page for the log-in",
@@ -352,7 +354,8 @@ TEST_F(CliSendTest, EveryFaultEndsWithinItsDeadlineWithTheRightOutcomeAndRecord)
          {},
          "5550004",
          4,
-         QStringLiteral("quorvalis: the portal could not be reached (HTTP 500)"),
+         QStringLiteral("1/1 5550004 not sent: the portal could not be reached (HTTP "
+                        "500)\nquorvalis: the portal could not be reached (HTTP 500)"),
          {},
          0},
     };
@@ -533,4 +536,31 @@ TEST_F(CliSendTest, TheInboxShowsEveryMessageAndWithNewOnlyThoseNotSeenBefore)
     EXPECT_EQ(run.out.count(u'\n'), 1) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("back at 6")));
     EXPECT_EQ(inbox({QStringLiteral("--new")}).out, QString());
+}
+
+// An SMS is anyone's text: one that would retitle or recolour the terminal reaches a
+// terminal with its control characters shown as codes, as every command's portal text
+// does; to a pipe it goes as it came.
+TEST_F(CliSendTest, TheInboxShowsAnSmsEscapesOnATerminalAsCodes)
+{
+    // ESC ] 0 ; title BEL retitles the window; ESC [ 31 m turns what follows red.
+    ASSERT_EQ(s_sim->control(QStringLiteral("/__sim/inbox?add=%1B%5D0%3Bowned%07%1B%5B31mred")),
+              QByteArray("ok\n"));
+    const QList<QPair<QString, QString>> proxy{{QStringLiteral("http_proxy"), s_sim->proxyUrl()}};
+    const ProgramRun onTerminal =
+        cli_test::runProgramOnTerminal(m_dir.path(), {QStringLiteral("inbox")}, proxy);
+    ASSERT_EQ(onTerminal.code, 0) << onTerminal.err.toStdString();
+    EXPECT_FALSE(onTerminal.out.contains(QChar(0x1B))) << onTerminal.out.toStdString();
+    EXPECT_FALSE(onTerminal.out.contains(QChar(0x07))) << onTerminal.out.toStdString();
+    EXPECT_TRUE(onTerminal.out.contains(QStringLiteral("\\x1B]0;owned\\x07\\x1B[31mred")))
+        << onTerminal.out.toStdString();
+    // The lines keep their layout: one message a line, its parts apart by tabs.
+    EXPECT_TRUE(onTerminal.out.contains(QLatin1Char('\t')));
+    EXPECT_TRUE(onTerminal.out.endsWith(QLatin1Char('\n')));
+
+    const ProgramRun piped =
+        cli_test::runProgram(m_dir.path(), {QStringLiteral("inbox")}, {}, proxy);
+    ASSERT_EQ(piped.code, 0) << piped.err.toStdString();
+    EXPECT_TRUE(piped.out.contains(QStringLiteral("\x1B]0;owned\x07\x1B[31mred")))
+        << piped.out.toStdString();
 }

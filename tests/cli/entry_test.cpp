@@ -71,6 +71,14 @@ TEST(Entry, AnSmsLinkGivesItsNumbersAndItsBody)
         {"sms:call-me", {}, "", "'call-me' is not a phone number"},
         {"sms:555+1", {}, "", "'555+1' is not a phone number"},
         {"sms:5551234?body=%FF", {}, "", "its body is not UTF-8 text"},
+        // Control characters and marks that turn the text's direction: refused, and the
+        // reason names none of them.
+        {"sms:555%1B1234", {}, "", "its number holds a control character"},
+        {"sms:555%0A1234", {}, "", "its number holds a control character"},
+        {"sms:5551234?body=a%1B%5D0%3Bowned%07", {}, "", "its message holds a control character"},
+        {"sms:5551234?body=tab%09here", {}, "", "its message holds a control character"},
+        {"sms:5551234?body=%C2%9B2J", {}, "", "its message holds a control character"},
+        {"sms:5551234?body=pay%20%E2%80%AE0001", {}, "", "its message holds a control character"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.link);

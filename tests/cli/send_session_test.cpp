@@ -176,7 +176,8 @@ TEST_F(SendSessionTest, EachWayTheSessionEndsGivesItsCodeAndNamesEveryNumber)
            QString(),
            {portal::PageLoad::Error::Network, 0, QStringLiteral("net::ERR_CONNECTION_REFUSED")}}},
          kExitUndecided,
-         "",
+         "1/2 5551234 not sent: the portal could not be reached (net::ERR_CONNECTION_REFUSED)\n"
+         "2/2 5559876 not sent: the portal could not be reached (net::ERR_CONNECTION_REFUSED)\n",
          "the portal could not be reached (net::ERR_CONNECTION_REFUSED)"},
         {"an untrusted certificate",
          {{QStringLiteral("error"),
@@ -184,7 +185,8 @@ TEST_F(SendSessionTest, EachWayTheSessionEndsGivesItsCodeAndNamesEveryNumber)
            QString(),
            {portal::PageLoad::Error::Certificate, 0, QStringLiteral("net::ERR_CERT_INVALID")}}},
          kExitUndecided,
-         "",
+         "1/2 5551234 not sent: the portal's certificate was refused (net::ERR_CERT_INVALID)\n"
+         "2/2 5559876 not sent: the portal's certificate was refused (net::ERR_CERT_INVALID)\n",
          "the portal's certificate was refused (net::ERR_CERT_INVALID)"},
         {"express family, both sent",
          {{QStringLiteral("go ahead"), kExpressLanding},
@@ -207,12 +209,17 @@ TEST_F(SendSessionTest, EachWayTheSessionEndsGivesItsCodeAndNamesEveryNumber)
          "2/2 5559876 ok\n",
          ""},
         {"the log-in refused until the connection gives up",
-         QList<Page>(portal::Connection::kMaxLoginRetries + 1, refused), kExitLoginRefused, "",
+         QList<Page>(portal::Connection::kMaxLoginRetries + 1, refused), kExitLoginRefused,
+         "1/2 5551234 not sent: the portal refused the log-in\n"
+         "2/2 5559876 not sent: the portal refused the log-in\n",
          "the portal refused the log-in"},
         {"a landing address that is no send page",
          {{QStringLiteral("go ahead"), QStringLiteral("https://www3.portal.test/welcome.asp")}},
          kExitUndecided,
-         "",
+         "1/2 5551234 not sent: the portal's pages are not as portal.ini describes them (the "
+         "log-in landed on a page that is not one of the portal's send pages)\n"
+         "2/2 5559876 not sent: the portal's pages are not as portal.ini describes them (the "
+         "log-in landed on a page that is not one of the portal's send pages)\n",
          "the portal's pages are not as portal.ini describes them (the log-in landed on a page "
          "that is not one of the portal's send pages)"},
         {"the send form not back after a sent message",
@@ -348,6 +355,7 @@ TEST_F(SendSessionTest, AnotherCopyThatSendsAndDoesNotEndGetsTheMessagesOrNothin
         int code;
         qsizetype waiting; // lines "waiting" told, and due in the journal
     };
+    // Either way each number has its line: "waiting", or "not sent" with the reason.
     const Case cases[] = {
         {"left to it", true, kExitWaiting, 2},
         {"an account named", false, kExitUndecided, 0},
@@ -369,9 +377,17 @@ TEST_F(SendSessionTest, AnotherCopyThatSendsAndDoesNotEndGetsTheMessagesOrNothin
         const auto items = journal();
         ASSERT_EQ(qsizetype(items.size()), c.waiting);
         const QStringList lines = outcome.progress.split(u'\n', Qt::SkipEmptyParts);
-        ASSERT_EQ(lines.size(), c.waiting) << outcome.progress.toStdString();
+        ASSERT_EQ(lines.size(), 2) << outcome.progress.toStdString();
         const QStringList jsonLines = outcome.json.split(u'\n', Qt::SkipEmptyParts);
-        ASSERT_EQ(jsonLines.size(), c.waiting) << outcome.json.toStdString();
+        ASSERT_EQ(jsonLines.size(), 2) << outcome.json.toStdString();
+        if (c.waiting == 0) {
+            for (qsizetype i = 0; i < lines.size(); ++i)
+                EXPECT_EQ(lines.at(i),
+                          QStringLiteral("%1/2 %2 not sent: %3")
+                              .arg(i + 1)
+                              .arg(i == 0 ? QStringLiteral("5551234") : QStringLiteral("5559876"),
+                                   outcome.failure));
+        }
         for (qsizetype i = 0; i < c.waiting; ++i) {
             const QJsonObject line = QJsonDocument::fromJson(jsonLines.at(i).toUtf8()).object();
             const QString id = line.value(QStringLiteral("id")).toString();

@@ -13,6 +13,7 @@
 #include "records/waiting_list_file.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -768,3 +769,44 @@ TEST(WaitingSender, ASecondCopyTakesTheSendingOverWithinSecondsOfAKill)
 }
 
 } // namespace
+
+// Another writer's journal grows until it is written anew and put in place by a rename.
+// The sending copy must go on hearing that writer's appends to the new file: a watch left
+// on the replaced file hears nothing more, and the folder's watch hears only names come and
+// go, so a message the command line queued later would wait unseen.
+TEST(WaitingSender, HearsAppendsAfterTheJournalIsReplacedByARename)
+{
+    Rig rig;
+    const QString first = rig.queueBefore(kEight.addDays(1));
+    rig.sender.start();
+    ASSERT_EQ(rig.sender.count(), 1);
+    // A copy of the program that reads the list too: it holds the journal it read open.
+    records::WaitingListFile reader(rig.file.path());
+    ASSERT_FALSE(reader.refresh());
+
+    records::WaitingListFile other(rig.file.path());
+    ASSERT_FALSE(other.refresh());
+    // Written anew, the journal holds one line again: it shrinks.
+    const auto size = [&] { return QFileInfo(rig.file.path()).size(); };
+    WaitingMessage item = other.items().at(first);
+    int edits = 0;
+    for (qint64 grown = size(); size() >= grown;) {
+        grown = size();
+        item.message = QStringLiteral("edit %1").arg(++edits);
+        ASSERT_FALSE(other.put(item));
+        ASSERT_LT(edits, 10000) << "the journal was never written anew";
+    }
+    const QString last = item.message;
+    ASSERT_TRUE(test::waitUntil([&] {
+        return rig.sender.items().count(first) && rig.sender.items().at(first).message == last;
+    }));
+
+    WaitingMessage later;
+    later.number = kNumber;
+    later.message = QStringLiteral("queued after the rename");
+    later.due = kEight.addDays(2);
+    later.since = kEight;
+    ASSERT_FALSE(other.put(later));
+    EXPECT_TRUE(test::waitUntil([&] { return rig.sender.count() == 2; }))
+        << "an append to the new journal went unheard";
+}

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 
 using namespace portal;
@@ -396,12 +397,19 @@ TEST_F(FaultPortalTest, ServerErrorOnTheLogInEndsItAsUnreachableAtOnceAndConnect
     connectAs(kStandardEmail, kStandardPassword);
 }
 
+// A page of some 10 MB takes its time under the sanitizers on a busy machine: these tests
+// prove what a huge page does, not how fast it comes, so the connection's deadline for a
+// reply is set long enough for it, and the test waits as long.
+constexpr std::chrono::minutes kHugePageDeadline{5};
+constexpr int kHugePageWaitMs = 6 * 60 * 1000;
+
 TEST_F(FaultPortalTest, HugeMailboxPageIsCleanedAndTheConnectionGoesOn)
 {
     connectAs(kExpressEmail, kExpressPassword);
+    connection.setRequestTimeout(kHugePageDeadline);
     ASSERT_TRUE(sim().setFault(QStringLiteral("huge=/sms/inbox.asp")));
     connection.openMailbox(MailboxKind::Inbox);
-    ASSERT_TRUE(waitForLog(kConnected, 2, 120000));
+    ASSERT_TRUE(waitForLog(kConnected, 2, kHugePageWaitMs));
     EXPECT_TRUE(connection.readyForSend());
     // About 10 MB of text less the six leading and seven trailing lines.
     EXPECT_GT(view.memoLines.size(), 100000);
@@ -415,9 +423,11 @@ TEST_F(FaultPortalTest, HugeMailboxPageIsCleanedAndTheConnectionGoesOn)
 TEST_F(FaultPortalTest, HugeReplyToASendIsJudgedAndRecordedOnce)
 {
     connectAs(kExpressEmail, kExpressPassword);
+    connection.setRequestTimeout(kHugePageDeadline);
     ASSERT_TRUE(sim().setFault(QStringLiteral("huge=/sms/xsms.asp")));
     send(QStringLiteral("5554444"), QStringLiteral("a big answer"));
-    ASSERT_TRUE(waitForLog(QStringLiteral("history 5554444|a big answer|failed"), 1, 120000));
+    ASSERT_TRUE(
+        waitForLog(QStringLiteral("history 5554444|a big answer|failed"), 1, kHugePageWaitMs));
     test::spin(500);
     EXPECT_EQ(newStatuses(), QStringList{QStringLiteral("failed")});
     EXPECT_TRUE(connection.readyForSend());

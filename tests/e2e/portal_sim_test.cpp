@@ -296,6 +296,85 @@ TEST(PortalSimLog, IsPrivateAndMasksThePassword)
     }
 }
 
+// A simulator started on `logFile`, with the port it listens on; 0 when it did not start.
+quint16 startLogging(QProcess& sim, const QString& logFile)
+{
+    sim.start(QStringLiteral(QV_PORTAL_SIM),
+              {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--log"), logFile,
+               QStringLiteral("--account"), QStringLiteral("std@mail.test:p:3:standard")});
+    if (!sim.waitForReadyRead(30000))
+        return 0;
+    const QByteArray line = sim.readLine();
+    return line.startsWith("listening on ") ? static_cast<quint16>(line.mid(13).trimmed().toUInt())
+                                            : 0;
+}
+
+TEST(PortalSimLog, ARestartWithTheSameLogCarriesItOn)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString logFile = dir.filePath(QStringLiteral("requests.jsonl"));
+    const QByteArray logIn =
+        proxyPost("http://www.portal.test/session.asp", "username=std%40mail.test&password=p");
+    for (const char* run : {"first", "second"}) {
+        SCOPED_TRACE(run);
+        QProcess sim;
+        const quint16 port = startLogging(sim, logFile);
+        ASSERT_NE(port, 0);
+        exchange(port, logIn);
+        // The control page tells this run's requests only.
+        const QByteArray thisRun = exchange(
+            port, "GET /__sim/log HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) +
+                      "\r\nConnection: close\r\n\r\n");
+        EXPECT_EQ(thisRun.count("\"note\""), 1) << thisRun.toStdString();
+        sim.kill();
+        sim.waitForFinished();
+    }
+    QFile file(logFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 3); // two whole lines and the empty rest after the last
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(lines[i].startsWith("{\"body\"") && lines[i].endsWith('}'))
+            << lines[i].toStdString();
+}
+
+TEST(PortalSimLog, ALineCutByAKillIsEndedBeforeTheNextRequest)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString logFile = dir.filePath(QStringLiteral("requests.jsonl"));
+    {
+        QFile cut(logFile);
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        cut.write("{\"method\":\"PO");
+    }
+    QProcess sim;
+    const quint16 port = startLogging(sim, logFile);
+    ASSERT_NE(port, 0);
+    exchange(port, proxyPost("http://www.portal.test/session.asp",
+                             "username=std%40mail.test&password=p"));
+    sim.kill();
+    sim.waitForFinished();
+    QFile file(logFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], "{\"method\":\"PO");
+    EXPECT_TRUE(lines[1].contains("login-ok")) << lines[1].toStdString();
+}
+
+TEST(PortalSimCommandLine, HelpSaysHowToRestartItAlone)
+{
+    QProcess process;
+    process.start(QStringLiteral(QV_PORTAL_SIM), {QStringLiteral("--help")});
+    ASSERT_TRUE(process.waitForFinished(10000));
+    const QByteArray help = process.readAllStandardOutput() + process.readAllStandardError();
+    for (const char* words :
+         {"Restarting the simulator alone", "the same", "--port", "appended to"})
+        EXPECT_TRUE(help.simplified().contains(words)) << words;
+}
+
 TEST_F(PortalSimTest, FaultSwitchesTakeEffectMidRunAndCountDown)
 {
     const QByteArray page = proxyGet("http://www.portal.test/registration/");

@@ -12,9 +12,14 @@
 #include "platform/charset.h"
 #include "platform/locale_time.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <functional>
 
 using namespace exchange;
 
@@ -209,13 +214,45 @@ TEST(RecordTimeTest, CutMarksTwoDigitYearsAndTextThatIsNoDate)
 }
 
 // A history written under one locale and read under another: the user's desktop in German,
-// the same user's cron job under C. Every form the program writes (and ISO 8601, which
-// sv_SE writes) reads back as its moment under every reading locale, the date of a text
-// the 20-character cut shortened included; a text in no form reads as none.
+// the same user's cron job under C, or the program on Windows, which writes its users' own
+// short dates. Every form, ISO 8601 (which sv_SE writes) and the Windows forms included,
+// reads back as its moment under every reading locale, the date of a text the 20-character
+// cut shortened included; the order of day and month in a date of three numbers comes from
+// the file's own records. A text in no form reads as none.
 TEST(RecordTimeFormsTest, TimesWrittenInOneLocaleReadInAnother)
 {
-    const char* const writers[] = {"C", "en_US", "de_DE", "sv_SE", "fr_FR"};
-    // fr_FR reads as a user whose locale the program has no translation for.
+    struct Writer {
+        const char* name;
+        std::function<QString(const QDateTime&)> text;
+    };
+    const auto locale = [](const char* name) {
+        return [name](const QDateTime& at) {
+            return platform::dateTimeText(at, QLocale(QLatin1String(name)));
+        };
+    };
+    // Windows' short date, a blank and its long time; at midnight the date alone, as the
+    // program writes everywhere.
+    const auto windows = [](const char* date, const char* time) {
+        return [date, time](const QDateTime& at) {
+            const QString day = at.date().toString(QLatin1String(date));
+            return at.time() == QTime(0, 0) ? day
+                                            : day + u' ' + at.time().toString(QLatin1String(time));
+        };
+    };
+    // fr_FR stands for a user whose locale the program has no translation for.
+    const Writer writers[] = {
+        {"C", locale("C")},
+        {"en_US", locale("en_US")},
+        {"de_DE", locale("de_DE")},
+        {"sv_SE", locale("sv_SE")},
+        {"fr_FR", locale("fr_FR")},
+        {"Windows, German", windows("dd.MM.yyyy", "HH:mm:ss")},
+        {"Windows, British", windows("dd/MM/yyyy", "HH:mm:ss")},
+        {"Windows, US", windows("M/d/yyyy", "HH:mm:ss")},
+        {"Windows, US 12-hour", windows("M/d/yyyy", "h:mm:ss AP")},
+        {"Windows, Dutch", windows("d-M-yyyy", "HH:mm:ss")},
+        {"Windows, two-digit years", windows("d.M.yy", "H:mm:ss")},
+    };
     const char* const readers[] = {"C", "en_US", "de_DE", "fr_FR"};
     const QDateTime moments[] = {
         QDateTime(QDate(2026, 11, 1), QTime(9, 15, 0)),
@@ -226,32 +263,37 @@ TEST(RecordTimeFormsTest, TimesWrittenInOneLocaleReadInAnother)
         QDateTime(QDate(2026, 12, 16), QTime(0, 0, 0)), // midnight: the date alone
     };
     for (const char* readerName : readers) {
-        RecordTimeForms forms(recordTimeLocales(QLocale(QLatin1String(readerName)), {"de"}),
-                              kToday);
-        for (const char* writerName : writers) {
-            const QLocale writer{QLatin1String(writerName)};
-            for (const QDateTime& moment : moments) {
-                const QString stored = platform::dateTimeText(moment, writer).left(20);
-                SCOPED_TRACE(std::string("read under ") + readerName + ", written under " +
-                             writerName + ": " + stored.toStdString());
-                // sv_SE and fr_FR are not among the reader's locales unless they are its own:
-                // ISO 8601 is always read; French only by a French reader.
-                const bool known = QLatin1String(writerName) != QLatin1String("fr_FR") ||
-                                   QLatin1String(readerName) == QLatin1String("fr_FR");
-                const std::optional<RecordTime> read = forms.read(platform::toAnsi(stored));
-                if (!known) {
-                    // dd/MM/yyyy is no form of the others: never a wrong date.
-                    EXPECT_FALSE(read && read->date != moment.date());
-                    continue;
+        for (const Writer& writer : writers) {
+            // One file of the writer's records.
+            QList<QByteArray> file;
+            for (const QDateTime& moment : moments)
+                file << platform::toAnsi(writer.text(moment).left(20));
+            RecordTimeForms forms(recordTimeLocales(QLocale(QLatin1String(readerName)), {"de"}),
+                                  kToday);
+            forms.setLookAhead([&file](const std::function<bool(QByteArrayView)>& learn) {
+                for (const QByteArray& stored : std::as_const(file)) {
+                    if (learn(stored))
+                        return;
                 }
+            });
+            for (std::size_t i = 0; i < std::size(moments); ++i) {
+                const QDateTime& moment = moments[i];
+                SCOPED_TRACE(std::string("read under ") + readerName + ", written under " +
+                             writer.name + ": " + file[qsizetype(i)].toStdString());
+                const std::optional<RecordTime> read = forms.read(file[qsizetype(i)]);
                 ASSERT_TRUE(read.has_value());
                 EXPECT_EQ(read->date, moment.date());
                 ASSERT_TRUE(read->time.has_value());
                 EXPECT_EQ(*read->time, moment.time());
             }
+            EXPECT_FALSE(forms.numericDates().guessed()) << writer.name;
         }
-        for (const char* text : {"garbled", "", "31.02.26 10:00:00", "13/45/26 1:02:03 PM",
-                                 "2026-12-15 25:00:00", "1 Nox 2026 09:15:00"}) {
+        RecordTimeForms forms(recordTimeLocales(QLocale(QLatin1String(readerName)), {"de"}),
+                              kToday);
+        for (const char* text :
+             {"garbled", "", "31.02.26 10:00:00", "13/45/26 1:02:03 PM", "2026-12-15 25:00:00",
+              "1 Nox 2026 09:15:00", "1.11.2026 9:15:00 XM", "1/11.2026 09:15:00",
+              "123/1/2026 09:15:00", "1/1/2026 13:15:00 PM", "01.11.2026T09:15:00"}) {
             EXPECT_FALSE(forms.read(QByteArrayView(text)).has_value())
                 << readerName << ": " << text;
         }
@@ -259,13 +301,82 @@ TEST(RecordTimeFormsTest, TimesWrittenInOneLocaleReadInAnother)
         const std::optional<RecordTime> padded = forms.read("01 Nov 2026 09:15:00");
         ASSERT_TRUE(padded.has_value()) << readerName;
         EXPECT_EQ(padded->date, QDate(2026, 11, 1));
-        // A US time whose AM/PM mark the cut shortened: read by the locale, the slow way.
+        // A US time whose AM/PM mark the cut shortened: "P" still says the afternoon.
         const std::optional<RecordTime> cut = forms.read("12/15/26 10:04:05 P");
         ASSERT_TRUE(cut.has_value()) << readerName;
         EXPECT_EQ(cut->time, QTime(22, 4, 5));
+        // Cut to the blank before the mark: the date alone.
+        const std::optional<RecordTime> noMark = forms.read("12/15/2026 10:04:05 ");
+        ASSERT_TRUE(noMark.has_value()) << readerName;
+        EXPECT_EQ(noMark->date, QDate(2026, 12, 15));
+        EXPECT_FALSE(noMark->time.has_value());
     }
     EXPECT_EQ(recordTimeLocales(QLocale(QStringLiteral("de_DE")), {"de"}).size(), 3)
         << "the user's locale and a translation's that write alike are one form";
+}
+
+// Day and month of a date written as three numbers: a field above 12 settles the order for
+// the whole file, wherever in the file it stands; where nothing settles it, the reading
+// locale's order holds and the reader says it guessed.
+TEST(RecordTimeFormsTest, OrderOfDayAndMonthComesFromTheFileElseTheLocale)
+{
+    struct Case {
+        const char* name;
+        const char* reader;
+        QStringList file;
+        QDate first; // the first record's date
+        bool guessed;
+    };
+    const Case cases[] = {
+        {"a later day above 12 settles day first",
+         "en_US",
+         {"01/11/2026 09:15:00", "02/11/2026 09:15:00", "15/11/2026 09:15:00"},
+         QDate(2026, 11, 1),
+         false},
+        {"a later day above 12 settles month first",
+         "de_DE",
+         {"11/1/2026 09:15:00", "11/20/2026 09:15:00"},
+         QDate(2026, 11, 1),
+         false},
+        {"nothing settles it: the US reader's month first",
+         "en_US",
+         {"01/11/2026 09:15:00", "02/11/2026 09:15:00"},
+         QDate(2026, 1, 11),
+         true},
+        {"nothing settles it: the German reader's day first",
+         "de_DE",
+         {"01/11/2026 09:15:00", "02/11/2026 09:15:00"},
+         QDate(2026, 11, 1),
+         true},
+        {"day and month alike: nothing to guess",
+         "en_US",
+         {"11/11/2026 09:15:00"},
+         QDate(2026, 11, 11),
+         false},
+        {"year first needs no order", "en_US", {"2026/11/01 09:15:00"}, QDate(2026, 11, 1), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordTimeForms forms(recordTimeLocales(QLocale(QLatin1String(c.reader)), {"de"}), kToday);
+        int looks = 0;
+        forms.setLookAhead([&](const std::function<bool(QByteArrayView)>& learn) {
+            ++looks;
+            for (const QString& text : c.file) {
+                if (learn(platform::toAnsi(text)))
+                    return;
+            }
+        });
+        std::optional<RecordTime> first;
+        for (const QString& text : c.file) {
+            const std::optional<RecordTime> read = forms.read(platform::toAnsi(text));
+            ASSERT_TRUE(read.has_value()) << text.toStdString();
+            if (!first)
+                first = read;
+        }
+        EXPECT_EQ(first->date, c.first);
+        EXPECT_EQ(forms.numericDates().guessed(), c.guessed);
+        EXPECT_LE(looks, 1) << "the file is looked at once at most";
+    }
 }
 
 // The bounds of a window over records of several forms, read under a locale that wrote
@@ -524,6 +635,26 @@ TEST(HistoryExportTest, TimesAreIso8601WithTheOffsetOfTheirMomentAndJsonEscapes)
               QStringLiteral("{\"time\":\"2026-12-14\",\"number\":\"+4915550000\","
                              "\"message\":\"say \\\"hi\\\"\\r\\n\\tback\\\\ \u20AC%2\","
                              "\"status\":\"unsure\"}"));
+}
+
+// The export writes its JSON strings itself; a JSON reader gets back every character the
+// records can hold (and any other a text may carry), each exactly as it was.
+TEST(HistoryExportTest, JsonStringsReadBackAsTheirTextForEveryCharacter)
+{
+    QString every;
+    for (int code = 0; code < 256; ++code)
+        every += QChar(code);
+    every += QStringLiteral("\u20AC\u2028\u2029\U0001F600");
+    const HistoryEntry entry{QStringLiteral("t"), every, every.sliced(0, 40), every.sliced(120)};
+    const QString object = historyJsonObject(entry);
+    QJsonParseError error;
+    const QJsonDocument read = QJsonDocument::fromJson(object.toUtf8(), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    EXPECT_EQ(read.object().value(QLatin1String("number")).toString(), entry.number);
+    EXPECT_EQ(read.object().value(QLatin1String("message")).toString(), entry.message);
+    EXPECT_EQ(read.object().value(QLatin1String("status")).toString(), entry.status);
+    EXPECT_EQ(read.object().keys().size(), 4);
+    EXPECT_EQ(object.count(QLatin1Char('\n')), 0) << "one object, one line";
 }
 
 TEST(PhoneNumberTest, SeparatorsGoAndAnythingElseIsNamed)

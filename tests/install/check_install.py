@@ -58,6 +58,8 @@ def expected_files(prefix_rel):
         f"{prefix_rel}share/applications/quorvalis.desktop",
         f"{prefix_rel}share/man/man1/quorvalis.1.gz",
         f"{prefix_rel}share/metainfo/org.example.quorvalis.metainfo.xml",
+        f"{prefix_rel}share/dbus-1/services/net.dunmere.Quorvalis.service",
+        f"{prefix_rel}share/dbus-1/interfaces/net.dunmere.Quorvalis.xml",
         f"{prefix_rel}share/doc/quorvalis/LICENSE",
     }
     for size in ICON_SIZES:
@@ -111,8 +113,25 @@ def check_prefix(prefix, version):
         page = f.read()
     check(page.startswith(".TH QUORVALIS 1"), "the manual page has its title line")
     # Written as troff writes them: a hyphen is "\-".
-    for command in ("send", r"\-\-password\-stdin", "history", "contacts import", "EXIT STATUS"):
+    for command in ("send", r"\-\-password\-stdin", "history", "contacts import", "EXIT STATUS",
+                    "net.dunmere.Quorvalis"):
         check(command in page, f"the manual page covers {command}")
+
+    check_bus_files(prefix, os.path.abspath(program))
+
+
+def check_bus_files(root, program):
+    """The session bus starts the program it names where it is installed, and callers find
+    the interface the program exports."""
+    service = os.path.join(root, "share/dbus-1/services/net.dunmere.Quorvalis.service")
+    with open(service, encoding="utf-8") as f:
+        lines = f.read().splitlines()
+    check(lines[:1] == ["[D-BUS Service]"], f"the activation file's group: {lines}")
+    check("Name=net.dunmere.Quorvalis" in lines, f"the activation file names the bus name: {lines}")
+    check(f"Exec={program} --started-by-bus" in lines, f"the activation file starts {program}: {lines}")
+    interface = ElementTree.parse(os.path.join(root, "share/dbus-1/interfaces/net.dunmere.Quorvalis.xml"))
+    names = [i.get("name") for i in interface.getroot().iter("interface")]
+    check(names == ["net.dunmere.Quorvalis"], f"the installed interface: {names}")
 
 
 def check_metainfo(prefix, version):
@@ -153,6 +172,10 @@ def check_package(build, work, version):
     check(result.returncode == 0, f"the .deb unpacks: {result.stderr}")
     files = installed_files(unpacked)
     check(files == expected_files("usr/"), f"the .deb holds the installed files under /usr: {sorted(files)}")
+    with open(os.path.join(unpacked, "usr/share/dbus-1/services/net.dunmere.Quorvalis.service"),
+              encoding="utf-8") as f:
+        check("Exec=/usr/bin/quorvalis --started-by-bus" in f.read().splitlines(),
+              "the package's activation file starts /usr/bin/quorvalis")
 
     fields = {}
     for field in ("Package", "Version", "Depends", "Architecture"):

@@ -88,12 +88,16 @@ TEST(RemoteSend, ANumberAcceptedButNotHeardOfIsUnsure)
          true,
          5,
          "1/2 " + one + " ok\n2/2 " + two + " unsure: " + ended + "\n"},
-        {"nothing accepted: nothing can have gone", {}, false, 4, QString()},
+        {"nothing accepted: nothing can have gone",
+         {},
+         false,
+         4,
+         "1/2 " + one + " not sent: " + silent + "\n2/2 " + two + " not sent: " + silent + "\n"},
         {"the copy says nothing more goes",
          {instance::acceptedAnswer(), instance::failedAnswer(QStringLiteral("rec.dat: full"))},
          false,
          1,
-         QString()},
+         "1/2 " + one + " not sent: rec.dat: full\n2/2 " + two + " not sent: rec.dat: full\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -112,6 +112,12 @@ protected:
     static void SetUpTestSuite()
     {
         s_home = std::make_unique<QTemporaryDir>();
+        startKeyring();
+    }
+    // The keyring goes away (its daemon ends) and comes back with what it held: its login
+    // keyring is a file in the suite's home.
+    static void startKeyring()
+    {
         s_daemon = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), s_home->path());
@@ -132,11 +138,18 @@ protected:
         while (!platform::keyringIsRunning() && !deadline.hasExpired())
             QThread::msleep(50);
     }
-    static void TearDownTestSuite()
+    static void stopKeyring()
     {
         s_daemon->terminate();
         s_daemon->waitForFinished(10000);
         s_daemon.reset();
+        const QDeadlineTimer deadline(30000);
+        while (platform::keyringIsRunning() && !deadline.hasExpired())
+            QThread::msleep(50);
+    }
+    static void TearDownTestSuite()
+    {
+        stopKeyring();
         s_home.reset();
     }
     void SetUp() override
@@ -162,7 +175,9 @@ TEST_F(WithKeyring, RememberedIntoTheKeyringAndNotTheSettingsThenForgottenFromBo
     EXPECT_EQ(pwsInSettings(), QString());
     EXPECT_EQ(RememberedPassword(store, PasswordPlace::Keyring).read(account), kPassword);
 
-    ASSERT_TRUE(place.forget(account));
+    const platform::Forgetting forgotten = place.forget(account);
+    EXPECT_TRUE(forgotten.settingsWritten);
+    EXPECT_FALSE(forgotten.keyringLater);
     EXPECT_EQ(platform::readKeyringPassword(account).answer, KeyringAnswer::NotFound);
     EXPECT_EQ(pwsInSettings(), QStringLiteral("<there>")) << "an empty pws: nothing remembered";
     EXPECT_EQ(place.read(account), QString());
@@ -228,4 +243,52 @@ TEST_F(WithKeyring, TheCommandLineLogsInWithThePasswordFromTheKeyring)
         loggedIn = loggedIn || (request.note == QStringLiteral("login-ok") &&
                                 request.field("password") == kPassword.toUtf8());
     EXPECT_TRUE(loggedIn);
+}
+
+// The keyring goes away and comes back, as between two sessions of the desktop; each step
+// runs as a run of the program would, in a process of its own (keyring-probe).
+class KeyringAwayAndBack : public WithKeyring {
+protected:
+    static QString probe(const QStringList& arguments)
+    {
+        QProcess process;
+        process.start(QStringLiteral(QV_KEYRING_PROBE), arguments);
+        if (!process.waitForFinished(120000) || process.exitCode() != 0)
+            return QStringLiteral("<probe failed>");
+        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    }
+};
+
+// Unticking "Remember your password" while the keyring is away: the settings' copy goes at
+// once, the user is told the keyring's may stay, and the next log-in that reaches the
+// keyring removes it there instead of bringing it back.
+TEST_F(KeyringAwayAndBack, AForgetWhileTheKeyringIsAwayRemovesItsCopyWhenItIsBack)
+{
+    const QString account = QStringLiteral("away@mail.test");
+    {
+        CredentialStore store;
+        ASSERT_TRUE(store.open());
+        ASSERT_TRUE(store.storeUser(account));
+    }
+    ASSERT_EQ(probe({QStringLiteral("remember"), account, kPassword}), QString());
+    ASSERT_EQ(probe({QStringLiteral("read"), account}), QStringLiteral("Done ") + kPassword);
+
+    stopKeyring();
+    ASSERT_FALSE(platform::keyringIsRunning());
+    EXPECT_EQ(probe({QStringLiteral("forget"), account}), QStringLiteral("later"))
+        << "the keyring's copy is not gone yet: the user is told";
+    EXPECT_EQ(pwsInSettings(), QStringLiteral("<there>")) << "an empty pws: nothing remembered";
+    EXPECT_EQ(probe({QStringLiteral("login"), account}), QString());
+    // An account the keyring was never given: nothing is left anywhere, nothing to tell.
+    EXPECT_EQ(probe({QStringLiteral("forget"), QStringLiteral("never@mail.test")}), QString());
+
+    startKeyring();
+    ASSERT_TRUE(platform::keyringIsRunning());
+    ASSERT_EQ(probe({QStringLiteral("read"), account}), QStringLiteral("Done ") + kPassword)
+        << "the keyring came back with what it held";
+    EXPECT_EQ(probe({QStringLiteral("login"), account}), QString());
+    EXPECT_EQ(probe({QStringLiteral("read"), account}), QStringLiteral("NotFound"));
+    // Remembered again later: it stays remembered.
+    ASSERT_EQ(probe({QStringLiteral("remember"), account, kPassword}), QString());
+    EXPECT_EQ(probe({QStringLiteral("login"), account}), kPassword);
 }

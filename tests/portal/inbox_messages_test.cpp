@@ -82,11 +82,11 @@ TEST(InboxMessages, TheSeenAreKeptPerAccountPrivatelyAndWithoutTheirText)
     const QList<InboxMessage> messages =
         portal::inboxMessages(page({{"From +15550100", "secret words", "Status: Unread"}}));
     const portal::SeenInbox ann(QStringLiteral("ann@mail.test"));
-    EXPECT_FALSE(ann.read().has_value()) << "never looked: nothing kept";
-    ASSERT_TRUE(ann.write(portal::seenFingerprints(messages)));
-    EXPECT_EQ(portal::SeenInbox(QStringLiteral(" ANN@mail.test")).read(),
-              portal::seenFingerprints(messages));
-    EXPECT_FALSE(portal::SeenInbox(QStringLiteral("bob@mail.test")).read().has_value());
+    const QStringList prints = portal::seenFingerprints(messages);
+    EXPECT_FALSE(ann.seenAmong(prints).has_value()) << "never looked: nothing kept";
+    ASSERT_TRUE(ann.write(prints));
+    EXPECT_EQ(portal::SeenInbox(QStringLiteral(" ANN@mail.test")).seenAmong(prints), prints);
+    EXPECT_FALSE(portal::SeenInbox(QStringLiteral("bob@mail.test")).seenAmong(prints).has_value());
 
     QFile file(ann.path());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -556,7 +556,8 @@ TEST(OutboxRules, SendTimesReadAsGiven)
             continue;
         }
         ASSERT_TRUE(parsed) << c.text;
-        EXPECT_EQ(parsed->toUTC(), c.expected.toUTC()) << c.text;
+        EXPECT_EQ(parsed->at.toUTC(), c.expected.toUTC()) << c.text;
+        EXPECT_FALSE(parsed->movedOutOfGap) << c.text;
     }
 }
 

@@ -32,8 +32,17 @@ RequestLog::RequestLog(const QString& path, bool clearPasswords, QByteArray pass
     if (path.isEmpty())
         return;
     const auto privateMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    if (m_file.open(QIODevice::WriteOnly | QIODevice::Truncate, privateMode))
-        m_file.setPermissions(privateMode); // a file that was there before, too
+    // A restarted simulator with the same log carries it on: the requests before the
+    // restart are what a reader wants to compare with.
+    if (!m_file.open(QIODevice::ReadWrite | QIODevice::Append, privateMode))
+        return;
+    m_file.setPermissions(privateMode); // a file that was there before, too
+    // A line cut by a kill ends here, so the next request starts a line of its own.
+    if (m_file.size() > 0 && m_file.seek(m_file.size() - 1) && m_file.read(1) != "\n") {
+        m_file.seek(m_file.size());
+        m_file.write("\n");
+        m_file.flush();
+    }
 }
 
 void RequestLog::append(const HttpRequest& request, const QByteArray& note)

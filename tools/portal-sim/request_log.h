@@ -15,7 +15,8 @@ namespace sim {
 // as Latin-1 text, so a reader gets the exact bytes back with toLatin1().
 // The log is a test artifact; nothing of it goes to stdout or stderr. Its file is private
 // to the user (0600), and the password field (whatever the portal's layout names it) is
-// masked, in the raw body too, unless clearPasswords is set.
+// masked, in the raw body too, unless clearPasswords is set. An existing file is appended
+// to; lines() and clear() concern this run's requests, and clear() empties the file too.
 class RequestLog {
 public:
     RequestLog(const QString& path, bool clearPasswords, QByteArray passwordField);

@@ -85,7 +85,14 @@ bool parseArguments(QCommandLineParser& parser, const QStringList& arguments, QS
             "fault-drop, fault-garbage, login-ok, login-refused, login-redirect-307,\n"
             "session-expired, no-session, tunnel, tunnel-untrusted, ...; its reused field\n"
             "whether the request came on a connection that had carried an earlier one (in a\n"
-            "tunnel: an earlier one of the tunnel).")
+            "tunnel: an earlier one of the tunnel).\n"
+            "\n"
+            "Restarting the simulator alone (a program using it keeps running): stop it\n"
+            "(kill PID, or Ctrl+C in its terminal) and start it again with the same\n"
+            "arguments, --port given as the port it listened on, so the programs' proxy\n"
+            "still points at it. Meanwhile they find the portal unreachable; afterwards\n"
+            "they log in again. The --log file is appended to, never emptied at a start;\n"
+            "GET /__sim/log and /__sim/reset concern this run's requests.")
             .arg(QLatin1String(kDefaultRefusal)));
     parser.addHelpOption();
     parser.addOptions(portalOptions());

@@ -7,6 +7,7 @@
 #include "platform/settings.h"
 #include "platform/ui/look.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/plain_text.h"
 #include "platform/ui/url_opener.h"
 #include "portal/contract_file.h"
 #include "portal/credentials.h"
@@ -92,7 +93,9 @@ void LoginDialog::createSignUpLink()
     m_signUpPrompt =
         placed(new QLabel(tr("Get your free password @"), this), "signUpPrompt", 2, 3, 123, 13);
 
-    m_signUpLink = placed(new QLabel(m_portalHome, this), "signUpLink", 130, 2, 116, 13);
+    // The address comes from the settings file.
+    m_signUpLink =
+        platform::plainLabel(placed(new QLabel(m_portalHome, this), "signUpLink", 130, 2, 116, 13));
     QFont linkFont = sansSerifFont(12);
     linkFont.setUnderline(true);
     m_signUpLink->setFont(linkFont);
@@ -132,7 +135,7 @@ void LoginDialog::placeSignUpLink()
     const QString shown = QFontMetrics(font).elidedText(m_portalHome, Qt::ElideMiddle, room - 1);
     if (shown != m_portalHome) {
         m_signUpLink->setText(shown);
-        m_signUpLink->setToolTip(m_portalHome);
+        m_signUpLink->setToolTip(platform::plainToolTip(m_portalHome));
     }
     m_signUpLink->adjustSize();
     m_signUpLink->move(kMargin, m_signUpPrompt->geometry().bottom() + 2);
@@ -230,10 +233,10 @@ void LoginDialog::offerRememberedLogIn()
 
 void LoginDialog::tellWhereThePasswordIsKept(bool inKeyring)
 {
-    m_rememberBox->setToolTip(
+    m_rememberBox->setToolTip(platform::plainToolTip(
         inKeyring ? tr("The password is kept in the desktop's keyring.")
                   : tr("The password is kept encrypted in %1; no keyring is running.")
-                        .arg(QDir::toNativeSeparators(platform::settingsFilePath())));
+                        .arg(QDir::toNativeSeparators(platform::settingsFilePath()))));
 }
 
 void LoginDialog::confirm()
@@ -258,10 +261,17 @@ void LoginDialog::confirm()
         // The address is kept too, so the next log-in offers it.
         bool stored = store.storeUser(m_emailEdit->text());
         platform::RememberedPassword place(store);
-        stored = (m_rememberBox->isChecked()
-                      ? place.remember(m_emailEdit->text(), m_passwordEdit->text())
-                      : place.forget(m_emailEdit->text())) &&
-                 stored;
+        if (m_rememberBox->isChecked()) {
+            stored = place.remember(m_emailEdit->text(), m_passwordEdit->text()) && stored;
+        } else {
+            const platform::Forgetting forgetting = place.forget(m_emailEdit->text());
+            stored = forgetting.settingsWritten && stored;
+            if (forgetting.keyringLater)
+                platform::showMessage(
+                    tr("The password is forgotten here, but the desktop's keyring did not answer "
+                       "and may still hold it: the next log-in that reaches the keyring removes "
+                       "it there."));
+        }
         if (!stored)
             platform::showMessage(registryErrorText());
     }

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/dialogs/send_later_dialog.h"
 
+#include "platform/clock.h"
 #include "platform/ui/look.h"
+#include "records/waiting_rules.h"
 
 #include <QDateTimeEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -29,8 +32,9 @@ QDateTime wholeMinute(const QDateTime& time)
 } // namespace
 
 SendLaterDialog::SendLaterDialog(const QString& number, const QString& message,
-                                 const QDateTime& when, const QDateTime& now, QWidget* owner)
-    : QDialog(owner), m_now(now.toLocalTime())
+                                 const QDateTime& when, const platform::Clock& clock,
+                                 QWidget* owner)
+    : QDialog(owner), m_clock(clock)
 {
     setObjectName(QStringLiteral("sendLaterDialog"));
     setWindowTitle(tr("Send later"));
@@ -51,10 +55,15 @@ SendLaterDialog::SendLaterDialog(const QString& number, const QString& message,
     m_inAnHour->setAutoDefault(false);
     m_tomorrow = named(new QPushButton(tr("Tomorrow at 8:00"), this), "tomorrowButton");
     m_tomorrow->setAutoDefault(false);
-    connect(m_inAnHour, &QPushButton::clicked, this,
-            [this] { m_timeEdit->setDateTime(wholeMinute(m_now.addSecs(3600))); });
-    connect(m_tomorrow, &QPushButton::clicked, this,
-            [this] { m_timeEdit->setDateTime(QDateTime(m_now.date().addDays(1), QTime(8, 0))); });
+    connect(m_inAnHour, &QPushButton::clicked, this, [this] {
+        m_timeEdit->setDateTime(wholeMinute(m_clock.now().toLocalTime().addSecs(3600)));
+    });
+    connect(m_tomorrow, &QPushButton::clicked, this, [this] {
+        m_timeEdit->setDateTime(
+            QDateTime(m_clock.now().toLocalTime().date().addDays(1), QTime(8, 0)));
+    });
+    m_pastHint = named(new QLabel(tr("That time is in the past."), this), "sendLaterPastHint");
+    m_pastHint->hide();
     auto* quick = new QHBoxLayout;
     quick->addWidget(m_inAnHour);
     quick->addWidget(m_tomorrow);
@@ -65,6 +74,7 @@ SendLaterDialog::SendLaterDialog(const QString& number, const QString& message,
     form->addRow(tr("Message:"), m_messageEdit);
     form->addRow(tr("Send at:"), m_timeEdit);
     form->addRow(QString(), quick);
+    form->addRow(QString(), m_pastHint);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_ok = named(buttons->button(QDialogButtonBox::Ok), "sendLaterOk");
@@ -77,6 +87,7 @@ SendLaterDialog::SendLaterDialog(const QString& number, const QString& message,
 
     connect(m_numberEdit, &QLineEdit::textChanged, this, &SendLaterDialog::updateOk);
     connect(m_messageEdit, &QPlainTextEdit::textChanged, this, &SendLaterDialog::updateOk);
+    connect(m_timeEdit, &QDateTimeEdit::dateTimeChanged, this, &SendLaterDialog::updateOk);
     updateOk();
     m_timeEdit->setFocus();
 }
@@ -98,7 +109,16 @@ QDateTime SendLaterDialog::when() const
 
 void SendLaterDialog::updateOk()
 {
-    m_ok->setEnabled(!number().isEmpty() && !message().isEmpty());
+    const bool past = records::sendTimeIsPast(when(), m_clock.now());
+    m_pastHint->setVisible(past);
+    m_ok->setEnabled(!number().isEmpty() && !message().isEmpty() && !past);
+}
+
+void SendLaterDialog::accept()
+{
+    updateOk();
+    if (!m_pastHint->isVisibleTo(this))
+        QDialog::accept();
 }
 
 } // namespace app

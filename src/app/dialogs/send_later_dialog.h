@@ -5,21 +5,28 @@
 #include <QDialog>
 
 class QDateTimeEdit;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+
+namespace platform {
+class Clock;
+}
 
 namespace app {
 
 // "Send later…": a number, a message and the date and time it goes at, with quick choices
 // (in an hour, tomorrow at 8:00). The same dialog edits a waiting message. OK is possible
-// only with a number and a message; a time already past means as soon as possible.
+// only with a number, a message and a time not past (a minute's grace): a message for a
+// time gone by would go at once, though it was meant for later.
 class SendLaterDialog : public QDialog {
     Q_OBJECT
 public:
-    // `now` is the clock's time: the quick choices count from it.
+    // The quick choices and the test for the past ask `clock`, which must outlive the
+    // dialog.
     SendLaterDialog(const QString& number, const QString& message, const QDateTime& when,
-                    const QDateTime& now, QWidget* owner = nullptr);
+                    const platform::Clock& clock, QWidget* owner = nullptr);
 
     QString number() const;
     QString message() const;
@@ -33,10 +40,14 @@ public:
     QPushButton* tomorrowButton() const { return m_tomorrow; }
     QPushButton* okButton() const { return m_ok; }
 
+    // OK, unless the time has passed while the dialog was open.
+    void accept() override;
+
 private:
     void updateOk();
 
-    QDateTime m_now;
+    const platform::Clock& m_clock;
+    QLabel* m_pastHint = nullptr;
     QLineEdit* m_numberEdit = nullptr;
     QPlainTextEdit* m_messageEdit = nullptr;
     QDateTimeEdit* m_timeEdit = nullptr;

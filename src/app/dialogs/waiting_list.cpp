@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/ui/look.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/plain_text.h"
 #include "records/io_error.h"
 #include "records/waiting_rules.h"
 
@@ -133,7 +134,7 @@ void WaitingList::fill()
             new QTreeWidgetItem(m_list, {shortTime(item->due), item->number,
                                          records::messageStart(item->message), stateText(*item)});
         row->setData(0, Qt::UserRole, item->id);
-        row->setToolTip(2, item->message);
+        row->setToolTip(2, platform::plainToolTip(item->message));
         if (item->id == chosen)
             m_list->setCurrentItem(row);
     }
@@ -179,7 +180,7 @@ void WaitingList::edit()
     if (found == m_outbox.items().end())
         return;
     const WaitingMessage item = found->second;
-    SendLaterDialog dialog(item.number, item.message, item.due, m_clock.now(), this);
+    SendLaterDialog dialog(item.number, item.message, item.due, m_clock, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     // Checked as Send checks it, in the same words.

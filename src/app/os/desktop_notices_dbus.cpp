@@ -48,8 +48,10 @@ void DesktopNotices::askService(const QString& title, const QString& body, const
     if (!replyTo.isEmpty())
         actions << QStringLiteral("reply") << tr("Reply");
     const QVariantMap hints{{QStringLiteral("desktop-entry"), kDesktopEntry}};
-    call << tr("Quorvalis!") << uint(0) << QStringLiteral("quorvalis") << title << body << actions
-         << hints << int(-1);
+    // Every notice's body passes here: what an SMS or the portal wrote stays text. The
+    // balloon below gets the text itself, which it shows plain.
+    call << tr("Quorvalis!") << uint(0) << QStringLiteral("quorvalis") << title
+         << noticeBodyMarkup(body) << actions << hints << int(-1);
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kAnswerTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, title, body, replyTo](QDBusPendingCallWatcher* finished) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ui/message_box.h"
 
+#include "platform/ui/plain_text.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -36,6 +38,8 @@ void show(MessageKind kind, const QString& text)
     QMessageBox box(kind == MessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
                     QCoreApplication::translate("platform::MessageBox", "Quorvalis!"),
                     displayText(text), QMessageBox::Ok);
+    // Links, files and the portal put their words into these boxes.
+    makePlain(box);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();
 }
