@@ -98,6 +98,11 @@ def family_run(program, simulator, remember, family, email, password, server, sc
     with open(conf, "w") as f:
         f.write("[General]\nPortalDomain=portal.test\n")
     os.chmod(conf, 0o600)
+    # The simulator speaks plain http, which only portal.ini can choose.
+    contract = os.path.join(os.path.dirname(conf), "portal.ini")
+    with open(contract, "w") as f:
+        f.write("[Portal]\nScheme = http\n")
+    os.chmod(contract, 0o600)
     open(os.path.join(home, "work", "rec.dat"), "wb").close()
     open(os.path.join(home, "terminal", "rec.dat"), "wb").close()
     env = dict(xenv, http_proxy=proxy, XDG_CONFIG_HOME=os.path.join(home, "config"),
@@ -108,6 +113,13 @@ def family_run(program, simulator, remember, family, email, password, server, sc
         env.update(TRACE_ENV)
     window_log = os.path.join(scratch, f"{family}-window.log")
     subprocess.run([remember, email], input=f"{password}\n", text=True, env=env, check=True)
+    # A send that logs in itself is one with no running copy of its user's to hand it to:
+    # the same settings and remembered log-in in a home of its own.
+    alone_home = home + "-alone"
+    shutil.copytree(home, alone_home, symlinks=True)
+    alone_env = dict(env, XDG_CONFIG_HOME=os.path.join(alone_home, "config"),
+                     XDG_DATA_HOME=os.path.join(alone_home, "data"),
+                     XDG_RUNTIME_DIR=os.path.join(alone_home, "runtime"))
 
     def x(*command):
         return subprocess.run(list(command), env=xenv, capture_output=True, text=True).stdout
@@ -119,8 +131,10 @@ def family_run(program, simulator, remember, family, email, password, server, sc
         mark = len(log_entries(sim_log))
         began = time.time()
         run = subprocess.run([program, "send", "--quiet", "--message", MESSAGE, "--to",
-                              str(number[0])] + extra, cwd=os.path.join(home, "terminal"),
-                             env=env, input=stdin, capture_output=True, text=True,
+                              str(number[0])] + extra,
+                             cwd=os.path.join(alone_home if extra else home, "terminal"),
+                             env=alone_env if extra else env, input=stdin,
+                             capture_output=True, text=True,
                              timeout=300)
         ended = time.time()
         if run.returncode != 0:
@@ -244,7 +258,7 @@ def main():
             print("    trace of the last relayed send (ms from the command's start):")
             for at, who, what in trace:
                 print(f"      {at:7.1f}  {who:8} {what}")
-    print("  goal: each ratio at most 2.00")
+    print("  curl is no floor for a send that a browser page makes: bench/send_floor.py gives it")
 
 
 if __name__ == "__main__":

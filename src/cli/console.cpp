@@ -6,6 +6,9 @@
 
 #include "platform/terminal.h"
 
+#include <QByteArray>
+#include <QStringEncoder>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -53,8 +56,23 @@ QString shownOnTerminal(const QString& text, bool terminal)
 void writeOut(const QString& text)
 {
     static const bool terminal = platform::standardOutputIsTerminal();
-    out() << shownOnTerminal(text, terminal);
+    if (terminal) {
+        out() << shownOnTerminal(text, terminal);
+        out().flush();
+        return;
+    }
+    // A big output goes out a block at a time. Through the text stream each block grew a
+    // fresh buffer and its bytes a fresh array, both handed back to the system after the
+    // write and faulted in again for the next; one array kept for every block costs none.
     out().flush();
+    static QStringEncoder encoder(QStringEncoder::Utf8);
+    static QByteArray bytes;
+    const qsizetype room = encoder.requiredSpace(text.size());
+    if (bytes.size() < room)
+        bytes.resize(room);
+    const qsizetype length = encoder.appendToBuffer(bytes.data(), text) - bytes.data();
+    std::fwrite(bytes.constData(), 1, std::size_t(length), stdout);
+    std::fflush(stdout);
 }
 
 void complain(const QString& message)
