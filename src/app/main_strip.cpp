@@ -60,9 +60,11 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <chrono>
 
 namespace app {
@@ -259,9 +261,14 @@ void MainStrip::createInputControls()
     m_sendButton->setCursor(Qt::PointingHandCursor);
     m_sendButton->setFont(sansSerifFont(11));
     // A longer caption (a translation) widens the button to the left, into the message
-    // field, which gives up as much; the right edge stays where it was drawn.
-    const int sendWidth = platform::captionWidth(*m_sendButton, m_sendButton->text(),
-                                                 kSendButtonWidth, kButtonFrames);
+    // field, which gives up as much; the right edge stays where it was drawn. The button's
+    // context menu ("Send later…") puts a small arrow into its bottom-right corner: the
+    // centred caption ends before it (its left edge lies the metric less 4 pixels in).
+    const int arrow =
+        m_sendButton->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, m_sendButton);
+    const int sendWidth =
+        platform::captionWidth(*m_sendButton, m_sendButton->text(), kSendButtonWidth,
+                               std::max(kButtonFrames, 2 * (arrow - 4)));
     m_sendButton->setGeometry(kSendButtonRight - sendWidth, 0, sendWidth, 22);
     paintCaption(m_sendButton, kNavy);
     m_sendButton->setEnabled(false);

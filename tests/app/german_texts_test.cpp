@@ -2,6 +2,7 @@
 // The windows in German hold their texts: no caption, label or status text is cut off by
 // the fixed layout. Accessibility cannot read a label's drawn extent, so the texts are
 // measured here, with the fonts the controls draw them in.
+#include "menu_indicator.h"
 #include "shell_support.h"
 #include "strip_controls.h"
 #include "strip_home_test.h"
@@ -80,6 +81,11 @@ QStringList cutTexts(const QWidget& root)
         check(*button, button->text(),
               button->fontMetrics().horizontalAdvance(plain(button->text())) + 2 * kButtonFrame,
               button->width());
+        if (const auto* tool = qobject_cast<const QToolButton*>(button)) {
+            if (const auto arrow = menuIndicatorLeft(*tool))
+                check(*button, button->text() + QStringLiteral(" (under its menu arrow)"),
+                      captionRight(*tool, plain(button->text())), *arrow);
+        }
     }
     for (const QGroupBox* group : root.findChildren<QGroupBox*>())
         check(*group, group->title(), group->fontMetrics().horizontalAdvance(plain(group->title())),

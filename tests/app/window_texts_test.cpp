@@ -4,6 +4,7 @@
 // check box's caption, a group box's title and the history's separator line all fit; no
 // dialog keeps an empty band along its bottom edge beyond its designed margin.
 
+#include "menu_indicator.h"
 #include "shell_support.h"
 #include "strip_controls.h"
 #include "strip_home_test.h"
@@ -113,6 +114,12 @@ void measureButton(const QAbstractButton* button, QList<Misfit>& misfits)
     if (metrics.height() > button->height())
         misfits << Misfit{nameOf(button) + QStringLiteral(" (height)"), text, metrics.height(),
                           button->height()};
+    if (const auto* tool = qobject_cast<const QToolButton*>(button)) {
+        if (const auto arrow = menuIndicatorLeft(*tool);
+            arrow && captionRight(*tool, text) > *arrow)
+            misfits << Misfit{nameOf(button) + QStringLiteral(" (under its menu arrow)"), text,
+                              captionRight(*tool, text), *arrow};
+    }
 }
 
 void measureGroupBox(const QGroupBox* box, QList<Misfit>& misfits)
