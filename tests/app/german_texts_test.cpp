@@ -7,12 +7,16 @@
 #include "strip_controls.h"
 #include "strip_home_test.h"
 
+#include "app/conversations/conversations_window.h"
 #include "app/dialogs/about_box.h"
 #include "app/dialogs/login_dialog.h"
+#include "app/dialogs/send_later_dialog.h"
+#include "app/dialogs/waiting_list.h"
 #include "app/main_strip.h"
 #include "app/popup_menu.h"
 #include "app/translations.h"
 #include "app/tray_presence.h"
+#include "platform/clock.h"
 #include "platform/key_dir_fixture.h"
 #include "platform/ui/font_substitutes.h"
 #include "portal/outcomes.h"
@@ -337,6 +341,27 @@ TEST_F(GermanTextsTest, TheDialogsHoldTheirTexts)
     for (const auto& window : windows)
         EXPECT_EQ(cutTexts(*window).join(QStringLiteral("; ")).toStdString(), "")
             << window->objectName().toStdString();
+}
+
+TEST_F(GermanTextsTest, TheWaitingListConversationsAndSendLaterHoldTheirTexts)
+{
+    whenModalOpens<app::LoginDialog>(
+        [](app::LoginDialog& login) { QTest::mouseClick(login.cancelButton(), Qt::LeftButton); });
+    TestStrip strip(browser);
+    control<QAction>(strip, "waitingListAction")->trigger();
+    control<QAction>(strip, "conversationsAction")->trigger();
+    // An hour past: the hint below the time shows.
+    platform::SystemClock clock;
+    app::SendLaterDialog later(QStringLiteral("5551234"), QStringLiteral("Hi"),
+                               clock.now().addSecs(-3600), clock);
+    later.show();
+    QWidget* windows[] = {control<app::WaitingList>(strip, "waitingList"),
+                          control<app::ConversationsWindow>(strip, "conversationsWindow"), &later};
+    for (QWidget* window : windows) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        EXPECT_EQ(cutTexts(*window).join(QStringLiteral("; ")).toStdString(), "")
+            << window->objectName().toStdString();
+    }
 }
 
 TEST_F(GermanTextsTest, TheHistoryShowsItsOutcomesInGermanWhileTheFileKeepsItsWords)

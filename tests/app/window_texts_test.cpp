@@ -9,10 +9,14 @@
 #include "strip_controls.h"
 #include "strip_home_test.h"
 
+#include "app/conversations/conversations_window.h"
 #include "app/dialogs/about_box.h"
 #include "app/dialogs/login_dialog.h"
+#include "app/dialogs/send_later_dialog.h"
+#include "app/dialogs/waiting_list.h"
 #include "app/main_strip.h"
 #include "app/tray_presence.h"
+#include "platform/clock.h"
 #include "platform/key_dir_fixture.h"
 #include "platform/ui/font_substitutes.h"
 #include "records/contact_book.h"
@@ -310,6 +314,26 @@ TEST_F(WindowTextsTest, TheStripWithEveryStatusText)
         strip.setStatus({statuses.at(std::min(i, statuses.size() - 1)),
                          instructions.at(std::min(i, instructions.size() - 1))});
         expectAllFit(strip);
+    }
+}
+
+// The windows the popup menu opens beside the strip: the waiting list, the conversations,
+// and the Send later dialog with and without its hint that the time has passed.
+TEST_F(WindowTextsTest, TheWaitingListConversationsAndSendLater)
+{
+    whenModalOpens<app::LoginDialog>(
+        [](app::LoginDialog& login) { QTest::mouseClick(login.cancelButton(), Qt::LeftButton); });
+    TestStrip strip(browser);
+    control<QAction>(strip, "waitingListAction")->trigger();
+    expectAllFit(*control<app::WaitingList>(strip, "waitingList"));
+    control<QAction>(strip, "conversationsAction")->trigger();
+    expectAllFit(*control<app::ConversationsWindow>(strip, "conversationsWindow"));
+    // An hour ahead, and an hour past (with its hint below the time).
+    platform::SystemClock clock;
+    for (const int seconds : {3600, -3600}) {
+        app::SendLaterDialog later(QStringLiteral("5551234"), QStringLiteral("Hi"),
+                                   clock.now().addSecs(seconds), clock);
+        expectAllFit(later);
     }
 }
 
