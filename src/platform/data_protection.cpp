@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/data_protection.h"
 
+#include "platform/data_folder.h"
 #include "platform/key_file.h"
 
 #include <QDir>
@@ -67,10 +68,7 @@ bool obtainKey(Key& key, bool mayWrite)
 
 QString userKeyFilePath()
 {
-    QString base = qEnvironmentVariable("XDG_DATA_HOME");
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.local/share");
-    return base + QStringLiteral("/Quorvalis/user.key");
+    return platform::programDataPath(QStringLiteral("user.key"));
 }
 
 std::optional<QByteArray> protectData(const QByteArray& plain)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "portal/seen_inbox.h"
 
+#include "platform/data_folder.h"
 #include "platform/data_protection.h"
 #include "platform/private_files.h"
 
@@ -25,10 +26,7 @@ constexpr qsizetype kPrintSize = 64; // SHA-256 in hex, plain or keyed
 
 QString seenFolder()
 {
-    QString base = qEnvironmentVariable("XDG_DATA_HOME");
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.local/share");
-    return base + QStringLiteral("/Quorvalis/inbox-seen");
+    return platform::programDataPath(QStringLiteral("inbox-seen"));
 }
 
 QString keyPath()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "records/kept_messages_file.h"
 
+#include "platform/data_folder.h"
 #include "platform/private_files.h"
 #include "records/io_error.h"
 #include "records/json_lines.h"
@@ -58,10 +59,7 @@ FileResult readAll(const FileHandle& file, QByteArray& bytes)
 
 QString KeptMessagesFile::defaultPath()
 {
-    QString base = qEnvironmentVariable("XDG_DATA_HOME");
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.local/share");
-    return base + QStringLiteral("/Quorvalis/received.jsonl");
+    return platform::programDataPath(QStringLiteral("received.jsonl"));
 }
 
 KeptMessagesFile::KeptMessagesFile(QString path) : m_path(std::move(path)) {}

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "records/waiting_list_file.h"
 
+#include "platform/data_folder.h"
 #include "platform/private_files.h"
 #include "records/io_error.h"
 #include "records/json_lines.h"
@@ -162,10 +163,7 @@ QString originName(WaitingMessage::Origin origin)
 
 QString WaitingListFile::defaultPath()
 {
-    QString base = qEnvironmentVariable("XDG_DATA_HOME");
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.local/share");
-    return base + QStringLiteral("/Quorvalis/outbox.jsonl");
+    return platform::programDataPath(QStringLiteral("outbox.jsonl"));
 }
 
 WaitingListFile::WaitingListFile(QString path) : m_path(std::move(path)) {}
