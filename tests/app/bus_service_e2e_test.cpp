@@ -29,7 +29,9 @@
 #include <memory>
 #include <vector>
 
+#include <pwd.h>
 #include <signal.h>
+#include <unistd.h>
 
 namespace {
 
@@ -90,8 +92,10 @@ namespace {
 // environment (this test's, and `extra`).
 class ActivatingBus {
 public:
+    // `anyUser`: every user of the machine may connect, where a session bus lets in only
+    // the one who started it.
     ActivatingBus(const QString& folder, const QString& services,
-                  const QList<QPair<QString, QString>>& extra)
+                  const QList<QPair<QString, QString>>& extra, bool anyUser = false)
     {
         const QString config = folder + QStringLiteral("/bus.conf");
         QFile file(config);
@@ -103,9 +107,9 @@ public:
                        "busconfig.dtd\">\n<busconfig><type>session</type>"
                        "<listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
                        "<servicedir>%1</servicedir>"
-                       "<policy context=\"default\"><allow send_destination=\"*\"/>"
+                       "<policy context=\"default\">%2<allow send_destination=\"*\"/>"
                        "<allow own=\"*\"/><allow receive_sender=\"*\"/></policy></busconfig>\n")
-                       .arg(services)
+                       .arg(services, anyUser ? QStringLiteral("<allow user=\"*\"/>") : QString())
                        .toUtf8());
         file.close();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -262,16 +266,21 @@ protected:
         ASSERT_TRUE(store.storePassword(kPassword));
     }
 
-    std::unique_ptr<ActivatingBus> startBus(QList<QPair<QString, QString>> extra = {})
+    std::unique_ptr<ActivatingBus> startBus(QList<QPair<QString, QString>> extra = {},
+                                            bool anyUser = false)
     {
         return std::make_unique<ActivatingBus>(
             m_home.path(), s_prefix.path() + QStringLiteral("/share/dbus-1/services"),
-            extra << QList<QPair<QString, QString>>{
-                {QStringLiteral("HOME"), m_home.path()},
-                {QStringLiteral("http_proxy"), s_sim->proxyUrl()},
-                {QStringLiteral("https_proxy"), s_sim->proxyUrl()},
-                {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")},
-                {QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1")}});
+            extra << QList<QPair<QString, QString>>{{QStringLiteral("HOME"), m_home.path()},
+                                                    {QStringLiteral("http_proxy"),
+                                                     s_sim->proxyUrl()},
+                                                    {QStringLiteral("https_proxy"),
+                                                     s_sim->proxyUrl()},
+                                                    {QStringLiteral("QT_QPA_PLATFORM"),
+                                                     QStringLiteral("offscreen")},
+                                                    {QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"),
+                                                     QStringLiteral("1")}},
+            anyUser);
     }
 
     static int postsTo(const QString& number)
@@ -533,6 +542,41 @@ TEST_F(BusServiceTest, WithoutARememberedAccountACallNobodyLogsInForFailsWithIts
     EXPECT_EQ(answer.errorName(), QStringLiteral("net.dunmere.Quorvalis.Error.NotLoggedIn"))
         << answer.errorMessage().toStdString();
     EXPECT_EQ(postsTo(QStringLiteral("5550105")), 0);
+}
+
+TEST_F(BusServiceTest, AnotherUsersCallerIsRefusedWhereTheBusLetsItIn)
+{
+    // The throwaway account the window tests run the program as; switching to it needs root.
+    const passwd* other = ::getpwnam("qv-sandbox");
+    if (::getuid() != 0 || !other)
+        GTEST_SKIP() << "needs root and the qv-sandbox account";
+    rememberAccount();
+    auto bus = startBus({}, true);
+    ASSERT_TRUE(bus->connected());
+    ASSERT_EQ(bus->bus().call(callOf(QStringLiteral("Waiting")), QDBus::Block, kCallWait).type(),
+              QDBusMessage::ReplyMessage);
+    for (const QString& method : {QStringLiteral("Waiting"), QStringLiteral("Send")}) {
+        QStringList arguments{QStringLiteral("--reuid=%1").arg(other->pw_uid),
+                              QStringLiteral("--regid=%1").arg(other->pw_gid),
+                              QStringLiteral("--init-groups"),
+                              QStringLiteral("dbus-send"),
+                              QStringLiteral("--bus=") + bus->address(),
+                              QStringLiteral("--print-reply"),
+                              QStringLiteral("--dest=") + kName,
+                              kPath,
+                              kInterface + u'.' + method};
+        if (method == QLatin1String("Send"))
+            arguments << QStringLiteral("array:string:5550130")
+                      << QStringLiteral("string:from a stranger");
+        QProcess call;
+        call.start(QStringLiteral("setpriv"), arguments);
+        ASSERT_TRUE(call.waitForFinished(kCallWait));
+        const QString said = QString::fromUtf8(call.readAllStandardError());
+        EXPECT_NE(call.exitCode(), 0) << method.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("net.dunmere.Quorvalis.Error.NotYourSession")))
+            << method.toStdString() << ": " << said.toStdString();
+    }
+    EXPECT_EQ(postsTo(QStringLiteral("5550130")), 0);
 }
 
 TEST_F(BusServiceTest, ACallerOnAnotherBusReachesNothing)
