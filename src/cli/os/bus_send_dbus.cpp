@@ -15,6 +15,7 @@
 #include <QDBusVariant>
 #include <QDateTime>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QTimer>
 
@@ -196,6 +197,11 @@ std::optional<int> sendThroughSessionBus(const QStringList& numbers, const QStri
                                          SendProgress::Output output,
                                          std::chrono::milliseconds quiet)
 {
+    // A bus the session has, never one launched for this start (from cron there is none).
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") &&
+        (runtime.isEmpty() || !QFileInfo::exists(runtime + QStringLiteral("/bus"))))
+        return std::nullopt;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface())
         return std::nullopt;
