@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/send_command.h"
 
+#include "cli/bus_send.h"
 #include "cli/command_line.h"
 #include "cli/console.h"
 #include "cli/exit_codes.h"
@@ -229,6 +230,10 @@ int runSend(const QStringList& arguments)
                                           request.json ? &out() : nullptr};
         if (const std::optional<int> code = sendThroughRunningCopy(
                 request.numbers, request.messages, output, 4 * request.timeout))
+            return *code;
+        // No window on the socket here; one on the session bus is as good.
+        if (const std::optional<int> code = sendThroughSessionBus(request.numbers, request.messages,
+                                                                  output, 4 * request.timeout))
             return *code;
     }
 

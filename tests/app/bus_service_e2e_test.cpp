@@ -29,7 +29,9 @@
 #include <memory>
 #include <vector>
 
+#include <pwd.h>
 #include <signal.h>
+#include <unistd.h>
 
 namespace {
 
@@ -56,6 +58,8 @@ class BusListener : public QObject {
     Q_OBJECT
 public:
     std::vector<Change> changes;
+    // MessageArrived, as (sender, text).
+    std::vector<std::pair<QString, QString>> arrivals;
 
     bool heard(const QString& id, const QString& state) const
     {
@@ -72,6 +76,13 @@ public slots:
     {
         changes.push_back({id, state, number, reason});
     }
+    void onMessageArrived(const QString& sender, qlonglong time, const QString& text)
+    {
+        if (time > 0)
+            arrivals.emplace_back(sender, text);
+        else
+            arrivals.emplace_back(sender, QStringLiteral("<no time> ") + text);
+    }
 };
 
 namespace {
@@ -81,8 +92,10 @@ namespace {
 // environment (this test's, and `extra`).
 class ActivatingBus {
 public:
+    // `anyUser`: every user of the machine may connect, where a session bus lets in only
+    // the one who started it.
     ActivatingBus(const QString& folder, const QString& services,
-                  const QList<QPair<QString, QString>>& extra)
+                  const QList<QPair<QString, QString>>& extra, bool anyUser = false)
     {
         const QString config = folder + QStringLiteral("/bus.conf");
         QFile file(config);
@@ -94,9 +107,9 @@ public:
                        "busconfig.dtd\">\n<busconfig><type>session</type>"
                        "<listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
                        "<servicedir>%1</servicedir>"
-                       "<policy context=\"default\"><allow send_destination=\"*\"/>"
+                       "<policy context=\"default\">%2<allow send_destination=\"*\"/>"
                        "<allow own=\"*\"/><allow receive_sender=\"*\"/></policy></busconfig>\n")
-                       .arg(services)
+                       .arg(services, anyUser ? QStringLiteral("<allow user=\"*\"/>") : QString())
                        .toUtf8());
         file.close();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -128,6 +141,7 @@ public:
     }
 
     bool connected() const { return m_bus && m_bus->isConnected(); }
+    const QString& address() const { return m_address; }
     QDBusConnection& bus() { return *m_bus; }
 
 private:
@@ -191,6 +205,22 @@ QSet<QString> membersOf(const QString& xml)
     return members;
 }
 
+// The interfaces an introspection names, the bus's own standard ones left out.
+QSet<QString> ownInterfacesOf(const QString& xml)
+{
+    QSet<QString> names;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == QLatin1String("interface")) {
+            const QString name = reader.attributes().value(QLatin1String("name")).toString();
+            if (!name.startsWith(QLatin1String("org.freedesktop.DBus.")))
+                names << name;
+        }
+    }
+    return names;
+}
+
 } // namespace
 
 class BusServiceTest : public ::testing::Test {
@@ -236,16 +266,21 @@ protected:
         ASSERT_TRUE(store.storePassword(kPassword));
     }
 
-    std::unique_ptr<ActivatingBus> startBus()
+    std::unique_ptr<ActivatingBus> startBus(QList<QPair<QString, QString>> extra = {},
+                                            bool anyUser = false)
     {
         return std::make_unique<ActivatingBus>(
             m_home.path(), s_prefix.path() + QStringLiteral("/share/dbus-1/services"),
-            QList<QPair<QString, QString>>{
-                {QStringLiteral("HOME"), m_home.path()},
-                {QStringLiteral("http_proxy"), s_sim->proxyUrl()},
-                {QStringLiteral("https_proxy"), s_sim->proxyUrl()},
-                {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")},
-                {QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1")}});
+            extra << QList<QPair<QString, QString>>{{QStringLiteral("HOME"), m_home.path()},
+                                                    {QStringLiteral("http_proxy"),
+                                                     s_sim->proxyUrl()},
+                                                    {QStringLiteral("https_proxy"),
+                                                     s_sim->proxyUrl()},
+                                                    {QStringLiteral("QT_QPA_PLATFORM"),
+                                                     QStringLiteral("offscreen")},
+                                                    {QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"),
+                                                     QStringLiteral("1")}},
+            anyUser);
     }
 
     static int postsTo(const QString& number)
@@ -258,6 +293,18 @@ protected:
                 ++posts;
         }
         return posts;
+    }
+
+    // The inbox pages the portal served: the watch's looks, as nobody views a mailbox.
+    static int inboxLooks()
+    {
+        int looks = 0;
+        for (const SimRequest& request : s_sim->requests()) {
+            if (request.method == QLatin1String("GET") &&
+                request.url.contains(QLatin1String("/sms/inbox.asp")))
+                ++looks;
+        }
+        return looks;
     }
 
     static inline std::unique_ptr<PortalSim> s_sim;
@@ -289,7 +336,11 @@ TEST_F(BusServiceTest, ACallStartsTheWindowWhichSendsQueuesAndTellsByTheStripsRo
     QFile xml(QStringLiteral(QV_BUS_INTERFACE));
     ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
     const QSet<QString> kept = membersOf(QString::fromUtf8(xml.readAll()));
-    EXPECT_EQ(membersOf(introspected.arguments().value(0).toString()), kept);
+    const QString exported = introspected.arguments().value(0).toString();
+    EXPECT_EQ(membersOf(exported), kept);
+    // Nothing of the program's own beside it: no slot or signal of the object leaks out
+    // under an interface Qt would make up.
+    EXPECT_EQ(ownInterfacesOf(exported), QSet<QString>{kInterface}) << exported.toStdString();
     EXPECT_EQ(kept.size(), 9); // the file was read: five methods, two signals, two properties
 
     // A send: its id at once, then "sending" and its outcome, posted once.
@@ -380,6 +431,105 @@ TEST_F(BusServiceTest, ACallStartsTheWindowWhichSendsQueuesAndTellsByTheStripsRo
     EXPECT_EQ(property(QStringLiteral("ConnectionState")).toString(), QStringLiteral("connected"));
 }
 
+TEST_F(BusServiceTest, AMessageArrivingIsToldOnceByTheWatch)
+{
+    rememberAccount();
+    {
+        // Looking every minute, as a user who turned the watch on.
+        QSettings settings(platform::settingsFilePath(), QSettings::IniFormat);
+        settings.setValue(QLatin1String(platform::kInboxWatch.name), 1);
+        settings.sync();
+        ASSERT_EQ(settings.status(), QSettings::NoError);
+    }
+    auto bus = startBus();
+    ASSERT_TRUE(bus->connected());
+    QDBusConnection& caller = bus->bus();
+    BusListener listener;
+    ASSERT_TRUE(caller.connect(kName, kPath, kInterface, QStringLiteral("StateChanged"), &listener,
+                               SLOT(onStateChanged(QString, QString, QString, QString))));
+    ASSERT_TRUE(caller.connect(kName, kPath, kInterface, QStringLiteral("MessageArrived"),
+                               &listener, SLOT(onMessageArrived(QString, qlonglong, QString))));
+    ASSERT_EQ(caller.call(callOf(QStringLiteral("Waiting")), QDBus::Block, kCallWait).type(),
+              QDBusMessage::ReplyMessage);
+
+    // A send's outcome after a look has begun: the one sender made the look first, so the
+    // look has ended.
+    const auto lookEnded = [&](int looksBefore, const QString& number) {
+        if (!test::waitUntil([&] { return inboxLooks() > looksBefore; }, 3 * kCallWait))
+            return false;
+        const QDBusMessage sent = caller.call(
+            callOf(QStringLiteral("Send"), {QStringList{number}, QStringLiteral("between looks")}),
+            QDBus::Block, kCallWait);
+        const QString id = sent.arguments().value(0).toStringList().value(0);
+        return !id.isEmpty() &&
+               test::waitUntil([&] { return listener.heard(id, QStringLiteral("ok")); }, kCallWait);
+    };
+
+    // The look at the log-in learns what the inbox holds and tells nothing of it.
+    ASSERT_TRUE(lookEnded(0, QStringLiteral("5550110")));
+    EXPECT_TRUE(listener.arrivals.empty());
+
+    ASSERT_EQ(s_sim->control(QStringLiteral("/__sim/inbox?add=back%20at%20six")),
+              QByteArray("ok\n"));
+    ASSERT_TRUE(test::waitUntil([&] { return !listener.arrivals.empty(); }, 3 * kCallWait));
+    // The next look finds it again and tells it no more.
+    ASSERT_TRUE(lookEnded(inboxLooks(), QStringLiteral("5550111")));
+    ASSERT_EQ(listener.arrivals.size(), 1u);
+    EXPECT_FALSE(listener.arrivals[0].first.isEmpty());
+    EXPECT_EQ(listener.arrivals[0].second, QStringLiteral("back at six"));
+}
+
+TEST_F(BusServiceTest, TheCommandLineOutOfReachOfTheWindowsSocketSendsByTheBus)
+{
+    rememberAccount();
+    // The window's socket in a runtime folder the command line does not look in, as from a
+    // sandbox that shares only the session bus.
+    const QString windowRuntime = m_home.filePath(QStringLiteral("window-run"));
+    const QString ownRuntime = m_home.filePath(QStringLiteral("own-run"));
+    for (const QString& folder : {windowRuntime, ownRuntime}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    auto bus = startBus({{QStringLiteral("XDG_RUNTIME_DIR"), windowRuntime}});
+    ASSERT_TRUE(bus->connected());
+    QDBusConnection& caller = bus->bus();
+    ASSERT_EQ(caller.call(callOf(QStringLiteral("Waiting")), QDBus::Block, kCallWait).type(),
+              QDBusMessage::ReplyMessage);
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            const QDBusMessage answer =
+                caller.call(QDBusMessage::createMethodCall(
+                                kName, kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                QStringLiteral("Get"))
+                            << kInterface << QStringLiteral("ConnectionState"));
+            return qvariant_cast<QDBusVariant>(answer.arguments().value(0)).variant() ==
+                   QStringLiteral("connected");
+        },
+        kCallWait));
+
+    // No way to the portal of its own: only the window can have sent them.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("http_proxy"));
+    environment.remove(QStringLiteral("https_proxy"));
+    environment.insert(QStringLiteral("HOME"), m_home.path());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), ownRuntime);
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus->address());
+    QProcess command;
+    command.setProcessEnvironment(environment);
+    command.start(s_prefix.filePath(QStringLiteral("bin/quorvalis")),
+                  {QStringLiteral("send"), QStringLiteral("--to"), QStringLiteral("5550120"),
+                   QStringLiteral("--to"), QStringLiteral("5550121"), QStringLiteral("--message"),
+                   QStringLiteral("by the bus")});
+    ASSERT_TRUE(command.waitForFinished(2 * kCallWait));
+    const QString said = QString::fromUtf8(command.readAllStandardError());
+    EXPECT_EQ(command.exitCode(), 0) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("1/2 5550120 ok"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("2/2 5550121 ok"))) << said.toStdString();
+    EXPECT_EQ(postsTo(QStringLiteral("5550120")), 1);
+    EXPECT_EQ(postsTo(QStringLiteral("5550121")), 1);
+}
+
 TEST_F(BusServiceTest, WithoutARememberedAccountACallNobodyLogsInForFailsWithItsOwnError)
 {
     auto bus = startBus();
@@ -392,6 +542,41 @@ TEST_F(BusServiceTest, WithoutARememberedAccountACallNobodyLogsInForFailsWithIts
     EXPECT_EQ(answer.errorName(), QStringLiteral("net.dunmere.Quorvalis.Error.NotLoggedIn"))
         << answer.errorMessage().toStdString();
     EXPECT_EQ(postsTo(QStringLiteral("5550105")), 0);
+}
+
+TEST_F(BusServiceTest, AnotherUsersCallerIsRefusedWhereTheBusLetsItIn)
+{
+    // The throwaway account the window tests run the program as; switching to it needs root.
+    const passwd* other = ::getpwnam("qv-sandbox");
+    if (::getuid() != 0 || !other)
+        GTEST_SKIP() << "needs root and the qv-sandbox account";
+    rememberAccount();
+    auto bus = startBus({}, true);
+    ASSERT_TRUE(bus->connected());
+    ASSERT_EQ(bus->bus().call(callOf(QStringLiteral("Waiting")), QDBus::Block, kCallWait).type(),
+              QDBusMessage::ReplyMessage);
+    for (const QString& method : {QStringLiteral("Waiting"), QStringLiteral("Send")}) {
+        QStringList arguments{QStringLiteral("--reuid=%1").arg(other->pw_uid),
+                              QStringLiteral("--regid=%1").arg(other->pw_gid),
+                              QStringLiteral("--init-groups"),
+                              QStringLiteral("dbus-send"),
+                              QStringLiteral("--bus=") + bus->address(),
+                              QStringLiteral("--print-reply"),
+                              QStringLiteral("--dest=") + kName,
+                              kPath,
+                              kInterface + u'.' + method};
+        if (method == QLatin1String("Send"))
+            arguments << QStringLiteral("array:string:5550130")
+                      << QStringLiteral("string:from a stranger");
+        QProcess call;
+        call.start(QStringLiteral("setpriv"), arguments);
+        ASSERT_TRUE(call.waitForFinished(kCallWait));
+        const QString said = QString::fromUtf8(call.readAllStandardError());
+        EXPECT_NE(call.exitCode(), 0) << method.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("net.dunmere.Quorvalis.Error.NotYourSession")))
+            << method.toStdString() << ": " << said.toStdString();
+    }
+    EXPECT_EQ(postsTo(QStringLiteral("5550130")), 0);
 }
 
 TEST_F(BusServiceTest, ACallerOnAnotherBusReachesNothing)
