@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "login_answer.h"
 #include "shell_support.h"
 #include "strip_controls.h"
 #include "strip_home_test.h"
@@ -34,11 +35,7 @@ protected:
 
     std::unique_ptr<TestStrip> startConnected()
     {
-        whenModalOpens<app::LoginDialog>([](app::LoginDialog& login) {
-            login.emailEdit()->setText(QStringLiteral("ann@example.net"));
-            login.passwordEdit()->setText(QStringLiteral("pw"));
-            QTest::mouseClick(login.okButton(), Qt::LeftButton);
-        });
+        answerLogin(QStringLiteral("ann@example.net"), QStringLiteral("pw"));
         auto strip = std::make_unique<TestStrip>(browser);
         browser.complete(QStringLiteral("go ahead and message the world"),
                          QStringLiteral("https://www2.") + platform::portalDomain() +

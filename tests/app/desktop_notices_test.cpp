@@ -3,6 +3,7 @@
 // takes the notice and its "Show"; without a service the balloon stands in; Notify=false
 // shows nothing.
 
+#include "login_answer.h"
 #include "shell_support.h"
 #include "strip_controls.h"
 
@@ -118,11 +119,7 @@ TEST_F(DesktopNoticesTest, AHiddenStripTellsASendsOutcomeAShownOneDoesNot)
     test::NotificationStandIn service(s_bus->address());
     ASSERT_TRUE(service.registered());
     RecordingBrowser browser;
-    whenModalOpens<app::LoginDialog>([](app::LoginDialog& login) {
-        login.emailEdit()->setText(QStringLiteral("a@b.test"));
-        login.passwordEdit()->setText(QStringLiteral("pw"));
-        QTest::mouseClick(login.okButton(), Qt::LeftButton);
-    });
+    answerLogin(QStringLiteral("a@b.test"), QStringLiteral("pw"));
     TestStrip strip(browser);
     const QString xsms = QStringLiteral("https://www3.sms.example.net/sms/xsms.asp");
     browser.complete(QStringLiteral("go ahead"), xsms);
@@ -192,11 +189,7 @@ TEST_F(DesktopNoticesTest, AnSmsNoticeHoldsItsFirstEightyCharactersEscaped)
     test::NotificationStandIn service(s_bus->address());
     ASSERT_TRUE(service.registered());
     RecordingBrowser browser;
-    whenModalOpens<app::LoginDialog>([](app::LoginDialog& login) {
-        login.emailEdit()->setText(QStringLiteral("a@b.test"));
-        login.passwordEdit()->setText(QStringLiteral("pw"));
-        QTest::mouseClick(login.okButton(), Qt::LeftButton);
-    });
+    answerLogin(QStringLiteral("a@b.test"), QStringLiteral("pw"));
     TestStrip strip(browser);
     const QString text = QString(75, QLatin1Char('a')) + QStringLiteral("<b>bold</b> & more");
     portal::InboxMessage message;
