@@ -561,7 +561,7 @@ void MainStrip::createInboxWatch()
     // The user's own view is never replaced by a look nobody asked for.
     m_inboxWatch->setUserViewing([this] { return !m_closeMailboxButton->isHidden(); });
     const int minutes = platform::inboxWatchMinutes();
-    m_inboxWatch->setMinutes(minutes);
+    m_inboxWatch->setPace(platform::inboxWatchPace(minutes));
     m_watchInboxAction->setChecked(minutes > 0);
     connect(m_inboxWatch, &core::InboxWatch::messagesArrived, this, &MainStrip::announceMessages);
     // Out of the look's own handling: the box waits for the user.
@@ -580,7 +580,7 @@ void MainStrip::watchInbox(bool on)
         minutes = platform::kInboxWatchMenuMinutes;
     if (!platform::storeInboxWatchMinutes(minutes))
         platform::showErrorReport(records::ioErrorText(records::kIoErrorAccessDenied));
-    m_inboxWatch->setMinutes(minutes);
+    m_inboxWatch->setPace(platform::inboxWatchPace(minutes));
 }
 
 void MainStrip::announceMessages(const QList<portal::InboxMessage>& messages)

@@ -21,20 +21,20 @@ InboxWatch::InboxWatch(Dispatcher& dispatcher, QObject* parent)
     // What came while the program was away is told at the log-in, not an interval later
     // (the dispatcher sends what is due first).
     connect(&m_connection, &portal::Connection::ready, this, [this](portal::Readiness why) {
-        if (why == portal::Readiness::LoggedIn && m_minutes > 0)
+        if (why == portal::Readiness::LoggedIn && m_pace.count() > 0)
             QTimer::singleShot(0, this, &InboxWatch::lookNow);
     });
 }
 
-void InboxWatch::setMinutes(int minutes)
+void InboxWatch::setPace(std::chrono::seconds pace)
 {
-    const bool wasOn = m_minutes > 0;
-    m_minutes = minutes;
-    if (minutes <= 0) {
+    const bool wasOn = m_pace.count() > 0;
+    m_pace = pace.count() > 0 ? pace : std::chrono::seconds(0);
+    if (m_pace.count() == 0) {
         m_timer.stop();
         return;
     }
-    m_timer.start(std::chrono::minutes(minutes));
+    m_timer.start(m_pace);
     // Turned on, it looks at once: the user who asks to be told expects to hear now.
     if (!wasOn)
         (void)lookNow();

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -35,9 +36,11 @@ public:
     // Its looks are asked of `dispatcher`, which makes them when nothing is to be sent.
     explicit InboxWatch(Dispatcher& dispatcher, QObject* parent = nullptr);
 
-    // Minutes between looks; 0 stops watching. Turned on, it looks now when it may.
-    void setMinutes(int minutes);
-    int minutes() const { return m_minutes; }
+    // Time between looks; zero stops watching. Turned on, it looks now when it may.
+    void setPace(std::chrono::seconds pace);
+    void setMinutes(int minutes) { setPace(std::chrono::minutes(minutes)); }
+    int minutes() const { return int(m_pace.count() / 60); }
+    std::chrono::seconds pace() const { return m_pace; }
     // True while the user has a mailbox in view: no look then.
     void setUserViewing(std::function<bool()> viewing) { m_viewing = std::move(viewing); }
     // Whether the messages that came are kept (the KeepReceived setting by default).
@@ -66,7 +69,7 @@ private:
     Dispatcher& m_dispatcher;
     portal::Connection& m_connection;
     QTimer m_timer;
-    int m_minutes = 0;
+    std::chrono::seconds m_pace{0};
     bool m_looking = false;
     std::function<bool()> m_viewing = [] { return false; };
     std::function<bool()> m_keep = [] { return platform::keepReceived(); };

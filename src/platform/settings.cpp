@@ -133,6 +133,17 @@ int inboxWatchMinutes(bool* invalid)
     return bad ? 0 : minutes;
 }
 
+std::chrono::seconds inboxWatchPace(int minutes)
+{
+    if (minutes <= 0)
+        return std::chrono::seconds(0);
+    bool number = false;
+    const int seconds = readSetting(kInboxWatchSeconds).trimmed().toInt(&number);
+    if (number && seconds >= 1 && seconds <= kMaxInboxWatchSeconds)
+        return std::chrono::seconds(seconds);
+    return std::chrono::minutes(minutes);
+}
+
 bool storeInboxWatchMinutes(int minutes)
 {
     if (settingsFileIsForeign())

@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 namespace platform {
@@ -34,6 +35,11 @@ inline constexpr SettingsKey kPasswordStore{"PasswordStore", "auto"};
 // How often the inbox is looked at for new messages, in minutes; 0 looks never.
 inline constexpr SettingsKey kInboxWatch{"InboxWatch", "0"};
 inline constexpr int kMaxInboxWatch = 1440;
+// For tests that cannot wait minutes: while the watch is on, seconds between its looks
+// instead of InboxWatch's minutes (1 to kMaxInboxWatchSeconds; unset or bad keeps the
+// minutes).
+inline constexpr SettingsKey kInboxWatchSeconds{"InboxWatchSeconds", ""};
+inline constexpr int kMaxInboxWatchSeconds = 86400;
 // What "Watch the inbox" in the popup menu sets.
 inline constexpr int kInboxWatchMenuMinutes = 10;
 
@@ -84,6 +90,9 @@ int retryForHours(bool* invalid = nullptr);
 // InboxWatch: a whole number from 0 (off) to kMaxInboxWatch. Any other value gives 0,
 // with *invalid set.
 int inboxWatchMinutes(bool* invalid = nullptr);
+// The time between two looks for a watch that is on with `minutes` (InboxWatchSeconds
+// when it is set and good, else the minutes); zero for zero minutes.
+std::chrono::seconds inboxWatchPace(int minutes);
 // Writes InboxWatch; false when the settings could not be written.
 bool storeInboxWatchMinutes(int minutes);
 // The Notify setting: false only for "false", "0", "no" or "off" (any case); anything else

@@ -435,9 +435,10 @@ TEST_F(BusServiceTest, AMessageArrivingIsToldOnceByTheWatch)
 {
     rememberAccount();
     {
-        // Looking every minute, as a user who turned the watch on.
+        // The watch on, looking every few seconds rather than every minute.
         QSettings settings(platform::settingsFilePath(), QSettings::IniFormat);
         settings.setValue(QLatin1String(platform::kInboxWatch.name), 1);
+        settings.setValue(QLatin1String(platform::kInboxWatchSeconds.name), 3);
         settings.sync();
         ASSERT_EQ(settings.status(), QSettings::NoError);
     }

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 
 #include <vector>
 
@@ -188,5 +189,29 @@ TEST_F(PortalDomainSetting, IdleReleaseIsWholeSecondsFromZeroAndABadOneIsReporte
                                                     "number of seconds from 0 to 86400, so 60 "
                                                     "seconds are used instead."));
         }
+    }
+}
+
+TEST_F(PortalDomainSetting, InboxWatchSecondsSetsThePaceOnlyOfAWatchThatIsOn)
+{
+    using std::chrono::seconds;
+    struct Case {
+        QString minutes;
+        QString secondsText;
+        seconds pace;
+    };
+    const std::vector<Case> cases = {
+        {"2", "", seconds(120)},  {"2", "3", seconds(3)},       {"0", "3", seconds(0)},
+        {"2", "0", seconds(120)}, {"2", "86401", seconds(120)}, {"2", "soon", seconds(120)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.minutes + QLatin1Char('/') + c.secondsText).toStdString());
+        {
+            // Written as the program's own store writes, so that its cache sees each case.
+            QSettings store(platform::settingsFilePath(), QSettings::IniFormat);
+            store.setValue(QLatin1String(platform::kInboxWatch.name), c.minutes);
+            store.setValue(QLatin1String(platform::kInboxWatchSeconds.name), c.secondsText);
+        }
+        EXPECT_EQ(platform::inboxWatchPace(platform::inboxWatchMinutes()), c.pace);
     }
 }
