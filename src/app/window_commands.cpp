@@ -5,13 +5,53 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
+
+#include <chrono>
 
 namespace app {
 
 namespace {
 constexpr Qt::WindowStates kMinimizedOrMaximized = Qt::WindowMinimized | Qt::WindowMaximized;
+
+// The longest a menu waits for the word that the program lost the focus.
+constexpr std::chrono::milliseconds kFocusSettles{500};
+
+// A window of the program's had the focus and has left the screen (the strip just
+// minimized or hidden): the window system's word that the program lost the focus is still
+// on its way. On X11 it comes up to 400 ms later, and coming after a menu opened it closes
+// the menu at once.
+bool focusLossOnItsWay()
+{
+    const QWindow* focus = QGuiApplication::focusWindow();
+    return QGuiApplication::applicationState() == Qt::ApplicationActive && focus &&
+           !focus->isVisible();
 }
+
+// Opens the popup at `at`, once a focus loss on its way has come (or kFocusSettles has
+// passed), so that it stays open.
+void popupOnceFocusSettles(QMenu& popup, const QPoint& at)
+{
+    if (!focusLossOnItsWay()) {
+        popup.popup(at);
+        return;
+    }
+    auto* waiting = new QObject(&popup);
+    const auto open = [waiting, at, menu = QPointer<QMenu>(&popup)] {
+        if (waiting->property("opened").toBool())
+            return;
+        waiting->setProperty("opened", true);
+        waiting->deleteLater();
+        // Out of the focus change's own handling, which would close it again.
+        QTimer::singleShot(0, menu, [menu, at] { menu->popup(at); });
+    };
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, waiting, open);
+    QTimer::singleShot(kFocusSettles, waiting, open);
+}
+} // namespace
 
 void showTheWindow(QWidget& window)
 {
@@ -61,7 +101,7 @@ void adaptWindowToTray(QWidget& window, bool trayAvailable)
 
 void popupAtCursor(QMenu& popup)
 {
-    popup.popup(QCursor::pos());
+    popupOnceFocusSettles(popup, QCursor::pos());
 }
 
 bool compositorPlacesWindows()
@@ -72,7 +112,7 @@ bool compositorPlacesWindows()
 void popupAtTrayPoint(QMenu& popup, const QWidget& window, const QPoint& hostPoint)
 {
     if (!compositorPlacesWindows())
-        popup.popup(hostPoint);
+        popupOnceFocusSettles(popup, hostPoint);
     else if (window.isVisible())
         popup.popup(window.mapToGlobal(QPoint(0, window.height())));
     else

@@ -33,7 +33,9 @@ Qt::WindowFlags windowFlagsForTray(Qt::WindowFlags flags, bool trayAvailable);
 // comes, a minimized window goes back into it, hidden. A shown window stays shown.
 void adaptWindowToTray(QWidget& window, bool trayAvailable);
 
-// Opens the popup menu with its top-left corner at the mouse cursor.
+// Opens the popup menu with its top-left corner at the mouse cursor. Asked for the moment a
+// window of the program's that had the focus left the screen, it opens once the focus loss
+// has come (half a second at most): coming after the menu opened, it would close it.
 void popupAtCursor(QMenu& popup);
 
 // Whether the platform places top-level windows itself (Wayland): a program can neither
@@ -41,7 +43,8 @@ void popupAtCursor(QMenu& popup);
 // is placed relative to the window it belongs to.
 bool compositorPlacesWindows();
 
-// Opens the popup menu for a tray host that gives the screen point where it belongs. Where
+// Opens the popup menu for a tray host that gives the screen point where it belongs (as
+// popupAtCursor does when the focus is on its way out). Where
 // the compositor places windows, that point means nothing to the program: the menu opens
 // below the window when it is shown (as a popup of it), wherever the compositor puts it
 // otherwise.

@@ -7,6 +7,7 @@
 #include "popup_fixture.h"
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -76,6 +77,30 @@ TEST_F(WindowCommandsTest, TrayContextOpensThePopupAtTheCursorAndNothingElseReac
     EXPECT_TRUE(popup->isVisible());
     EXPECT_EQ(popup->pos(), QPoint(250, 200));
     EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(items.totalRuns(), 0);
+}
+
+// The strip just hidden while it had the focus: the word that the program lost the focus
+// is still on its way (on X11 it comes up to 400 ms later) and would close a menu opened
+// before it. The menu opens once the focus has moved, where the cursor was at the click.
+TEST_F(WindowCommandsTest, TrayContextRightAfterTheFocusedWindowHidOpensOnceTheFocusMoved)
+{
+    app::TrayIcon& tray = makeTray();
+    window.activateWindow();
+    QTRY_VERIFY(window.isActiveWindow());
+    window.hide();
+    ASSERT_EQ(QGuiApplication::focusWindow(), window.windowHandle()) << "still the hidden strip";
+
+    emit tray.activated(QSystemTrayIcon::Context);
+    EXPECT_FALSE(popup->isVisible());
+    QCursor::setPos(300, 220); // the pointer moves on; the menu opens where it was clicked
+
+    QWidget other;
+    other.setGeometry(600, 400, 100, 50);
+    other.show();
+    other.activateWindow();
+    QTRY_VERIFY(popup->isVisible());
+    EXPECT_EQ(popup->pos(), QPoint(250, 200));
     EXPECT_EQ(items.totalRuns(), 0);
 }
 

@@ -633,6 +633,21 @@ class Desktop:
         m = re.search(r"Map State:\s+(\w+)", out)
         return m.group(1) if m else None
 
+    def describe_windows(self):
+        """Every window of the program's, with its name, map state and area: what a failure
+        report needs to show what was on the screen."""
+        if self.app is None:
+            return "no program running"
+        lines = []
+        for w in self.search("--pid", str(self.app.pid)):
+            out = self.x("xwininfo", "-id", str(w), check=False)
+            state = re.search(r"Map State:\s+(\w+)", out)
+            area = re.findall(r"(?:Absolute upper-left [XY]|Width|Height):\s+(-?\d+)", out)
+            name = self.x("xdotool", "getwindowname", str(w), check=False).strip()
+            lines.append("  0x%x %r %s %s" % (w, name, state.group(1) if state else "gone",
+                                              "x".join(area)))
+        return "\n".join(lines) or "  none"
+
     def managed_windows(self):
         """The windows the window manager lists for task bars and pagers."""
         out = self.x("xprop", "-root", "_NET_CLIENT_LIST", check=False)

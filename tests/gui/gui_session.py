@@ -427,8 +427,10 @@ def express_inbox_then_send(d):
     d.click_node(d.button("&Close"))
     # The strip's own height again (once it stayed 6 pixels taller, a white sliver of the
     # text's scroll bar in it), and the text gone with its area.
-    wait_for("the compact strip", lambda: d.geometry(d.main_window())[3] < 60, 20)
-    time.sleep(0.5)
+    try:
+        wait_for("the strip's own height", lambda: d.geometry(d.main_window())[3] == 44, 20)
+    except GuiError:
+        pass  # told below with the height it kept
     expect_equal(d.geometry(d.main_window())[3], 44, "the strip's height after the view")
     expect(not [n for n in d.nodes(d.window_node("Quorvalis!")) if d.role(n) == "text"
                 and d.extents(n)[3] > 30 and "showing" in d.states(n)],
@@ -640,6 +642,16 @@ def contacts_history_and_tray(d):
         expect("_NET_WM_STATE_ABOVE" in d.properties(strip, "_NET_WM_STATE"),
                "still on top after the " + how)
         d.screenshot("back-after-" + how.replace(" ", "-"))
+
+    # The menu asked for the moment the strip has gone stays open: the word that the program
+    # lost the focus comes a moment after the strip went, and once closed a menu opened
+    # before it (about one time in thirty under load).
+    for i in range(5):
+        wait_for("the strip drawn", lambda: d.map_state(strip) == "IsViewable", 20)
+        d.x("xdotool", "windowminimize", str(strip))
+        expect_nothing_left(d, strip, outer, "hidden again %d" % i)
+        d.tray_menu("Show the Window")
+        wait_for("the strip back again", lambda: d.main_window() == strip, 20)
 
     # Exit from the system menu (its last entry) ends the program and removes the icon.
     d.system_menu(15)
@@ -983,31 +995,19 @@ def one_copy_and_the_command_line(d):
 
     # Hidden in the tray, the outcome of a waiting message comes as a desktop notice (a
     # stand-in notification service on the session's bus), whose "Show" shows the strip.
-    notices = os.path.join(d.root, "notices.jsonl")
-    invoke = os.path.join(d.root, "notices-invoke")
-    d._spawn("notification-standin",
-             ["/usr/bin/python3", os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                                               "notification_standin.py"), notices, invoke],
-             env=d.env)
-    time.sleep(2)  # its name taken on the bus
+    d.start_notices()  # waits for its name on the bus
     d.click(*d.tray_icon(), repeat=2)
     wait_for("the strip to hide", lambda: d.main_window() is None, 20)
     at = time.strftime("%Y-%m-%dT%H:%M:%S", time.localtime(time.time() + 3))
     queued = d.run_command(["send", "--at", at, "--to", "5558888", "--message", later], elsewhere)
     expect_equal(queued.returncode, 0, "the exit status of the second send --at")
 
-    def told():
-        if not os.path.exists(notices):
-            return []
-        with open(notices, encoding="utf-8") as lines:
-            return [json.loads(line) for line in lines if line.strip()]
-    wait_for("a notice of the waiting message's outcome", lambda: told(), 60)
-    notice = told()[0]
+    notice = wait_for("a notice of the waiting message's outcome", d.notices, 60)[0]
     expect_equal(notice["summary"], "Send OK!", "the notice's title")
     expect("5558888" in notice["body"] and later not in notice["body"],
            "the notice names the number, not the message")
     expect("show" in notice["actions"], "the notice's Show action")
-    with open(invoke, "w", encoding="utf-8") as out:
+    with open(os.path.join(d.root, "notices.invoke"), "w", encoding="utf-8") as out:
         out.write("%d show\n" % notice["id"])
     wait_for("the strip to show from the notice", lambda: d.main_window() == strip, 20)
 
@@ -1148,12 +1148,19 @@ def strip_inside_the_screen_at_double_scale(d):
         wait_for("the message box to close", lambda: box not in d.windows("Quorvalis!"), 30)
     strip = wait_for("the strip", lambda: next(
         (w for w in d.windows("Quorvalis!") if d.geometry(w)[2] >= 1000), None), 30)
-    time.sleep(1)
-    x, y, w, h = outer_rect(d, strip)
+    # The window manager frames and places the strip a moment after it maps.
+    wait_for("the strip framed", lambda: d.frame_extents(strip)[2] > 0, 20)
+
+    def inside():
+        x, y, w, h = outer_rect(d, strip)
+        return x >= 0 and y >= 0 and x + w <= d.WIDTH and y + h <= d.HEIGHT
+    try:
+        wait_for("the strip inside the screen", inside, 20)
+    except GuiError:
+        pass  # told below with where it stayed
     d.screenshot("double-scale")
-    expect(x >= 0 and y >= 0 and x + w <= d.WIDTH and y + h <= d.HEIGHT,
-           "the strip, frame included, inside the %dx%d screen: %s"
-           % (d.WIDTH, d.HEIGHT, (x, y, w, h)))
+    expect(inside(), "the strip, frame included, inside the %dx%d screen: %s"
+           % (d.WIDTH, d.HEIGHT, outer_rect(d, strip)))
     expect_equal(d.geometry(strip)[2], 2 * 546, "the strip's width at twice the scale")
 
 
@@ -1582,6 +1589,7 @@ def main():
     except Exception as error:  # every failure ends in a screenshot and a clean desktop
         try:
             desktop.screenshot("failure")
+            print("the program's windows at the failure:\n" + desktop.describe_windows())
         except Exception:
             pass
         if isinstance(error, GuiError):
