@@ -57,7 +57,9 @@ QString stateText(const WaitingMessage& item)
     case WaitingMessage::State::Waiting:
         return QStringLiteral("waiting for the portal since %1").arg(isoTime(item.since));
     case WaitingMessage::State::Held:
-        return QStringLiteral("late");
+        // Held for a reason of its own (it failed the check when read back), or too late.
+        return item.reason.isEmpty() ? QStringLiteral("late")
+                                     : QStringLiteral("held: %1").arg(item.reason);
     case WaitingMessage::State::Posted:
         return QStringLiteral("on its way");
     case WaitingMessage::State::Unsure:
@@ -91,6 +93,8 @@ int list(const WaitingListFile& file, bool json)
                 {QStringLiteral("due"), isoTime(item->due)},
                 {QStringLiteral("state"), records::stateName(item->state)},
                 {QStringLiteral("since"), isoTime(item->since)},
+                {QStringLiteral("origin"), records::originName(item->origin)},
+                {QStringLiteral("reason"), item->reason},
             };
             out() << (first ? "" : ",\n") << QJsonDocument(line).toJson(QJsonDocument::Compact);
             first = false;
@@ -186,6 +190,7 @@ int runQueue(const QStringList& arguments)
     if (!found)
         return usageError(kQueue, QStringLiteral("no waiting message '%1'").arg(id));
     platform::FileResult result;
+    bool lost = false;
     if (action == QLatin1String("remove")) {
         result = file.drop(id);
     } else {
@@ -199,10 +204,16 @@ int runQueue(const QStringList& arguments)
         item.tries = 0;
         item.since = {};
         item.next = {};
-        result = file.put(item);
+        result = file.put(item, &lost);
     }
     if (result)
         return fileFailure(file, *result);
+    // The window wrote the line between the read and this write (it went, or its state
+    // changed): nothing was written, so nothing may be told as done.
+    if (lost) {
+        complain(QStringLiteral("'%1' changed meanwhile; nothing done (see queue list)").arg(id));
+        return kExitFailed;
+    }
     return kExitOk;
 }
 

@@ -70,6 +70,8 @@ TEST_F(CliQueueTest, SendAtQueuesEachNumberAndQueueListsRemovesAndSendsNow)
         EXPECT_EQ(item.value(QStringLiteral("message")).toString(),
                   QStringLiteral("Merry\nChristmas"));
         EXPECT_EQ(item.value(QStringLiteral("state")).toString(), QStringLiteral("due"));
+        EXPECT_EQ(item.value(QStringLiteral("origin")).toString(), QStringLiteral("later"));
+        EXPECT_EQ(item.value(QStringLiteral("reason")).toString(), QString());
         EXPECT_EQ(QDateTime::fromString(item.value(QStringLiteral("due")).toString(), Qt::ISODate)
                       .toUTC(),
                   QDateTime(QDate(2030, 12, 24), QTime(17, 0), Qt::UTC));
@@ -100,6 +102,29 @@ TEST_F(CliQueueTest, SendAtQueuesEachNumberAndQueueListsRemovesAndSendsNow)
         std::abs(QDateTime::fromString(now.value(QStringLiteral("due")).toString(), Qt::ISODate)
                      .secsTo(QDateTime::currentDateTime())),
         120);
+}
+
+TEST_F(CliQueueTest, AHeldMessageTellsWhyInTheListAndItsJson)
+{
+    records::WaitingListFile file;
+    records::WaitingMessage item;
+    item.number = QStringLiteral("555\u00071234");
+    item.message = QStringLiteral("Hello");
+    item.due = QDateTime::currentDateTimeUtc();
+    item.state = records::WaitingMessage::State::Held;
+    item.origin = records::WaitingMessage::Origin::Relayed;
+    item.reason = QStringLiteral("the number has a control character");
+    ASSERT_FALSE(file.put(item));
+
+    const QJsonArray items = listed();
+    ASSERT_EQ(items.size(), 1);
+    const QJsonObject held = items.at(0).toObject();
+    EXPECT_EQ(held.value(QStringLiteral("state")).toString(), QStringLiteral("held"));
+    EXPECT_EQ(held.value(QStringLiteral("origin")).toString(), QStringLiteral("relayed"));
+    EXPECT_EQ(held.value(QStringLiteral("reason")).toString(), item.reason);
+    const auto table = run({QStringLiteral("queue")});
+    EXPECT_TRUE(table.out.contains(QStringLiteral("held: the number has a control character")))
+        << table.out.toStdString();
 }
 
 TEST_F(CliQueueTest, MistakesAreRefusedAndNothingIsQueued)
