@@ -65,6 +65,8 @@ void writeOut(const QString& text)
     // fresh buffer and its bytes a fresh array, both handed back to the system after the
     // write and faulted in again for the next; one array kept for every block costs none.
     out().flush();
+    static const bool widened = (platform::widenStandardOutputPipe(), true);
+    (void)widened;
     static QStringEncoder encoder(QStringEncoder::Utf8);
     static QByteArray bytes;
     const qsizetype room = encoder.requiredSpace(text.size());

@@ -7,4 +7,9 @@ namespace platform {
 // terminal runs escape sequences it is sent, a file only keeps them.
 bool standardOutputIsTerminal();
 
+// Where the standard output is a pipe the system lets grow, makes it hold more (a
+// megabyte): a long output then goes in fewer, larger writes, with fewer switches between
+// the program and its reader. Anything else is left as it is.
+void widenStandardOutputPipe();
+
 } // namespace platform

@@ -12,4 +12,9 @@ bool standardOutputIsTerminal()
     return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
 }
 
+void widenStandardOutputPipe()
+{
+    // A pipe's size is set by whoever makes it here.
+}
+
 } // namespace platform
