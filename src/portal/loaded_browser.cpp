@@ -69,16 +69,55 @@ void LoadedBrowser::releaseWhenQuiet()
         release();
 }
 
+namespace {
+
+// The libraries only the browser runs: Chromium, the program's browser module, and what
+// Chromium brought with it.
+const QStringList& browserLibraries()
+{
+    static const QStringList names{QStringLiteral("Qt6WebEngineCore"),
+                                   QStringLiteral("quorvalis-webengine"),
+                                   QStringLiteral("Qt6Quick"),
+                                   QStringLiteral("Qt6Qml"),
+                                   QStringLiteral("Qt6WebChannel"),
+                                   QStringLiteral("Qt6Positioning"),
+                                   QStringLiteral("libprotobuf"),
+                                   QStringLiteral("libre2"),
+                                   QStringLiteral("libabsl_"),
+                                   QStringLiteral("libevent"),
+                                   QStringLiteral("libnss3"),
+                                   QStringLiteral("libnssutil3"),
+                                   QStringLiteral("libnspr4"),
+                                   QStringLiteral("libplc4"),
+                                   QStringLiteral("libplds4"),
+                                   QStringLiteral("libsnappy"),
+                                   QStringLiteral("libvpx"),
+                                   QStringLiteral("libopus"),
+                                   QStringLiteral("libwebp"),
+                                   QStringLiteral("libminizip"),
+                                   QStringLiteral("libxslt"),
+                                   QStringLiteral("libxml2"),
+                                   QStringLiteral("liblcms2"),
+                                   QStringLiteral("libopenjp2"),
+                                   QStringLiteral("libharfbuzz-subset")};
+    return names;
+}
+
+} // namespace
+
 // Chromium's code that ran the page stays resident in the program after the page has gone
-// (some 35 MB); once the page's end has settled it is let go of, and the next request maps
-// it back from the system's file cache.
+// (some 35 MB), and the page's objects leave free pages in the heap; once the page's end
+// has settled both are let go of, and the next request maps the code back from the
+// system's file cache.
 void LoadedBrowser::release()
 {
     m_browser->release();
     m_released = true;
     QTimer::singleShot(kReleaseSettles, this, [this] {
-        if (m_released)
-            platform::releaseResidentCode(QStringLiteral("Qt6WebEngineCore"));
+        if (!m_released)
+            return;
+        platform::releaseResidentCode(browserLibraries());
+        platform::returnFreeHeap();
     });
 }
 

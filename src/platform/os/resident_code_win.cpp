@@ -4,9 +4,11 @@
 
 namespace platform {
 
-void releaseResidentCode(const QString& libraryName)
+void releaseResidentCode(const QStringList& libraryNames)
 {
-    Q_UNUSED(libraryName);
+    Q_UNUSED(libraryNames);
 }
+
+void returnFreeHeap() {}
 
 } // namespace platform
