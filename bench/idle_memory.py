@@ -22,8 +22,8 @@ import time
 from collections import defaultdict
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from whole_program import (footprint, log_entries, start_display, start_simulator,  # noqa: E402
-                           stop, tree, wait_for)
+from whole_program import (footprint, log_entries, program_home, start_display,  # noqa: E402
+                           start_simulator, stop, tree, wait_for)
 
 RUNS = int(os.environ.get("QV_BENCH_RUNS", "3"))
 IDLE = int(os.environ.get("QV_BENCH_IDLE", "5"))
@@ -126,24 +126,7 @@ def main():
 
     def program_run(number):
         home = os.path.join(scratch, f"run{number}")
-        for folder in ("config/Dunmere", "data", "work"):
-            os.makedirs(os.path.join(home, folder))
-        runtime = os.path.join(home, "runtime")
-        os.makedirs(runtime, mode=0o700)
-        conf = os.path.join(home, "config", "Dunmere", "Quorvalis.conf")
-        with open(conf, "w") as f:
-            f.write(f"[General]\nPortalDomain=portal.test\nIdleRelease={IDLE}\n")
-        os.chmod(conf, 0o600)
-        contract = os.path.join(os.path.dirname(conf), "portal.ini")
-        with open(contract, "w") as f:
-            f.write("[Portal]\nScheme = http\n")
-        os.chmod(contract, 0o600)
-        open(os.path.join(home, "work", "rec.dat"), "wb").close()
-        env = dict(xenv, http_proxy=f"http://127.0.0.1:{port}",
-                   XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_DATA_HOME=os.path.join(home, "data"), XDG_RUNTIME_DIR=runtime)
-        if os.geteuid() == 0:
-            env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+        env = program_home(home, xenv, f"http://127.0.0.1:{port}", f"IdleRelease={IDLE}\n")
         subprocess.run([remember, "std@mail.test"], input="spw\n", text=True, env=env,
                        check=True)
         forms = sum(1 for e in log_entries(sim_log) if e.get("note") == "form")

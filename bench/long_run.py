@@ -21,8 +21,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from whole_program import (footprint, log_entries, start_display, start_simulator,  # noqa: E402
-                           stop, tree, wait_for)
+from whole_program import (footprint, log_entries, program_home, start_display,  # noqa: E402
+                           start_simulator, stop, tree, wait_for)
 
 FIRST = 50
 # After the quiet period: the renderer's end and the letting go of Chromium's code.
@@ -65,26 +65,8 @@ def main():
     _, xvfb, xenv = start_display(190 + os.getpid() % 50)
     sim_log = os.path.join(scratch, "sim.jsonl")
     sim, port = start_simulator(simulator, sim_log)
-    for folder in ("config/Dunmere", "data", "work", "terminal"):
-        os.makedirs(os.path.join(scratch, folder))
-    runtime = os.path.join(scratch, "runtime")
-    os.makedirs(runtime, mode=0o700)
-    conf = os.path.join(scratch, "config", "Dunmere", "Quorvalis.conf")
-    with open(conf, "w") as f:
-        f.write(f"[General]\nPortalDomain=portal.test\nIdleRelease={args.idle}\n")
-    os.chmod(conf, 0o600)
-    # The simulator speaks plain http, which only portal.ini can choose.
-    contract = os.path.join(os.path.dirname(conf), "portal.ini")
-    with open(contract, "w") as f:
-        f.write("[Portal]\nScheme = http\n")
-    os.chmod(contract, 0o600)
+    env = program_home(scratch, xenv, f"http://127.0.0.1:{port}", f"IdleRelease={args.idle}\n")
     rec = os.path.join(scratch, "work", "rec.dat")
-    open(rec, "wb").close()
-    env = dict(xenv, http_proxy=f"http://127.0.0.1:{port}",
-               XDG_CONFIG_HOME=os.path.join(scratch, "config"),
-               XDG_DATA_HOME=os.path.join(scratch, "data"), XDG_RUNTIME_DIR=runtime)
-    if os.geteuid() == 0:
-        env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
     # The password remembered in its protected form, so Enter in the dialog logs in.
     subprocess.run([remember, "std@mail.test"], input="spw\n", text=True, env=env, check=True)
 

@@ -35,7 +35,7 @@ import urllib.parse
 from datetime import datetime
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from whole_program import log_entries, start_display, stop, wait_for  # noqa: E402
+from whole_program import log_entries, program_home, start_display, stop, wait_for  # noqa: E402
 
 RUNS = int(os.environ.get("QV_BENCH_RUNS", "20"))
 FAMILIES = [("standard", "std@mail.test", "spw", "3"), ("express", "exp@mail.test", "epw", "2")]
@@ -90,25 +90,7 @@ def family_run(program, simulator, remember, family, email, password, server, sc
     sim, port = start_simulator(simulator, sim_log, [f"{email}:{password}:{server}:{family}"])
     proxy = f"http://127.0.0.1:{port}"
     home = os.path.join(scratch, family)
-    for folder in ("config/Dunmere", "data", "work", "terminal"):
-        os.makedirs(os.path.join(home, folder))
-    runtime = os.path.join(home, "runtime")
-    os.makedirs(runtime, mode=0o700)
-    conf = os.path.join(home, "config", "Dunmere", "Quorvalis.conf")
-    with open(conf, "w") as f:
-        f.write("[General]\nPortalDomain=portal.test\n")
-    os.chmod(conf, 0o600)
-    # The simulator speaks plain http, which only portal.ini can choose.
-    contract = os.path.join(os.path.dirname(conf), "portal.ini")
-    with open(contract, "w") as f:
-        f.write("[Portal]\nScheme = http\n")
-    os.chmod(contract, 0o600)
-    open(os.path.join(home, "work", "rec.dat"), "wb").close()
-    open(os.path.join(home, "terminal", "rec.dat"), "wb").close()
-    env = dict(xenv, http_proxy=proxy, XDG_CONFIG_HOME=os.path.join(home, "config"),
-               XDG_DATA_HOME=os.path.join(home, "data"), XDG_RUNTIME_DIR=runtime)
-    if os.geteuid() == 0:
-        env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+    env = program_home(home, xenv, proxy)
     if TRACE:
         env.update(TRACE_ENV)
     window_log = os.path.join(scratch, f"{family}-window.log")

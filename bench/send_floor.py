@@ -34,7 +34,7 @@ import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from relayed_send import FAMILIES, MESSAGE, start_simulator  # noqa: E402
-from whole_program import log_entries, start_display, stop, wait_for  # noqa: E402
+from whole_program import log_entries, program_home, start_display, stop, wait_for  # noqa: E402
 
 RUNS = int(os.environ.get("QV_BENCH_RUNS", "10"))
 BURST = int(os.environ.get("QV_BENCH_BURST", "5"))
@@ -95,26 +95,7 @@ def family_run(program, simulator, remember, bare, family, email, password, serv
     def make_home(name):
         """Settings, data and a runtime folder of their own; the environment for them."""
         home = os.path.join(scratch, name)
-        for folder in ("config/Dunmere", "data", "work", "terminal"):
-            os.makedirs(os.path.join(home, folder))
-        runtime = os.path.join(home, "runtime")
-        os.makedirs(runtime, mode=0o700)
-        conf = os.path.join(home, "config", "Dunmere", "Quorvalis.conf")
-        with open(conf, "w") as f:
-            f.write("[General]\nPortalDomain=portal.test\n")
-        os.chmod(conf, 0o600)
-        # The simulator speaks plain http, which only portal.ini can choose.
-        contract = os.path.join(os.path.dirname(conf), "portal.ini")
-        with open(contract, "w") as f:
-            f.write("[Portal]\nScheme = http\n")
-        os.chmod(contract, 0o600)
-        open(os.path.join(home, "work", "rec.dat"), "wb").close()
-        open(os.path.join(home, "terminal", "rec.dat"), "wb").close()
-        env = dict(xenv, http_proxy=f"http://127.0.0.1:{port}",
-                   XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_DATA_HOME=os.path.join(home, "data"), XDG_RUNTIME_DIR=runtime)
-        if os.geteuid() == 0:
-            env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+        env = program_home(home, xenv, f"http://127.0.0.1:{port}")
         subprocess.run([remember, email], input=f"{password}\n", text=True, env=env,
                        check=True)
         return home, env

@@ -236,6 +236,33 @@ def start_simulator(binary, log):
     return sim, int(sim.stdout.readline().split()[-1])
 
 
+def program_home(home, xenv, proxy, settings=""):
+    """A home of the program's own at `home`: its settings (the simulator's portal domain,
+    then `settings`, more lines of the [General] group), a portal.ini that chooses plain
+    http (the simulator speaks nothing else), a data folder, an empty rec.dat in work/ and
+    in terminal/ (the window's folder and a terminal's), and a runtime folder, so that the
+    program started with it is the one running copy there. The environment for it."""
+    for folder in ("config/Dunmere", "data", "work", "terminal"):
+        os.makedirs(os.path.join(home, folder))
+    runtime = os.path.join(home, "runtime")
+    os.makedirs(runtime, mode=0o700)
+    conf = os.path.join(home, "config", "Dunmere", "Quorvalis.conf")
+    with open(conf, "w") as f:
+        f.write("[General]\nPortalDomain=portal.test\n" + settings)
+    os.chmod(conf, 0o600)
+    contract = os.path.join(os.path.dirname(conf), "portal.ini")
+    with open(contract, "w") as f:
+        f.write("[Portal]\nScheme = http\n")
+    os.chmod(contract, 0o600)
+    for folder in ("work", "terminal"):
+        open(os.path.join(home, folder, "rec.dat"), "wb").close()
+    env = dict(xenv, http_proxy=proxy, XDG_CONFIG_HOME=os.path.join(home, "config"),
+               XDG_DATA_HOME=os.path.join(home, "data"), XDG_RUNTIME_DIR=runtime)
+    if os.geteuid() == 0:
+        env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+    return env
+
+
 def stop(proc):
     """Ends proc as the desktop does at log-out, killing it if it does not end in 20 s."""
     proc.terminate()
@@ -267,26 +294,7 @@ def main():
     def program_env():
         run_number[0] += 1
         home = os.path.join(scratch, f"run{run_number[0]}")
-        os.makedirs(os.path.join(home, "config", "Dunmere"))
-        os.makedirs(os.path.join(home, "data"))
-        os.makedirs(os.path.join(home, "work"))
-        conf = os.path.join(home, "config", "Dunmere", "Quorvalis.conf")
-        with open(conf, "w") as f:
-            f.write(f"[General]\nPortalDomain=portal.test\nIdleRelease={IDLE}\n")
-        os.chmod(conf, 0o600)
-        # The simulator speaks plain http, which only portal.ini can choose.
-        contract = os.path.join(os.path.dirname(conf), "portal.ini")
-        with open(contract, "w") as f:
-            f.write("[Portal]\nScheme = http\n")
-        os.chmod(contract, 0o600)
-        open(os.path.join(home, "work", "rec.dat"), "wb").close()
-        # Each run is the one running copy of a runtime folder of its own.
-        os.makedirs(os.path.join(home, "runtime"), mode=0o700)
-        env = dict(xenv, http_proxy=proxy, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_DATA_HOME=os.path.join(home, "data"),
-                   XDG_RUNTIME_DIR=os.path.join(home, "runtime"))
-        if os.geteuid() == 0:
-            env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+        env = program_home(home, xenv, proxy, f"IdleRelease={IDLE}\n")
         # The password remembered in its protected form, so Enter in the dialog logs in.
         subprocess.run([remember, "std@mail.test"], input="spw\n", text=True, env=env,
                        check=True)
