@@ -5,12 +5,13 @@
 // the floor, a plain read and decoding of the same files (every record streamed, every kept
 // message parsed) without building anything of them.
 
+#include "no_browser.h"
+
 #include "app/conversations/conversations_window.h"
 #include "core/conversations.h"
 #include "core/session.h"
 #include "exchange/record_stream.h"
 #include "platform/ui/message_box.h"
-#include "portal/browser.h"
 #include "portal/portal_contract.h"
 #include "records/history_record.h"
 #include "records/kept_messages_file.h"
@@ -36,15 +37,6 @@ constexpr int kKept = 10000;
 constexpr int kPeople = 2000;
 constexpr int kContacts = 500;
 constexpr int kWaiting = 20;
-
-class NoBrowser : public portal::Browser {
-public:
-    void post(const QString&, const QByteArray&) override {}
-    void postOnce(const QString&, const QByteArray&) override {}
-    void load(const QString&) override {}
-    QString pageText() const override { return {}; }
-    QString locationUrl() const override { return {}; }
-};
 
 QByteArray field(const QByteArray& latin1, int capacity)
 {

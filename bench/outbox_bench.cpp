@@ -3,10 +3,11 @@
 // start beside an empty outbox (a ratio), how late a due message's alarm rings (median and
 // worst of 20), and the wake-ups of an idle program with 10 000 messages waiting.
 
+#include "no_browser.h"
+
 #include "core/dispatcher.h"
 #include "core/waiting_sender.h"
 #include "platform/clock.h"
-#include "portal/browser.h"
 #include "portal/connection.h"
 #include "records/history_sink.h"
 #include "records/waiting_list_file.h"
@@ -27,15 +28,6 @@
 #include <vector>
 
 namespace {
-
-class NoBrowser : public portal::Browser {
-public:
-    void post(const QString&, const QByteArray&) override {}
-    void postOnce(const QString&, const QByteArray&) override {}
-    void load(const QString&) override {}
-    QString pageText() const override { return {}; }
-    QString locationUrl() const override { return {}; }
-};
 
 class NoHistory : public records::HistorySink {
 public:
